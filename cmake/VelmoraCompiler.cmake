@@ -1,0 +1,19 @@
+# Compiler settings shared by every target.
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+# Single-precision results are pinned: no contraction into FMA, no fast math.
+add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
+
+if(VELMORA_SANITIZE)
+  string(REPLACE "," ";" _sanitizers "${VELMORA_SANITIZE}")
+  foreach(_s IN LISTS _sanitizers)
+    add_compile_options(-fsanitize=${_s})
+    add_link_options(-fsanitize=${_s})
+  endforeach()
+  add_compile_options(-fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+endif()

@@ -1,0 +1,47 @@
+# velmora_library(NAME DIRS dir... [RECURSE])
+# One static library per subsystem, made of the C and C++ sources in its folders.
+# Sources are globbed so a new file pair needs no CMake edit.
+function(velmora_library name)
+  cmake_parse_arguments(ARG "RECURSE" "" "DIRS;EXCLUDE" ${ARGN})
+  set(_sources)
+  foreach(_d IN LISTS ARG_DIRS)
+    if(ARG_RECURSE)
+      file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${_d}/*.cpp ${_d}/*.c)
+    else()
+      file(GLOB _found CONFIGURE_DEPENDS ${_d}/*.cpp ${_d}/*.c)
+    endif()
+    list(APPEND _sources ${_found})
+  endforeach()
+  foreach(_x IN LISTS ARG_EXCLUDE)
+    list(FILTER _sources EXCLUDE REGEX "${_x}")
+  endforeach()
+  if(_sources)
+    add_library(${name} STATIC ${_sources})
+    set(_scope PUBLIC)
+  else()
+    # Nothing written yet: an interface target keeps dependants linking.
+    add_library(${name} INTERFACE)
+    set(_scope INTERFACE)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VELMORA_LIBRARIES ${name})
+  set(${name}_SCOPE ${_scope} PARENT_SCOPE)
+endfunction()
+
+# velmora_gtest(NAME SOURCES... LIBS ... [GL])
+# One GoogleTest executable; its cases are registered with CTest one by one.
+function(velmora_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE velmora_testmain ${ARG_LIBS})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600)
+endfunction()
+
+# velmora_bench(NAME SOURCES... LIBS ...)
+function(velmora_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark_main ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY VELMORA_BENCHMARKS ${name})
+endfunction()
