@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+namespace velmora {
+
+// Folders the program writes to. Each is created on first use.
+QString cachesDirectory();
+QString documentsDirectory();
+// An owner-only folder of this process, removed when the process ends; never
+// a fixed name in the shared /tmp.
+QString temporaryDirectory();
+
+}  // namespace velmora

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "DialogProvider.h"
+#include "MainThread.h"
+#include "Paths.h"
+#include "ResourceRoot.h"
+#include "ScratchHome.h"
+#include "Settings.h"
+#include "WidgetFixture.h"
+
+TEST(ResourceRoot, HonoursTheOverrideAndStripsTheSlash) {
+    const std::string saved = std::getenv("VELMORA_RESOURCES");
+    setenv("VELMORA_RESOURCES", "/opt/res//", 1);
+    EXPECT_EQ(velmora::resourceRoot(), "/opt/res");
+    EXPECT_EQ(velmora::resourcePath("brush.dat"), "/opt/res/brush.dat");
+    setenv("VELMORA_RESOURCES", saved.c_str(), 1);
+}
+
+TEST(ResourceRoot, BuildTreeHoldsTheCopiedPhotos) {
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(velmora::resourcePath("photos/chelsea.png"))));
+}
+
+TEST(Paths, LiveInTheUsersFoldersAndTheTemporaryOneIsPrivate) {
+    velmora::test::widgetApplication();
+    const QString scratch = QString::fromStdString(velmora::test::scratchDir());
+    EXPECT_TRUE(velmora::cachesDirectory().startsWith(scratch));
+    EXPECT_TRUE(QDir(velmora::cachesDirectory()).exists());
+    const QFileInfo temp(velmora::temporaryDirectory());
+    ASSERT_TRUE(temp.isDir());
+    EXPECT_EQ(temp.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), 0);
+}
+
+TEST(Settings, RoundTripsABool) {
+    velmora::test::widgetApplication();
+    EXPECT_TRUE(velmora::settingBool("hideHelpWindow", true));
+    velmora::setSettingBool("hideHelpWindow", false);
+    EXPECT_FALSE(velmora::settingBool("hideHelpWindow", true));
+}
+
+TEST(MainThread, QueuedWorkRunsOnTheMainThreadAndWaitingWorks) {
+    auto& app = velmora::test::widgetApplication();
+    std::atomic<bool> ranOnMain{false};
+    std::atomic<int> waited{0};
+    std::thread worker([&] {
+        velmora::runOnMainThread([&] { ranOnMain = velmora::isMainThread(); });
+        velmora::runOnMainThread([&] { waited = 7; }, true);
+        EXPECT_EQ(waited.load(), 7);  // the blocking call returned after fn ran
+    });
+    while (waited.load() == 0) app.processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    app.processEvents();
+    EXPECT_TRUE(ranOnMain);
+}
+
+TEST(DialogProvider, ScriptedAnswersThenCancels) {
+    auto scripted = std::make_unique<velmora::ScriptedDialogProvider>();
+    scripted->answers = {"/tmp/a.png"};
+    auto* raw = scripted.get();
+    velmora::DialogProvider::install(std::move(scripted));
+    auto& provider = velmora::DialogProvider::current();
+    EXPECT_EQ(provider.openFile(nullptr, "Open", {}), "/tmp/a.png");
+    EXPECT_EQ(provider.saveFile(nullptr, "Save", "cut.png", {}), QString());
+    EXPECT_EQ(raw->titles, (QStringList{"Open", "Save"}));
+    velmora::DialogProvider::install(nullptr);
+}
