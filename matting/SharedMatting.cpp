@@ -1,0 +1,791 @@
+#include "SharedMatting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+constexpr double kPhaseClockDivisor = 2500000;
+
+// Colour-distance threshold (squared) under which a known pixel may label an
+// unknown one during expansion.
+constexpr float kExpandColorThreshold = 75.0f;
+
+// Radius of the local-smoothing disc (10 / sqrt(pi)) and (R / 3)^2.
+constexpr float kSmoothRadius = 5.641896f;
+constexpr float kSmoothSigma2 = 3.5367765f;
+
+void beginPhase(const char* name, clock_t& start)
+{
+    printf("%s", name);
+    fflush(stdout);
+    start = clock();
+}
+
+void endPhase(clock_t start)
+{
+    printf("    over!!!\n%f\n", static_cast<double>(clock() - start) / kPhaseClockDivisor);
+    fflush(stdout);
+}
+
+double dot3(const cv::Scalar& a, const cv::Scalar& b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+double norm2Sq(const cv::Scalar& a)
+{
+    return dot3(a, a);
+}
+
+float spatialDistance(int r1, int c1, int r2, int c2)
+{
+    const int dr = r1 - r2;
+    const int dc = c1 - c2;
+    return std::sqrt(static_cast<float>(dr * dr + dc * dc));
+}
+
+// Projection of C on the line from B to F; regularised for nearly equal F
+// and B, else a zero-length pair gives NaN.
+double projection(const cv::Scalar& C, const cv::Scalar& F, const cv::Scalar& B, bool regularised)
+{
+    const cv::Scalar cb = C - B;
+    const cv::Scalar fb = F - B;
+    return dot3(cb, fb) / (norm2Sq(fb) + (regularised ? 1e-7 : 0.0));
+}
+
+// Distance of C from its best blend of F and B, in 0..255 colour units / 255.
+// NaN when F equals B.
+float chromaticDistortion(const cv::Scalar& C, const cv::Scalar& F, const cv::Scalar& B)
+{
+    const double a = static_cast<float>(projection(C, F, B, false));
+    const cv::Scalar blend = C - (a * F + (1 - a) * B);
+    return static_cast<float>(std::sqrt(norm2Sq(blend))) / 255;
+}
+
+} // namespace
+
+SharedMatting::SharedMatting(MattingResultCallback result, MattingMaskCallback trimapMask,
+                             MattingMaskCallback expandTrimap, MattingStatusCallback status)
+    : VirtualMatting(result, trimapMask, expandTrimap, status),
+      m_nExpandRadius(10),
+      m_nWidth(0),
+      m_nHeight(0),
+      m_pImageData(nullptr),
+      m_nImageStep(0),
+      m_nImageChannels(0)
+{
+}
+
+SharedMatting::~SharedMatting()
+{
+    releaseLoadData();
+}
+
+void SharedMatting::initData()
+{
+    if (!m_pImage)
+        return;
+    m_nWidth = m_pImage->width;
+    m_nHeight = m_pImage->height;
+    const size_t count = static_cast<size_t>(m_nWidth) * m_nHeight;
+    m_ppTupleIndex.assign(count, -1);
+    m_ppTrimapValues.assign(count, 0);
+    m_ppAlphaValues.assign(count, 0);
+}
+
+void SharedMatting::releaseLoadData()
+{
+    std::vector<int>().swap(m_ppTupleIndex);
+    std::vector<int>().swap(m_ppTrimapValues);
+    std::vector<int>().swap(m_ppAlphaValues);
+    m_nWidth = 0;
+    m_nHeight = 0;
+}
+
+void SharedMatting::initTrimapData()
+{
+    m_unknownPoints.clear();
+    m_ftuples.clear();
+    std::vector<Tuple>().swap(m_tuples);
+}
+
+int SharedMatting::expandedTrimapValue(int row, int column) const
+{
+    if (row < 0 || column < 0 || row >= m_nHeight || column >= m_nWidth
+        || m_ppTrimapValues.empty())
+        return -1;
+    return trimapValue(row, column);
+}
+
+cv::Scalar SharedMatting::color(int row, int column) const
+{
+    const unsigned char* px = m_pImageData + static_cast<size_t>(row) * m_nImageStep
+        + static_cast<size_t>(column) * m_nImageChannels;
+    return cv::Scalar(px[0], px[1], px[2], 0);
+}
+
+bool SharedMatting::known(int row, int column) const
+{
+    const int v = trimapValue(row, column);
+    return v == 0 || v == 255;
+}
+
+// Checks what every step relies on; the trimap must cover the working image
+// exactly or the loops would read outside it.
+bool SharedMatting::prepareRun()
+{
+    if (!m_pImage || m_pImage->depth != IPL_DEPTH_8U || m_pImage->nChannels < 3)
+        return false;
+    if (!m_pTrimap || m_pTrimap->depth != IPL_DEPTH_8U || m_pTrimap->width != m_pImage->width
+        || m_pTrimap->height != m_pImage->height)
+        return false;
+    if (m_nWidth != m_pImage->width || m_nHeight != m_pImage->height
+        || m_ppTrimapValues.size() != static_cast<size_t>(m_nWidth) * m_nHeight)
+        initData();
+    if (!m_pAlpha || m_pAlpha->width != m_nWidth || m_pAlpha->height != m_nHeight
+        || !m_pForeground || m_pForeground->width != m_nWidth
+        || m_pForeground->height != m_nHeight)
+        return false;
+    m_pImageData = reinterpret_cast<const unsigned char*>(m_pImage->imageData);
+    m_nImageStep = m_pImage->widthStep;
+    m_nImageChannels = m_pImage->nChannels;
+    return true;
+}
+
+int SharedMatting::comAlpha()
+{
+    if (!prepareRun())
+        return -1;
+
+    clock_t start;
+    beginPhase("Expanding...", start);
+    expandKnown();
+    endPhase(start);
+
+    beginPhase("Gathering...", start);
+    gathering();
+    endPhase(start);
+
+    beginPhase("Refining...", start);
+    refineSample();
+    endPhase(start);
+
+    beginPhase("LocalSmoothing...", start);
+    localSmooth();
+    endPhase(start);
+
+    if (!isStopped())
+        updateAlphaMatte();
+    smoothAlpha();
+    return 0;
+}
+
+int SharedMatting::solveAlphaWithExpandTrimp()
+{
+    if (!prepareRun())
+        return -1;
+
+    clock_t start;
+    beginPhase("Expanding...", start);
+    unknownPoint();
+    endPhase(start);
+
+    beginPhase("Gathering...", start);
+    gathering();
+    endPhase(start);
+
+    beginPhase("Refining...", start);
+    refineSample();
+    endPhase(start);
+
+    beginPhase("LocalSmoothing...", start);
+    localSmooth();
+    endPhase(start);
+
+    if (!isStopped())
+        updateAlphaMatte();
+    smoothAlpha();
+    matteImage();
+    return 0;
+}
+
+void SharedMatting::unknownPoint()
+{
+    if (!m_pTrimap || m_ppTrimapValues.empty() || m_pTrimap->width != m_nWidth
+        || m_pTrimap->height != m_nHeight)
+        return;
+
+    const unsigned char* trimap = reinterpret_cast<const unsigned char*>(m_pTrimap->imageData);
+    for (int i = 0; i < m_nHeight; ++i) {
+        if (isStopped())
+            break;
+        const unsigned char* row = trimap + static_cast<size_t>(i) * m_pTrimap->widthStep;
+        for (int j = 0; j < m_nWidth; ++j)
+            trimapValue(i, j) = row[static_cast<size_t>(j) * m_pTrimap->nChannels];
+    }
+
+    m_unknownPoints.clear();
+    for (int i = 0; i < m_nHeight; ++i)
+        for (int j = 0; j < m_nWidth; ++j)
+            if (!known(i, j))
+                m_unknownPoints.push_back(cv::Point(i, j));
+}
+
+int SharedMatting::callbackExpandTrimap()
+{
+    if (!m_expandTrimapCallback || m_ppTrimapValues.empty())
+        return -1;
+
+    char* buffer = static_cast<char*>(malloc(static_cast<size_t>(m_nWidth) * m_nHeight));
+    if (!buffer)
+        return -1;
+    for (size_t k = 0; k < m_ppTrimapValues.size(); ++k)
+        buffer[k] = static_cast<char>(m_ppTrimapValues[k] & 0xff);
+    m_expandTrimapCallback(buffer, m_nWidth, m_nHeight);
+    return 0;
+}
+
+void SharedMatting::expandKnown()
+{
+    const int w = m_nWidth;
+    const int h = m_nHeight;
+
+    m_nExpandRadius = std::min(40, static_cast<int>(static_cast<float>(w * h) / 480000 * 10));
+    const int K = m_nExpandRadius;
+    const float radius = static_cast<float>(K);
+
+    const unsigned char* trimap = reinterpret_cast<const unsigned char*>(m_pTrimap->imageData);
+    for (int i = 0; i < h; ++i) {
+        if (isStopped())
+            break;
+        const unsigned char* row = trimap + static_cast<size_t>(i) * m_pTrimap->widthStep;
+        for (int j = 0; j < w; ++j)
+            trimapValue(i, j) = row[static_cast<size_t>(j) * m_pTrimap->nChannels];
+    }
+
+    m_unknownPoints.clear();
+    std::vector<labelPoint> pending;
+
+    for (int i = 0; i < h; ++i) {
+        if (isStopped())
+            break;
+        for (int j = 0; j < w; ++j) {
+            if (known(i, j))
+                continue;
+
+            const cv::Scalar cp = color(i, j);
+            float best = 10000;
+            int label = -1;
+
+            // Known, within reach and close in colour; the caller decides
+            // what a too-distant known pixel means.
+            auto examine = [&](int r, int c, bool& tooFar) {
+                tooFar = false;
+                if (!known(r, c))
+                    return false;
+                const float d = spatialDistance(i, j, r, c);
+                if (d > radius) {
+                    tooFar = true;
+                    return false;
+                }
+                const cv::Scalar diff = color(r, c) - cp;
+                const float colorDistance = static_cast<float>(norm2Sq(diff));
+                if (colorDistance > kExpandColorThreshold || d > best)
+                    return false;
+                best = d;
+                return true;
+            };
+
+            for (int k = 0; k <= K && label < 0; ++k) {
+                const int r1 = std::max(0, i - k);
+                const int r2 = std::min(h - 1, i + k);
+                const int c1 = std::max(0, j - k);
+                const int c2 = std::min(w - 1, j + k);
+                bool tooFar = false;
+
+                for (int r = r1; r <= r2 && label < 0; ++r) {
+                    if (examine(r, c1, tooFar)) {
+                        label = trimapValue(r, c1);
+                        break;
+                    }
+                    if (tooFar)
+                        continue;
+                    if (examine(r, c2, tooFar)) {
+                        label = trimapValue(r, c2);
+                        break;
+                    }
+                }
+                if (label >= 0)
+                    break;
+
+                for (int c = c1; c <= c2; ++c) {
+                    if (examine(r1, c, tooFar))
+                        label = trimapValue(r1, c);
+                    if (tooFar)
+                        continue;
+                    if (examine(r2, c, tooFar))
+                        label = trimapValue(r2, c);
+                    if (label >= 0)
+                        break;
+                }
+            }
+
+            if (label >= 0)
+                pending.push_back(labelPoint{i, j, label});
+            else
+                m_unknownPoints.push_back(cv::Point(i, j));
+        }
+    }
+
+    // Applied afterwards, so labels given here never spread further this pass.
+    for (const labelPoint& lp : pending) {
+        if (isStopped())
+            break;
+        trimapValue(lp.x, lp.y) = lp.label;
+    }
+}
+
+void SharedMatting::sample(const cv::Point& p, std::vector<cv::Point>& F,
+                           std::vector<cv::Point>& B) const
+{
+    const int x = p.x;
+    const int y = p.y;
+    F.clear();
+    B.clear();
+
+    const int start = 3 * (x % 3) + (y % 9);
+    for (int t = 0; t < 5; ++t) {
+        const float theta =
+            static_cast<float>((t * 72 + start * 8) / 180.0) * 3.1415926f;
+        const float sinTheta = std::sin(theta);
+        const float cosTheta = std::cos(theta);
+        bool foundFg = false;
+        bool foundBg = false;
+        for (int s = 1;; ++s) {
+            const int row = static_cast<int>(static_cast<float>(x) + 2 * s * sinTheta);
+            const int col = static_cast<int>(static_cast<float>(y) + 2 * s * cosTheta);
+            if (row >= m_nHeight || row < 0 || col < 0 || col >= m_nWidth)
+                break;
+            const int v = trimapValue(row, col);
+            if (!foundFg && v == 255) {
+                F.push_back(cv::Point(row, col));
+                foundFg = true;
+            } else if (!foundBg && v == 0) {
+                B.push_back(cv::Point(row, col));
+                foundBg = true;
+            }
+            if (foundFg && foundBg)
+                break;
+        }
+    }
+}
+
+float SharedMatting::eP(int i1, int j1, int i2, int j2) const
+{
+    const float ci = static_cast<float>(i2 - i1);
+    const float cj = static_cast<float>(j2 - j1);
+    const float z = std::sqrt(ci * ci + cj * cj) + 1e-7f;
+    const float ei = ci / z;
+    const float ej = cj / z;
+    const float stepInc =
+        std::min(1.0f / (std::fabs(ei) + 1e-10f), 1.0f / (std::fabs(ej) + 1e-10f));
+
+    float result = 0;
+    float t = 0;
+    int prevI = i1;
+    int prevJ = j1;
+    cv::Scalar pre = color(i1, j1);
+    while (true) {
+        const int i = static_cast<int>(static_cast<float>(i1) + ei * t + 0.5f);
+        const int j = static_cast<int>(static_cast<float>(j1) + ej * t + 0.5f);
+        if (i >= m_nHeight || j >= m_nWidth || i < 0 || j < 0)
+            break;
+
+        float weight = 1;
+        if (prevI > i && prevJ == j)
+            weight = ej;
+        else if (prevJ > j && prevI == i)
+            weight = ei;
+
+        const cv::Scalar cur = color(i, j);
+        int diff = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int d = static_cast<int>(cur[c]) - static_cast<int>(pre[c]);
+            diff += d * d;
+        }
+        result += weight * static_cast<float>(diff);
+
+        pre = cur;
+        prevI = i;
+        prevJ = j;
+
+        if (std::fabs(ci) <= std::fabs(ei * t) || std::fabs(cj) <= std::fabs(ej * t))
+            break;
+        t += stepInc;
+    }
+    return result;
+}
+
+float SharedMatting::pfP(const cv::Point& p, const std::vector<cv::Point>& F,
+                         const std::vector<cv::Point>& B) const
+{
+    float fmin = 1e10f;
+    for (const cv::Point& f : F)
+        fmin = std::min(fmin, eP(p.x, p.y, f.x, f.y));
+    float bmin = 1e10f;
+    for (const cv::Point& b : B)
+        bmin = std::min(bmin, eP(p.x, p.y, b.x, b.y));
+    return bmin / (fmin + bmin + 1e-10f);
+}
+
+float SharedMatting::nP(int i, int j, const cv::Scalar& F, const cv::Scalar& B) const
+{
+    const int r1 = std::max(0, i - 1);
+    const int r2 = std::min(m_nHeight - 1, i + 1);
+    const int c1 = std::max(0, j - 1);
+    const int c2 = std::min(m_nWidth - 1, j + 1);
+    float result = 0;
+    for (int r = r1; r <= r2; ++r) {
+        for (int c = c1; c <= c2; ++c) {
+            const float m = chromaticDistortion(color(r, c), F, B);
+            result += m * m;
+        }
+    }
+    return result;
+}
+
+float SharedMatting::gP(const cv::Point& p, const cv::Point& fp, const cv::Point& bp, float dpf,
+                        float pf) const
+{
+    const cv::Scalar F = color(fp.x, fp.y);
+    const cv::Scalar B = color(bp.x, bp.y);
+    const float alpha = static_cast<float>(projection(color(p.x, p.y), F, B, true));
+    if (alpha < 0 || alpha > 1.1f)
+        return 1e20f;
+
+    const float np = nP(p.x, p.y, F, B);
+    const float ap = pf + (1 - 2 * pf) * alpha;
+    const float dpb = spatialDistance(p.x, p.y, bp.x, bp.y);
+    return ap * ap * (np * np * np) * dpf * (dpb * dpb * dpb * dpb);
+}
+
+float SharedMatting::sigma2(const cv::Point& q) const
+{
+    const cv::Scalar pc = color(q.x, q.y);
+    const int r1 = std::max(0, q.x - 2);
+    const int r2 = std::min(m_nHeight - 1, q.x + 2);
+    const int c1 = std::max(0, q.y - 2);
+    const int c2 = std::min(m_nWidth - 1, q.y + 2);
+    float sum = 0;
+    int count = 0;
+    for (int r = r1; r <= r2; ++r) {
+        for (int c = c1; c <= c2; ++c) {
+            sum += static_cast<float>(norm2Sq(pc - color(r, c)));
+            ++count;
+        }
+    }
+    return sum / (static_cast<float>(count) + 1e-10f);
+}
+
+void SharedMatting::gathering()
+{
+    std::fill(m_ppTupleIndex.begin(), m_ppTupleIndex.end(), -1);
+    std::vector<Tuple>().swap(m_tuples);
+    m_tuples.reserve(m_unknownPoints.size());
+
+    std::vector<cv::Point> F;
+    std::vector<cv::Point> B;
+    for (size_t n = 0; n < m_unknownPoints.size(); ++n) {
+        if (isStopped())
+            break;
+        const cv::Point p = m_unknownPoints[n];
+        sample(p, F, B);
+        const float pfp = pfP(p, F, B);
+
+        float gmin = 1e20f;
+        int bestF = -1;
+        int bestB = -1;
+        for (size_t fi = 0; fi < F.size() && !isStopped(); ++fi) {
+            const float dpf = spatialDistance(p.x, p.y, F[fi].x, F[fi].y);
+            for (size_t bi = 0; bi < B.size(); ++bi) {
+                const float gp = gP(p, F[fi], B[bi], dpf, pfp);
+                if (gp < gmin) {
+                    gmin = gp;
+                    bestF = static_cast<int>(fi);
+                    bestB = static_cast<int>(bi);
+                }
+            }
+        }
+
+        Tuple tuple{};
+        if (bestF >= 0) {
+            tuple.fg = color(F[bestF].x, F[bestF].y);
+            tuple.bg = color(B[bestB].x, B[bestB].y);
+            tuple.fgSigma2 = sigma2(F[bestF]);
+            tuple.bgSigma2 = sigma2(B[bestB]);
+            tuple.found = 1;
+        } else {
+            tuple.found = -1;
+        }
+        m_tuples.push_back(tuple);
+        m_ppTupleIndex[index(p.x, p.y)] = static_cast<int>(n);
+    }
+}
+
+void SharedMatting::refineSample()
+{
+    const int w = m_nWidth;
+    const int h = m_nHeight;
+    m_ftuples.assign(static_cast<size_t>(w) * h, Ftuple{cv::Scalar(), cv::Scalar(), 0, 0});
+
+    for (int i = 0; i < h && !isStopped(); ++i) {
+        for (int j = 0; j < w; ++j) {
+            if (isStopped())
+                break;
+            const int v = trimapValue(i, j);
+            if (v != 0 && v != 255)
+                continue;
+            Ftuple& record = m_ftuples[index(i, j)];
+            record.fg = color(i, j);
+            record.bg = record.fg;
+            record.alpha = v == 255 ? 1.0f : 0.0f;
+            record.confidence = 1;
+            m_ppAlphaValues[index(i, j)] = v;
+        }
+    }
+
+    for (const cv::Point& p : m_unknownPoints) {
+        if (isStopped())
+            break;
+        const int xi = p.x;
+        const int yj = p.y;
+        const cv::Scalar cp = color(xi, yj);
+
+        float minvalue[3] = {1e10f, 1e10f, 1e10f};
+        const Tuple* kept[3] = {nullptr, nullptr, nullptr};
+        int num = 0;
+        for (int k = std::max(0, xi - 5); k <= std::min(h - 1, xi + 5); ++k) {
+            for (int l = std::max(0, yj - 5); l <= std::min(w - 1, yj + 5); ++l) {
+                if (known(k, l))
+                    continue;
+                const int t = m_ppTupleIndex[index(k, l)];
+                if (t < 0 || static_cast<size_t>(t) >= m_tuples.size())
+                    continue;
+                const Tuple& candidate = m_tuples[t];
+                if (candidate.found == -1)
+                    continue;
+                const float m = chromaticDistortion(cp, candidate.fg, candidate.bg);
+                if (m < minvalue[0]) {
+                    minvalue[2] = minvalue[1];
+                    kept[2] = kept[1];
+                    minvalue[1] = minvalue[0];
+                    kept[1] = kept[0];
+                    minvalue[0] = m;
+                    kept[0] = &candidate;
+                    ++num;
+                } else if (m < minvalue[1]) {
+                    minvalue[2] = minvalue[1];
+                    kept[2] = kept[1];
+                    minvalue[1] = m;
+                    kept[1] = &candidate;
+                    ++num;
+                } else if (m < minvalue[2]) {
+                    minvalue[2] = m;
+                    kept[2] = &candidate;
+                    ++num;
+                }
+            }
+        }
+
+        const int n = std::min(num, 3);
+        float fb[3] = {0, 0, 0};
+        float bb[3] = {0, 0, 0};
+        float sf = 0;
+        float sb = 0;
+        for (int m = 0; m < n; ++m) {
+            for (int c = 0; c < 3; ++c) {
+                fb[c] += static_cast<float>(kept[m]->fg[c]);
+                bb[c] += static_cast<float>(kept[m]->bg[c]);
+            }
+            sf += kept[m]->fgSigma2;
+            sb += kept[m]->bgSigma2;
+        }
+        const float scale = 1.0f / (static_cast<float>(n) + 1e-10f);
+        const cv::Scalar fMean(fb[0] * scale, fb[1] * scale, fb[2] * scale, 0);
+        const cv::Scalar bMean(bb[0] * scale, bb[1] * scale, bb[2] * scale, 0);
+        sf *= scale;
+        sb *= scale;
+
+        const cv::Scalar fHat =
+            static_cast<float>(norm2Sq(cp - fMean)) < sf ? cp : fMean;
+        const cv::Scalar bHat =
+            static_cast<float>(norm2Sq(cp - bMean)) < sb ? cp : bMean;
+
+        Ftuple& record = m_ftuples[index(xi, yj)];
+        bool differ = fHat[0] != bHat[0] || fHat[1] != bHat[1] || fHat[2] != bHat[2];
+        record.confidence = 1e-8f;
+        if (n > 0 && differ) {
+            // Averaged pairs that collapse to one colour say nothing.
+            const float distortion = chromaticDistortion(cp, fMean, bMean);
+            if (std::isfinite(distortion))
+                record.confidence = std::exp(-10 * distortion);
+        }
+        record.fg = fHat;
+        record.bg = bHat;
+        const float alpha = static_cast<float>(projection(cp, fHat, bHat, true));
+        record.alpha = std::max(0.0f, std::min(1.0f, alpha));
+    }
+
+    std::vector<Tuple>().swap(m_tuples);
+}
+
+void SharedMatting::localSmooth()
+{
+    const int w = m_nWidth;
+    const int h = m_nHeight;
+
+    for (const cv::Point& p : m_unknownPoints) {
+        if (isStopped())
+            break;
+        const int xi = p.x;
+        const int yj = p.y;
+        const cv::Scalar cp = color(xi, yj);
+        const float alphaP = m_ftuples[index(xi, yj)].alpha;
+
+        const int i1 = std::max(0, static_cast<int>(static_cast<float>(xi) - kSmoothRadius));
+        const int i2 = std::min(h - 1, static_cast<int>(static_cast<float>(xi) + kSmoothRadius));
+        const int j1 = std::max(0, static_cast<int>(static_cast<float>(yj) - kSmoothRadius));
+        const int j2 = std::min(w - 1, static_cast<int>(static_cast<float>(yj) + kSmoothRadius));
+
+        cv::Scalar fSum(0, 0, 0, 0);
+        cv::Scalar bSum(0, 0, 0, 0);
+        double fWeight = 0;
+        double bWeight = 0;
+        double spreadSum = 0;
+        double spreadWeight = 0;
+        double alphaSum = 0;
+        double alphaWeight = 0;
+
+        for (int k = i1; k <= i2; ++k) {
+            for (int l = j1; l <= j2; ++l) {
+                const float d = spatialDistance(xi, yj, k, l);
+                if (d > kSmoothRadius)
+                    continue;
+                const Ftuple& q = m_ftuples[index(k, l)];
+                const double alphaQ = q.alpha;
+                const double g = std::exp(-static_cast<double>(d) * d / kSmoothSigma2) * q.confidence;
+                const double wc = d == 0 ? g : g * std::fabs(alphaQ - alphaP);
+
+                fSum += wc * alphaQ * q.fg;
+                fWeight += wc * alphaQ;
+                bSum += wc * (1 - alphaQ) * q.bg;
+                bWeight += wc * (1 - alphaQ);
+
+                const double spread = q.confidence * alphaQ * (1 - alphaQ);
+                spreadSum += spread * std::sqrt(norm2Sq(q.fg - q.bg));
+                spreadWeight += spread;
+
+                const double delta = known(k, l) ? 1 : 0;
+                alphaWeight += g + delta;
+                alphaSum += alphaQ * (g + delta);
+            }
+        }
+
+        cv::Scalar fp;
+        cv::Scalar bp;
+        for (int c = 0; c < 3; ++c) {
+            double fv = fSum[c] / (fWeight + 1e-200);
+            double bv = bSum[c] / (bWeight + 1e-200);
+            fp[c] = std::isnan(fv) ? 0 : std::max(0.0, std::min(255.0, fv));
+            bp[c] = std::isnan(bv) ? 0 : std::max(0.0, std::min(255.0, bv));
+        }
+        fp[3] = 0;
+        bp[3] = 0;
+        // Later points see the smoothed colours of earlier ones.
+        Ftuple& record = m_ftuples[index(xi, yj)];
+        record.fg = fp;
+        record.bg = bp;
+
+        const double spreadMean = spreadSum / (spreadWeight + 1e-200);
+        double ratio = std::sqrt(norm2Sq(fp - bp)) / spreadMean;
+        ratio = std::isnan(ratio) ? 1 : std::min(1.0, ratio);
+        const float distortion = chromaticDistortion(cp, fp, bp);
+        // A collapsed pair carries no confidence.
+        double confidence = std::isfinite(distortion) ? ratio * std::exp(-10.0 * distortion) : 0;
+
+        double alphaL = alphaSum / (alphaWeight + 1e-200);
+        alphaL = std::isnan(alphaL) ? 1 : std::max(0.0, std::min(1.0, alphaL));
+        const double alphaF = projection(cp, fp, bp, true);
+
+        const double value = (alphaL * (1 - confidence) + alphaF * confidence) * 255;
+        int alpha = 0;
+        if (value >= 255)
+            alpha = 255;
+        else if (value > 0)
+            alpha = static_cast<int>(value);
+        m_ppAlphaValues[index(xi, yj)] = alpha;
+    }
+
+    setForegoundData();
+    setBackgoundData();
+
+    std::vector<Ftuple>().swap(m_ftuples);
+    std::vector<cv::Point>().swap(m_unknownPoints);
+}
+
+void SharedMatting::setForegoundData()
+{
+    if (m_ftuples.size() != static_cast<size_t>(m_nWidth) * m_nHeight)
+        return;
+    for (int i = 0; i < m_nHeight; ++i) {
+        if (isStopped())
+            break;
+        unsigned char* row = reinterpret_cast<unsigned char*>(m_pForeground->imageData)
+            + static_cast<size_t>(i) * m_pForeground->widthStep;
+        for (int j = 0; j < m_nWidth; ++j) {
+            const cv::Scalar& fg = m_ftuples[index(i, j)].fg;
+            for (int c = 0; c < 3; ++c)
+                row[j * 3 + c] = cv::saturate_cast<unsigned char>(static_cast<int>(fg[c]));
+        }
+    }
+}
+
+void SharedMatting::setBackgoundData()
+{
+    // A background left from an earlier photo of another size is replaced.
+    if (m_pBackground
+        && (m_pBackground->width != m_nWidth || m_pBackground->height != m_nHeight
+            || m_pBackground->nChannels != 3))
+        cvReleaseImage(&m_pBackground);
+    if (!m_pBackground) {
+        m_pBackground = cvCreateImage(cvSize(m_nWidth, m_nHeight), IPL_DEPTH_8U, 3);
+        cvZero(m_pBackground);
+    }
+    if (m_ftuples.size() != static_cast<size_t>(m_nWidth) * m_nHeight)
+        return;
+    for (int i = 0; i < m_nHeight; ++i) {
+        if (isStopped())
+            break;
+        unsigned char* row = reinterpret_cast<unsigned char*>(m_pBackground->imageData)
+            + static_cast<size_t>(i) * m_pBackground->widthStep;
+        for (int j = 0; j < m_nWidth; ++j) {
+            const cv::Scalar& bg = m_ftuples[index(i, j)].bg;
+            for (int c = 0; c < 3; ++c)
+                row[j * 3 + c] = cv::saturate_cast<unsigned char>(static_cast<int>(bg[c]));
+        }
+    }
+}
+
+void SharedMatting::updateAlphaMatte()
+{
+    for (int i = 0; i < m_nHeight; ++i) {
+        unsigned char* row = reinterpret_cast<unsigned char*>(m_pAlpha->imageData)
+            + static_cast<size_t>(i) * m_pAlpha->widthStep;
+        for (int j = 0; j < m_nWidth; ++j)
+            row[j] = static_cast<unsigned char>(m_ppAlphaValues[index(i, j)] & 0xff);
+    }
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "VirtualMatting.h"
+
+#include <vector>
+
+// Shared-sampling alpha matting: known regions grow into the unknown band,
+// every unknown pixel gathers foreground and background samples along five
+// rays, picks the best pair, refines it with its neighbours' choices and is
+// smoothed locally. Produces alpha, foreground and background at the
+// working size.
+class SharedMatting : public VirtualMatting
+{
+public:
+    // Gathering result of one unknown pixel.
+    struct Tuple
+    {
+        cv::Scalar fg;
+        cv::Scalar bg;
+        float fgSigma2;
+        float bgSigma2;
+        int found; // 1 when a pair was chosen, -1 when none was
+    };
+
+    // Refinement record of one pixel.
+    struct Ftuple
+    {
+        cv::Scalar fg;
+        cv::Scalar bg;
+        float alpha;
+        float confidence;
+    };
+
+    struct labelPoint
+    {
+        int x; // row
+        int y; // column
+        int label;
+    };
+
+    SharedMatting(MattingResultCallback result, MattingMaskCallback trimapMask,
+                  MattingMaskCallback expandTrimap, MattingStatusCallback status);
+    ~SharedMatting() override;
+
+    // 0, or -1 without a working image of at least three channels, without a
+    // trimap, or with a trimap whose size differs from the working image.
+    int comAlpha() override;
+    // As comAlpha on the trimap as given (no expansion), then the composite.
+    int solveAlphaWithExpandTrimp() override;
+    void initData() override;
+    void releaseLoadData() override;
+    void initTrimapData() override;
+
+    // Lists the unknown pixels of the trimap as given.
+    virtual void unknownPoint();
+    // Sends the (expanded) trimap values; -1 without a callback or values.
+    virtual int callbackExpandTrimap();
+
+    int expandRadius() const { return m_nExpandRadius; }
+    // Trimap value of a pixel after the last expansion, -1 outside.
+    int expandedTrimapValue(int row, int column) const;
+
+private:
+    bool prepareRun();
+    void expandKnown();
+    void gathering();
+    void refineSample();
+    void localSmooth();
+    void setForegoundData();
+    void setBackgoundData();
+    void updateAlphaMatte();
+
+    void sample(const cv::Point& p, std::vector<cv::Point>& F, std::vector<cv::Point>& B) const;
+    float pfP(const cv::Point& p, const std::vector<cv::Point>& F,
+              const std::vector<cv::Point>& B) const;
+    float eP(int i1, int j1, int i2, int j2) const;
+    float nP(int i, int j, const cv::Scalar& F, const cv::Scalar& B) const;
+    float gP(const cv::Point& p, const cv::Point& fp, const cv::Point& bp, float dpf,
+             float pf) const;
+    float sigma2(const cv::Point& q) const;
+
+    cv::Scalar color(int row, int column) const;
+    bool known(int row, int column) const;
+    int& trimapValue(int row, int column) { return m_ppTrimapValues[index(row, column)]; }
+    int trimapValue(int row, int column) const { return m_ppTrimapValues[index(row, column)]; }
+    size_t index(int row, int column) const
+    {
+        return static_cast<size_t>(row) * m_nWidth + column;
+    }
+
+    // Points hold the row in x and the column in y.
+    std::vector<cv::Point> m_unknownPoints;
+    std::vector<Tuple> m_tuples;
+    std::vector<Ftuple> m_ftuples;
+    int m_nExpandRadius;
+    // Per-pixel arrays of the loaded working image, row-major.
+    std::vector<int> m_ppTupleIndex;
+    std::vector<int> m_ppTrimapValues;
+    std::vector<int> m_ppAlphaValues;
+    int m_nWidth;
+    int m_nHeight;
+
+    // The working image during a run.
+    const unsigned char* m_pImageData;
+    int m_nImageStep;
+    int m_nImageChannels;
+};

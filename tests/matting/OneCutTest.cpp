@@ -1,0 +1,182 @@
+#include <atomic>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include "CutStatistics.h"
+#include "OneCut.h"
+
+namespace {
+
+struct Scene {
+    cv::Mat image;
+    cv::Mat bins;
+    int binCount = 0;
+    float variance = 0.0f;
+
+    explicit Scene(cv::Mat img) : image(img)
+    {
+        getBinPerPixel(bins, image, 64, binCount);
+        getEdgeVariance(image, 1, variance);
+    }
+
+    void cut(cv::Mat& mask, cv::Rect rect, const std::atomic<int>* stop = nullptr)
+    {
+        oneCut(image, mask, bins, binCount, variance, rect, 20.0f, 1.0f, 1, stop);
+    }
+};
+
+// A red square (rows and columns 10..29) on a green ground, 40 x 40.
+cv::Mat squarePhoto()
+{
+    cv::Mat image(40, 40, CV_8UC3, cv::Scalar(30, 160, 40));
+    image(cv::Rect(10, 10, 20, 20)).setTo(cv::Scalar(40, 30, 200));
+    return image;
+}
+
+cv::Mat rectMask(cv::Size size, cv::Rect rect)
+{
+    cv::Mat mask(size, CV_8UC1, cv::Scalar(cv::GC_BGD));
+    mask(rect).setTo(cv::GC_PR_FGD);
+    return mask;
+}
+
+TEST(OneCut, SeparatesASquareFromItsGround)
+{
+    Scene scene(squarePhoto());
+    const cv::Rect rect(4, 4, 32, 32);
+    cv::Mat mask = rectMask(scene.image.size(), rect);
+    scene.cut(mask, rect);
+
+    cv::Mat expected(40, 40, CV_8UC1, cv::Scalar(cv::GC_BGD));
+    expected(cv::Rect(10, 10, 20, 20)).setTo(cv::GC_FGD);
+    EXPECT_EQ(0, cv::countNonZero(mask != expected));
+}
+
+TEST(OneCut, DefiniteLabelsAreKept)
+{
+    Scene scene(squarePhoto());
+    const cv::Rect rect(4, 4, 32, 32);
+    cv::Mat mask = rectMask(scene.image.size(), rect);
+    mask.at<uchar>(20, 20) = cv::GC_BGD;  // a hole in the square
+    mask.at<uchar>(1, 1) = cv::GC_FGD;    // an island in the ground
+    scene.cut(mask, rect);
+    EXPECT_EQ(cv::GC_BGD, mask.at<uchar>(20, 20));
+    EXPECT_EQ(cv::GC_FGD, mask.at<uchar>(1, 1));
+    EXPECT_EQ(cv::GC_FGD, mask.at<uchar>(15, 15));
+    EXPECT_EQ(cv::GC_BGD, mask.at<uchar>(5, 5));
+}
+
+TEST(OneCut, FlatImagesAndSinglePixelsFollowTheirLabels)
+{
+    // A uniform image has no contrast: only the terminal links decide, and
+    // probable labels of either kind end on the object side.
+    Scene flat(cv::Mat(6, 8, CV_8UC3, cv::Scalar(9, 9, 9)));
+    EXPECT_EQ(0.0f, flat.variance);
+    cv::Mat mask(6, 8, CV_8UC1, cv::Scalar(cv::GC_BGD));
+    mask(cv::Rect(2, 1, 4, 3)).setTo(cv::GC_PR_FGD);
+    mask.at<uchar>(5, 7) = cv::GC_PR_BGD;
+    mask.at<uchar>(2, 3) = cv::GC_BGD;
+    cv::Mat expected = mask.clone();
+    expected.setTo(cv::GC_FGD, mask == cv::GC_PR_FGD);
+    expected.setTo(cv::GC_FGD, mask == cv::GC_PR_BGD);
+    flat.cut(mask, cv::Rect(2, 1, 4, 3));
+    EXPECT_EQ(0, cv::countNonZero(mask != expected));
+
+    for (uchar label : {cv::GC_BGD, cv::GC_FGD, cv::GC_PR_BGD, cv::GC_PR_FGD}) {
+        Scene one(cv::Mat(1, 1, CV_8UC3, cv::Scalar(1, 2, 3)));
+        cv::Mat m(1, 1, CV_8UC1, cv::Scalar(label));
+        one.cut(m, cv::Rect(0, 0, 1, 1));
+        EXPECT_EQ(label == cv::GC_BGD ? cv::GC_BGD : cv::GC_FGD, m.at<uchar>(0, 0)) << int(label);
+    }
+}
+
+TEST(OneCut, BadArgumentsRaiseOpenCvErrors)
+{
+    Scene scene(squarePhoto());
+    const cv::Rect rect(4, 4, 32, 32);
+    struct Case {
+        cv::Mat mask;
+        const char* message;
+    } cases[] = {
+        {cv::Mat(), "mask is empty"},
+        {cv::Mat(40, 40, CV_8UC3, cv::Scalar(0)), "mask must have CV_8UC1 type"},
+        {cv::Mat(40, 39, CV_8UC1, cv::Scalar(0)), "mask must have as many rows and cols as img"},
+        {cv::Mat(40, 40, CV_8UC1, cv::Scalar(4)), "mask element value must be equelGC_BGD or GC_FGD or GC_PR_BGD or GC_PR_FGD"},
+    };
+    for (Case& c : cases) {
+        try {
+            scene.cut(c.mask, rect);
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const cv::Exception& e) {
+            EXPECT_EQ(cv::Error::StsBadArg, e.code);
+            EXPECT_EQ(c.message, e.err);
+            EXPECT_EQ("checkMask", e.func);
+        }
+    }
+
+    cv::Mat mask = rectMask(scene.image.size(), rect);
+    EXPECT_THROW(oneCut(cv::Mat(), mask, scene.bins, scene.binCount, scene.variance, rect, 20, 1, 1, nullptr),
+                 cv::Exception);
+    // Bin numbers beyond the count would address nodes outside the graph.
+    EXPECT_THROW(oneCut(scene.image, mask, scene.bins, scene.binCount - 1, scene.variance, rect, 20, 1, 1,
+                        nullptr),
+                 cv::Exception);
+}
+
+TEST(OneCut, ColourOverlapAndTerminalWeights)
+{
+    // Bins 0 0 1 1 2 under labels F PF B F PB: bin 0 is all object, bin 1
+    // shared once, bin 2 all background.
+    cv::Mat bins = (cv::Mat_<float>(1, 5) << 0, 0, 1, 1, 2);
+    cv::Mat mask = (cv::Mat_<uchar>(1, 5) << cv::GC_FGD, cv::GC_PR_FGD, cv::GC_BGD, cv::GC_FGD, cv::GC_PR_BGD);
+    EXPECT_EQ(1, getl1penalty(bins, mask, 3));
+
+    Graph<int, int, int> g(4, 0);
+    g.add_node(4);
+    cv::Mat image(1, 4, CV_8UC3, cv::Scalar(0, 0, 0));
+    cv::Mat labels = (cv::Mat_<uchar>(1, 4) << cv::GC_BGD, cv::GC_FGD, cv::GC_PR_BGD, cv::GC_PR_FGD);
+    addWeights(&g, image, labels);
+    EXPECT_EQ(-1000001, g.get_trcap(0));
+    EXPECT_EQ(1000001, g.get_trcap(1));
+    EXPECT_EQ(1, g.get_trcap(2));
+    EXPECT_EQ(1, g.get_trcap(3));
+}
+
+TEST(OneCut, SmoothnessEdgesJoinFourNeighboursAndBins)
+{
+    // 2 x 2 image: node 0 1 / 2 3; two bins (nodes 4, 5).
+    cv::Mat image(2, 2, CV_8UC3, cv::Scalar(0, 0, 0));
+    image.at<cv::Vec3b>(0, 1) = {0, 0, 60};
+    image.at<cv::Vec3b>(1, 1) = {0, 0, 60};
+    cv::Mat bins = (cv::Mat_<float>(2, 2) << 0, 1, 0, 1);
+    cv::Mat mask = (cv::Mat_<uchar>(2, 2) << cv::GC_PR_FGD, cv::GC_PR_FGD, cv::GC_BGD, cv::GC_BGD);
+    Graph<int, int, int> g(6, 24);
+    g.add_node(6);
+    const float variance = 1800.0f;  // exp(-3600 / 3600) = e^-1 across the colour step
+    ASSERT_EQ(0, addSmoothnessAndL1SeparationTerm(&g, image, mask, bins, cv::Rect(0, 0, 2, 1), 2,
+                                                  variance, 20.0f, 1.0f, 1));
+    // Overlap 2 (each bin once on each side): bin capacity 2 x 1 / 2 = 1.
+    std::map<std::pair<int, int>, int> capacity;
+    for (auto* a = g.get_first_arc(); a != g.get_first_arc() + g.get_arc_num(); a = g.get_next_arc(a)) {
+        int i, j;
+        g.get_arc_ends(a, i, j);
+        capacity[{i, j}] = g.get_rcap(a);
+    }
+    const std::map<std::pair<int, int>, int> expected = {
+        {{0, 1}, 7},  {{1, 0}, 7},  {{0, 4}, 1}, {{4, 0}, 1}, {{1, 5}, 1}, {{5, 1}, 1},
+        {{2, 0}, 20}, {{0, 2}, 20}, {{2, 3}, 7}, {{3, 2}, 7}, {{2, 4}, 1}, {{4, 2}, 1},
+        {{3, 1}, 20}, {{1, 3}, 20}, {{3, 5}, 1}, {{5, 3}, 1},
+    };
+    EXPECT_EQ(expected, capacity);
+
+    Graph<int, int, int> none(6, 24);
+    none.add_node(6);
+    EXPECT_EQ(-1, addSmoothnessAndL1SeparationTerm(&none, image, mask, bins, cv::Rect(0, 0, 2, 1), 2, 0.0f,
+                                                   20.0f, 1.0f, 1));
+    EXPECT_EQ(0, none.get_arc_num());
+}
+
+}  // namespace
