@@ -158,40 +158,25 @@ bool SharedMatting::prepareRun()
 
 int SharedMatting::comAlpha()
 {
-    if (!prepareRun())
-        return -1;
-
-    clock_t start;
-    beginPhase("Expanding...", start);
-    expandKnown();
-    endPhase(start);
-
-    beginPhase("Gathering...", start);
-    gathering();
-    endPhase(start);
-
-    beginPhase("Refining...", start);
-    refineSample();
-    endPhase(start);
-
-    beginPhase("LocalSmoothing...", start);
-    localSmooth();
-    endPhase(start);
-
-    if (!isStopped())
-        updateAlphaMatte();
-    smoothAlpha();
-    return 0;
+    return solvePhases(&SharedMatting::expandKnown) ? 0 : -1;
 }
 
 int SharedMatting::solveAlphaWithExpandTrimp()
 {
-    if (!prepareRun())
+    if (!solvePhases(&SharedMatting::unknownPoint))
         return -1;
+    matteImage();
+    return 0;
+}
+
+bool SharedMatting::solvePhases(void (SharedMatting::*expand)())
+{
+    if (!prepareRun())
+        return false;
 
     clock_t start;
     beginPhase("Expanding...", start);
-    unknownPoint();
+    (this->*expand)();
     endPhase(start);
 
     beginPhase("Gathering...", start);
@@ -209,8 +194,7 @@ int SharedMatting::solveAlphaWithExpandTrimp()
     if (!isStopped())
         updateAlphaMatte();
     smoothAlpha();
-    matteImage();
-    return 0;
+    return true;
 }
 
 void SharedMatting::unknownPoint()

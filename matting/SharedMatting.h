@@ -62,6 +62,8 @@ public:
 
 private:
     bool prepareRun();
+    // The four phases around one expansion step; false when nothing is loaded.
+    bool solvePhases(void (SharedMatting::*expand)());
     void expandKnown();
     void gathering();
     void refineSample();
