@@ -1,0 +1,239 @@
+#include "CCellBufferCache.h"
+
+#include <cstring>
+#include <cstdlib>
+
+#include "CDatabase.h"
+#include "TileMemory.h"
+
+namespace {
+
+int FloorDiv64(int v) {
+    return v >= 0 ? v / CELL_SIDE : -((-v + CELL_SIDE - 1) / CELL_SIDE);
+}
+
+STROKE_POSXY Pos(int col, int row) {
+    STROKE_POSXY p;
+    p.posX = col;
+    p.posY = row;
+    return p;
+}
+
+}  // namespace
+
+unsigned char* STVD_GetTileMemory(void* context, int tileX, int tileY, int readOnly) {
+    unsigned char* buffer = nullptr;
+    static_cast<CCellBufferCache*>(context)->AllocCellBuffer(tileX, tileY, &buffer, readOnly);
+    return buffer;
+}
+
+bool CCellBufferCache::CellDistanceOrder::operator()(const STROKE_POSXY& a, const STROKE_POSXY& b) const {
+    const long long da = std::llabs(static_cast<long long>(a.posX) - centreCol) +
+                         std::llabs(static_cast<long long>(a.posY) - centreRow);
+    const long long db = std::llabs(static_cast<long long>(b.posX) - centreCol) +
+                         std::llabs(static_cast<long long>(b.posY) - centreRow);
+    if (da != db) return db < da;
+    if (a.posY != b.posY) return b.posY < a.posY;
+    return b.posX < a.posX;
+}
+
+CCellBufferCache::CCellBufferCache(CDatabase* database, int layerID, int position, int capacity, int centreCol,
+                                   int centreRow)
+    : m_nLayerID(layerID),
+      m_nCapacity(capacity),
+      m_mapBuffers(CellDistanceOrder{centreCol, centreRow}),
+      m_nCentreCol(centreCol),
+      m_nCentreRow(centreRow),
+      m_nPosition(position),
+      m_pDatabase(database) {
+    (void)m_nCapacity;
+    if (m_pDatabase) m_pDatabase->GetMaxStrokesInfo(position, m_mapCells, layerID);
+}
+
+CCellBufferCache::~CCellBufferCache() {
+    RemoveCache(false);
+}
+
+unsigned char* CCellBufferCache::FindBufferLocked(int col, int row) {
+    auto it = m_mapBuffers.find(Pos(col, row));
+    return it == m_mapBuffers.end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<unsigned char[]> CCellBufferCache::LoadDirect(int col, int row, int stroke) {
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[CELL_BYTES]);
+    if (!m_pDatabase || m_pDatabase->GetCellInfoDirect(buffer.get(), col, row, stroke) != 0) buffer.reset();
+    return buffer;
+}
+
+int CCellBufferCache::AllocCellBuffer(int col, int row, unsigned char** out, int readOnly) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    unsigned char* buffer = FindBufferLocked(col, row);
+    if (!buffer) {
+        std::unique_ptr<unsigned char[]> fresh(new unsigned char[CELL_BYTES]);
+        if (!m_pDatabase ||
+            m_pDatabase->GetCellInfo(fresh.get(), col, row, m_nPosition, m_nLayerID, nullptr) != 0)
+            memset(fresh.get(), 0, CELL_BYTES);
+        buffer = fresh.get();
+        m_mapBuffers[Pos(col, row)] = std::move(fresh);
+    }
+    if (!readOnly) m_mapCells[Pos(col, row)] = m_nPosition;
+    if (out) *out = buffer;
+    return 0;
+}
+
+int CCellBufferCache::GetCellBuffer(int col, int row, int stroke, unsigned char* dst) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_mapCells.find(Pos(col, row)) == m_mapCells.end()) return -1;
+    if (const unsigned char* buffer = FindBufferLocked(col, row)) {
+        if (dst) memcpy(dst, buffer, CELL_BYTES);
+        return 0;
+    }
+    std::unique_ptr<unsigned char[]> loaded = LoadDirect(col, row, stroke);
+    if (!loaded) return -1;
+    if (dst) memcpy(dst, loaded.get(), CELL_BYTES);
+    // While a stroke is painted, reading adds no buffers.
+    if (!m_bPainting) m_mapBuffers[Pos(col, row)] = std::move(loaded);
+    return 0;
+}
+
+int CCellBufferCache::GetPixelValue(int x, int y, int stroke, unsigned& value) {
+    const int col = FloorDiv64(x);
+    const int row = FloorDiv64(y);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const unsigned char* buffer = FindBufferLocked(col, row);
+    if (!buffer) {
+        std::unique_ptr<unsigned char[]> loaded = LoadDirect(col, row, stroke);
+        if (!loaded) return -1;
+        buffer = loaded.get();
+        m_mapBuffers[Pos(col, row)] = std::move(loaded);
+    }
+    const int offset = ((y - row * CELL_SIDE) * CELL_SIDE + (x - col * CELL_SIDE)) * 4;
+    memcpy(&value, buffer + offset, 4);
+    return 0;
+}
+
+int CCellBufferCache::GetCellMaxStroke(int col, int row) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_mapCells.find(Pos(col, row));
+    return it == m_mapCells.end() ? -1 : it->second;
+}
+
+void CCellBufferCache::AddCellBufferToCache(int col, int row, unsigned char* buffer) {
+    if (!buffer) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapBuffers[Pos(col, row)].reset(buffer);
+}
+
+int CCellBufferCache::GetMaxStrokesInfo(CELL_STROKE_MAP& cells) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    cells = m_mapCells;
+    return 0;
+}
+
+int CCellBufferCache::SetCacheForPainting(int stroke) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nPosition = stroke;
+    m_bPainting = true;
+    return 0;
+}
+
+int CCellBufferCache::SetCache(int stroke) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bPainting = false;
+    if (stroke == m_nPosition) return 0;
+    const int from = m_nPosition;
+    CELL_STROKE_MAP next;
+    int rc = -1;
+    if (m_pDatabase) {
+        // One undo or redo step away: read only the strokes in between.
+        const bool nearby = (stroke < from && from - stroke <= 4) || (stroke > from && stroke - from <= 8);
+        rc = nearby ? m_pDatabase->GetStrokesInfoFrom(from, &m_mapCells, stroke, &next, m_nLayerID)
+                    : m_pDatabase->GetMaxStrokesInfo(stroke, next, m_nLayerID);
+    }
+    m_nPosition = stroke;
+    if (rc != 0) {
+        // Nothing known about the new position: keep no buffer that may be stale.
+        m_mapBuffers.clear();
+        m_mapCells.clear();
+        if (m_pDatabase) m_pDatabase->GetMaxStrokesInfo(stroke, m_mapCells, m_nLayerID);
+        return -1;
+    }
+    // Drop the buffers of cells whose content differs between the positions.
+    auto dropIfChanged = [this](const STROKE_POSXY& pos, const CELL_STROKE_MAP& other, int rowStroke) {
+        auto it = other.find(pos);
+        if (it == other.end() || it->second != rowStroke) m_mapBuffers.erase(pos);
+    };
+    for (const auto& cell : m_mapCells) dropIfChanged(cell.first, next, cell.second);
+    for (const auto& cell : next) dropIfChanged(cell.first, m_mapCells, cell.second);
+    m_mapCells = std::move(next);
+    return 0;
+}
+
+int CCellBufferCache::RemoveCache(bool reload, int stroke) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_mapBuffers.clear();
+        if (reload) m_nPosition = stroke;
+    }
+    if (!reload) return 0;
+    // The reload reads the file without holding the cache.
+    CELL_STROKE_MAP cells;
+    if (m_pDatabase) m_pDatabase->GetMaxStrokesInfo(stroke, cells, m_nLayerID);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapCells = std::move(cells);
+    return 0;
+}
+
+int CCellBufferCache::SetCacheCenter(int col, int row) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (col == m_nCentreCol && row == m_nCentreRow) return 0;
+    m_nCentreCol = col;
+    m_nCentreRow = row;
+    BUFFER_MAP reordered(CellDistanceOrder{col, row});
+    while (!m_mapBuffers.empty()) {
+        auto node = m_mapBuffers.extract(m_mapBuffers.begin());
+        reordered.emplace(node.key(), std::move(node.mapped()));
+    }
+    m_mapBuffers = std::move(reordered);
+    return 0;
+}
+
+int CCellBufferCache::ResetCacheCenter(int col, int row, int position) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapBuffers = BUFFER_MAP(CellDistanceOrder{col, row});
+    m_nPosition = position;
+    m_nCentreCol = col;
+    m_nCentreRow = row;
+    return 0;
+}
+
+sqlite3_stmt* CCellBufferCache::BeginGetCellsInfo(const STV_RECT& cellRect) {
+    if (!m_pDatabase) return nullptr;
+    return m_pDatabase->BeginGetCellsInfo(GetPosition(), cellRect, m_nLayerID);
+}
+
+int CCellBufferCache::GetNextCellsInfo(sqlite3_stmt* statement, std::vector<CELL_ITEM>& cells, int count,
+                                       std::mutex* vectorMutex, std::mutex* stopMutex) {
+    if (!m_pDatabase) return -1;
+    return m_pDatabase->GetNextCellsInfo(statement, cells, count, vectorMutex, stopMutex);
+}
+
+int CCellBufferCache::EndGetCellsInfo(sqlite3_stmt* statement) {
+    if (!m_pDatabase) return -1;
+    return m_pDatabase->EndGetCellsInfo(statement);
+}
+
+int CCellBufferCache::GetPosition() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nPosition;
+}
+
+bool CCellBufferCache::IsPainting() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bPainting;
+}
+
+size_t CCellBufferCache::GetBufferCount() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_mapBuffers.size();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "CellItem.h"
+#include "StrokePos.h"
+#include "StvRect.h"
+
+class CDatabase;
+
+// One layer's cells at its history position: which cells have content and
+// from which stroke (the cell map), and the buffers of the cells in use,
+// loaded from the database on first touch. The paint engine gets its tile
+// memory here through STVD_GetTileMemory.
+//
+// The main thread and the layer's refresh thread use it at once; the mutex
+// guards both maps and the buffers' membership. Callers write into returned
+// buffers without it: a stroke asks the refresh to stop before painting.
+class CCellBufferCache {
+public:
+    CCellBufferCache(CDatabase* database, int layerID, int position, int capacity, int centreCol, int centreRow);
+    ~CCellBufferCache();
+    CCellBufferCache(const CCellBufferCache&) = delete;
+    CCellBufferCache& operator=(const CCellBufferCache&) = delete;
+
+    // The cell's buffer, loaded (or zeroed when it has no content) on first
+    // use; never null. With readOnly 0 the cell counts as painted at the
+    // current position. Returns 0.
+    int AllocCellBuffer(int col, int row, unsigned char** out, int readOnly);
+    // The refresh thread's read: the cell's pixels into dst. -1 when the cell
+    // has no content or its row cannot be read.
+    int GetCellBuffer(int col, int row, int stroke, unsigned char* dst);
+    // The 32 bits of layer pixel (x, y); -1 when its cell cannot be read.
+    int GetPixelValue(int x, int y, int stroke, unsigned& value);
+    // The stroke whose row holds the cell's content, -1 when it has none.
+    int GetCellMaxStroke(int col, int row);
+    // Takes over a 16384-byte buffer made with new[]; a buffer the cell had is freed.
+    void AddCellBufferToCache(int col, int row, unsigned char* buffer);
+    // A copy of the cell map. Returns 0.
+    int GetMaxStrokesInfo(CELL_STROKE_MAP& cells);
+
+    // Cells written from now on belong to this stroke.
+    int SetCacheForPainting(int stroke);
+    // Moves to another history position; the buffers of the cells whose
+    // content differs there are dropped. 0, or -1 when the database could not
+    // be read (all buffers are dropped then).
+    int SetCache(int stroke);
+    // Frees every buffer; with reload the cell map is read anew at stroke.
+    int RemoveCache(bool reload, int stroke = 0);
+    // The buffer order follows the cell at the middle of the view.
+    int SetCacheCenter(int col, int row);
+    int ResetCacheCenter(int col, int row, int position);
+
+    // Batch read of a rectangle of cells at the cache's position.
+    sqlite3_stmt* BeginGetCellsInfo(const STV_RECT& cellRect);
+    int GetNextCellsInfo(sqlite3_stmt* statement, std::vector<CELL_ITEM>& cells, int count, std::mutex* vectorMutex,
+                         std::mutex* stopMutex);
+    int EndGetCellsInfo(sqlite3_stmt* statement);
+
+    int GetLayerID() const { return m_nLayerID; }
+    int GetPosition();
+    bool IsPainting();
+    size_t GetBufferCount();
+
+private:
+    // Farthest cell from the centre first, so the buffers to evict come first.
+    struct CellDistanceOrder {
+        int centreCol = 0;
+        int centreRow = 0;
+        bool operator()(const STROKE_POSXY& a, const STROKE_POSXY& b) const;
+    };
+    typedef std::map<STROKE_POSXY, std::unique_ptr<unsigned char[]>, CellDistanceOrder> BUFFER_MAP;
+
+    unsigned char* FindBufferLocked(int col, int row);
+    std::unique_ptr<unsigned char[]> LoadDirect(int col, int row, int stroke);
+
+    const int m_nLayerID;
+    bool m_bPainting = false;
+    const int m_nCapacity;
+    BUFFER_MAP m_mapBuffers;
+    CELL_STROKE_MAP m_mapCells;
+    int m_nCentreCol;
+    int m_nCentreRow;
+    int m_nPosition;
+    CDatabase* m_pDatabase;
+    std::mutex m_mutex;
+};

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <map>
+#include <mutex>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "CDatabaseWriter.h"
+#include "CellItem.h"
+#include "DrawingTextFormat.h"
+#include "EventInfo.h"
+#include "LayerInfo.h"
+#include "StrokePos.h"
+#include "StvRect.h"
+
+// The history file of one canvas document: every layer it ever had, the full
+// content of every cell after every stroke that changed it, and the recorded
+// events. Cells and events are queued for the writer thread; every other
+// operation runs on the caller's thread. The connection is opened in the
+// library's serialized mode, so the main thread and the layers' refresh
+// threads may call in at the same time.
+//
+// Operations marked (waits) first let the writer drain, so they see every
+// cell and event queued before the call. Errors come back as -1 (or -2 where
+// noted); a damaged or unreadable file never crashes a caller.
+class CDatabase {
+public:
+    // Opens the file (created when missing); a few attempts are made. Check
+    // IsOpen afterwards: a file that cannot be opened leaves the object closed,
+    // with the reason in GetOpenError, and every operation then fails with -1.
+    CDatabase(const char* path, int cacheSize);
+    ~CDatabase();
+    CDatabase(const CDatabase&) = delete;
+    CDatabase& operator=(const CDatabase&) = delete;
+
+    // 0, or -1 with the reason in GetOpenError. An open object is closed first.
+    int OpenDB(const char* path, int cacheSize);
+    // Writes everything queued and closes the file; -1 when queued rows could
+    // not be written.
+    int CloseDB();
+    bool IsOpen() const { return m_pDB != nullptr; }
+    const std::string& GetOpenError() const { return m_strOpenError; }
+    const char* GetFileName() const { return m_strPath.c_str(); }
+    // Version found at the last opening: 0 new file, 1 without layers, 2 current.
+    int GetOpenedVersion() const { return m_nOpenedVersion; }
+    bool ColumnExisted(const char* table, const char* column);
+
+    // Layer rows.
+    int UpdateOrCreateLayer(const lk_layer_info* info);
+    int UpdateDeleteLayer(int bDelete, int layerID);
+    // All live layers for a negative id, else the one live layer; 0 when at
+    // least one row was read.
+    int GetLayerInfo(int layerID, std::vector<lk_layer_info>& layers);
+    // Largest id below the selection mask's, deleted rows included; 0 when none.
+    int GetMaxLayerID();
+    int DeleteLayer(int layerID);
+    int DeleteLayersInfo();
+
+    // Stroke numbers (waits).
+    int GetMaxStroke(int layerID);
+    int GetMinStroke(int layerID);
+    int GetLastStroke(int strokeID, int layerID);
+    int GetNextStroke(int strokeID, int layerID);
+    int GetStrokeLayerID(int strokeID);
+
+    // Cell maps and cells.
+    // (waits) Adds, for every cell of the layer (all layers for a negative id),
+    // the largest stroke not above strokeID.
+    int GetMaxStrokesInfo(int strokeID, CELL_STROKE_MAP& cells, int layerID);
+    // (waits) The cell map at position to, derived from the one at from by
+    // reading only the rows of the strokes in between.
+    int GetStrokesInfoFrom(int from, const CELL_STROKE_MAP* mapAtFrom, int to, CELL_STROKE_MAP* mapAtTo,
+                           int layerID);
+    // The layer's cell at history position strokeID: the newest row not above
+    // it, queued rows included. 0 with the pixels in dst (when not null) and
+    // the row's stroke in foundStroke (when not null); -1 when the cell is
+    // empty there or its row is damaged.
+    int GetCellInfo(unsigned char* dst, int posX, int posY, int strokeID, int layerID, int* foundStroke);
+    // The row written by exactly strokeID at the position, whatever its layer.
+    int GetCellInfoDirect(unsigned char* dst, int posX, int posY, int strokeID);
+    // (waits) Smallest and largest cell column and row with a row; strokeID -1
+    // counts every row, layerID -1 every layer.
+    int GetBoundRect(int& minX, int& minY, int& maxX, int& maxY, int layerID, int strokeID);
+    int GetStrokeBoundRect(int strokeID, int& minX, int& minY, int& maxX, int& maxY);
+    // (waits) Every row of the stroke; the map's user owns the 16384-byte copies
+    // (delete[]).
+    int GetStrokeInfo(int strokeID, bool withData, std::map<STROKE_POS, void*, stroke_cmp>& cells);
+
+    // Batch read of the cells of a rectangle (cell units, bounds included) at a
+    // position: Begin prepares (null on failure), GetNext hands rows to a
+    // consumer, End finalises. layerID -1 reads every layer.
+    sqlite3_stmt* BeginGetCellsInfo(int strokeID, const STV_RECT& cellRect, int layerID = -1);
+    // Appends at most maxCount rows under vectorMutex; -1 as soon as the
+    // consumer has released stopMutex (a successful try-lock means stop).
+    int GetNextCellsInfo(sqlite3_stmt* statement, std::vector<CELL_ITEM>& cells, int maxCount,
+                         std::mutex* vectorMutex, std::mutex* stopMutex);
+    int EndGetCellsInfo(sqlite3_stmt* statement);
+
+    // (waits) Deletions.
+    int DeleteAboveStrokes(int strokeID);
+    int DeleteBelowStrokes(int strokeID, int layerID);
+
+    // Bulk cell operations, queued as the given (or next) stroke.
+    int CopyLayer(int fromLayerID, int toLayerID);
+    int PasteImageDataToLayer(int x, int y, int layerID, const unsigned char* rgba, int width, int height,
+                              int strokeID);
+
+    // The writer queue.
+    int SaveCellInfo(const unsigned char* cell, int posX, int posY, int strokeID, int layerID);
+    int SaveEventInfo(const myeventinfo* info);
+    // 0 once everything queued is in the file; -1 while the writer cannot write.
+    int WaitFinfishSaving();
+    bool BeSaved();
+    CDatabaseWriter& GetWriter() { return m_writer; }
+
+    // Event reads (these do not wait).
+    int GetLastEventInfo(myeventinfo* info, int before, bool skipPoints);
+    int GetNextEventInfo(myeventinfo* info, int after, bool skipPoints);
+    // 0 with the record filled, -1 when there is none, -2 when the query fails.
+    int GetMaxEventFromClass(myeventinfo* info, int eventClass, int layerID, int strokeID);
+    int GetMaxEventIndex();
+    int GetMaxEventIndexStroke(int strokeID);
+    int GetStrokeFromEventIndex(int eventIndex);
+    int GetEventClassFromEventIndex(int eventIndex);
+    int GetMaxStrokeClassFromEventIndex(int eventIndex);
+    int GetAllSetBackgroundEvents(std::vector<myeventinfo>& events);
+
+    // A text layer's latest settings; 0, or -1 when the file cannot be read.
+    int TEXT_GetText(std::string& text, int layerID, int strokeID);
+    int TEXT_GetFontInfo(std::string& font, int& size, int& style, int layerID, int strokeID);
+    int TEXT_GetFormat(DRAWING_TEXT_FORMAT* format, int layerID, int strokeID);
+
+    // (waits) Event deletions and rewrites.
+    int DeleteAboveEvents(int eventIndex);
+    int DeleteAboveAllEvents(int eventIndex);
+    int DeleteBelowEvents(int strokeID);
+    int AlterEventsStrokeID(int strokeID);
+    int DeleteAndAlterEvents(int strokeID);
+    // Cuts the history after event currentEvent when later events exist: their
+    // cell rows and events go, brush events stay. strokeID receives the stroke
+    // current at that event. Returns the new last event index, -1 on failure.
+    int DeleteRedoTail(int currentEvent, int& strokeID);
+
+private:
+    int Open(const char* path, int cacheSize);
+    int Fail(const std::string& message);
+    int GetVersion();
+    int TableExistedState(const char* table);
+    int FlattenVersion1();
+    int ReadInt(const char* sql, std::initializer_list<int> params, int whenNull, int whenNoRow,
+                const char* errorFormat = nullptr);
+    int RunUpdate(const char* sql, std::initializer_list<int> params, const char* errorFormat = nullptr);
+    int ReadEvent(const std::string& where, std::initializer_list<double> params, myeventinfo* info);
+    int ReadBoundRect(const std::string& sql, const std::vector<int>& params, int& minX, int& minY, int& maxX,
+                      int& maxY);
+
+    sqlite3* m_pDB = nullptr;
+    CDatabaseWriter m_writer;
+    std::string m_strPath;
+    std::string m_strOpenError;
+    int m_nOpenedVersion = -1;
+};
