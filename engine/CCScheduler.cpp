@@ -1,6 +1,14 @@
 #include "CCScheduler.h"
 
+#include <cstdlib>
+
+#include "cocoa/CCArray.h"
+#include "cocoa/CCSet.h"
 #include "script_support/CCScriptSupport.h"
+#include "support/data_support/ccCArray.h"
+#include "support/data_support/uthash.h"
+
+#include <utlist.h>
 
 NS_CC_BEGIN
 
@@ -18,6 +26,7 @@ CCTimer::CCTimer(void)
     , m_fInterval(0.0f)
     , m_pfnSelector(0)
     , m_nScriptHandler(0)
+    , m_pScheduler(0)
 {
 }
 
@@ -127,11 +136,11 @@ void CCTimer::update(float dt)
         m_uTimesExecuted += 1;
     }
 
-    if (!m_bRunForever && m_uTimesExecuted > m_uRepeat)
+    // The last call made: leave the scheduler that runs this timer. A timer
+    // without a target (a script timer) is never removed this way.
+    if (!m_bRunForever && m_uTimesExecuted > m_uRepeat && m_pScheduler)
     {
-        // A finished timer is taken out by the director's scheduler with
-        // unscheduleSelector(m_pfnSelector, m_pTarget); that call is made here
-        // once the scheduler exists.
+        m_pScheduler->unscheduleSelector(m_pfnSelector, m_pTarget);
     }
 }
 
@@ -148,6 +157,702 @@ void CCTimer::setInterval(float fInterval)
 SEL_SCHEDULE CCTimer::getSelector() const
 {
     return m_pfnSelector;
+}
+
+// ---------------------------------------------------------------------------
+// Scheduler tables
+
+// One per-frame update in one of the three priority lists.
+typedef struct _listEntry
+{
+    struct _listEntry *prev, *next;
+    CCObject* target; // retained by the owning _hashUpdateEntry
+    int priority;     // not set in the zero list
+    bool paused;
+    bool markedForDeletion; // skipped from now on, freed at the end of the tick
+} tListEntry;
+
+typedef struct _hashUpdateEntry
+{
+    tListEntry** list; // the list that holds the entry
+    tListEntry* entry;
+    CCObject* target; // retained
+    UT_hash_handle hh;
+} tHashUpdateEntry;
+
+// All timers of one target.
+typedef struct _hashSelectorEntry
+{
+    ccArray* timers;
+    CCObject* target; // retained
+    unsigned int timerIndex;
+    CCTimer* currentTimer;
+    bool currentTimerSalvaged; // the running timer was removed; we hold an extra retain
+    bool paused;
+    UT_hash_handle hh;
+} tHashTimerEntry;
+
+// ---------------------------------------------------------------------------
+// CCScheduler
+
+CCScheduler::CCScheduler(void)
+    : m_fTimeScale(1.0f)
+    , m_pUpdatesNegList(0)
+    , m_pUpdates0List(0)
+    , m_pUpdatesPosList(0)
+    , m_pHashForUpdates(0)
+    , m_pHashForTimers(0)
+    , m_pCurrentTarget(0)
+    , m_bCurrentTargetSalvaged(false)
+    , m_bUpdateHashLocked(false)
+    , m_pScriptHandlerEntries(0)
+{
+}
+
+CCScheduler::~CCScheduler(void)
+{
+    unscheduleAll();
+    CC_SAFE_RELEASE(m_pScriptHandlerEntries);
+}
+
+// Removed timers forget us: a removed timer that is still running its last
+// call must not unschedule a newer timer with the same selector.
+void CCScheduler::detachTimers(ccArray* timers)
+{
+    for (unsigned int i = 0; i < timers->num; ++i)
+    {
+        static_cast<CCTimer*>(timers->arr[i])->m_pScheduler = 0;
+    }
+}
+
+void CCScheduler::removeHashElement(_hashSelectorEntry* pElement)
+{
+    CCObject* target = pElement->target;
+
+    if (pElement->timers)
+    {
+        detachTimers(pElement->timers);
+    }
+    ccArrayFree(pElement->timers);
+    HASH_DEL(m_pHashForTimers, pElement);
+    free(pElement);
+
+    // Last: the target may go away now that nothing here refers to it.
+    CC_SAFE_RELEASE(target);
+}
+
+void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval, bool bPaused)
+{
+    scheduleSelector(pfnSelector, pTarget, fInterval, kCCRepeatForever, 0.0f, bPaused);
+}
+
+void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval,
+                                   unsigned int repeat, float delay, bool bPaused)
+{
+    tHashTimerEntry* pElement = 0;
+    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
+
+    if (!pElement)
+    {
+        pElement = (tHashTimerEntry*)calloc(1, sizeof(*pElement));
+        if (!pElement)
+        {
+            ccHashFatal("out of memory for a timer registration");
+        }
+        pElement->target = pTarget;
+        CC_SAFE_RETAIN(pTarget);
+        pElement->paused = bPaused;
+        HASH_ADD_PTR(m_pHashForTimers, target, pElement);
+    }
+
+    if (pElement->timers == 0)
+    {
+        pElement->timers = ccArrayNew(10);
+    }
+    else
+    {
+        for (unsigned int i = 0; i < pElement->timers->num; ++i)
+        {
+            CCTimer* timer = static_cast<CCTimer*>(pElement->timers->arr[i]);
+            if (pfnSelector == timer->getSelector())
+            {
+                // Already scheduled: only the interval changes.
+                timer->setInterval(fInterval);
+                return;
+            }
+        }
+        ccArrayEnsureExtraCapacity(pElement->timers, 1);
+    }
+
+    CCTimer* pTimer = new CCTimer();
+    pTimer->initWithTarget(pTarget, pfnSelector, fInterval, repeat, delay);
+    pTimer->m_pScheduler = this;
+    ccArrayAppendObject(pElement->timers, pTimer);
+    pTimer->release();
+}
+
+void CCScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget)
+{
+    if (pTarget == 0 || pfnSelector == 0)
+    {
+        return;
+    }
+
+    tHashTimerEntry* pElement = 0;
+    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
+    if (!pElement || !pElement->timers)
+    {
+        return;
+    }
+
+    for (unsigned int i = 0; i < pElement->timers->num; ++i)
+    {
+        CCTimer* pTimer = static_cast<CCTimer*>(pElement->timers->arr[i]);
+        if (pfnSelector != pTimer->getSelector())
+        {
+            continue;
+        }
+
+        if (pTimer == pElement->currentTimer && !pElement->currentTimerSalvaged)
+        {
+            // It is running: keep it alive until its call returns.
+            pElement->currentTimer->retain();
+            pElement->currentTimerSalvaged = true;
+        }
+
+        pTimer->m_pScheduler = 0;
+        ccArrayRemoveObjectAtIndex(pElement->timers, i, true);
+
+        // The timer that moved into slot i runs next (from 0 the index wraps
+        // and the loop's increment brings it back).
+        if (pElement->timerIndex >= i)
+        {
+            pElement->timerIndex--;
+        }
+
+        if (pElement->timers->num == 0)
+        {
+            if (m_pCurrentTarget == pElement)
+            {
+                m_bCurrentTargetSalvaged = true;
+            }
+            else
+            {
+                removeHashElement(pElement);
+            }
+        }
+        return;
+    }
+}
+
+void CCScheduler::priorityIn(tListEntry** ppList, CCObject* pTarget, int nPriority, bool bPaused)
+{
+    tListEntry* pListElement = (tListEntry*)malloc(sizeof(*pListElement));
+    if (!pListElement)
+    {
+        ccHashFatal("out of memory for an update entry");
+    }
+    pListElement->target = pTarget;
+    pListElement->priority = nPriority;
+    pListElement->paused = bPaused;
+    pListElement->next = pListElement->prev = 0;
+    pListElement->markedForDeletion = false;
+
+    // Before the first entry with a strictly greater priority: equal
+    // priorities run in registration order.
+    tListEntry* pElement = 0;
+    DL_FOREACH(*ppList, pElement)
+    {
+        if (nPriority < pElement->priority)
+        {
+            break;
+        }
+    }
+    if (pElement)
+    {
+        DL_PREPEND_ELEM(*ppList, pElement, pListElement);
+    }
+    else
+    {
+        DL_APPEND(*ppList, pListElement);
+    }
+
+    tHashUpdateEntry* pHashElement = (tHashUpdateEntry*)calloc(1, sizeof(*pHashElement));
+    if (!pHashElement)
+    {
+        ccHashFatal("out of memory for an update registration");
+    }
+    pHashElement->target = pTarget;
+    pTarget->retain();
+    pHashElement->list = ppList;
+    pHashElement->entry = pListElement;
+    HASH_ADD_PTR(m_pHashForUpdates, target, pHashElement);
+}
+
+void CCScheduler::appendIn(tListEntry** ppList, CCObject* pTarget, bool bPaused)
+{
+    tListEntry* pListElement = (tListEntry*)malloc(sizeof(*pListElement));
+    if (!pListElement)
+    {
+        ccHashFatal("out of memory for an update entry");
+    }
+    pListElement->target = pTarget;
+    pListElement->priority = 0;
+    pListElement->paused = bPaused;
+    pListElement->markedForDeletion = false;
+    pListElement->next = pListElement->prev = 0;
+
+    DL_APPEND(*ppList, pListElement);
+
+    tHashUpdateEntry* pHashElement = (tHashUpdateEntry*)calloc(1, sizeof(*pHashElement));
+    if (!pHashElement)
+    {
+        ccHashFatal("out of memory for an update registration");
+    }
+    pHashElement->target = pTarget;
+    pTarget->retain();
+    pHashElement->list = ppList;
+    pHashElement->entry = pListElement;
+    HASH_ADD_PTR(m_pHashForUpdates, target, pHashElement);
+}
+
+void CCScheduler::scheduleUpdateForTarget(CCObject* pTarget, int nPriority, bool bPaused)
+{
+    if (!pTarget)
+    {
+        return;
+    }
+
+    tHashUpdateEntry* pHashElement = 0;
+    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pHashElement);
+    if (pHashElement)
+    {
+        // Unscheduled and scheduled again within one tick: it survives with
+        // its old priority and place.
+        pHashElement->entry->markedForDeletion = false;
+        return;
+    }
+
+    if (nPriority == 0)
+    {
+        appendIn(&m_pUpdates0List, pTarget, bPaused);
+    }
+    else if (nPriority < 0)
+    {
+        priorityIn(&m_pUpdatesNegList, pTarget, nPriority, bPaused);
+    }
+    else
+    {
+        priorityIn(&m_pUpdatesPosList, pTarget, nPriority, bPaused);
+    }
+}
+
+void CCScheduler::removeUpdateFromHash(tListEntry* entry)
+{
+    tHashUpdateEntry* element = 0;
+    HASH_FIND_PTR(m_pHashForUpdates, &entry->target, element);
+    if (element)
+    {
+        CCObject* pTarget = element->target;
+
+        DL_DELETE(*element->list, element->entry);
+        free(element->entry);
+
+        HASH_DEL(m_pHashForUpdates, element);
+        free(element);
+
+        // Last, as with timers.
+        pTarget->release();
+    }
+}
+
+void CCScheduler::unscheduleUpdateForTarget(const CCObject* pTarget)
+{
+    if (pTarget == 0)
+    {
+        return;
+    }
+
+    tHashUpdateEntry* element = 0;
+    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, element);
+    if (element)
+    {
+        if (m_bUpdateHashLocked)
+        {
+            element->entry->markedForDeletion = true;
+        }
+        else
+        {
+            removeUpdateFromHash(element->entry);
+        }
+    }
+}
+
+void CCScheduler::unscheduleAll(void)
+{
+    unscheduleAllWithMinPriority(kCCPrioritySystem);
+}
+
+void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority)
+{
+    // Timers first: this also takes the update of every target that has timers,
+    // whatever its priority.
+    tHashTimerEntry* pElement = 0;
+    tHashTimerEntry* pNextElement = 0;
+    for (pElement = m_pHashForTimers; pElement != 0;)
+    {
+        pNextElement = (tHashTimerEntry*)pElement->hh.next;
+        unscheduleAllForTarget(pElement->target);
+        pElement = pNextElement;
+    }
+
+    tListEntry* pEntry = 0;
+    tListEntry* pTmp = 0;
+    if (nMinPriority < 0)
+    {
+        DL_FOREACH_SAFE(m_pUpdatesNegList, pEntry, pTmp)
+        {
+            if (pEntry->priority >= nMinPriority)
+            {
+                unscheduleUpdateForTarget(pEntry->target);
+            }
+        }
+    }
+
+    if (nMinPriority <= 0)
+    {
+        DL_FOREACH_SAFE(m_pUpdates0List, pEntry, pTmp)
+        {
+            unscheduleUpdateForTarget(pEntry->target);
+        }
+    }
+
+    DL_FOREACH_SAFE(m_pUpdatesPosList, pEntry, pTmp)
+    {
+        if (pEntry->priority >= nMinPriority)
+        {
+            unscheduleUpdateForTarget(pEntry->target);
+        }
+    }
+
+    if (m_pScriptHandlerEntries)
+    {
+        m_pScriptHandlerEntries->removeAllObjects();
+    }
+}
+
+void CCScheduler::unscheduleAllForTarget(CCObject* pTarget)
+{
+    if (pTarget == 0)
+    {
+        return;
+    }
+
+    tHashTimerEntry* pElement = 0;
+    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
+
+    if (pElement)
+    {
+        if (pElement->timers)
+        {
+            if (ccArrayContainsObject(pElement->timers, pElement->currentTimer) &&
+                !pElement->currentTimerSalvaged)
+            {
+                pElement->currentTimer->retain();
+                pElement->currentTimerSalvaged = true;
+            }
+            detachTimers(pElement->timers);
+            ccArrayRemoveAllObjects(pElement->timers);
+        }
+
+        if (m_pCurrentTarget == pElement)
+        {
+            m_bCurrentTargetSalvaged = true;
+        }
+        else
+        {
+            removeHashElement(pElement);
+        }
+    }
+
+    unscheduleUpdateForTarget(pTarget);
+}
+
+unsigned int CCScheduler::scheduleScriptFunc(unsigned int nHandler, float fInterval, bool bPaused)
+{
+    CCSchedulerScriptHandlerEntry* pEntry =
+        CCSchedulerScriptHandlerEntry::create((int)nHandler, fInterval, bPaused);
+    if (!m_pScriptHandlerEntries)
+    {
+        m_pScriptHandlerEntries = CCArray::createWithCapacity(20);
+        m_pScriptHandlerEntries->retain();
+    }
+    m_pScriptHandlerEntries->addObject(pEntry);
+    return (unsigned int)pEntry->getEntryId();
+}
+
+void CCScheduler::unscheduleScriptEntry(unsigned int uScheduleScriptEntryID)
+{
+    if (!m_pScriptHandlerEntries)
+    {
+        return;
+    }
+    for (int i = (int)m_pScriptHandlerEntries->count() - 1; i >= 0; i--)
+    {
+        CCSchedulerScriptHandlerEntry* pEntry =
+            static_cast<CCSchedulerScriptHandlerEntry*>(m_pScriptHandlerEntries->objectAtIndex(i));
+        if ((unsigned int)pEntry->getEntryId() == uScheduleScriptEntryID)
+        {
+            // Removed by the next tick, which may be walking the array now.
+            pEntry->markedForDeletion();
+            break;
+        }
+    }
+}
+
+void CCScheduler::resumeTarget(CCObject* pTarget)
+{
+    if (!pTarget)
+    {
+        return;
+    }
+
+    tHashTimerEntry* pElement = 0;
+    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
+    if (pElement)
+    {
+        pElement->paused = false;
+    }
+
+    tHashUpdateEntry* pElementUpdate = 0;
+    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pElementUpdate);
+    if (pElementUpdate)
+    {
+        pElementUpdate->entry->paused = false;
+    }
+}
+
+void CCScheduler::pauseTarget(CCObject* pTarget)
+{
+    if (!pTarget)
+    {
+        return;
+    }
+
+    tHashTimerEntry* pElement = 0;
+    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
+    if (pElement)
+    {
+        pElement->paused = true;
+    }
+
+    tHashUpdateEntry* pElementUpdate = 0;
+    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pElementUpdate);
+    if (pElementUpdate)
+    {
+        pElementUpdate->entry->paused = true;
+    }
+}
+
+bool CCScheduler::isTargetPaused(CCObject* pTarget)
+{
+    if (!pTarget)
+    {
+        return false;
+    }
+
+    tHashTimerEntry* pElement = 0;
+    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
+    if (pElement)
+    {
+        return pElement->paused;
+    }
+
+    tHashUpdateEntry* elementUpdate = 0;
+    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, elementUpdate);
+    if (elementUpdate)
+    {
+        return elementUpdate->entry->paused;
+    }
+
+    return false;
+}
+
+CCSet* CCScheduler::pauseAllTargets()
+{
+    return pauseAllTargetsWithMinPriority(kCCPrioritySystem);
+}
+
+CCSet* CCScheduler::pauseAllTargetsWithMinPriority(int nMinPriority)
+{
+    CCSet* idsWithSelectors = CCSet::create();
+
+    for (tHashTimerEntry* element = m_pHashForTimers; element != 0;
+         element = (tHashTimerEntry*)element->hh.next)
+    {
+        element->paused = true;
+        idsWithSelectors->addObject(element->target);
+    }
+
+    tListEntry* entry = 0;
+    tListEntry* tmp = 0;
+    if (nMinPriority < 0)
+    {
+        DL_FOREACH_SAFE(m_pUpdatesNegList, entry, tmp)
+        {
+            if (entry->priority >= nMinPriority)
+            {
+                entry->paused = true;
+                idsWithSelectors->addObject(entry->target);
+            }
+        }
+    }
+
+    if (nMinPriority <= 0)
+    {
+        DL_FOREACH_SAFE(m_pUpdates0List, entry, tmp)
+        {
+            entry->paused = true;
+            idsWithSelectors->addObject(entry->target);
+        }
+    }
+
+    DL_FOREACH_SAFE(m_pUpdatesPosList, entry, tmp)
+    {
+        if (entry->priority >= nMinPriority)
+        {
+            entry->paused = true;
+            idsWithSelectors->addObject(entry->target);
+        }
+    }
+
+    return idsWithSelectors;
+}
+
+void CCScheduler::resumeTargets(CCSet* pTargetsToResume)
+{
+    if (!pTargetsToResume)
+    {
+        return;
+    }
+    for (CCSetIterator it = pTargetsToResume->begin(); it != pTargetsToResume->end(); ++it)
+    {
+        resumeTarget(*it);
+    }
+}
+
+void CCScheduler::update(float dt)
+{
+    m_bUpdateHashLocked = true;
+
+    if (m_fTimeScale != 1.0f)
+    {
+        dt *= m_fTimeScale;
+    }
+
+    // Per-frame updates, by priority. The successor is taken first; removals
+    // during the walk only mark entries.
+    tListEntry* pEntry = 0;
+    tListEntry* pTmp = 0;
+    DL_FOREACH_SAFE(m_pUpdatesNegList, pEntry, pTmp)
+    {
+        if (!pEntry->paused && !pEntry->markedForDeletion)
+        {
+            pEntry->target->update(dt);
+        }
+    }
+    DL_FOREACH_SAFE(m_pUpdates0List, pEntry, pTmp)
+    {
+        if (!pEntry->paused && !pEntry->markedForDeletion)
+        {
+            pEntry->target->update(dt);
+        }
+    }
+    DL_FOREACH_SAFE(m_pUpdatesPosList, pEntry, pTmp)
+    {
+        if (!pEntry->paused && !pEntry->markedForDeletion)
+        {
+            pEntry->target->update(dt);
+        }
+    }
+
+    // Timers, target by target in registration order.
+    for (tHashTimerEntry* elt = m_pHashForTimers; elt != 0;)
+    {
+        m_pCurrentTarget = elt;
+        m_bCurrentTargetSalvaged = false;
+
+        if (!m_pCurrentTarget->paused)
+        {
+            // The count is read again each step: callbacks add and remove timers.
+            for (elt->timerIndex = 0; elt->timerIndex < elt->timers->num; ++(elt->timerIndex))
+            {
+                elt->currentTimer = static_cast<CCTimer*>(elt->timers->arr[elt->timerIndex]);
+                elt->currentTimerSalvaged = false;
+
+                elt->currentTimer->update(dt);
+
+                if (elt->currentTimerSalvaged)
+                {
+                    // Removed during its own call: drop the retain that kept it alive.
+                    elt->currentTimer->release();
+                }
+
+                elt->currentTimer = 0;
+            }
+        }
+
+        elt = (tHashTimerEntry*)elt->hh.next;
+
+        if (m_bCurrentTargetSalvaged && m_pCurrentTarget->timers->num == 0)
+        {
+            removeHashElement(m_pCurrentTarget);
+        }
+    }
+
+    // Script callbacks, newest first.
+    if (m_pScriptHandlerEntries)
+    {
+        for (int i = (int)m_pScriptHandlerEntries->count() - 1; i >= 0; i--)
+        {
+            CCSchedulerScriptHandlerEntry* pScriptEntry =
+                static_cast<CCSchedulerScriptHandlerEntry*>(m_pScriptHandlerEntries->objectAtIndex(i));
+            if (pScriptEntry->isMarkedForDeletion())
+            {
+                m_pScriptHandlerEntries->removeObjectAtIndex(i);
+            }
+            else if (!pScriptEntry->isPaused())
+            {
+                pScriptEntry->getTimer()->update(dt);
+            }
+        }
+    }
+
+    // Free what the callbacks unscheduled.
+    DL_FOREACH_SAFE(m_pUpdatesNegList, pEntry, pTmp)
+    {
+        if (pEntry->markedForDeletion)
+        {
+            removeUpdateFromHash(pEntry);
+        }
+    }
+    DL_FOREACH_SAFE(m_pUpdates0List, pEntry, pTmp)
+    {
+        if (pEntry->markedForDeletion)
+        {
+            removeUpdateFromHash(pEntry);
+        }
+    }
+    DL_FOREACH_SAFE(m_pUpdatesPosList, pEntry, pTmp)
+    {
+        if (pEntry->markedForDeletion)
+        {
+            removeUpdateFromHash(pEntry);
+        }
+    }
+
+    m_bUpdateHashLocked = false;
+    m_pCurrentTarget = 0;
 }
 
 NS_CC_END

@@ -1,0 +1,372 @@
+#include "actions/CCAction.h"
+
+#include "CCDirector.h"
+#include "base_nodes/CCNode.h"
+#include "cocoa/CCString.h"
+#include "cocoa/CCZone.h"
+#include "support/CCPointExtension.h"
+
+// Interval actions live in their own files. Until those exist nothing can
+// make a CCActionInterval, and the speed action only needs its CCAction side.
+#if __has_include("actions/CCActionInterval.h")
+#include "actions/CCActionInterval.h"
+#define CC_HAS_INTERVAL_ACTIONS 1
+#else
+#define CC_HAS_INTERVAL_ACTIONS 0
+#endif
+
+NS_CC_BEGIN
+
+namespace {
+
+#if CC_HAS_INTERVAL_ACTIONS
+inline CCFiniteTimeAction* asFinite(CCActionInterval* pAction)
+{
+    return pAction;
+}
+inline CCActionInterval* asInterval(CCObject* pAction)
+{
+    return static_cast<CCActionInterval*>(pAction);
+}
+#else
+inline CCFiniteTimeAction* asFinite(CCActionInterval* pAction)
+{
+    return reinterpret_cast<CCFiniteTimeAction*>(pAction);
+}
+inline CCActionInterval* asInterval(CCObject* pAction)
+{
+    return reinterpret_cast<CCActionInterval*>(static_cast<CCFiniteTimeAction*>(pAction));
+}
+#endif
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// CCAction
+
+CCAction::CCAction()
+    : m_pOriginalTarget(0)
+    , m_pTarget(0)
+    , m_nTag(kCCActionTagInvalid)
+{
+}
+
+CCAction::~CCAction()
+{
+}
+
+CCAction* CCAction::create()
+{
+    CCAction* pRet = new CCAction();
+    pRet->autorelease();
+    return pRet;
+}
+
+const char* CCAction::description()
+{
+    return CCString::createWithFormat("<CCAction | Tag = %d>", m_nTag)->getCString();
+}
+
+CCObject* CCAction::copyWithZone(CCZone* pZone)
+{
+    CCZone* pNewZone = 0;
+    CCAction* pRet = 0;
+    if (pZone && pZone->m_pCopyObject)
+    {
+        pRet = static_cast<CCAction*>(pZone->m_pCopyObject);
+    }
+    else
+    {
+        pRet = new CCAction();
+        pNewZone = new CCZone(pRet);
+    }
+
+    pRet->m_nTag = m_nTag;
+    CC_SAFE_DELETE(pNewZone);
+    return pRet;
+}
+
+void CCAction::startWithTarget(CCNode* aTarget)
+{
+    m_pOriginalTarget = m_pTarget = aTarget;
+}
+
+void CCAction::stop()
+{
+    m_pTarget = 0;
+}
+
+bool CCAction::isDone()
+{
+    return true;
+}
+
+void CCAction::step(float dt)
+{
+    CC_UNUSED_PARAM(dt);
+}
+
+void CCAction::update(float time)
+{
+    CC_UNUSED_PARAM(time);
+}
+
+// ---------------------------------------------------------------------------
+// CCFiniteTimeAction
+
+CCObject* CCFiniteTimeAction::copyWithZone(CCZone* pZone)
+{
+    // A copy of a bare finite-time action is one too, not a plain CCAction.
+    CCZone* pNewZone = 0;
+    CCFiniteTimeAction* pRet = 0;
+    if (pZone && pZone->m_pCopyObject)
+    {
+        pRet = static_cast<CCFiniteTimeAction*>(pZone->m_pCopyObject);
+    }
+    else
+    {
+        pRet = new CCFiniteTimeAction();
+        pZone = pNewZone = new CCZone(pRet);
+    }
+
+    CCAction::copyWithZone(pZone);
+    pRet->m_fDuration = m_fDuration;
+
+    CC_SAFE_DELETE(pNewZone);
+    return pRet;
+}
+
+CCFiniteTimeAction* CCFiniteTimeAction::reverse()
+{
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// CCSpeed
+
+CCSpeed::~CCSpeed()
+{
+    CC_SAFE_RELEASE(asFinite(m_pInnerAction));
+}
+
+CCSpeed* CCSpeed::create(CCActionInterval* pAction, float fSpeed)
+{
+    CCSpeed* pRet = new CCSpeed();
+    if (pRet->initWithAction(pAction, fSpeed))
+    {
+        pRet->autorelease();
+        return pRet;
+    }
+    CC_SAFE_DELETE(pRet);
+    return 0;
+}
+
+bool CCSpeed::initWithAction(CCActionInterval* pAction, float fSpeed)
+{
+    CCAssert(pAction != 0, "CCSpeed needs an inner action");
+    if (!pAction)
+    {
+        return false;
+    }
+    asFinite(pAction)->retain();
+    CC_SAFE_RELEASE(asFinite(m_pInnerAction));
+    m_pInnerAction = pAction;
+    m_fSpeed = fSpeed;
+    return true;
+}
+
+CCObject* CCSpeed::copyWithZone(CCZone* pZone)
+{
+    CCZone* pNewZone = 0;
+    CCSpeed* pRet = 0;
+    if (pZone && pZone->m_pCopyObject)
+    {
+        pRet = static_cast<CCSpeed*>(pZone->m_pCopyObject);
+    }
+    else
+    {
+        pRet = new CCSpeed();
+        pZone = pNewZone = new CCZone(pRet);
+    }
+    CCAction::copyWithZone(pZone);
+
+    CCObject* pInnerCopy = asFinite(m_pInnerAction)->copy();
+    pInnerCopy->autorelease();
+    pRet->initWithAction(asInterval(pInnerCopy), m_fSpeed);
+
+    CC_SAFE_DELETE(pNewZone);
+    return pRet;
+}
+
+void CCSpeed::startWithTarget(CCNode* pTarget)
+{
+    CCAction::startWithTarget(pTarget);
+    asFinite(m_pInnerAction)->startWithTarget(pTarget);
+}
+
+void CCSpeed::stop()
+{
+    asFinite(m_pInnerAction)->stop();
+    CCAction::stop();
+}
+
+void CCSpeed::step(float dt)
+{
+    asFinite(m_pInnerAction)->step(dt * m_fSpeed);
+}
+
+bool CCSpeed::isDone()
+{
+    return asFinite(m_pInnerAction)->isDone();
+}
+
+CCSpeed* CCSpeed::reverse()
+{
+    CCFiniteTimeAction* pReversed = asFinite(m_pInnerAction)->reverse();
+    if (!pReversed)
+    {
+        // Nothing to wrap: a speed action around null would be unusable.
+        return 0;
+    }
+    return CCSpeed::create(asInterval(pReversed), m_fSpeed);
+}
+
+void CCSpeed::setInnerAction(CCActionInterval* pAction)
+{
+    if (m_pInnerAction != pAction)
+    {
+        CC_SAFE_RELEASE(asFinite(m_pInnerAction));
+        m_pInnerAction = pAction;
+        CC_SAFE_RETAIN(asFinite(m_pInnerAction));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// CCFollow
+
+CCFollow::~CCFollow()
+{
+    CC_SAFE_RELEASE(m_pobFollowedNode);
+}
+
+CCFollow* CCFollow::create(CCNode* pFollowedNode, const CCRect& rect)
+{
+    CCFollow* pFollow = new CCFollow();
+    if (pFollow->initWithTarget(pFollowedNode, rect))
+    {
+        pFollow->autorelease();
+        return pFollow;
+    }
+    CC_SAFE_DELETE(pFollow);
+    return 0;
+}
+
+bool CCFollow::initWithTarget(CCNode* pFollowedNode, const CCRect& rect)
+{
+    CCAssert(pFollowedNode != 0, "CCFollow needs a node to follow");
+    if (!pFollowedNode)
+    {
+        return false;
+    }
+
+    pFollowedNode->retain();
+    CC_SAFE_RELEASE(m_pobFollowedNode);
+    m_pobFollowedNode = pFollowedNode;
+
+    m_bBoundarySet = !rect.equals(CCRectZero);
+    m_bBoundaryFullyCovered = false;
+
+    CCSize winSize = CCDirector::sharedDirector()->getWinSize();
+    m_obFullScreenSize = CCPoint(winSize.width, winSize.height);
+    m_obHalfScreenSize = ccpMult(m_obFullScreenSize, 0.5f);
+
+    if (m_bBoundarySet)
+    {
+        m_fLeftBoundary = -((rect.origin.x + rect.size.width) - m_obFullScreenSize.x);
+        m_fRightBoundary = -rect.origin.x;
+        m_fTopBoundary = -rect.origin.y;
+        m_fBottomBoundary = -((rect.origin.y + rect.size.height) - m_obFullScreenSize.y);
+
+        // Narrower or shorter than the screen: no movement on that axis.
+        if (m_fRightBoundary < m_fLeftBoundary)
+        {
+            m_fRightBoundary = m_fLeftBoundary = (m_fLeftBoundary + m_fRightBoundary) / 2;
+        }
+        if (m_fTopBoundary < m_fBottomBoundary)
+        {
+            m_fTopBoundary = m_fBottomBoundary = (m_fTopBoundary + m_fBottomBoundary) / 2;
+        }
+
+        if ((m_fTopBoundary == m_fBottomBoundary) && (m_fLeftBoundary == m_fRightBoundary))
+        {
+            m_bBoundaryFullyCovered = true;
+        }
+    }
+
+    return true;
+}
+
+CCObject* CCFollow::copyWithZone(CCZone* pZone)
+{
+    CCZone* pNewZone = 0;
+    CCFollow* pRet = 0;
+    if (pZone && pZone->m_pCopyObject)
+    {
+        pRet = static_cast<CCFollow*>(pZone->m_pCopyObject);
+    }
+    else
+    {
+        pRet = new CCFollow();
+        pZone = pNewZone = new CCZone(pRet);
+    }
+    CCAction::copyWithZone(pZone);
+
+    CC_SAFE_RETAIN(m_pobFollowedNode);
+    CC_SAFE_RELEASE(pRet->m_pobFollowedNode);
+    pRet->m_pobFollowedNode = m_pobFollowedNode;
+    pRet->m_bBoundarySet = m_bBoundarySet;
+    pRet->m_bBoundaryFullyCovered = m_bBoundaryFullyCovered;
+    pRet->m_obHalfScreenSize = m_obHalfScreenSize;
+    pRet->m_obFullScreenSize = m_obFullScreenSize;
+    pRet->m_fLeftBoundary = m_fLeftBoundary;
+    pRet->m_fRightBoundary = m_fRightBoundary;
+    pRet->m_fTopBoundary = m_fTopBoundary;
+    pRet->m_fBottomBoundary = m_fBottomBoundary;
+
+    CC_SAFE_DELETE(pNewZone);
+    return pRet;
+}
+
+void CCFollow::step(float dt)
+{
+    CC_UNUSED_PARAM(dt);
+
+    if (m_bBoundarySet)
+    {
+        if (m_bBoundaryFullyCovered)
+        {
+            return;
+        }
+
+        CCPoint tempPos = ccpSub(m_obHalfScreenSize, m_pobFollowedNode->getPosition());
+        m_pTarget->setPosition(CCPoint(clampf(tempPos.x, m_fLeftBoundary, m_fRightBoundary),
+                                   clampf(tempPos.y, m_fBottomBoundary, m_fTopBoundary)));
+    }
+    else
+    {
+        m_pTarget->setPosition(ccpSub(m_obHalfScreenSize, m_pobFollowedNode->getPosition()));
+    }
+}
+
+bool CCFollow::isDone()
+{
+    return !m_pobFollowedNode->isRunning();
+}
+
+void CCFollow::stop()
+{
+    m_pTarget = 0;
+    CCAction::stop();
+}
+
+NS_CC_END

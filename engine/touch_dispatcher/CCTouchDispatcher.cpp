@@ -1,0 +1,443 @@
+#include "touch_dispatcher/CCTouchDispatcher.h"
+
+#include <algorithm>
+
+#include "cocoa/CCArray.h"
+#include "cocoa/CCSet.h"
+#include "touch_dispatcher/CCTouch.h"
+#include "touch_dispatcher/CCTouchHandler.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+// Ascending priority.
+bool less(const CCObject* p1, const CCObject* p2)
+{
+    return ((CCTouchHandler*)p1)->getPriority() < ((CCTouchHandler*)p2)->getPriority();
+}
+
+} // namespace
+
+CCTouchDispatcher::CCTouchDispatcher()
+    : m_pTargetedHandlers(0)
+    , m_pStandardHandlers(0)
+    , m_bLocked(false)
+    , m_bToAdd(false)
+    , m_bToRemove(false)
+    , m_pHandlersToAdd(0)
+    , m_pHandlersToRemove(0)
+    , m_bToQuit(false)
+    , m_bDispatchEvents(false)
+{
+    for (int i = 0; i < ccTouchMax; ++i)
+    {
+        m_sHandlerHelperData[i].m_type = 0;
+    }
+}
+
+CCTouchDispatcher::~CCTouchDispatcher()
+{
+    CC_SAFE_RELEASE(m_pTargetedHandlers);
+    CC_SAFE_RELEASE(m_pStandardHandlers);
+    CC_SAFE_RELEASE(m_pHandlersToAdd);
+    if (m_pHandlersToRemove)
+    {
+        ccCArrayFree(m_pHandlersToRemove);
+        m_pHandlersToRemove = 0;
+    }
+}
+
+bool CCTouchDispatcher::init(void)
+{
+    m_bDispatchEvents = true;
+    m_pTargetedHandlers = CCArray::createWithCapacity(8);
+    m_pTargetedHandlers->retain();
+    m_pStandardHandlers = CCArray::createWithCapacity(4);
+    m_pStandardHandlers->retain();
+    m_pHandlersToAdd = CCArray::createWithCapacity(8);
+    m_pHandlersToAdd->retain();
+    m_pHandlersToRemove = ccCArrayNew(8);
+
+    m_bToRemove = false;
+    m_bToAdd = false;
+    m_bToQuit = false;
+    m_bLocked = false;
+
+    m_sHandlerHelperData[CCTOUCHBEGAN].m_type = CCTOUCHBEGAN;
+    m_sHandlerHelperData[CCTOUCHMOVED].m_type = CCTOUCHMOVED;
+    m_sHandlerHelperData[CCTOUCHENDED].m_type = CCTOUCHENDED;
+    m_sHandlerHelperData[CCTOUCHCANCELLED].m_type = CCTOUCHCANCELLED;
+
+    return true;
+}
+
+bool CCTouchDispatcher::isDispatchEvents(void)
+{
+    return m_bDispatchEvents;
+}
+
+void CCTouchDispatcher::setDispatchEvents(bool bDispatchEvents)
+{
+    m_bDispatchEvents = bDispatchEvents;
+}
+
+void CCTouchDispatcher::forceAddHandler(CCTouchHandler* pHandler, CCArray* pArray)
+{
+    unsigned int u = 0;
+
+    CCObject* pObj = 0;
+    CCARRAY_FOREACH(pArray, pObj)
+    {
+        CCTouchHandler* h = (CCTouchHandler*)pObj;
+        if (h->getDelegate() == pHandler->getDelegate())
+        {
+            // One registration per delegate and list: the first one stays.
+            return;
+        }
+        if (h->getPriority() < pHandler->getPriority())
+        {
+            ++u;
+        }
+    }
+
+    // Ahead of every handler of equal priority: the newest is served first.
+    pArray->insertObject(pHandler, u);
+}
+
+void CCTouchDispatcher::addStandardDelegate(CCTouchDelegate* pDelegate, int nPriority)
+{
+    CCTouchHandler* pHandler = CCStandardTouchHandler::handlerWithDelegate(pDelegate, nPriority);
+    if (!pHandler)
+    {
+        return;
+    }
+    if (!m_bLocked)
+    {
+        forceAddHandler(pHandler, m_pStandardHandlers);
+    }
+    else
+    {
+        // A removal asked for in the same dispatch is cancelled instead: the
+        // delegate keeps the registration it has.
+        if (ccCArrayContainsValue(m_pHandlersToRemove, pDelegate))
+        {
+            ccCArrayRemoveValue(m_pHandlersToRemove, pDelegate);
+            return;
+        }
+
+        m_pHandlersToAdd->addObject(pHandler);
+        m_bToAdd = true;
+    }
+}
+
+void CCTouchDispatcher::addTargetedDelegate(CCTouchDelegate* pDelegate, int nPriority, bool bSwallowsTouches)
+{
+    CCTouchHandler* pHandler = CCTargetedTouchHandler::handlerWithDelegate(pDelegate, nPriority, bSwallowsTouches);
+    if (!pHandler)
+    {
+        return;
+    }
+    if (!m_bLocked)
+    {
+        forceAddHandler(pHandler, m_pTargetedHandlers);
+    }
+    else
+    {
+        if (ccCArrayContainsValue(m_pHandlersToRemove, pDelegate))
+        {
+            ccCArrayRemoveValue(m_pHandlersToRemove, pDelegate);
+            return;
+        }
+
+        m_pHandlersToAdd->addObject(pHandler);
+        m_bToAdd = true;
+    }
+}
+
+void CCTouchDispatcher::forceRemoveDelegate(CCTouchDelegate* pDelegate)
+{
+    CCTouchHandler* pHandler = findHandler(m_pStandardHandlers, pDelegate);
+    if (pHandler)
+    {
+        m_pStandardHandlers->removeObject(pHandler);
+    }
+
+    pHandler = findHandler(m_pTargetedHandlers, pDelegate);
+    if (pHandler)
+    {
+        m_pTargetedHandlers->removeObject(pHandler);
+    }
+}
+
+void CCTouchDispatcher::removeDelegate(CCTouchDelegate* pDelegate)
+{
+    if (pDelegate == 0)
+    {
+        return;
+    }
+
+    if (!m_bLocked)
+    {
+        forceRemoveDelegate(pDelegate);
+    }
+    else
+    {
+        // A registration asked for in the same dispatch is dropped instead.
+        CCTouchHandler* pHandler = findHandler(m_pHandlersToAdd, pDelegate);
+        if (pHandler)
+        {
+            m_pHandlersToAdd->removeObject(pHandler);
+            return;
+        }
+
+        ccCArrayAppendValueWithResize(m_pHandlersToRemove, pDelegate);
+        m_bToRemove = true;
+    }
+}
+
+void CCTouchDispatcher::forceRemoveAllDelegates(void)
+{
+    m_pStandardHandlers->removeAllObjects();
+    m_pTargetedHandlers->removeAllObjects();
+}
+
+void CCTouchDispatcher::removeAllDelegates(void)
+{
+    if (!m_bLocked)
+    {
+        forceRemoveAllDelegates();
+    }
+    else
+    {
+        m_bToQuit = true;
+    }
+}
+
+CCTouchHandler* CCTouchDispatcher::findHandler(CCTouchDelegate* pDelegate)
+{
+    CCTouchHandler* pHandler = findHandler(m_pTargetedHandlers, pDelegate);
+    if (!pHandler)
+    {
+        pHandler = findHandler(m_pStandardHandlers, pDelegate);
+    }
+    return pHandler;
+}
+
+CCTouchHandler* CCTouchDispatcher::findHandler(CCArray* pArray, CCTouchDelegate* pDelegate)
+{
+    CCObject* pObj = 0;
+    CCARRAY_FOREACH(pArray, pObj)
+    {
+        CCTouchHandler* pHandler = (CCTouchHandler*)pObj;
+        if (pHandler->getDelegate() == pDelegate)
+        {
+            return pHandler;
+        }
+    }
+    return 0;
+}
+
+void CCTouchDispatcher::rearrangeHandlers(CCArray* pArray)
+{
+    std::stable_sort(pArray->data->arr, pArray->data->arr + pArray->data->num, less);
+}
+
+void CCTouchDispatcher::setPriority(int nPriority, CCTouchDelegate* pDelegate)
+{
+    CCTouchHandler* pHandler = findHandler(pDelegate);
+    if (!pHandler)
+    {
+        return;
+    }
+
+    if (pHandler->getPriority() != nPriority)
+    {
+        pHandler->setPriority(nPriority);
+        rearrangeHandlers(m_pTargetedHandlers);
+        rearrangeHandlers(m_pStandardHandlers);
+    }
+}
+
+void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int uIndex)
+{
+    CCAssert(uIndex < ccTouchMax, "Invalid index");
+
+    m_bLocked = true;
+
+    unsigned int uTargetedHandlersCount = m_pTargetedHandlers->count();
+    unsigned int uStandardHandlersCount = m_pStandardHandlers->count();
+    bool bNeedsMutableSet = (uTargetedHandlersCount && uStandardHandlersCount);
+
+    // Swallowed touches are taken out of a copy so the caller's set is never
+    // changed; without both kinds of handler nothing is taken out at all.
+    CCSet* pMutableTouches = (bNeedsMutableSet ? pTouches->mutableCopy() : pTouches);
+
+    int sHelperType = m_sHandlerHelperData[uIndex].m_type;
+
+    if (uTargetedHandlersCount > 0)
+    {
+        for (CCSetIterator setIter = pTouches->begin(); setIter != pTouches->end(); ++setIter)
+        {
+            CCTouch* pTouch = (CCTouch*)(*setIter);
+
+            CCObject* pObj = 0;
+            CCARRAY_FOREACH(m_pTargetedHandlers, pObj)
+            {
+                CCTargetedTouchHandler* pHandler = (CCTargetedTouchHandler*)(pObj);
+                if (!pHandler)
+                {
+                    break;
+                }
+
+                bool bClaimed = false;
+                if (uIndex == CCTOUCHBEGAN)
+                {
+                    bClaimed = pHandler->getDelegate()->ccTouchBegan(pTouch, pEvent);
+                    if (bClaimed)
+                    {
+                        pHandler->getClaimedTouches()->addObject(pTouch);
+                    }
+                }
+                else if (pHandler->getClaimedTouches()->containsObject(pTouch))
+                {
+                    bClaimed = true;
+
+                    switch (sHelperType)
+                    {
+                    case CCTOUCHMOVED:
+                        pHandler->getDelegate()->ccTouchMoved(pTouch, pEvent);
+                        break;
+                    case CCTOUCHENDED:
+                        pHandler->getDelegate()->ccTouchEnded(pTouch, pEvent);
+                        pHandler->getClaimedTouches()->removeObject(pTouch);
+                        break;
+                    case CCTOUCHCANCELLED:
+                        pHandler->getDelegate()->ccTouchCancelled(pTouch, pEvent);
+                        pHandler->getClaimedTouches()->removeObject(pTouch);
+                        break;
+                    }
+                }
+
+                if (bClaimed && pHandler->isSwallowsTouches())
+                {
+                    if (bNeedsMutableSet)
+                    {
+                        pMutableTouches->removeObject(pTouch);
+                    }
+                    break;
+                }
+            }
+        }
+    }
+
+    if (uStandardHandlersCount > 0 && pMutableTouches->count() > 0)
+    {
+        CCObject* pObj = 0;
+        CCARRAY_FOREACH(m_pStandardHandlers, pObj)
+        {
+            CCStandardTouchHandler* pHandler = (CCStandardTouchHandler*)(pObj);
+            if (!pHandler)
+            {
+                break;
+            }
+
+            switch (sHelperType)
+            {
+            case CCTOUCHBEGAN:
+                pHandler->getDelegate()->ccTouchesBegan(pMutableTouches, pEvent);
+                break;
+            case CCTOUCHMOVED:
+                pHandler->getDelegate()->ccTouchesMoved(pMutableTouches, pEvent);
+                break;
+            case CCTOUCHENDED:
+                pHandler->getDelegate()->ccTouchesEnded(pMutableTouches, pEvent);
+                break;
+            case CCTOUCHCANCELLED:
+                pHandler->getDelegate()->ccTouchesCancelled(pMutableTouches, pEvent);
+                break;
+            }
+        }
+    }
+
+    if (bNeedsMutableSet)
+    {
+        pMutableTouches->release();
+    }
+
+    m_bLocked = false;
+
+    if (m_bToRemove)
+    {
+        m_bToRemove = false;
+        for (unsigned int i = 0; i < m_pHandlersToRemove->num; ++i)
+        {
+            forceRemoveDelegate((CCTouchDelegate*)m_pHandlersToRemove->arr[i]);
+        }
+        ccCArrayRemoveAllValues(m_pHandlersToRemove);
+    }
+
+    if (m_bToAdd)
+    {
+        m_bToAdd = false;
+        CCObject* pObj = 0;
+        CCARRAY_FOREACH(m_pHandlersToAdd, pObj)
+        {
+            CCTouchHandler* pHandler = (CCTouchHandler*)pObj;
+            if (!pHandler)
+            {
+                break;
+            }
+
+            if (dynamic_cast<CCTargetedTouchHandler*>(pHandler) != 0)
+            {
+                forceAddHandler(pHandler, m_pTargetedHandlers);
+            }
+            else
+            {
+                forceAddHandler(pHandler, m_pStandardHandlers);
+            }
+        }
+        m_pHandlersToAdd->removeAllObjects();
+    }
+
+    if (m_bToQuit)
+    {
+        m_bToQuit = false;
+        forceRemoveAllDelegates();
+    }
+}
+
+void CCTouchDispatcher::touchesBegan(CCSet* touches, CCEvent* pEvent)
+{
+    if (m_bDispatchEvents)
+    {
+        this->touches(touches, pEvent, CCTOUCHBEGAN);
+    }
+}
+
+void CCTouchDispatcher::touchesMoved(CCSet* touches, CCEvent* pEvent)
+{
+    if (m_bDispatchEvents)
+    {
+        this->touches(touches, pEvent, CCTOUCHMOVED);
+    }
+}
+
+void CCTouchDispatcher::touchesEnded(CCSet* touches, CCEvent* pEvent)
+{
+    if (m_bDispatchEvents)
+    {
+        this->touches(touches, pEvent, CCTOUCHENDED);
+    }
+}
+
+void CCTouchDispatcher::touchesCancelled(CCSet* touches, CCEvent* pEvent)
+{
+    if (m_bDispatchEvents)
+    {
+        this->touches(touches, pEvent, CCTOUCHCANCELLED);
+    }
+}
+
+NS_CC_END
