@@ -1,5 +1,7 @@
 #include "cocoa/CCObject.h"
 
+#include <atomic>
+
 #include "cocoa/CCAutoreleasePool.h"
 #include "script_support/CCScriptSupport.h"
 
@@ -16,7 +18,8 @@ CCObject::CCObject(void)
     , m_uReference(1)
     , m_uAutoReleaseCount(0)
 {
-    static unsigned int uObjectCount = 0;
+    // Image loader threads create objects too.
+    static std::atomic<unsigned int> uObjectCount{0};
     m_uID = ++uObjectCount;
 }
 
