@@ -217,6 +217,11 @@ size_t CDatabaseWriter::GetQueuedCount() {
     return m_mapCells.size() + m_listEvents.size() + m_mapCellsInFlight.size() + m_vectorEventsInFlight.size();
 }
 
+size_t CDatabaseWriter::GetInFlightCount() {
+    std::lock_guard<std::mutex> lock(m_mutexQueue);
+    return m_mapCellsInFlight.size() + m_vectorEventsInFlight.size();
+}
+
 void CDatabaseWriter::SetMaxBatch(int rows) {
     std::lock_guard<std::mutex> lock(m_mutexQueue);
     m_nMaxBatch = std::max(1, rows);

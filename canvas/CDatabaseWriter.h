@@ -75,6 +75,8 @@ public:
     int GetWriteError();
     // Cells and events queued or in flight.
     size_t GetQueuedCount();
+    // Cells and events the writer has taken and not yet committed.
+    size_t GetInFlightCount();
     // Largest number of cells (and of events) per transaction; 1 writes each
     // row in its own transaction.
     void SetMaxBatch(int rows);

@@ -130,7 +130,9 @@ TEST(CDatabaseWriterTest, CellsAreWrittenOldestStrokeFirst) {
     RawDb blocker(path);
     ASSERT_EQ(SQLITE_OK, blocker.Exec("BEGIN IMMEDIATE;"));
     Save(db, 0, 0, 0);  // taken by the writer at once; the rest waits in the queue
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 500 && db.GetWriter().GetInFlightCount() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(1u, db.GetWriter().GetInFlightCount());
     Save(db, 3, 1, 0);
     Save(db, 1, 5, 2);
     Save(db, 3, 0, 1);
