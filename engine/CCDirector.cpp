@@ -1,19 +1,47 @@
 #include "CCDirector.h"
 
+#include <cstdio>
+
 #include "CCAccelerometer.h"
+#include "CCConfiguration.h"
 #include "CCScheduler.h"
 #include "actions/CCActionManager.h"
+#include "ccMacros.h"
+#include "cocoa/CCArray.h"
+#include "cocoa/CCAutoreleasePool.h"
+#include "draw_nodes/CCDrawingPrimitives.h"
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/mat4.h"
 #include "kazmath/vec3.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
+#include "layers_scenes_transitions_nodes/CCTransition.h"
+#include "platform/CCFileUtils.h"
+#include "platform/CCGL.h"
+#include "platform/linux/CCApplication.h"
+#include "platform/linux/CCEGLView.h"
+#include "platform/linux/CCTime.h"
+#include "shaders/CCShaderCache.h"
+#include "shaders/ccGLStateCache.h"
+#include "sprite_nodes/CCAnimationCache.h"
+#include "sprite_nodes/CCSpriteFrameCache.h"
+#include "support/CCNotificationCenter.h"
+#include "support/CCPointExtension.h"
+#include "support/user_default/CCUserDefault.h"
+#include "textures/CCTextureCache.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
+
+#include "label_nodes/CCLabelBMFont.h"
+#include "label_nodes/CCLabelTTF.h"
 
 NS_CC_BEGIN
 
 namespace {
 
 CCDirector* s_SharedDirector = 0;
+
+// Size of the statistics scratch text, terminator included.
+const int kStatsTextSize = 10;
 
 // Projection times model-view: world space to clip space.
 void GLToClipTransform(kmMat4* transformOut)
@@ -27,13 +55,25 @@ void GLToClipTransform(kmMat4* transformOut)
     kmMat4Multiply(transformOut, &projection, &modelview);
 }
 
+// Seconds from then to now. Single precision on purpose: frame times are
+// pinned to it.
+float secondsBetween(const cc_timeval& then, const cc_timeval& now)
+{
+    return (float)(now.tv_sec - then.tv_sec) + (float)(now.tv_usec - then.tv_usec) / 1000000.0f;
+}
+
+void releaseLabel(CCLabelTTF*& pLabel)
+{
+    CC_SAFE_RELEASE_NULL(pLabel);
+}
+
 } // namespace
 
 CCDirector* CCDirector::sharedDirector(void)
 {
     if (!s_SharedDirector)
     {
-        s_SharedDirector = new CCDirector();
+        s_SharedDirector = new CCDisplayLinkDirector();
         s_SharedDirector->init();
     }
     return s_SharedDirector;
@@ -45,32 +85,70 @@ CCDirector::CCDirector(void)
     , m_pTouchDispatcher(0)
     , m_pKeypadDispatcher(0)
     , m_pAccelerometer(0)
+    , m_fDeltaTime(0.0f)
+    , m_bPurgeDirecotorInNextLoop(false)
+    , m_pobOpenGLView(0)
     , m_dAnimationInterval(1.0 / 60)
+    , m_dOldAnimationInterval(1.0 / 60)
+    , m_bDisplayStats(false)
+    , m_fAccumDt(0.0f)
+    , m_fFrameRate(0.0f)
+    , m_pFPSLabel(0)
+    , m_pSPFLabel(0)
+    , m_pDrawsLabel(0)
+    , m_bPaused(false)
     , m_uTotalFrames(0)
+    , m_uFrames(0)
+    , m_fSecondsPerFrame(0.0f)
+    , m_pRunningScene(0)
+    , m_pNextScene(0)
+    , m_bSendCleanupToScene(false)
+    , m_pobScenesStack(0)
+    , m_pLastUpdate(0)
+    , m_bNextDeltaTimeZero(false)
+    , m_eProjection(kCCDirectorProjectionDefault)
     , m_obWinSizeInPoints(CCSizeZero)
     , m_fContentScaleFactor(1.0f)
+    , m_pszFPS(0)
+    , m_pNotificationNode(0)
+    , m_pProjectionDelegate(0)
 {
-}
-
-CCDirector::~CCDirector(void)
-{
-    CC_SAFE_RELEASE(m_pScheduler);
-    CC_SAFE_RELEASE(m_pActionManager);
-    CC_SAFE_RELEASE(m_pTouchDispatcher);
-    CC_SAFE_RELEASE(m_pKeypadDispatcher);
-    CC_SAFE_DELETE(m_pAccelerometer);
-
-    if (s_SharedDirector == this)
-    {
-        s_SharedDirector = 0;
-    }
 }
 
 bool CCDirector::init(void)
 {
-    m_dAnimationInterval = 1.0 / 60;
-    m_uTotalFrames = 0;
+    m_pRunningScene = 0;
+    m_pNextScene = 0;
+    m_pNotificationNode = 0;
+
+    m_dOldAnimationInterval = m_dAnimationInterval = 1.0 / 60;
+    m_pobScenesStack = new CCArray();
+    m_pobScenesStack->init();
+
+    m_pProjectionDelegate = 0;
+
+    m_fAccumDt = 0.0f;
+    m_fFrameRate = 0.0f;
+    m_pFPSLabel = 0;
+    m_pSPFLabel = 0;
+    m_pDrawsLabel = 0;
+    m_uTotalFrames = m_uFrames = 0;
+    m_pszFPS = new char[kStatsTextSize];
+    m_pszFPS[0] = '\0';
+    m_pLastUpdate = new cc_timeval();
+    m_pLastUpdate->tv_sec = 0;
+    m_pLastUpdate->tv_usec = 0;
+
+    m_bPurgeDirecotorInNextLoop = false;
+    m_bDisplayStats = false;
+    m_bPaused = false;
+    m_bNextDeltaTimeZero = false;
+    m_fDeltaTime = 0.0f;
+    m_fSecondsPerFrame = 0.0f;
+    m_eProjection = kCCDirectorProjectionDefault;
+
     m_obWinSizeInPoints = CCSizeZero;
+    m_pobOpenGLView = 0;
     m_fContentScaleFactor = 1.0f;
 
     m_pScheduler = new CCScheduler();
@@ -86,8 +164,41 @@ bool CCDirector::init(void)
 
     m_pAccelerometer = new CCAccelerometer();
 
+    // The bottom pool; every tick drains it.
+    CCPoolManager::sharedPoolManager()->push();
+
     return true;
 }
+
+CCDirector::~CCDirector(void)
+{
+    releaseLabel(m_pFPSLabel);
+    releaseLabel(m_pSPFLabel);
+    releaseLabel(m_pDrawsLabel);
+
+    CC_SAFE_RELEASE_NULL(m_pRunningScene);
+    CC_SAFE_RELEASE_NULL(m_pNotificationNode);
+    CC_SAFE_RELEASE_NULL(m_pobScenesStack);
+    CC_SAFE_RELEASE_NULL(m_pScheduler);
+    CC_SAFE_RELEASE_NULL(m_pActionManager);
+    CC_SAFE_RELEASE_NULL(m_pTouchDispatcher);
+    CC_SAFE_RELEASE_NULL(m_pKeypadDispatcher);
+    CC_SAFE_DELETE(m_pAccelerometer);
+
+    // The pool pushed by init, and the manager with it.
+    CCPoolManager::sharedPoolManager()->pop();
+    CCPoolManager::purgePoolManager();
+
+    CC_SAFE_DELETE(m_pLastUpdate);
+    CC_SAFE_DELETE_ARRAY(m_pszFPS);
+
+    if (s_SharedDirector == this)
+    {
+        s_SharedDirector = 0;
+    }
+}
+
+// ---- services ---------------------------------------------------------------
 
 CCScheduler* CCDirector::getScheduler()
 {
@@ -160,6 +271,307 @@ void CCDirector::setAccelerometer(CCAccelerometer* pAccelerometer)
     }
 }
 
+float CCDirector::getDeltaTime()
+{
+    return m_fDeltaTime;
+}
+
+void CCDirector::setNextDeltaTimeZero(bool bNextDeltaTimeZero)
+{
+    m_bNextDeltaTimeZero = bNextDeltaTimeZero;
+}
+
+// ---- frame ------------------------------------------------------------------
+
+void CCDirector::drawScene(void)
+{
+    // The windowing toolkit draws with the same context between frames:
+    // forget the bindings the state cache believes in and put the engine's
+    // viewport back.
+    ccGLInvalidateBindings();
+    if (m_pobOpenGLView)
+    {
+        setViewport();
+    }
+
+    calculateDeltaTime();
+
+    if (!m_bPaused)
+    {
+        m_pScheduler->update(m_fDeltaTime);
+    }
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (m_pNextScene)
+    {
+        setNextScene();
+    }
+
+    kmGLPushMatrix();
+
+    if (m_pRunningScene)
+    {
+        m_pRunningScene->visit();
+    }
+
+    if (m_pNotificationNode)
+    {
+        m_pNotificationNode->visit();
+    }
+
+    if (m_bDisplayStats)
+    {
+        showStats();
+    }
+
+    kmGLPopMatrix();
+
+    m_uTotalFrames++;
+
+    if (m_pobOpenGLView)
+    {
+        m_pobOpenGLView->swapBuffers();
+    }
+
+    if (m_bDisplayStats)
+    {
+        calculateMPF();
+    }
+}
+
+void CCDirector::calculateDeltaTime(void)
+{
+    cc_timeval now;
+    CCTime::gettimeofdayCocos2d(&now, 0);
+
+    if (m_bNextDeltaTimeZero)
+    {
+        m_fDeltaTime = 0;
+        m_bNextDeltaTimeZero = false;
+    }
+    else
+    {
+        m_fDeltaTime = secondsBetween(*m_pLastUpdate, now);
+        // A clock that went backwards gives an empty frame, never a
+        // negative one.
+        if (!(m_fDeltaTime > 0.0f))
+        {
+            m_fDeltaTime = 0.0f;
+        }
+    }
+
+    *m_pLastUpdate = now;
+}
+
+void CCDirector::calculateMPF()
+{
+    cc_timeval now;
+    CCTime::gettimeofdayCocos2d(&now, 0);
+    m_fSecondsPerFrame = secondsBetween(*m_pLastUpdate, now);
+}
+
+void CCDirector::pause(void)
+{
+    if (m_bPaused)
+    {
+        return;
+    }
+
+    m_dOldAnimationInterval = m_dAnimationInterval;
+
+    // Redraw a few times a second while nothing moves.
+    setAnimationInterval(1 / 4.0);
+    m_bPaused = true;
+}
+
+void CCDirector::resume(void)
+{
+    if (!m_bPaused)
+    {
+        return;
+    }
+
+    setAnimationInterval(m_dOldAnimationInterval);
+
+    if (CCTime::gettimeofdayCocos2d(m_pLastUpdate, 0) != 0)
+    {
+        CCLOG("cocos2d: Director: Error in gettimeofday");
+    }
+
+    m_bPaused = false;
+    m_fDeltaTime = 0;
+}
+
+CCNode* CCDirector::getNotificationNode()
+{
+    return m_pNotificationNode;
+}
+
+void CCDirector::setNotificationNode(CCNode* node)
+{
+    CC_SAFE_RETAIN(node);
+    CC_SAFE_RELEASE(m_pNotificationNode);
+    m_pNotificationNode = node;
+}
+
+// ---- scenes -----------------------------------------------------------------
+
+void CCDirector::runWithScene(CCScene* pScene)
+{
+    CCAssert(pScene != 0, "This command can only be used to start the CCDirector. There is already a scene present.");
+
+    pushScene(pScene);
+    startAnimation();
+}
+
+void CCDirector::pushScene(CCScene* pScene)
+{
+    CCAssert(pScene, "the scene should not null");
+
+    m_bSendCleanupToScene = false;
+
+    m_pobScenesStack->addObject(pScene);
+    m_pNextScene = pScene;
+}
+
+void CCDirector::replaceScene(CCScene* pScene)
+{
+    CCAssert(pScene != 0, "the scene should not be null");
+
+    unsigned int index = m_pobScenesStack->count();
+
+    m_bSendCleanupToScene = true;
+    if (index == 0)
+    {
+        // Nothing to replace: the scene becomes the only one.
+        m_pobScenesStack->addObject(pScene);
+    }
+    else
+    {
+        m_pobScenesStack->replaceObjectAtIndex(index - 1, pScene);
+    }
+
+    m_pNextScene = pScene;
+}
+
+void CCDirector::popScene(void)
+{
+    if (m_pobScenesStack->count() > 0)
+    {
+        m_pobScenesStack->removeLastObject();
+    }
+    unsigned int c = m_pobScenesStack->count();
+
+    if (c == 0)
+    {
+        end();
+    }
+    else
+    {
+        m_bSendCleanupToScene = true;
+        m_pNextScene = (CCScene*)m_pobScenesStack->objectAtIndex(c - 1);
+    }
+}
+
+void CCDirector::popToRootScene(void)
+{
+    unsigned int c = m_pobScenesStack->count();
+
+    if (c == 0)
+    {
+        return;
+    }
+    if (c == 1)
+    {
+        m_pobScenesStack->removeLastObject();
+        end();
+        return;
+    }
+
+    while (c > 1)
+    {
+        CCScene* current = (CCScene*)m_pobScenesStack->lastObject();
+        if (current->isRunning())
+        {
+            current->onExitTransitionDidStart();
+            current->onExit();
+        }
+        current->cleanup();
+
+        m_pobScenesStack->removeLastObject();
+        c--;
+    }
+    m_pNextScene = (CCScene*)m_pobScenesStack->lastObject();
+    m_bSendCleanupToScene = false;
+}
+
+void CCDirector::end()
+{
+    m_bPurgeDirecotorInNextLoop = true;
+}
+
+void CCDirector::setNextScene(void)
+{
+    bool runningIsTransition = dynamic_cast<CCTransitionScene*>(m_pRunningScene) != 0;
+    bool newIsTransition = dynamic_cast<CCTransitionScene*>(m_pNextScene) != 0;
+
+    // A transition coming in drives the outgoing scene's exit itself.
+    if (!newIsTransition)
+    {
+        if (m_pRunningScene)
+        {
+            m_pRunningScene->onExitTransitionDidStart();
+            m_pRunningScene->onExit();
+        }
+
+        if (m_bSendCleanupToScene && m_pRunningScene)
+        {
+            m_pRunningScene->cleanup();
+        }
+    }
+
+    if (m_pRunningScene)
+    {
+        m_pRunningScene->release();
+    }
+    m_pRunningScene = m_pNextScene;
+    m_pNextScene->retain();
+    m_pNextScene = 0;
+
+    // A transition going out has already entered the scene it hands over.
+    if (!runningIsTransition && m_pRunningScene)
+    {
+        m_pRunningScene->onEnter();
+        m_pRunningScene->onEnterTransitionDidFinish();
+    }
+}
+
+// ---- view, sizes, coordinates -------------------------------------------------
+
+void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
+{
+    if (m_pobOpenGLView == pobOpenGLView)
+    {
+        return;
+    }
+
+    CC_SAFE_DELETE(m_pobOpenGLView);
+    m_pobOpenGLView = pobOpenGLView;
+    if (!m_pobOpenGLView)
+    {
+        return;
+    }
+
+    m_obWinSizeInPoints = m_pobOpenGLView->getDesignResolutionSize();
+
+    createStatsLabel();
+    setGLDefaultValues();
+
+    m_pobOpenGLView->setTouchDelegate(m_pTouchDispatcher);
+    m_pTouchDispatcher->setDispatchEvents(true);
+}
+
 CCSize CCDirector::getWinSize(void)
 {
     return m_obWinSizeInPoints;
@@ -173,13 +585,34 @@ CCSize CCDirector::getWinSizeInPixels(void)
 
 CCSize CCDirector::getVisibleSize()
 {
-    // No GL view is attached to this director.
+    if (m_pobOpenGLView)
+    {
+        return m_pobOpenGLView->getVisibleSize();
+    }
     return CCSizeZero;
+}
+
+CCPoint CCDirector::getVisibleOrigin()
+{
+    if (m_pobOpenGLView)
+    {
+        return m_pobOpenGLView->getVisibleOrigin();
+    }
+    return CCPointZero;
 }
 
 void CCDirector::setWinSizeInPoints(const CCSize& size)
 {
     m_obWinSizeInPoints = size;
+}
+
+void CCDirector::setContentScaleFactor(float scaleFactor)
+{
+    if (scaleFactor != m_fContentScaleFactor)
+    {
+        m_fContentScaleFactor = scaleFactor;
+        createStatsLabel();
+    }
 }
 
 CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
@@ -194,8 +627,7 @@ CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
     // The z of the scene's plane in clip space.
     kmScalar zClip = transform.mat[14] / transform.mat[15];
 
-    // The design resolution is the window size in points.
-    CCSize glSize = m_obWinSizeInPoints;
+    CCSize glSize = m_pobOpenGLView ? m_pobOpenGLView->getDesignResolutionSize() : m_obWinSizeInPoints;
     kmVec3 clipCoord = {2.0f * uiPoint.x / glSize.width - 1.0f, 1.0f - 2.0f * uiPoint.y / glSize.height, zClip};
 
     kmVec3 glCoord;
@@ -213,9 +645,320 @@ CCPoint CCDirector::convertToUI(const CCPoint& glPoint)
     kmVec3 glCoord = {glPoint.x, glPoint.y, 0.0f};
     kmVec3TransformCoord(&clipCoord, &glCoord, &transform);
 
-    CCSize glSize = m_obWinSizeInPoints;
+    CCSize glSize = m_pobOpenGLView ? m_pobOpenGLView->getDesignResolutionSize() : m_obWinSizeInPoints;
     return CCPoint((float)(glSize.width * (clipCoord.x * 0.5 + 0.5)),
                    (float)(glSize.height * (-clipCoord.y * 0.5 + 0.5)));
+}
+
+float CCDirector::getZEye(void)
+{
+    return (m_obWinSizeInPoints.height / 1.1566f);
+}
+
+void CCDirector::setViewport()
+{
+    if (m_pobOpenGLView)
+    {
+        m_pobOpenGLView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
+    }
+}
+
+void CCDirector::setProjection(ccDirectorProjection kProjection)
+{
+    CCSize size = m_obWinSizeInPoints;
+
+    setViewport();
+
+    // An empty window has no projection: its aspect ratio and eye
+    // distance are not numbers. The kind is kept for when it gets a size.
+    const bool hasArea = size.width > 0 && size.height > 0;
+
+    switch (kProjection)
+    {
+    case kCCDirectorProjection2D:
+        if (hasArea)
+        {
+            kmGLMatrixMode(KM_GL_PROJECTION);
+            kmGLLoadIdentity();
+            kmMat4 orthoMatrix;
+            kmMat4OrthographicProjection(&orthoMatrix, 0, size.width, 0, size.height, -1024, 1024);
+            kmGLMultMatrix(&orthoMatrix);
+            kmGLMatrixMode(KM_GL_MODELVIEW);
+            kmGLLoadIdentity();
+        }
+        break;
+
+    case kCCDirectorProjection3D:
+        if (hasArea)
+        {
+            float zeye = getZEye();
+
+            kmMat4 matrixPerspective, matrixLookup;
+
+            kmGLMatrixMode(KM_GL_PROJECTION);
+            kmGLLoadIdentity();
+
+            kmMat4PerspectiveProjection(&matrixPerspective, 60, (GLfloat)size.width / size.height, 0.1f, zeye * 2);
+            kmGLMultMatrix(&matrixPerspective);
+
+            kmGLMatrixMode(KM_GL_MODELVIEW);
+            kmGLLoadIdentity();
+            kmVec3 eye, center, up;
+            kmVec3Fill(&eye, size.width / 2, size.height / 2, zeye);
+            kmVec3Fill(&center, size.width / 2, size.height / 2, 0.0f);
+            kmVec3Fill(&up, 0.0f, 1.0f, 0.0f);
+            kmMat4LookAt(&matrixLookup, &eye, &center, &up);
+            kmGLMultMatrix(&matrixLookup);
+        }
+        break;
+
+    case kCCDirectorProjectionCustom:
+        if (m_pProjectionDelegate)
+        {
+            m_pProjectionDelegate->updateProjection();
+        }
+        break;
+
+    default:
+        CCLOG("cocos2d: Director: unrecognized projection");
+        break;
+    }
+
+    m_eProjection = kProjection;
+    ccSetProjectionMatrixDirty();
+}
+
+void CCDirector::setGLDefaultValues(void)
+{
+    setAlphaBlending(true);
+    setDepthTest(false);
+    setProjection(m_eProjection);
+
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void CCDirector::setAlphaBlending(bool bOn)
+{
+    if (bOn)
+    {
+        ccGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    else
+    {
+        ccGLBlendFunc(GL_ONE, GL_ZERO);
+    }
+}
+
+void CCDirector::setDepthTest(bool bOn)
+{
+    if (bOn)
+    {
+        glClearDepth(1.0f);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    }
+    else
+    {
+        glDisable(GL_DEPTH_TEST);
+    }
+}
+
+// ---- statistics -----------------------------------------------------------------
+
+void CCDirector::createStatsLabel()
+{
+    if (m_pFPSLabel && m_pSPFLabel)
+    {
+        releaseLabel(m_pFPSLabel);
+        releaseLabel(m_pSPFLabel);
+        releaseLabel(m_pDrawsLabel);
+
+        CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+    }
+
+    float m = m_obWinSizeInPoints.width > m_obWinSizeInPoints.height ? m_obWinSizeInPoints.height
+                                                                     : m_obWinSizeInPoints.width;
+    int fontSize = (int)(m / 320.0f * 24.0f);
+    if (fontSize <= 0)
+    {
+        // No window yet: the labels come with its size.
+        return;
+    }
+
+    m_pFPSLabel = CCLabelTTF::create("00.0", "Arial", (float)fontSize);
+    CC_SAFE_RETAIN(m_pFPSLabel);
+    m_pSPFLabel = CCLabelTTF::create("0.000", "Arial", (float)fontSize);
+    CC_SAFE_RETAIN(m_pSPFLabel);
+    m_pDrawsLabel = CCLabelTTF::create("000", "Arial", (float)fontSize);
+    CC_SAFE_RETAIN(m_pDrawsLabel);
+
+    // Without a usable font there are no statistics at all, rather than
+    // some of them.
+    if (!m_pFPSLabel || !m_pSPFLabel || !m_pDrawsLabel)
+    {
+        releaseLabel(m_pFPSLabel);
+        releaseLabel(m_pSPFLabel);
+        releaseLabel(m_pDrawsLabel);
+        return;
+    }
+
+    CCPoint o = getVisibleOrigin();
+    CCSize cs = m_pDrawsLabel->getContentSize();
+    m_pDrawsLabel->setPosition(ccpAdd(CCPoint(cs.width / 2, cs.height * 5 / 2), o));
+    cs = m_pSPFLabel->getContentSize();
+    m_pSPFLabel->setPosition(ccpAdd(CCPoint(cs.width / 2, cs.height * 3 / 2), o));
+    cs = m_pFPSLabel->getContentSize();
+    m_pFPSLabel->setPosition(ccpAdd(CCPoint(cs.width / 2, cs.height / 2), o));
+}
+
+void CCDirector::showStats()
+{
+    m_uFrames++;
+    m_fAccumDt += m_fDeltaTime;
+
+    if (m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel)
+    {
+        if (m_fAccumDt > 0.5f)
+        {
+            snprintf(m_pszFPS, kStatsTextSize, "%.3f", m_fSecondsPerFrame);
+            m_pSPFLabel->setString(m_pszFPS);
+
+            m_fFrameRate = m_uFrames / m_fAccumDt;
+            m_uFrames = 0;
+            m_fAccumDt = 0;
+
+            snprintf(m_pszFPS, kStatsTextSize, "%.1f", m_fFrameRate);
+            m_pFPSLabel->setString(m_pszFPS);
+
+            snprintf(m_pszFPS, kStatsTextSize, "%4u", g_uNumberOfDraws);
+            m_pDrawsLabel->setString(m_pszFPS);
+        }
+
+        m_pDrawsLabel->visit();
+        m_pFPSLabel->visit();
+        m_pSPFLabel->visit();
+    }
+
+    g_uNumberOfDraws = 0;
+}
+
+// ---- caches and tear-down ----------------------------------------------------------
+
+void CCDirector::purgeCachedData(void)
+{
+    CCLabelBMFont::purgeCachedData();
+    if (s_SharedDirector && s_SharedDirector->getOpenGLView())
+    {
+        CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+    }
+    CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+}
+
+void CCDirector::getFPSImageData(unsigned char** datapointer, unsigned int* length)
+{
+    CC_UNUSED_PARAM(datapointer);
+    CC_UNUSED_PARAM(length);
+}
+
+void CCDirector::purgeDirector()
+{
+    // This also removes the action manager's update.
+    m_pScheduler->unscheduleAll();
+
+    m_pTouchDispatcher->removeAllDelegates();
+
+    if (m_pRunningScene)
+    {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        m_pRunningScene->cleanup();
+        m_pRunningScene->release();
+    }
+
+    m_pRunningScene = 0;
+    m_pNextScene = 0;
+
+    m_pobScenesStack->removeAllObjects();
+
+    stopAnimation();
+
+    releaseLabel(m_pFPSLabel);
+    releaseLabel(m_pSPFLabel);
+    releaseLabel(m_pDrawsLabel);
+
+    CCLabelBMFont::purgeCachedData();
+    ccDrawFree();
+    CCAnimationCache::purgeSharedAnimationCache();
+    CCSpriteFrameCache::purgeSharedSpriteFrameCache();
+    CCTextureCache::purgeSharedTextureCache();
+    CCShaderCache::purgeSharedShaderCache();
+    CCFileUtils::purgeFileUtils();
+    CCConfiguration::purgeConfiguration();
+    CCUserDefault::purgeSharedUserDefault();
+    CCNotificationCenter::purgeNotificationCenter();
+
+    // Also frees the matrix stacks.
+    ccGLInvalidateStateCache();
+
+    if (m_pobOpenGLView)
+    {
+        m_pobOpenGLView->end();
+        m_pobOpenGLView = 0;
+    }
+
+    // With nothing else holding it, this destroys the director.
+    release();
+}
+
+// ---- CCDisplayLinkDirector ------------------------------------------------------------
+
+void CCDisplayLinkDirector::startAnimation()
+{
+    if (CCTime::gettimeofdayCocos2d(m_pLastUpdate, 0) != 0)
+    {
+        CCLOG("cocos2d: DisplayLinkDirector: Error on gettimeofday");
+    }
+
+    m_bInvalid = false;
+
+    // A director without an application (a tool, a test) draws when it
+    // is asked to and needs no frame timer.
+    CCApplication* pApplication = CCApplication::sharedApplication();
+    if (pApplication)
+    {
+        pApplication->setAnimationInterval(m_dAnimationInterval);
+    }
+}
+
+void CCDisplayLinkDirector::mainLoop()
+{
+    if (m_bPurgeDirecotorInNextLoop)
+    {
+        m_bPurgeDirecotorInNextLoop = false;
+        purgeDirector();
+    }
+    else if (!m_bInvalid)
+    {
+        drawScene();
+
+        // Frees the frame's autoreleased objects.
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+}
+
+void CCDisplayLinkDirector::stopAnimation()
+{
+    m_bInvalid = true;
+}
+
+void CCDisplayLinkDirector::setAnimationInterval(double dValue)
+{
+    m_dAnimationInterval = dValue;
+    if (!m_bInvalid)
+    {
+        stopAnimation();
+        startAnimation();
+    }
 }
 
 NS_CC_END

@@ -6,40 +6,9 @@
 #include "cocoa/CCZone.h"
 #include "support/CCPointExtension.h"
 
-// Interval actions live in their own files. Until those exist nothing can
-// make a CCActionInterval, and the speed action only needs its CCAction side.
-#if __has_include("actions/CCActionInterval.h")
 #include "actions/CCActionInterval.h"
-#define CC_HAS_INTERVAL_ACTIONS 1
-#else
-#define CC_HAS_INTERVAL_ACTIONS 0
-#endif
 
 NS_CC_BEGIN
-
-namespace {
-
-#if CC_HAS_INTERVAL_ACTIONS
-inline CCFiniteTimeAction* asFinite(CCActionInterval* pAction)
-{
-    return pAction;
-}
-inline CCActionInterval* asInterval(CCObject* pAction)
-{
-    return static_cast<CCActionInterval*>(pAction);
-}
-#else
-inline CCFiniteTimeAction* asFinite(CCActionInterval* pAction)
-{
-    return reinterpret_cast<CCFiniteTimeAction*>(pAction);
-}
-inline CCActionInterval* asInterval(CCObject* pAction)
-{
-    return reinterpret_cast<CCActionInterval*>(static_cast<CCFiniteTimeAction*>(pAction));
-}
-#endif
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // CCAction
@@ -146,7 +115,7 @@ CCFiniteTimeAction* CCFiniteTimeAction::reverse()
 
 CCSpeed::~CCSpeed()
 {
-    CC_SAFE_RELEASE(asFinite(m_pInnerAction));
+    CC_SAFE_RELEASE(m_pInnerAction);
 }
 
 CCSpeed* CCSpeed::create(CCActionInterval* pAction, float fSpeed)
@@ -168,8 +137,8 @@ bool CCSpeed::initWithAction(CCActionInterval* pAction, float fSpeed)
     {
         return false;
     }
-    asFinite(pAction)->retain();
-    CC_SAFE_RELEASE(asFinite(m_pInnerAction));
+    pAction->retain();
+    CC_SAFE_RELEASE(m_pInnerAction);
     m_pInnerAction = pAction;
     m_fSpeed = fSpeed;
     return true;
@@ -190,9 +159,9 @@ CCObject* CCSpeed::copyWithZone(CCZone* pZone)
     }
     CCAction::copyWithZone(pZone);
 
-    CCObject* pInnerCopy = asFinite(m_pInnerAction)->copy();
+    CCObject* pInnerCopy = m_pInnerAction->copy();
     pInnerCopy->autorelease();
-    pRet->initWithAction(asInterval(pInnerCopy), m_fSpeed);
+    pRet->initWithAction(static_cast<CCActionInterval*>(pInnerCopy), m_fSpeed);
 
     CC_SAFE_DELETE(pNewZone);
     return pRet;
@@ -201,43 +170,43 @@ CCObject* CCSpeed::copyWithZone(CCZone* pZone)
 void CCSpeed::startWithTarget(CCNode* pTarget)
 {
     CCAction::startWithTarget(pTarget);
-    asFinite(m_pInnerAction)->startWithTarget(pTarget);
+    m_pInnerAction->startWithTarget(pTarget);
 }
 
 void CCSpeed::stop()
 {
-    asFinite(m_pInnerAction)->stop();
+    m_pInnerAction->stop();
     CCAction::stop();
 }
 
 void CCSpeed::step(float dt)
 {
-    asFinite(m_pInnerAction)->step(dt * m_fSpeed);
+    m_pInnerAction->step(dt * m_fSpeed);
 }
 
 bool CCSpeed::isDone()
 {
-    return asFinite(m_pInnerAction)->isDone();
+    return m_pInnerAction->isDone();
 }
 
 CCSpeed* CCSpeed::reverse()
 {
-    CCFiniteTimeAction* pReversed = asFinite(m_pInnerAction)->reverse();
+    CCFiniteTimeAction* pReversed = m_pInnerAction->reverse();
     if (!pReversed)
     {
         // Nothing to wrap: a speed action around null would be unusable.
         return 0;
     }
-    return CCSpeed::create(asInterval(pReversed), m_fSpeed);
+    return CCSpeed::create(static_cast<CCActionInterval*>(pReversed), m_fSpeed);
 }
 
 void CCSpeed::setInnerAction(CCActionInterval* pAction)
 {
     if (m_pInnerAction != pAction)
     {
-        CC_SAFE_RELEASE(asFinite(m_pInnerAction));
+        CC_SAFE_RELEASE(m_pInnerAction);
         m_pInnerAction = pAction;
-        CC_SAFE_RETAIN(asFinite(m_pInnerAction));
+        CC_SAFE_RETAIN(m_pInnerAction);
     }
 }
 

@@ -16,14 +16,7 @@
 #include "support/TransformUtils.h"
 #include "touch_dispatcher/CCTouch.h"
 
-// The grid renderer belongs to the effects. Until its header is in the tree
-// no grid can exist, so a node draws as if its grid were inactive.
-#if __has_include("effects/CCGrid.h")
 #include "effects/CCGrid.h"
-#define CC_NODE_HAS_GRID 1
-#else
-#define CC_NODE_HAS_GRID 0
-#endif
 
 NS_CC_BEGIN
 
@@ -40,12 +33,7 @@ CCScriptEngineProtocol* scriptEngine()
 
 bool gridIsActive(CCGridBase* pGrid)
 {
-#if CC_NODE_HAS_GRID
     return pGrid && pGrid->isActive();
-#else
-    (void)pGrid;
-    return false;
-#endif
 }
 
 } // namespace
@@ -114,9 +102,7 @@ CCNode::~CCNode(void)
     CC_SAFE_RELEASE(m_pActionManager);
     CC_SAFE_RELEASE(m_pScheduler);
     CC_SAFE_RELEASE(m_pCamera);
-#if CC_NODE_HAS_GRID
     CC_SAFE_RELEASE(m_pGrid);
-#endif
     CC_SAFE_RELEASE(m_pShaderProgram);
     CC_SAFE_RELEASE(m_pUserObject);
 
@@ -652,15 +638,9 @@ CCGridBase* CCNode::getGrid()
 
 void CCNode::setGrid(CCGridBase* pGrid)
 {
-#if CC_NODE_HAS_GRID
     CC_SAFE_RETAIN(pGrid);
     CC_SAFE_RELEASE(m_pGrid);
     m_pGrid = pGrid;
-#else
-    // Nothing can create a grid yet.
-    CCAssert(pGrid == 0, "no grid renderer in this build");
-    (void)pGrid;
-#endif
 }
 
 int CCNode::getTag() const
@@ -844,12 +824,10 @@ void CCNode::visit()
     kmGLPushMatrix();
 
     const bool gridActive = gridIsActive(m_pGrid);
-#if CC_NODE_HAS_GRID
     if (gridActive)
     {
         m_pGrid->beforeDraw();
     }
-#endif
 
     this->transform();
 
@@ -890,14 +868,10 @@ void CCNode::visit()
     // Siblings added or reordered after this visit follow this node.
     m_uOrderOfArrival = 0;
 
-#if CC_NODE_HAS_GRID
     if (gridActive)
     {
         m_pGrid->afterDraw(this);
     }
-#else
-    (void)gridActive;
-#endif
 
     kmGLPopMatrix();
 }

@@ -11,21 +11,13 @@
 
 // The content scale factor comes from the director; without one a point is
 // a pixel.
-#if __has_include("CCDirector.h")
 #include "CCDirector.h"
 #define CC_PRIMITIVES_HAVE_DIRECTOR 1
-#else
-#define CC_PRIMITIVES_HAVE_DIRECTOR 0
-#endif
 
 // Control-point arrays and the spline evaluation live with the spline
 // actions.
-#if __has_include("actions/CCActionCatmullRom.h")
 #include "actions/CCActionCatmullRom.h"
 #define CC_PRIMITIVES_HAVE_SPLINES 1
-#else
-#define CC_PRIMITIVES_HAVE_SPLINES 0
-#endif
 
 NS_CC_BEGIN
 

@@ -13,12 +13,8 @@
 #include "shaders/ccGLStateCache.h"
 
 // The frame clock of the time uniforms belongs to the director.
-#if __has_include("CCDirector.h")
 #include "CCDirector.h"
 #define CC_PROGRAM_HAS_DIRECTOR 1
-#else
-#define CC_PROGRAM_HAS_DIRECTOR 0
-#endif
 
 NS_CC_BEGIN
 

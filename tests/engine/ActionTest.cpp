@@ -7,10 +7,7 @@
 #include "actions/CCAction.h"
 #include "base_nodes/CCNode.h"
 
-#if __has_include("actions/CCActionInterval.h")
 #include "actions/CCActionInterval.h"
-#define HAVE_INTERVAL_ACTIONS 1
-#endif
 
 using namespace cocos2d;
 
@@ -140,7 +137,6 @@ TEST_F(ActionTest, FollowIsDoneWhileTheFollowedNodeIsNotRunning)
     EXPECT_TRUE(follow->isDone());
 }
 
-#ifdef HAVE_INTERVAL_ACTIONS
 TEST_F(ActionTest, SpeedScalesTheInnerActionsTime)
 {
     CCNode* n = node();
@@ -175,6 +171,5 @@ TEST_F(ActionTest, SpeedScalesTheInnerActionsTime)
     EXPECT_EQ(1.0f, copy->getInnerAction()->getDuration());
     copy->release();
 }
-#endif
 
 } // namespace

@@ -14,10 +14,8 @@
 #include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"
 
-#if __has_include("actions/CCActionCatmullRom.h")
 #include "actions/CCActionCatmullRom.h"
 #define HAVE_POINT_ARRAYS 1
-#endif
 
 using namespace cocos2d;
 using velmora::test::rgba;

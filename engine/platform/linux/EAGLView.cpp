@@ -1,0 +1,449 @@
+#include "platform/linux/EAGLView.h"
+
+#include <mutex>
+
+#include <QCursor>
+#include <QEnterEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSurfaceFormat>
+#include <QWheelEvent>
+
+#include "CCDirector.h"
+#include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/CCEGLView.h"
+#include "platform/linux/CCEventDispatcher.h"
+#include "platform/linux/CCGLContextGuard.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+EAGLView* s_sharedView = nullptr;
+
+// The GL context lock; recursive, because a guarded handler may reach
+// code that takes a guard again.
+std::recursive_mutex s_contextMutex;
+
+enum TouchPhase
+{
+    kTouchBegan,
+    kTouchMoved,
+    kTouchEnded,
+    kTouchCancelled,
+};
+
+bool isModifierKey(int key)
+{
+    switch (key)
+    {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+EAGLView::EAGLView(const QRect& frame, QWidget* parent)
+    : QOpenGLWidget(parent)
+    , m_pEventDelegate(nullptr)
+    , m_bIsFullScreen(false)
+    , m_fFrameZoomFactor(1.0f)
+    , m_nLastTouchId(0)
+    , m_bTouchOpen(false)
+{
+    // Double-buffered with 24-bit depth, on the compatibility profile the
+    // engine's shaders and client arrays need.
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setVersion(2, 1);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    if (format.depthBufferSize() < 24)
+    {
+        format.setDepthBufferSize(24);
+    }
+    format.setSwapInterval(1);
+    setFormat(format);
+
+    // The framebuffer keeps the engine's last frame for Qt's own repaints.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    setFocusPolicy(Qt::StrongFocus);
+    setGeometry(frame);
+
+    m_pEventDelegate = CCEventDispatcher::sharedDispatcher();
+
+    CCEGLView::sharedOpenGLView()->setFrameSize((float)frame.width(), (float)frame.height());
+    m_fFrameZoomFactor = 1.0f;
+    s_sharedView = this;
+}
+
+EAGLView::~EAGLView()
+{
+    if (s_sharedView == this)
+    {
+        s_sharedView = nullptr;
+    }
+}
+
+EAGLView* EAGLView::sharedEGLView()
+{
+    return s_sharedView;
+}
+
+bool EAGLView::lockOpenGLContext()
+{
+    if (!isValid())
+    {
+        return false;
+    }
+    s_contextMutex.lock();
+    makeCurrent();
+    return true;
+}
+
+void EAGLView::unlockOpenGLContext()
+{
+    s_contextMutex.unlock();
+}
+
+void EAGLView::flushBuffer()
+{
+    update();
+}
+
+void EAGLView::reshape()
+{
+    // A frame inside a frame: a nested event loop resized the view.
+    if (CCDirectorCaller::isTicking())
+    {
+        return;
+    }
+    CCGLContextGuard guard(this);
+    if (guard.isLocked())
+    {
+        CCDirector::sharedDirector()->drawScene();
+    }
+}
+
+int EAGLView::getWidth() const
+{
+    return width();
+}
+
+int EAGLView::getHeight() const
+{
+    return height();
+}
+
+void EAGLView::setFrameZoomFactor(float fZoomFactor)
+{
+    m_fFrameZoomFactor = fZoomFactor;
+
+    // Sized from the engine's frame, not from the view, so that zooming
+    // back to 1 restores the original size instead of compounding.
+    CCSize frame = CCEGLView::sharedOpenGLView()->getFrameSize();
+    if (frame.width <= 0 || frame.height <= 0)
+    {
+        frame = CCSize((float)width(), (float)height());
+    }
+
+    QWidget* pWindow = window();
+    // The rest of the window around the view.
+    float dw = (float)(pWindow->width() - width());
+    float dh = (float)(pWindow->height() - height());
+
+    int viewWidth = (int)(frame.width * fZoomFactor);
+    int viewHeight = (int)(frame.height * fZoomFactor);
+    int newWidth = (int)(frame.width * fZoomFactor + dw);
+    int newHeight = (int)(frame.height * fZoomFactor + dh);
+
+    // Centred on the screen by size.
+    QSize screen = pWindow->screen() ? pWindow->screen()->geometry().size() : QSize(newWidth, newHeight);
+    pWindow->setGeometry((screen.width() - newWidth) / 2, (screen.height() - newHeight) / 2, newWidth, newHeight);
+    if (pWindow != this)
+    {
+        resize(viewWidth, viewHeight);
+    }
+    pWindow->update();
+}
+
+void EAGLView::setFullScreen(bool fullscreen)
+{
+    if (fullscreen == m_bIsFullScreen)
+    {
+        return;
+    }
+
+    QWidget* pWindow = window();
+    if (fullscreen)
+    {
+        m_originalWinRect = pWindow->geometry();
+        pWindow->showFullScreen();
+        // Without a window manager the full-screen state alone moves
+        // nothing: cover the screen explicitly.
+        if (pWindow->screen())
+        {
+            pWindow->setGeometry(pWindow->screen()->geometry());
+        }
+    }
+    else
+    {
+        pWindow->showNormal();
+        pWindow->setGeometry(m_originalWinRect);
+    }
+
+    pWindow->activateWindow();
+    setFocus();
+    m_bIsFullScreen = fullscreen;
+    update();
+}
+
+CCPoint EAGLView::touchLocation(const QPointF& position) const
+{
+    // The view's own arithmetic counts y up from the bottom; Qt counts it
+    // down from the top.
+    const double px = position.x();
+    const double py = (double)height() - position.y();
+
+    float x = (float)px;
+    float y = (float)(getHeight() - py);
+
+    x /= m_fFrameZoomFactor;
+    y /= m_fFrameZoomFactor;
+    return CCPoint(x, y);
+}
+
+// ---- GL ---------------------------------------------------------------------
+
+void EAGLView::initializeGL()
+{
+    // The engine starts itself once the window is shown, through the
+    // application's launch hook.
+}
+
+void EAGLView::resizeGL(int w, int h)
+{
+    CC_UNUSED_PARAM(w);
+    CC_UNUSED_PARAM(h);
+    // The framebuffer was made anew: put a frame in it.
+    reshape();
+}
+
+void EAGLView::paintGL()
+{
+    // Nothing: the framebuffer already holds the engine's last frame.
+}
+
+// ---- input --------------------------------------------------------------------
+
+void EAGLView::queue(QEvent* e, void (CCEventDispatcher::*selector)(QEvent*))
+{
+    if (m_pEventDelegate)
+    {
+        m_pEventDelegate->queueEvent(e, selector);
+    }
+}
+
+void EAGLView::sendTouch(int phase, int id, const QPointF& position)
+{
+    CCEGLView* pGLView = CCDirector::sharedDirector()->getOpenGLView();
+    if (!pGLView)
+    {
+        return;
+    }
+
+    CCPoint location = touchLocation(position);
+    float x = location.x;
+    float y = location.y;
+
+    // Touch handlers may draw.
+    CCGLContextGuard guard(this);
+    switch (phase)
+    {
+    case kTouchBegan:
+        pGLView->handleTouchesBegin(1, &id, &x, &y);
+        break;
+    case kTouchMoved:
+        pGLView->handleTouchesMove(1, &id, &x, &y);
+        break;
+    case kTouchEnded:
+        pGLView->handleTouchesEnd(1, &id, &x, &y);
+        break;
+    default:
+        pGLView->handleTouchesCancel(1, &id, &x, &y);
+        break;
+    }
+}
+
+void EAGLView::cancelOpenTouch()
+{
+    if (!m_bTouchOpen)
+    {
+        return;
+    }
+    m_bTouchOpen = false;
+    QPointF position = mapFromGlobal(QCursor::pos());
+    sendTouch(kTouchCancelled, m_nLastTouchId, position);
+}
+
+bool EAGLView::event(QEvent* e)
+{
+    switch (e->type())
+    {
+    case QEvent::TouchBegin:
+        queue(e, &CCEventDispatcher::touchesBeganWithEvent);
+        e->accept();
+        return true;
+    case QEvent::TouchUpdate:
+        queue(e, &CCEventDispatcher::touchesMovedWithEvent);
+        e->accept();
+        return true;
+    case QEvent::TouchEnd:
+        queue(e, &CCEventDispatcher::touchesEndedWithEvent);
+        e->accept();
+        return true;
+    case QEvent::TouchCancel:
+        queue(e, &CCEventDispatcher::touchesCancelledWithEvent);
+        e->accept();
+        return true;
+    default:
+        return QOpenGLWidget::event(e);
+    }
+}
+
+void EAGLView::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+    {
+        // A press while another is open (its release went elsewhere): the
+        // old touch is cancelled first.
+        cancelOpenTouch();
+        m_bTouchOpen = true;
+        sendTouch(kTouchBegan, ++m_nLastTouchId, e->position());
+        e->accept();
+        return;
+    }
+
+    if (e->button() == Qt::RightButton)
+    {
+        queue(e, &CCEventDispatcher::rightMouseDown);
+    }
+    else
+    {
+        queue(e, &CCEventDispatcher::otherMouseDown);
+    }
+    QOpenGLWidget::mousePressEvent(e);
+}
+
+void EAGLView::mouseMoveEvent(QMouseEvent* e)
+{
+    const Qt::MouseButtons buttons = e->buttons();
+    if (buttons & Qt::LeftButton)
+    {
+        if (m_bTouchOpen)
+        {
+            sendTouch(kTouchMoved, m_nLastTouchId, e->position());
+        }
+        e->accept();
+        return;
+    }
+
+    if (buttons & Qt::RightButton)
+    {
+        queue(e, &CCEventDispatcher::rightMouseDragged);
+    }
+    else if (buttons != Qt::NoButton)
+    {
+        queue(e, &CCEventDispatcher::otherMouseDragged);
+    }
+    else
+    {
+        queue(e, &CCEventDispatcher::mouseMoved);
+        e->accept();
+        return;
+    }
+    QOpenGLWidget::mouseMoveEvent(e);
+}
+
+void EAGLView::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+    {
+        if (m_bTouchOpen)
+        {
+            m_bTouchOpen = false;
+            sendTouch(kTouchEnded, m_nLastTouchId, e->position());
+        }
+        e->accept();
+        return;
+    }
+
+    if (e->button() == Qt::RightButton)
+    {
+        queue(e, &CCEventDispatcher::rightMouseUp);
+    }
+    else
+    {
+        queue(e, &CCEventDispatcher::otherMouseUp);
+    }
+    QOpenGLWidget::mouseReleaseEvent(e);
+}
+
+void EAGLView::wheelEvent(QWheelEvent* e)
+{
+    queue(e, &CCEventDispatcher::scrollWheel);
+    QOpenGLWidget::wheelEvent(e);
+}
+
+void EAGLView::enterEvent(QEnterEvent* e)
+{
+    queue(e, &CCEventDispatcher::mouseEntered);
+    QOpenGLWidget::enterEvent(e);
+}
+
+void EAGLView::leaveEvent(QEvent* e)
+{
+    queue(e, &CCEventDispatcher::mouseExited);
+    QOpenGLWidget::leaveEvent(e);
+}
+
+void EAGLView::keyPressEvent(QKeyEvent* e)
+{
+    queue(e, isModifierKey(e->key()) ? &CCEventDispatcher::flagsChanged : &CCEventDispatcher::keyDown);
+
+    if (e->key() == Qt::Key_Escape && m_bIsFullScreen)
+    {
+        setFullScreen(false);
+        e->accept();
+        return;
+    }
+    QOpenGLWidget::keyPressEvent(e);
+}
+
+void EAGLView::keyReleaseEvent(QKeyEvent* e)
+{
+    queue(e, isModifierKey(e->key()) ? &CCEventDispatcher::flagsChanged : &CCEventDispatcher::keyUp);
+    QOpenGLWidget::keyReleaseEvent(e);
+}
+
+void EAGLView::focusOutEvent(QFocusEvent* e)
+{
+    // The release will not come here.
+    cancelOpenTouch();
+    QOpenGLWidget::focusOutEvent(e);
+}
+
+NS_CC_END
