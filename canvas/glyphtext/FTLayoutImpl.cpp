@@ -1,0 +1,3 @@
+#include "FTLayoutImpl.h"
+
+FTLayoutImpl::~FTLayoutImpl() = default;

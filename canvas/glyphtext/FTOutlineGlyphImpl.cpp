@@ -1,0 +1,62 @@
+#include "FTOutlineGlyphImpl.h"
+
+#include <vector>
+
+#include "GlyphDraw.h"
+
+// The error of a glyph whose slot holds no outline.
+static const int kNotAnOutline = 20;
+
+FTOutlineGlyphImpl::FTOutlineGlyphImpl(FT_GlyphSlot glyph, float outset, bool /*useDisplayList*/)
+    : FTGlyphImpl(glyph)
+{
+    if (!glyph || glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    {
+        m_err = kNotAnOutline;
+        return;
+    }
+    m_vectoriser = new FTVectoriser(glyph);
+    // Too little to draw: the glyph only advances the pen.
+    if (m_vectoriser->ContourCount() < 1 || m_vectoriser->PointCount() < 3)
+    {
+        delete m_vectoriser;
+        m_vectoriser = nullptr;
+        return;
+    }
+    m_outset = outset;
+}
+
+FTOutlineGlyphImpl::~FTOutlineGlyphImpl()
+{
+    delete m_vectoriser;
+}
+
+const FTPoint& FTOutlineGlyphImpl::RenderImpl(const FTPoint& pen, int /*renderMode*/)
+{
+    if (!m_vectoriser)
+    {
+        return m_advance;
+    }
+    std::vector<float> xs;
+    std::vector<float> ys;
+    for (size_t c = 0; c < m_vectoriser->ContourCount(); c++)
+    {
+        const FTContour* contour = m_vectoriser->Contour(c);
+        size_t n = contour->PointCount();
+        if (n == 0)
+        {
+            continue;
+        }
+        xs.resize(n);
+        ys.resize(n);
+        for (size_t i = 0; i < n; i++)
+        {
+            const FTPoint& p = contour->Point(i);
+            FTPoint o = i < contour->OutsetCount() ? contour->Outset(i) : FTPoint();
+            xs[i] = (float)((p.X() + m_outset * o.X()) / 64.0 + pen.X());
+            ys[i] = (float)((p.Y() + m_outset * o.Y()) / 64.0 + pen.Y());
+        }
+        myccDrawPoly(xs.data(), ys.data(), (unsigned int)n, true, m_renderContext);
+    }
+    return m_advance;
+}

@@ -1,0 +1,12 @@
+// Glyph quads: position in target pixels, texture coordinates into the
+// glyph atlas page.
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+
+varying vec2 v_texCoord;
+
+void main()
+{
+    gl_Position = CC_MVPMatrix * a_position;
+    v_texCoord = a_texCoord;
+}
