@@ -1,6 +1,8 @@
 #include "layers_scenes_transitions_nodes/CCTransition.h"
 
+#include "CCCamera.h"
 #include "CCDirector.h"
+#include "platform/CCCommon.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
 NS_CC_BEGIN
@@ -34,9 +36,12 @@ CCTransitionScene* CCTransitionScene::create(float t, CCScene* scene)
 
 bool CCTransitionScene::initWithDuration(float t, CCScene* scene)
 {
-    CCAssert(scene != 0, "Argument scene must be non-nil");
-
-    if (!scene || !CCScene::init())
+    if (!scene)
+    {
+        CCLog("transition: no incoming scene");
+        return false;
+    }
+    if (!CCScene::init())
     {
         return false;
     }
@@ -89,11 +94,48 @@ void CCTransitionScene::draw()
     }
 }
 
+namespace {
+
+void restScene(CCScene* pScene, bool visible)
+{
+    pScene->setVisible(visible);
+    pScene->setPosition(CCPoint(0.0f, 0.0f));
+    pScene->setScale(1.0f);
+    pScene->setRotation(0.0f);
+    pScene->getCamera()->restore();
+}
+
+} // namespace
+
 void CCTransitionScene::finish()
 {
+    restScene(m_pInScene, true);
+    restScene(m_pOutScene, false);
+
+    // The director only switches scenes between its scheduler tick and the
+    // drawing, so asking now cannot pull this scene away from under the
+    // action that called us; the swap lands at the next scene switch.
+    setNewScene(0.0f);
+}
+
+void CCTransitionScene::setNewScene(float dt)
+{
+    CC_UNUSED_PARAM(dt);
+    unschedule(schedule_selector(CCTransitionScene::setNewScene));
+
     CCDirector* pDirector = CCDirector::sharedDirector();
     m_bIsSendCleanupToScene = pDirector->isSendCleanupToScene();
     pDirector->replaceScene(m_pInScene);
+
+    // The outgoing scene may be shown again by whoever keeps it (a pushed
+    // scene stays on the stack).
+    m_pOutScene->setVisible(true);
+}
+
+void CCTransitionScene::hideOutShowIn()
+{
+    m_pInScene->setVisible(true);
+    m_pOutScene->setVisible(false);
 }
 
 void CCTransitionScene::onEnter()
@@ -125,6 +167,39 @@ void CCTransitionScene::cleanup()
     {
         m_pOutScene->cleanup();
     }
+}
+
+CCTransitionSceneOriented::CCTransitionSceneOriented()
+    : m_eOrientation(kCCTransitionOrientationLeftOver)
+{
+}
+
+CCTransitionSceneOriented::~CCTransitionSceneOriented()
+{
+}
+
+CCTransitionSceneOriented* CCTransitionSceneOriented::create(float t, CCScene* scene,
+                                                             tOrientation orientation)
+{
+    CCTransitionSceneOriented* pScene = new CCTransitionSceneOriented();
+    if (pScene->initWithDuration(t, scene, orientation))
+    {
+        pScene->autorelease();
+        return pScene;
+    }
+    CC_SAFE_DELETE(pScene);
+    return 0;
+}
+
+bool CCTransitionSceneOriented::initWithDuration(float t, CCScene* scene, tOrientation orientation)
+{
+    // A refused base leaves no scenes to draw, so the refusal is passed on.
+    if (!CCTransitionScene::initWithDuration(t, scene))
+    {
+        return false;
+    }
+    m_eOrientation = orientation;
+    return true;
 }
 
 NS_CC_END
