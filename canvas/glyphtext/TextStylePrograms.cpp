@@ -1,10 +1,15 @@
 #include "TextStylePrograms.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "CImageFilter.h"
+#include "CLKContextInfo.h"
 #include "platform/CCFileUtils.h"
 #include "shaders/CCGLProgram.h"
 
@@ -15,18 +20,24 @@ namespace {
 struct StyleSlot
 {
     int style;
+    int objectId;
     const char* vertexFile;
     const char* fragmentFile;
-    CCGLProgram* program;
-    // Set when building failed, so a missing file is reported once rather
-    // than for every glyph drawn.
-    bool failed;
 };
 
-StyleSlot s_slots[] = {
-    {0, "textstyle0.vsh", "textstyle0.fsh", nullptr, false},
-    {11, "textstyle11.vsh", "textstyle11.fsh", nullptr, false},
+const StyleSlot s_slots[] = {
+    {0, GLOBAL_OBJECT_TEXT_STYLE0, "textstyle0.vsh", "textstyle0.fsh"},
+    {11, GLOBAL_OBJECT_TEXT_STYLE11, "textstyle11.vsh", "textstyle11.fsh"},
 };
+
+// Styles whose program failed to build, per canvas context, so a missing
+// file is reported once rather than for every glyph drawn.
+std::vector<std::pair<void*, int>> s_failed;
+
+bool hasFailed(void* context, int style)
+{
+    return std::find(s_failed.begin(), s_failed.end(), std::make_pair(context, style)) != s_failed.end();
+}
 
 bool readWhole(const char* name, std::string& text)
 {
@@ -73,18 +84,36 @@ CCGLProgram* buildProgram(const StyleSlot& slot)
 
 void InitMyProgram()
 {
-    for (StyleSlot& slot : s_slots)
+    CLKContextInfo* registry = CLKContextInfo::GetCLKContextInfo();
+    void* context = registry->GetCurrentContext();
+
+    if (!registry->GetObject(GLOBAL_OBJECT_OPACITY_FILTER))
     {
-        if (slot.program || slot.failed)
+        OBJECT_INFO_SAVE info;
+        info.nID = GLOBAL_OBJECT_OPACITY_FILTER;
+        info.pObject = new CImageFilter(0, IMAGE_ALGORITHM_OPACITY);
+        info.pfnRelease = FreeImageFilter;
+        registry->Save(info);
+    }
+
+    for (const StyleSlot& slot : s_slots)
+    {
+        if (registry->GetObject(slot.objectId) || hasFailed(context, slot.style))
         {
             continue;
         }
-        slot.program = buildProgram(slot);
-        slot.failed = slot.program == nullptr;
-        if (slot.failed)
+        CCGLProgram* program = buildProgram(slot);
+        if (!program)
         {
+            s_failed.emplace_back(context, slot.style);
             printf("text style %d has no program: its glyphs are not drawn\n", slot.style);
+            continue;
         }
+        OBJECT_INFO_SAVE info;
+        info.nID = slot.objectId;
+        info.pObject = program;
+        info.pfnRelease = FreeCCGLProgram;
+        registry->Save(info);
     }
 }
 
@@ -94,7 +123,7 @@ CCGLProgram* GetTextStyleProgram(int textStyle)
     {
         if (slot.style == textStyle)
         {
-            return slot.program;
+            return static_cast<CCGLProgram*>(CLKContextInfo::GetCLKContextInfo()->GetObject(slot.objectId));
         }
     }
     return nullptr;
@@ -102,12 +131,16 @@ CCGLProgram* GetTextStyleProgram(int textStyle)
 
 void FreeTextStylePrograms()
 {
-    for (StyleSlot& slot : s_slots)
+    CLKContextInfo* registry = CLKContextInfo::GetCLKContextInfo();
+    void* context = registry->GetCurrentContext();
+    registry->FreeAll(context);
+    if (context)
     {
-        FreeCCGLProgram(slot.program);
-        slot.program = nullptr;
-        slot.failed = false;
+        registry->SetCurrentContext(context);
     }
+    s_failed.erase(std::remove_if(s_failed.begin(), s_failed.end(),
+                                  [context](const std::pair<void*, int>& f) { return f.first == context; }),
+                   s_failed.end());
 }
 
 void FreeCCGLProgram(void* program)

@@ -8,17 +8,21 @@ namespace cocos2d {
 class CCGLProgram;
 }
 
-// Makes sure both text-style programs exist; creates only what is missing.
-// A shader file that cannot be read or built is reported once and leaves
-// that style without a program until FreeTextStylePrograms.
+// Makes sure the current canvas context (CLKContextInfo) holds its shared
+// opacity filter (object 1) and both text-style programs (objects 2 and 3);
+// creates only what is missing. A text-style shader that cannot be read or
+// built is reported once and leaves that style without a program until
+// FreeTextStylePrograms.
 void InitMyProgram();
 
-// The program of text style 0 or 11 (after InitMyProgram), null for any
-// other style or when that program could not be built.
+// The current canvas context's program of text style 0 or 11 (after
+// InitMyProgram), null for any other style or when that program could not
+// be built.
 cocos2d::CCGLProgram* GetTextStyleProgram(int textStyle);
 
-// Releases both programs (with the GL context of their creation current).
-// The next InitMyProgram builds them again.
+// Releases the shared objects of the current canvas context (with the GL
+// context of their creation current); the canvas stays registered and
+// current. The next InitMyProgram builds them again.
 void FreeTextStylePrograms();
 
 // Release function for a text-style program held as void*; null is ignored.
