@@ -27,19 +27,24 @@ function(velmora_library name)
   set(${name}_SCOPE ${_scope} PARENT_SCOPE)
 endfunction()
 
-# velmora_gtest(NAME SOURCES... LIBS ... [GL])
+# velmora_gtest(NAME SOURCES... LIBS ... [LABELS ...] [DISPLAY])
 # One GoogleTest executable; its cases are registered with CTest one by one.
+# DISPLAY suites open real windows: they take the X display one at a time.
 function(velmora_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE velmora_testmain ${ARG_LIBS})
   set(_env "")
   if(VELMORA_SANITIZE)
     set(_env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp")
   endif()
+  set(_lock "")
+  if(ARG_DISPLAY)
+    set(_lock RESOURCE_LOCK x_display)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600 ENVIRONMENT "${_env}")
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600 ENVIRONMENT "${_env}" ${_lock})
 endfunction()
 
 # velmora_bench(NAME SOURCES... LIBS ...)

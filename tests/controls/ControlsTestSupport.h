@@ -37,11 +37,7 @@ protected:
 
     void SetUp() override
     {
-        if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
-        {
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        }
-        widgetApplication();
+        guiApplication();
         ASSERT_TRUE(gl.valid());
         gl.makeCurrent();
         cocos2d::ccGLInvalidateStateCache();

@@ -136,10 +136,7 @@ void writeCCZFile(const std::string& path, const Bytes& bytes)
 
 void ensureGuiApplication()
 {
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    widgetApplication();
+    guiApplication();
 }
 
 void TextureGLTest::SetUp()

@@ -29,7 +29,7 @@ TEST(ResourceRoot, BuildTreeHoldsTheCopiedPhotos) {
 }
 
 TEST(Paths, LiveInTheUsersFoldersAndTheTemporaryOneIsPrivate) {
-    velmora::test::widgetApplication();
+    velmora::test::guiApplication();
     const QString scratch = QString::fromStdString(velmora::test::scratchDir());
     EXPECT_TRUE(velmora::cachesDirectory().startsWith(scratch));
     EXPECT_TRUE(QDir(velmora::cachesDirectory()).exists());
@@ -39,14 +39,14 @@ TEST(Paths, LiveInTheUsersFoldersAndTheTemporaryOneIsPrivate) {
 }
 
 TEST(Settings, RoundTripsABool) {
-    velmora::test::widgetApplication();
+    velmora::test::guiApplication();
     EXPECT_TRUE(velmora::settingBool("hideHelpWindow", true));
     velmora::setSettingBool("hideHelpWindow", false);
     EXPECT_FALSE(velmora::settingBool("hideHelpWindow", true));
 }
 
 TEST(MainThread, QueuedWorkRunsOnTheMainThreadAndWaitingWorks) {
-    auto& app = velmora::test::widgetApplication();
+    auto& app = velmora::test::guiApplication();
     std::atomic<bool> ranOnMain{false};
     std::atomic<int> waited{0};
     std::thread worker([&] {

@@ -11,6 +11,11 @@ namespace velmora::test {
 // Widget tests run under Xvfb (scripts/test.sh wraps ctest in xvfb-run).
 QApplication& widgetApplication();
 
+// The QApplication of a test that only needs Qt's fonts and painting, not
+// windows: on the offscreen platform, so it never waits on the X display.
+// A process uses one or the other.
+QApplication& guiApplication();
+
 // Shows a widget, waits until it is exposed and its events are processed.
 bool showAndWait(QWidget& widget, int timeoutMs = 5000);
 
