@@ -18,7 +18,6 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
 pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 find_path(VLFEAT_INCLUDE_DIR vl/kdtree.h REQUIRED)
 find_library(VLFEAT_LIBRARY vl REQUIRED)

@@ -14,7 +14,7 @@ for b in "$build"/bench/bench_*; do
   [ -x "$b" ] || continue
   found=1
   echo "== $(basename "$b")"
-  xvfb-run -a -s "-screen 0 1920x1080x24" "$b" --benchmark_repetitions=3 \
+  xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$b" --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true "$@"
 done
 [ "$found" = 1 ] || echo "bench: no benchmarks are built yet"

@@ -14,7 +14,7 @@ if [ ! -x "$app" ]; then
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display here; starting Velmora under Xvfb for 10 seconds to check that it starts."
-  timeout --preserve-status 10 xvfb-run -a -s "-screen 0 1920x1080x24" "$app" || true
+  timeout --preserve-status 10 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$app" || true
   echo "run: Velmora started and was closed. Run this on a desktop to use it."
   exit 0
 fi

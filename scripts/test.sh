@@ -13,6 +13,6 @@ echo "build: $(( $(date +%s) - start )) s on $(nproc) cores"
 export LIBGL_ALWAYS_SOFTWARE=1
 cd "$build"
 start=$(date +%s)
-xvfb-run -a -s "-screen 0 1920x1080x24" \
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@"
 echo "tests: $(( $(date +%s) - start )) s"

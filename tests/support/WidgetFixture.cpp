@@ -5,33 +5,9 @@
 #include <QSurfaceFormat>
 #include <QTest>
 
-#include <xcb/xcb.h>
-
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <thread>
 
 namespace velmora::test {
-namespace {
-
-// On a loaded machine Xvfb now and then refuses a connection for a moment;
-// Qt would abort on that. Wait until the display answers (for up to 10 s).
-void waitForDisplay() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (!std::getenv("DISPLAY") || (platform && std::strcmp(platform, "xcb") != 0)) return;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-        const bool ok = !xcb_connection_has_error(connection);
-        xcb_disconnect(connection);
-        if (ok) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    std::fprintf(stderr, "widget tests: display %s does not answer\n", std::getenv("DISPLAY"));
-}
-
-}  // namespace
 
 QApplication& widgetApplication() {
     static int argc = 1;
@@ -47,7 +23,6 @@ QApplication& widgetApplication() {
         format.setStencilBufferSize(8);
         format.setSwapInterval(1);
         QSurfaceFormat::setDefaultFormat(format);
-        waitForDisplay();
         QCoreApplication::setOrganizationName("Velmora");
         QCoreApplication::setApplicationName("Velmora");
         return new QApplication(argc, argv);
