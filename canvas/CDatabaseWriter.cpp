@@ -297,6 +297,14 @@ void CDatabaseWriter::Run() {
             written.reserve(m_mapCellsInFlight.size());
             for (const auto& item : m_mapCellsInFlight) written.push_back(item.first);
             int events = static_cast<int>(m_vectorEventsInFlight.size());
+            // Report before the batch leaves flight, so whoever waits for the
+            // writer to go idle has seen every report.
+            WRITTEN_CALLBACK callback = m_callback;
+            if (callback) {
+                lock.unlock();
+                callback(written, events);
+                lock.lock();
+            }
             m_mapCellsInFlight.clear();
             m_vectorEventsInFlight.clear();
             if (m_bFailing) printf("The document file accepts rows again.\n");
@@ -306,12 +314,6 @@ void CDatabaseWriter::Run() {
             finalAttempts = 0;
             pause = std::chrono::milliseconds(50);
             if (IsIdleLocked()) m_cvIdle.notify_all();
-            WRITTEN_CALLBACK callback = m_callback;
-            if (callback) {
-                lock.unlock();
-                callback(written, events);
-                lock.lock();
-            }
             continue;
         }
 
