@@ -17,32 +17,6 @@ const float kTwoPi = kPi * 2.0f;
 const float kBackOvershoot = 1.70158f;
 const float kElasticPeriod = 0.3f;
 
-// The copy under construction: the one a subclass put in the zone, or a new
-// T with a temporary zone naming it (deleted by the caller).
-template <class T>
-T* copyTarget(CCZone*& pZone, CCZone*& pNewZone)
-{
-    if (pZone && pZone->m_pCopyObject)
-    {
-        return static_cast<T*>(pZone->m_pCopyObject);
-    }
-    T* pRet = new T();
-    pZone = pNewZone = new CCZone(pRet);
-    return pRet;
-}
-
-template <class T>
-T* autoreleasedOrNull(T* pObject, bool bInitialised)
-{
-    if (bInitialised)
-    {
-        pObject->autorelease();
-        return pObject;
-    }
-    pObject->release();
-    return 0;
-}
-
 } // namespace
 
 // Factory and copy of a curve that adds no field to its base.
@@ -50,13 +24,13 @@ T* autoreleasedOrNull(T* pObject, bool bInitialised)
     Class* Class::create(CCActionInterval* pAction)                         \
     {                                                                       \
         Class* pRet = new Class();                                          \
-        return autoreleasedOrNull(pRet, pRet->initWithAction(pAction));     \
+        return ccAutoreleasedOrNull(pRet, pRet->initWithAction(pAction));     \
     }                                                                       \
                                                                             \
     CCObject* Class::copyWithZone(CCZone* pZone)                            \
     {                                                                       \
         CCZone* pNewZone = 0;                                               \
-        Class* pCopy = copyTarget<Class>(pZone, pNewZone);                  \
+        Class* pCopy = ccCopyTarget<Class>(pZone, pNewZone);                  \
         Base::copyWithZone(pZone);                                          \
         CC_SAFE_DELETE(pNewZone);                                           \
         return pCopy;                                                       \
@@ -67,13 +41,13 @@ T* autoreleasedOrNull(T* pObject, bool bInitialised)
     Class* Class::create(CCActionInterval* pAction, float fParam)                   \
     {                                                                               \
         Class* pRet = new Class();                                                  \
-        return autoreleasedOrNull(pRet, pRet->initWithAction(pAction, fParam));     \
+        return ccAutoreleasedOrNull(pRet, pRet->initWithAction(pAction, fParam));     \
     }                                                                               \
                                                                                     \
     CCObject* Class::copyWithZone(CCZone* pZone)                                    \
     {                                                                               \
         CCZone* pNewZone = 0;                                                       \
-        Class* pCopy = copyTarget<Class>(pZone, pNewZone);                          \
+        Class* pCopy = ccCopyTarget<Class>(pZone, pNewZone);                          \
         Base::copyWithZone(pZone);                                                  \
         CC_SAFE_DELETE(pNewZone);                                                   \
         return pCopy;                                                               \
@@ -95,7 +69,7 @@ CCActionEase::~CCActionEase(void)
 CCActionEase* CCActionEase::create(CCActionInterval* pAction)
 {
     CCActionEase* pRet = new CCActionEase();
-    return autoreleasedOrNull(pRet, pRet->initWithAction(pAction));
+    return ccAutoreleasedOrNull(pRet, pRet->initWithAction(pAction));
 }
 
 bool CCActionEase::initWithAction(CCActionInterval* pAction)
@@ -113,7 +87,7 @@ bool CCActionEase::initWithAction(CCActionInterval* pAction)
 CCObject* CCActionEase::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCActionEase* pCopy = copyTarget<CCActionEase>(pZone, pNewZone);
+    CCActionEase* pCopy = ccCopyTarget<CCActionEase>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     CCActionInterval* pInnerCopy = static_cast<CCActionInterval*>(m_pInner->copy());
     pInnerCopy->autorelease();
@@ -155,7 +129,7 @@ CCActionInterval* CCActionEase::getInnerAction(void)
 CCEaseRateAction* CCEaseRateAction::create(CCActionInterval* pAction, float fRate)
 {
     CCEaseRateAction* pRet = new CCEaseRateAction();
-    return autoreleasedOrNull(pRet, pRet->initWithAction(pAction, fRate));
+    return ccAutoreleasedOrNull(pRet, pRet->initWithAction(pAction, fRate));
 }
 
 bool CCEaseRateAction::initWithAction(CCActionInterval* pAction, float fRate)
@@ -171,7 +145,7 @@ bool CCEaseRateAction::initWithAction(CCActionInterval* pAction, float fRate)
 CCObject* CCEaseRateAction::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCEaseRateAction* pCopy = copyTarget<CCEaseRateAction>(pZone, pNewZone);
+    CCEaseRateAction* pCopy = ccCopyTarget<CCEaseRateAction>(pZone, pNewZone);
     CCActionEase::copyWithZone(pZone);
     pCopy->m_fRate = m_fRate;
     CC_SAFE_DELETE(pNewZone);
@@ -361,13 +335,13 @@ CCEaseElastic* CCEaseElastic::create(CCActionInterval* pAction)
 CCEaseElastic* CCEaseElastic::create(CCActionInterval* pAction, float fPeriod)
 {
     CCEaseElastic* pRet = new CCEaseElastic();
-    return autoreleasedOrNull(pRet, pRet->initWithAction(pAction, fPeriod));
+    return ccAutoreleasedOrNull(pRet, pRet->initWithAction(pAction, fPeriod));
 }
 
 CCObject* CCEaseElastic::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCEaseElastic* pCopy = copyTarget<CCEaseElastic>(pZone, pNewZone);
+    CCEaseElastic* pCopy = ccCopyTarget<CCEaseElastic>(pZone, pNewZone);
     CCActionEase::copyWithZone(pZone);
     pCopy->m_fPeriod = m_fPeriod;
     CC_SAFE_DELETE(pNewZone);

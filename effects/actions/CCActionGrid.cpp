@@ -14,32 +14,6 @@ NS_CC_BEGIN
 namespace
 {
 
-// The copy under construction: the one a subclass put in the zone, or a new
-// T with a temporary zone naming it (deleted by the caller).
-template <class T>
-T* copyTarget(CCZone*& pZone, CCZone*& pNewZone)
-{
-    if (pZone && pZone->m_pCopyObject)
-    {
-        return static_cast<T*>(pZone->m_pCopyObject);
-    }
-    T* pRet = new T();
-    pZone = pNewZone = new CCZone(pRet);
-    return pRet;
-}
-
-template <class T>
-T* autoreleasedOrNull(T* pObject, bool bInitialised)
-{
-    if (bInitialised)
-    {
-        pObject->autorelease();
-        return pObject;
-    }
-    pObject->release();
-    return 0;
-}
-
 ccQuad3 zeroQuad()
 {
     ccQuad3 quad;
@@ -60,7 +34,7 @@ CCGridAction::CCGridAction()
 CCGridAction* CCGridAction::create(float duration, const CCSize& gridSize)
 {
     CCGridAction* pAction = new CCGridAction();
-    return autoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize));
 }
 
 bool CCGridAction::initWithDuration(float duration, const CCSize& gridSize)
@@ -127,7 +101,7 @@ CCActionInterval* CCGridAction::reverse(void)
 CCObject* CCGridAction::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCGridAction* pCopy = copyTarget<CCGridAction>(pZone, pNewZone);
+    CCGridAction* pCopy = ccCopyTarget<CCGridAction>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_sGridSize);
     CC_SAFE_DELETE(pNewZone);
@@ -174,7 +148,7 @@ void CCGrid3DAction::setVertex(const CCPoint& position, const ccVertex3F& vertex
 CCTiledGrid3DAction* CCTiledGrid3DAction::create(float duration, const CCSize& gridSize)
 {
     CCTiledGrid3DAction* pAction = new CCTiledGrid3DAction();
-    return autoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize));
 }
 
 CCGridBase* CCTiledGrid3DAction::getGrid(void)
@@ -224,7 +198,7 @@ void CCTiledGrid3DAction::setTile(const CCPoint& position, const ccQuad3& coords
     Class* Class::create(CCActionInterval* pAction, float duration)               \
     {                                                                             \
         Class* pRet = new Class();                                                \
-        return autoreleasedOrNull(pRet, pRet->initWithAction(pAction, duration)); \
+        return ccAutoreleasedOrNull(pRet, pRet->initWithAction(pAction, duration)); \
     }                                                                             \
                                                                                   \
     bool Class::initWithAction(CCActionInterval* pAction, float duration)         \
@@ -250,7 +224,7 @@ void CCTiledGrid3DAction::setTile(const CCPoint& position, const ccQuad3& coords
     CCObject* Class::copyWithZone(CCZone* pZone)                                  \
     {                                                                             \
         CCZone* pNewZone = 0;                                                     \
-        Class* pCopy = copyTarget<Class>(pZone, pNewZone);                        \
+        Class* pCopy = ccCopyTarget<Class>(pZone, pNewZone);                        \
         CCActionInterval::copyWithZone(pZone);                                    \
         CCActionInterval* pInner = static_cast<CCActionInterval*>(m_pOther->copy()); \
         pInner->autorelease();                                                    \
@@ -309,7 +283,7 @@ CCStopGrid* CCStopGrid::create(void)
 CCObject* CCStopGrid::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCStopGrid* pCopy = copyTarget<CCStopGrid>(pZone, pNewZone);
+    CCStopGrid* pCopy = ccCopyTarget<CCStopGrid>(pZone, pNewZone);
     CCActionInstant::copyWithZone(pZone);
     CC_SAFE_DELETE(pNewZone);
     return pCopy;
@@ -328,7 +302,7 @@ void CCStopGrid::startWithTarget(CCNode* pTarget)
 CCReuseGrid* CCReuseGrid::create(int times)
 {
     CCReuseGrid* pAction = new CCReuseGrid();
-    return autoreleasedOrNull(pAction, pAction->initWithTimes(times));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithTimes(times));
 }
 
 bool CCReuseGrid::initWithTimes(int times)
@@ -340,7 +314,7 @@ bool CCReuseGrid::initWithTimes(int times)
 CCObject* CCReuseGrid::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCReuseGrid* pCopy = copyTarget<CCReuseGrid>(pZone, pNewZone);
+    CCReuseGrid* pCopy = ccCopyTarget<CCReuseGrid>(pZone, pNewZone);
     CCActionInstant::copyWithZone(pZone);
     pCopy->initWithTimes(m_nTimes);
     CC_SAFE_DELETE(pNewZone);

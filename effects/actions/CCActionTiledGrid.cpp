@@ -18,30 +18,6 @@ const float kPi = 3.1415927f;
 // Leaves the process generator unseeded, continuing its sequence.
 const unsigned int kNoReseed = 0xFFFFFFFFu;
 
-template <class T>
-T* copyTarget(CCZone*& pZone, CCZone*& pNewZone)
-{
-    if (pZone && pZone->m_pCopyObject)
-    {
-        return static_cast<T*>(pZone->m_pCopyObject);
-    }
-    T* pRet = new T();
-    pZone = pNewZone = new CCZone(pRet);
-    return pRet;
-}
-
-template <class T>
-T* autoreleasedOrNull(T* pObject, bool ok)
-{
-    if (ok)
-    {
-        pObject->autorelease();
-        return pObject;
-    }
-    pObject->release();
-    return 0;
-}
-
 // A whole offset from -range to range - 1. A range below 1 has no offsets to
 // draw from (and would divide by zero), so it leaves the tile in place.
 float randomOffset(int range)
@@ -128,7 +104,7 @@ CCShakyTiles3D::CCShakyTiles3D()
 CCShakyTiles3D* CCShakyTiles3D::create(float duration, const CCSize& gridSize, int nRange, bool bShakeZ)
 {
     CCShakyTiles3D* pAction = new CCShakyTiles3D();
-    return autoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize, nRange, bShakeZ));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize, nRange, bShakeZ));
 }
 
 bool CCShakyTiles3D::initWithDuration(float duration, const CCSize& gridSize, int nRange, bool bShakeZ)
@@ -145,7 +121,7 @@ bool CCShakyTiles3D::initWithDuration(float duration, const CCSize& gridSize, in
 CCObject* CCShakyTiles3D::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCShakyTiles3D* pCopy = copyTarget<CCShakyTiles3D>(pZone, pNewZone);
+    CCShakyTiles3D* pCopy = ccCopyTarget<CCShakyTiles3D>(pZone, pNewZone);
     CCTiledGrid3DAction::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nRange, m_bShakeZ);
     CC_SAFE_DELETE(pNewZone);
@@ -180,7 +156,7 @@ CCShatteredTiles3D* CCShatteredTiles3D::create(float duration, const CCSize& gri
                                                bool bShatterZ)
 {
     CCShatteredTiles3D* pAction = new CCShatteredTiles3D();
-    return autoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize, nRange, bShatterZ));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize, nRange, bShatterZ));
 }
 
 bool CCShatteredTiles3D::initWithDuration(float duration, const CCSize& gridSize, int nRange, bool bShatterZ)
@@ -198,7 +174,7 @@ bool CCShatteredTiles3D::initWithDuration(float duration, const CCSize& gridSize
 CCObject* CCShatteredTiles3D::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCShatteredTiles3D* pCopy = copyTarget<CCShatteredTiles3D>(pZone, pNewZone);
+    CCShatteredTiles3D* pCopy = ccCopyTarget<CCShatteredTiles3D>(pZone, pNewZone);
     CCTiledGrid3DAction::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nRange, m_bShatterZ);
     CC_SAFE_DELETE(pNewZone);
@@ -240,7 +216,7 @@ CCShuffleTiles::~CCShuffleTiles()
 CCShuffleTiles* CCShuffleTiles::create(float duration, const CCSize& gridSize, unsigned int seed)
 {
     CCShuffleTiles* pAction = new CCShuffleTiles();
-    return autoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize, seed));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize, seed));
 }
 
 bool CCShuffleTiles::initWithDuration(float duration, const CCSize& gridSize, unsigned int seed)
@@ -259,7 +235,7 @@ bool CCShuffleTiles::initWithDuration(float duration, const CCSize& gridSize, un
 CCObject* CCShuffleTiles::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCShuffleTiles* pCopy = copyTarget<CCShuffleTiles>(pZone, pNewZone);
+    CCShuffleTiles* pCopy = ccCopyTarget<CCShuffleTiles>(pZone, pNewZone);
     CCTiledGrid3DAction::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nSeed);
     CC_SAFE_DELETE(pNewZone);
@@ -356,13 +332,13 @@ void CCShuffleTiles::update(float time)
 CCFadeOutTRTiles* CCFadeOutTRTiles::create(float duration, const CCSize& gridSize)
 {
     CCFadeOutTRTiles* pAction = new CCFadeOutTRTiles();
-    return autoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize));
 }
 
 CCObject* CCFadeOutTRTiles::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCFadeOutTRTiles* pCopy = copyTarget<CCFadeOutTRTiles>(pZone, pNewZone);
+    CCFadeOutTRTiles* pCopy = ccCopyTarget<CCFadeOutTRTiles>(pZone, pNewZone);
     CCTiledGrid3DAction::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_sGridSize);
     CC_SAFE_DELETE(pNewZone);
@@ -442,13 +418,13 @@ void CCFadeOutTRTiles::update(float time)
 CCFadeOutBLTiles* CCFadeOutBLTiles::create(float duration, const CCSize& gridSize)
 {
     CCFadeOutBLTiles* pAction = new CCFadeOutBLTiles();
-    return autoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize));
 }
 
 CCObject* CCFadeOutBLTiles::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCFadeOutBLTiles* pCopy = copyTarget<CCFadeOutBLTiles>(pZone, pNewZone);
+    CCFadeOutBLTiles* pCopy = ccCopyTarget<CCFadeOutBLTiles>(pZone, pNewZone);
     CCTiledGrid3DAction::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_sGridSize);
     CC_SAFE_DELETE(pNewZone);
@@ -468,13 +444,13 @@ float CCFadeOutBLTiles::testFunc(const CCSize& pos, float time)
 CCFadeOutUpTiles* CCFadeOutUpTiles::create(float duration, const CCSize& gridSize)
 {
     CCFadeOutUpTiles* pAction = new CCFadeOutUpTiles();
-    return autoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize));
 }
 
 CCObject* CCFadeOutUpTiles::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCFadeOutUpTiles* pCopy = copyTarget<CCFadeOutUpTiles>(pZone, pNewZone);
+    CCFadeOutUpTiles* pCopy = ccCopyTarget<CCFadeOutUpTiles>(pZone, pNewZone);
     CCTiledGrid3DAction::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_sGridSize);
     CC_SAFE_DELETE(pNewZone);
@@ -513,13 +489,13 @@ void CCFadeOutUpTiles::transformTile(const CCPoint& pos, float distance)
 CCFadeOutDownTiles* CCFadeOutDownTiles::create(float duration, const CCSize& gridSize)
 {
     CCFadeOutDownTiles* pAction = new CCFadeOutDownTiles();
-    return autoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize));
 }
 
 CCObject* CCFadeOutDownTiles::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCFadeOutDownTiles* pCopy = copyTarget<CCFadeOutDownTiles>(pZone, pNewZone);
+    CCFadeOutDownTiles* pCopy = ccCopyTarget<CCFadeOutDownTiles>(pZone, pNewZone);
     CCTiledGrid3DAction::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_sGridSize);
     CC_SAFE_DELETE(pNewZone);
@@ -556,7 +532,7 @@ CCTurnOffTiles* CCTurnOffTiles::create(float duration, const CCSize& gridSize)
 CCTurnOffTiles* CCTurnOffTiles::create(float duration, const CCSize& gridSize, unsigned int seed)
 {
     CCTurnOffTiles* pAction = new CCTurnOffTiles();
-    return autoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize, seed));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize, seed));
 }
 
 bool CCTurnOffTiles::initWithDuration(float duration, const CCSize& gridSize, unsigned int seed)
@@ -574,7 +550,7 @@ bool CCTurnOffTiles::initWithDuration(float duration, const CCSize& gridSize, un
 CCObject* CCTurnOffTiles::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCTurnOffTiles* pCopy = copyTarget<CCTurnOffTiles>(pZone, pNewZone);
+    CCTurnOffTiles* pCopy = ccCopyTarget<CCTurnOffTiles>(pZone, pNewZone);
     CCTiledGrid3DAction::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nSeed);
     CC_SAFE_DELETE(pNewZone);
@@ -638,7 +614,7 @@ CCWavesTiles3D* CCWavesTiles3D::create(float duration, const CCSize& gridSize, u
                                        float amplitude)
 {
     CCWavesTiles3D* pAction = new CCWavesTiles3D();
-    return autoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize, waves, amplitude));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize, waves, amplitude));
 }
 
 bool CCWavesTiles3D::initWithDuration(float duration, const CCSize& gridSize, unsigned int waves,
@@ -657,7 +633,7 @@ bool CCWavesTiles3D::initWithDuration(float duration, const CCSize& gridSize, un
 CCObject* CCWavesTiles3D::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCWavesTiles3D* pCopy = copyTarget<CCWavesTiles3D>(pZone, pNewZone);
+    CCWavesTiles3D* pCopy = ccCopyTarget<CCWavesTiles3D>(pZone, pNewZone);
     CCTiledGrid3DAction::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nWaves, m_fAmplitude);
     CC_SAFE_DELETE(pNewZone);
@@ -697,7 +673,7 @@ CCJumpTiles3D* CCJumpTiles3D::create(float duration, const CCSize& gridSize, uns
                                      float amplitude)
 {
     CCJumpTiles3D* pAction = new CCJumpTiles3D();
-    return autoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize, numberOfJumps, amplitude));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, gridSize, numberOfJumps, amplitude));
 }
 
 bool CCJumpTiles3D::initWithDuration(float duration, const CCSize& gridSize, unsigned int numberOfJumps,
@@ -716,7 +692,7 @@ bool CCJumpTiles3D::initWithDuration(float duration, const CCSize& gridSize, uns
 CCObject* CCJumpTiles3D::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCJumpTiles3D* pCopy = copyTarget<CCJumpTiles3D>(pZone, pNewZone);
+    CCJumpTiles3D* pCopy = ccCopyTarget<CCJumpTiles3D>(pZone, pNewZone);
     CCTiledGrid3DAction::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nJumps, m_fAmplitude);
     CC_SAFE_DELETE(pNewZone);
@@ -755,7 +731,7 @@ CCSplitRows::CCSplitRows()
 CCSplitRows* CCSplitRows::create(float duration, unsigned int nRows)
 {
     CCSplitRows* pAction = new CCSplitRows();
-    return autoreleasedOrNull(pAction, pAction->initWithDuration(duration, nRows));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, nRows));
 }
 
 bool CCSplitRows::initWithDuration(float duration, unsigned int nRows)
@@ -767,7 +743,7 @@ bool CCSplitRows::initWithDuration(float duration, unsigned int nRows)
 CCObject* CCSplitRows::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCSplitRows* pCopy = copyTarget<CCSplitRows>(pZone, pNewZone);
+    CCSplitRows* pCopy = ccCopyTarget<CCSplitRows>(pZone, pNewZone);
     CCTiledGrid3DAction::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_nRows);
     CC_SAFE_DELETE(pNewZone);
@@ -804,7 +780,7 @@ CCSplitCols::CCSplitCols()
 CCSplitCols* CCSplitCols::create(float duration, unsigned int nCols)
 {
     CCSplitCols* pAction = new CCSplitCols();
-    return autoreleasedOrNull(pAction, pAction->initWithDuration(duration, nCols));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, nCols));
 }
 
 bool CCSplitCols::initWithDuration(float duration, unsigned int nCols)
@@ -816,7 +792,7 @@ bool CCSplitCols::initWithDuration(float duration, unsigned int nCols)
 CCObject* CCSplitCols::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCSplitCols* pCopy = copyTarget<CCSplitCols>(pZone, pNewZone);
+    CCSplitCols* pCopy = ccCopyTarget<CCSplitCols>(pZone, pNewZone);
     CCTiledGrid3DAction::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_nCols);
     CC_SAFE_DELETE(pNewZone);

@@ -23,20 +23,6 @@ void deletePoints(std::vector<CCPoint*>* pPoints)
     delete pPoints;
 }
 
-// The copy under construction: the one a subclass put in the zone, or a new
-// T with a temporary zone naming it (deleted by the caller).
-template <class T>
-T* copyTarget(CCZone*& pZone, CCZone*& pNewZone)
-{
-    if (pZone && pZone->m_pCopyObject)
-    {
-        return static_cast<T*>(pZone->m_pCopyObject);
-    }
-    T* pRet = new T();
-    pZone = pNewZone = new CCZone(pRet);
-    return pRet;
-}
-
 template <class T>
 T* createSpline(float duration, CCPointArray* points, float tension)
 {
@@ -273,7 +259,7 @@ void CCCardinalSplineTo::setPoints(CCPointArray* points)
 CCObject* CCCardinalSplineTo::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCCardinalSplineTo* pCopy = copyTarget<CCCardinalSplineTo>(pZone, pNewZone);
+    CCCardinalSplineTo* pCopy = ccCopyTarget<CCCardinalSplineTo>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->CCCardinalSplineTo::initWithDuration(m_fDuration, m_pPoints, m_fTension);
     CC_SAFE_DELETE(pNewZone);
@@ -358,7 +344,7 @@ CCObject* CCCardinalSplineBy::copyWithZone(CCZone* pZone)
 {
     // A copy moves relative to its own start, like this action.
     CCZone* pNewZone = 0;
-    CCCardinalSplineBy* pCopy = copyTarget<CCCardinalSplineBy>(pZone, pNewZone);
+    CCCardinalSplineBy* pCopy = ccCopyTarget<CCCardinalSplineBy>(pZone, pNewZone);
     CCCardinalSplineTo::copyWithZone(pZone);
     CC_SAFE_DELETE(pNewZone);
     return pCopy;
@@ -436,7 +422,7 @@ bool CCCatmullRomTo::initWithDuration(float dt, CCPointArray* points)
 CCObject* CCCatmullRomTo::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCCatmullRomTo* pCopy = copyTarget<CCCatmullRomTo>(pZone, pNewZone);
+    CCCatmullRomTo* pCopy = ccCopyTarget<CCCatmullRomTo>(pZone, pNewZone);
     CCCardinalSplineTo::copyWithZone(pZone);
     CC_SAFE_DELETE(pNewZone);
     return pCopy;
@@ -462,7 +448,7 @@ bool CCCatmullRomBy::initWithDuration(float dt, CCPointArray* points)
 CCObject* CCCatmullRomBy::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCCatmullRomBy* pCopy = copyTarget<CCCatmullRomBy>(pZone, pNewZone);
+    CCCatmullRomBy* pCopy = ccCopyTarget<CCCatmullRomBy>(pZone, pNewZone);
     CCCardinalSplineBy::copyWithZone(pZone);
     CC_SAFE_DELETE(pNewZone);
     return pCopy;

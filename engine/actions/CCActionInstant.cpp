@@ -9,20 +9,6 @@ NS_CC_BEGIN
 
 namespace {
 
-// The copy under construction: the one a subclass put in the zone, or a new
-// T with a temporary zone naming it (deleted by the caller).
-template <class T>
-T* copyTarget(CCZone*& pZone, CCZone*& pNewZone)
-{
-    if (pZone && pZone->m_pCopyObject)
-    {
-        return static_cast<T*>(pZone->m_pCopyObject);
-    }
-    T* pRet = new T();
-    pZone = pNewZone = new CCZone(pRet);
-    return pRet;
-}
-
 template <class T>
 T* autoreleased(T* pObject)
 {
@@ -47,7 +33,7 @@ CCActionInstant::CCActionInstant()
 CCObject* CCActionInstant::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCActionInstant* pRet = copyTarget<CCActionInstant>(pZone, pNewZone);
+    CCActionInstant* pRet = ccCopyTarget<CCActionInstant>(pZone, pNewZone);
     CCFiniteTimeAction::copyWithZone(pZone);
     CC_SAFE_DELETE(pNewZone);
     return pRet;
@@ -99,7 +85,7 @@ CCFiniteTimeAction* CCShow::reverse()
 CCObject* CCShow::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCShow* pRet = copyTarget<CCShow>(pZone, pNewZone);
+    CCShow* pRet = ccCopyTarget<CCShow>(pZone, pNewZone);
     CCActionInstant::copyWithZone(pZone);
     CC_SAFE_DELETE(pNewZone);
     return pRet;
@@ -127,7 +113,7 @@ CCFiniteTimeAction* CCHide::reverse()
 CCObject* CCHide::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCHide* pRet = copyTarget<CCHide>(pZone, pNewZone);
+    CCHide* pRet = ccCopyTarget<CCHide>(pZone, pNewZone);
     CCActionInstant::copyWithZone(pZone);
     CC_SAFE_DELETE(pNewZone);
     return pRet;
@@ -150,7 +136,7 @@ void CCToggleVisibility::update(float time)
 CCObject* CCToggleVisibility::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCToggleVisibility* pRet = copyTarget<CCToggleVisibility>(pZone, pNewZone);
+    CCToggleVisibility* pRet = ccCopyTarget<CCToggleVisibility>(pZone, pNewZone);
     CCActionInstant::copyWithZone(pZone);
     CC_SAFE_DELETE(pNewZone);
     return pRet;
@@ -189,7 +175,7 @@ CCFiniteTimeAction* CCRemoveSelf::reverse()
 CCObject* CCRemoveSelf::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCRemoveSelf* pRet = copyTarget<CCRemoveSelf>(pZone, pNewZone);
+    CCRemoveSelf* pRet = ccCopyTarget<CCRemoveSelf>(pZone, pNewZone);
     CCActionInstant::copyWithZone(pZone);
     pRet->init(m_bIsNeedCleanUp);
     CC_SAFE_DELETE(pNewZone);
@@ -233,7 +219,7 @@ CCFiniteTimeAction* CCFlipX::reverse()
 CCObject* CCFlipX::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCFlipX* pRet = copyTarget<CCFlipX>(pZone, pNewZone);
+    CCFlipX* pRet = ccCopyTarget<CCFlipX>(pZone, pNewZone);
     CCActionInstant::copyWithZone(pZone);
     pRet->initWithFlipX(m_bFlipX);
     CC_SAFE_DELETE(pNewZone);
@@ -274,7 +260,7 @@ CCFiniteTimeAction* CCFlipY::reverse()
 CCObject* CCFlipY::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCFlipY* pRet = copyTarget<CCFlipY>(pZone, pNewZone);
+    CCFlipY* pRet = ccCopyTarget<CCFlipY>(pZone, pNewZone);
     CCActionInstant::copyWithZone(pZone);
     pRet->initWithFlipY(m_bFlipY);
     CC_SAFE_DELETE(pNewZone);
@@ -313,7 +299,7 @@ void CCPlace::update(float time)
 CCObject* CCPlace::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCPlace* pRet = copyTarget<CCPlace>(pZone, pNewZone);
+    CCPlace* pRet = ccCopyTarget<CCPlace>(pZone, pNewZone);
     CCActionInstant::copyWithZone(pZone);
     pRet->initWithPosition(m_tPosition);
     CC_SAFE_DELETE(pNewZone);
@@ -398,7 +384,7 @@ void CCCallFunc::update(float time)
 CCObject* CCCallFunc::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCCallFunc* pRet = copyTarget<CCCallFunc>(pZone, pNewZone);
+    CCCallFunc* pRet = ccCopyTarget<CCCallFunc>(pZone, pNewZone);
     CCActionInstant::copyWithZone(pZone);
     if (pRet->initWithTarget(m_pSelectorTarget))
     {
@@ -465,7 +451,7 @@ void CCCallFuncN::execute()
 CCObject* CCCallFuncN::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCCallFuncN* pRet = copyTarget<CCCallFuncN>(pZone, pNewZone);
+    CCCallFuncN* pRet = ccCopyTarget<CCCallFuncN>(pZone, pNewZone);
     CCActionInstant::copyWithZone(pZone);
     pRet->initWithTarget(m_pSelectorTarget, m_pCallFuncN);
     CC_SAFE_DELETE(pNewZone);
@@ -510,7 +496,7 @@ void CCCallFuncND::execute()
 CCObject* CCCallFuncND::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCCallFuncND* pRet = copyTarget<CCCallFuncND>(pZone, pNewZone);
+    CCCallFuncND* pRet = ccCopyTarget<CCCallFuncND>(pZone, pNewZone);
     CCActionInstant::copyWithZone(pZone);
     pRet->initWithTarget(m_pSelectorTarget, m_pCallFuncND, m_pData);
     CC_SAFE_DELETE(pNewZone);
@@ -582,7 +568,7 @@ void CCCallFuncO::execute()
 CCObject* CCCallFuncO::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCCallFuncO* pRet = copyTarget<CCCallFuncO>(pZone, pNewZone);
+    CCCallFuncO* pRet = ccCopyTarget<CCCallFuncO>(pZone, pNewZone);
     CCActionInstant::copyWithZone(pZone);
     pRet->initWithTarget(m_pSelectorTarget, m_pCallFuncO, m_pObject);
     CC_SAFE_DELETE(pNewZone);

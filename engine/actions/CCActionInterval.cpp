@@ -17,20 +17,6 @@ NS_CC_BEGIN
 
 namespace {
 
-// The copy under construction: the one a subclass put in the zone, or a new
-// T with a temporary zone naming it (deleted by the caller).
-template <class T>
-T* copyTarget(CCZone*& pZone, CCZone*& pNewZone)
-{
-    if (pZone && pZone->m_pCopyObject)
-    {
-        return static_cast<T*>(pZone->m_pCopyObject);
-    }
-    T* pRet = new T();
-    pZone = pNewZone = new CCZone(pRet);
-    return pRet;
-}
-
 // An unstarted copy of an inner action, handed to the pool so that the
 // composite that takes it holds the only lasting reference.
 template <class T>
@@ -108,7 +94,7 @@ bool CCActionInterval::initWithDuration(float d)
 CCObject* CCActionInterval::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCActionInterval* pCopy = copyTarget<CCActionInterval>(pZone, pNewZone);
+    CCActionInterval* pCopy = ccCopyTarget<CCActionInterval>(pZone, pNewZone);
     CCFiniteTimeAction::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration);
     CC_SAFE_DELETE(pNewZone);
@@ -291,7 +277,7 @@ bool CCSequence::initWithTwoActions(CCFiniteTimeAction* pActionOne, CCFiniteTime
 CCObject* CCSequence::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCSequence* pCopy = copyTarget<CCSequence>(pZone, pNewZone);
+    CCSequence* pCopy = ccCopyTarget<CCSequence>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithTwoActions(autoreleasedCopy(m_pActions[0]), autoreleasedCopy(m_pActions[1]));
     CC_SAFE_DELETE(pNewZone);
@@ -443,7 +429,7 @@ void CCRepeat::setInnerAction(CCFiniteTimeAction* pAction)
 CCObject* CCRepeat::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCRepeat* pCopy = copyTarget<CCRepeat>(pZone, pNewZone);
+    CCRepeat* pCopy = ccCopyTarget<CCRepeat>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithAction(autoreleasedCopy(m_pInnerAction), m_uTimes);
     CC_SAFE_DELETE(pNewZone);
@@ -587,7 +573,7 @@ void CCRepeatForever::setInnerAction(CCActionInterval* pAction)
 CCObject* CCRepeatForever::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCRepeatForever* pCopy = copyTarget<CCRepeatForever>(pZone, pNewZone);
+    CCRepeatForever* pCopy = ccCopyTarget<CCRepeatForever>(pZone, pNewZone);
     // Tag only: the own duration stays 0.
     CCFiniteTimeAction::copyWithZone(pZone);
     pCopy->initWithAction(autoreleasedCopy(m_pInnerAction));
@@ -741,7 +727,7 @@ bool CCSpawn::initWithTwoActions(CCFiniteTimeAction* pAction1, CCFiniteTimeActio
 CCObject* CCSpawn::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCSpawn* pCopy = copyTarget<CCSpawn>(pZone, pNewZone);
+    CCSpawn* pCopy = ccCopyTarget<CCSpawn>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithTwoActions(autoreleasedCopy(m_pOne), autoreleasedCopy(m_pTwo));
     CC_SAFE_DELETE(pNewZone);
@@ -796,7 +782,7 @@ CCDelayTime* CCDelayTime::create(float d)
 CCObject* CCDelayTime::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCDelayTime* pCopy = copyTarget<CCDelayTime>(pZone, pNewZone);
+    CCDelayTime* pCopy = ccCopyTarget<CCDelayTime>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     CC_SAFE_DELETE(pNewZone);
     return pCopy;
@@ -855,7 +841,7 @@ bool CCReverseTime::initWithAction(CCFiniteTimeAction* pAction)
 CCObject* CCReverseTime::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCReverseTime* pCopy = copyTarget<CCReverseTime>(pZone, pNewZone);
+    CCReverseTime* pCopy = ccCopyTarget<CCReverseTime>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithAction(autoreleasedCopy(m_pOther));
     CC_SAFE_DELETE(pNewZone);
@@ -949,7 +935,7 @@ void CCTargetedAction::setForcedTarget(CCNode* pTarget)
 CCObject* CCTargetedAction::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCTargetedAction* pCopy = copyTarget<CCTargetedAction>(pZone, pNewZone);
+    CCTargetedAction* pCopy = ccCopyTarget<CCTargetedAction>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithTarget(m_pForcedTarget, autoreleasedCopy(m_pAction));
     CC_SAFE_DELETE(pNewZone);
@@ -993,7 +979,7 @@ bool CCMoveBy::initWithDuration(float duration, const CCPoint& deltaPosition)
 CCObject* CCMoveBy::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCMoveBy* pCopy = copyTarget<CCMoveBy>(pZone, pNewZone);
+    CCMoveBy* pCopy = ccCopyTarget<CCMoveBy>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_positionDelta);
     CC_SAFE_DELETE(pNewZone);
@@ -1045,7 +1031,7 @@ bool CCMoveTo::initWithDuration(float duration, const CCPoint& position)
 CCObject* CCMoveTo::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCMoveTo* pCopy = copyTarget<CCMoveTo>(pZone, pNewZone);
+    CCMoveTo* pCopy = ccCopyTarget<CCMoveTo>(pZone, pNewZone);
     CCMoveBy::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_endPosition);
     CC_SAFE_DELETE(pNewZone);
@@ -1105,7 +1091,7 @@ bool CCRotateTo::initWithDuration(float fDuration, float fDeltaAngleX, float fDe
 CCObject* CCRotateTo::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCRotateTo* pCopy = copyTarget<CCRotateTo>(pZone, pNewZone);
+    CCRotateTo* pCopy = ccCopyTarget<CCRotateTo>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_fDstAngleX, m_fDstAngleY);
     CC_SAFE_DELETE(pNewZone);
@@ -1169,7 +1155,7 @@ bool CCRotateBy::initWithDuration(float fDuration, float fDeltaAngleX, float fDe
 CCObject* CCRotateBy::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCRotateBy* pCopy = copyTarget<CCRotateBy>(pZone, pNewZone);
+    CCRotateBy* pCopy = ccCopyTarget<CCRotateBy>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_fAngleX, m_fAngleY);
     CC_SAFE_DELETE(pNewZone);
@@ -1241,7 +1227,7 @@ bool CCScaleTo::initWithDuration(float duration, float sx, float sy)
 CCObject* CCScaleTo::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCScaleTo* pCopy = copyTarget<CCScaleTo>(pZone, pNewZone);
+    CCScaleTo* pCopy = ccCopyTarget<CCScaleTo>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_fEndScaleX, m_fEndScaleY);
     CC_SAFE_DELETE(pNewZone);
@@ -1279,7 +1265,7 @@ CCScaleBy* CCScaleBy::create(float duration, float sx, float sy)
 CCObject* CCScaleBy::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCScaleBy* pCopy = copyTarget<CCScaleBy>(pZone, pNewZone);
+    CCScaleBy* pCopy = ccCopyTarget<CCScaleBy>(pZone, pNewZone);
     CCScaleTo::copyWithZone(pZone);
     CC_SAFE_DELETE(pNewZone);
     return pCopy;
@@ -1331,7 +1317,7 @@ bool CCSkewTo::initWithDuration(float t, float sx, float sy)
 CCObject* CCSkewTo::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCSkewTo* pCopy = copyTarget<CCSkewTo>(pZone, pNewZone);
+    CCSkewTo* pCopy = ccCopyTarget<CCSkewTo>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     // Virtual: a skew-by copy re-initialises as a skew-by.
     pCopy->initWithDuration(m_fDuration, m_fSkewX, m_fSkewY);
@@ -1369,7 +1355,7 @@ CCSkewBy* CCSkewBy::create(float t, float deltaSkewX, float deltaSkewY)
 CCObject* CCSkewBy::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCSkewBy* pCopy = copyTarget<CCSkewBy>(pZone, pNewZone);
+    CCSkewBy* pCopy = ccCopyTarget<CCSkewBy>(pZone, pNewZone);
     CCSkewTo::copyWithZone(pZone);
     CC_SAFE_DELETE(pNewZone);
     return pCopy;
@@ -1418,7 +1404,7 @@ bool CCJumpBy::initWithDuration(float duration, const CCPoint& position, float h
 CCObject* CCJumpBy::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCJumpBy* pCopy = copyTarget<CCJumpBy>(pZone, pNewZone);
+    CCJumpBy* pCopy = ccCopyTarget<CCJumpBy>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_delta, m_height, m_nJumps);
     CC_SAFE_DELETE(pNewZone);
@@ -1473,7 +1459,7 @@ bool CCJumpTo::initWithDuration(float duration, const CCPoint& position, float h
 CCObject* CCJumpTo::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCJumpTo* pCopy = copyTarget<CCJumpTo>(pZone, pNewZone);
+    CCJumpTo* pCopy = ccCopyTarget<CCJumpTo>(pZone, pNewZone);
     CCJumpBy::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_endPosition, m_height, (int)m_nJumps);
     CC_SAFE_DELETE(pNewZone);
@@ -1515,7 +1501,7 @@ bool CCBezierBy::initWithDuration(float t, const ccBezierConfig& c)
 CCObject* CCBezierBy::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCBezierBy* pCopy = copyTarget<CCBezierBy>(pZone, pNewZone);
+    CCBezierBy* pCopy = ccCopyTarget<CCBezierBy>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_sConfig);
     CC_SAFE_DELETE(pNewZone);
@@ -1584,7 +1570,7 @@ bool CCBezierTo::initWithDuration(float t, const ccBezierConfig& c)
 CCObject* CCBezierTo::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCBezierTo* pCopy = copyTarget<CCBezierTo>(pZone, pNewZone);
+    CCBezierTo* pCopy = ccCopyTarget<CCBezierTo>(pZone, pNewZone);
     CCBezierBy::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_toConfig);
     CC_SAFE_DELETE(pNewZone);
@@ -1626,7 +1612,7 @@ bool CCBlink::initWithDuration(float duration, unsigned int uBlinks)
 CCObject* CCBlink::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCBlink* pCopy = copyTarget<CCBlink>(pZone, pNewZone);
+    CCBlink* pCopy = ccCopyTarget<CCBlink>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_nTimes);
     CC_SAFE_DELETE(pNewZone);
@@ -1675,7 +1661,7 @@ CCFadeIn* CCFadeIn::create(float d)
 CCObject* CCFadeIn::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCFadeIn* pCopy = copyTarget<CCFadeIn>(pZone, pNewZone);
+    CCFadeIn* pCopy = ccCopyTarget<CCFadeIn>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     CC_SAFE_DELETE(pNewZone);
     return pCopy;
@@ -1702,7 +1688,7 @@ CCFadeOut* CCFadeOut::create(float d)
 CCObject* CCFadeOut::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCFadeOut* pCopy = copyTarget<CCFadeOut>(pZone, pNewZone);
+    CCFadeOut* pCopy = ccCopyTarget<CCFadeOut>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     CC_SAFE_DELETE(pNewZone);
     return pCopy;
@@ -1745,7 +1731,7 @@ bool CCFadeTo::initWithDuration(float duration, GLubyte opacity)
 CCObject* CCFadeTo::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCFadeTo* pCopy = copyTarget<CCFadeTo>(pZone, pNewZone);
+    CCFadeTo* pCopy = ccCopyTarget<CCFadeTo>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_toOpacity);
     CC_SAFE_DELETE(pNewZone);
@@ -1795,7 +1781,7 @@ bool CCTintTo::initWithDuration(float duration, GLubyte red, GLubyte green, GLub
 CCObject* CCTintTo::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCTintTo* pCopy = copyTarget<CCTintTo>(pZone, pNewZone);
+    CCTintTo* pCopy = ccCopyTarget<CCTintTo>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_to.r, m_to.g, m_to.b);
     CC_SAFE_DELETE(pNewZone);
@@ -1862,7 +1848,7 @@ bool CCTintBy::initWithDuration(float duration, GLshort deltaRed, GLshort deltaG
 CCObject* CCTintBy::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCTintBy* pCopy = copyTarget<CCTintBy>(pZone, pNewZone);
+    CCTintBy* pCopy = ccCopyTarget<CCTintBy>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithDuration(m_fDuration, m_deltaR, m_deltaG, m_deltaB);
     CC_SAFE_DELETE(pNewZone);
@@ -1983,7 +1969,7 @@ void CCAnimate::setAnimation(CCAnimation* pAnimation)
 CCObject* CCAnimate::copyWithZone(CCZone* pZone)
 {
     CCZone* pNewZone = 0;
-    CCAnimate* pCopy = copyTarget<CCAnimate>(pZone, pNewZone);
+    CCAnimate* pCopy = ccCopyTarget<CCAnimate>(pZone, pNewZone);
     CCActionInterval::copyWithZone(pZone);
     pCopy->initWithAnimation(autoreleasedCopy(m_pAnimation));
     CC_SAFE_DELETE(pNewZone);

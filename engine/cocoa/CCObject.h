@@ -73,6 +73,20 @@ typedef int (CCObject::*SEL_Compare)(CCObject*);
 #define event_selector(_SELECTOR) (cocos2d::SEL_EventHandler)(&_SELECTOR)
 #define compare_selector(_SELECTOR) (cocos2d::SEL_Compare)(&_SELECTOR)
 
+// The end of a create factory: the new object autoreleased when its
+// initialiser succeeded, else released and null.
+template <class T>
+T* ccAutoreleasedOrNull(T* pObject, bool bInitialised)
+{
+    if (bInitialised)
+    {
+        pObject->autorelease();
+        return pObject;
+    }
+    pObject->release();
+    return 0;
+}
+
 NS_CC_END
 
 #endif // CC_OBJECT_H

@@ -17,6 +17,21 @@ public:
     CCObject* m_pCopyObject;
 };
 
+// The copy under construction in a copyWithZone: the object a subclass put in
+// the zone, or a new T with a new zone naming it (pNewZone, which the caller
+// deletes once its bases have copied their fields).
+template <class T>
+T* ccCopyTarget(CCZone*& pZone, CCZone*& pNewZone)
+{
+    if (pZone && pZone->m_pCopyObject)
+    {
+        return static_cast<T*>(pZone->m_pCopyObject);
+    }
+    T* pRet = new T();
+    pZone = pNewZone = new CCZone(pRet);
+    return pRet;
+}
+
 NS_CC_END
 
 #endif // CC_ZONE_H
