@@ -5,6 +5,8 @@
 #include "FTBBox.h"
 #include "FTPoint.h"
 
+class FTVectoriser;
+
 class FTGlyphImpl
 {
     friend class FTGlyph;
@@ -18,6 +20,11 @@ protected:
     float Advance() const { return m_advance.Xf(); }
     const FTBBox& BBox() const { return m_bBox; }
     int Error() const { return m_err; }
+
+    // The contours of an outline glyph, owned by the caller; null when the
+    // slot holds no outline (the error is set) or too little to draw (the
+    // glyph only advances the pen).
+    FTVectoriser* MakeOutlineVectoriser(FT_GlyphSlot glyph);
 
     // Pixels.
     FTPoint m_advance;

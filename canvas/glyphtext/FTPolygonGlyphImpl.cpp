@@ -4,26 +4,11 @@
 
 #include "GlyphDraw.h"
 
-// The error of a glyph whose slot holds no outline.
-static const int kNotAnOutline = 20;
-
 FTPolygonGlyphImpl::FTPolygonGlyphImpl(FT_GlyphSlot glyph, float outset, bool /*useDisplayList*/)
     : FTGlyphImpl(glyph)
+    , m_vectoriser(MakeOutlineVectoriser(glyph))
+    , m_outset(outset)
 {
-    if (!glyph || glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-    {
-        m_err = kNotAnOutline;
-        return;
-    }
-    m_vectoriser = new FTVectoriser(glyph);
-    // Too little to draw: the glyph only advances the pen.
-    if (m_vectoriser->ContourCount() < 1 || m_vectoriser->PointCount() < 3)
-    {
-        delete m_vectoriser;
-        m_vectoriser = nullptr;
-        return;
-    }
-    m_outset = outset;
 }
 
 FTPolygonGlyphImpl::~FTPolygonGlyphImpl()

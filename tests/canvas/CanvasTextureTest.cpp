@@ -12,6 +12,7 @@
 #include "CCDirector.h"
 #include "CLKContextInfo.h"
 #include "CTexture2D.h"
+#include "CanvasGLFixture.h"
 #include "GLContext.h"
 #include "ScratchHome.h"
 #include "TextStylePrograms.h"
@@ -25,9 +26,6 @@ using namespace cocos2d;
 using velmora::test::rgba;
 
 namespace {
-
-const int kW = 160;
-const int kH = 120;
 
 // A texture of w x h with rows [0, split) in one colour and the rest in another.
 std::vector<unsigned char> twoBands(int w, int h, int split, uint32_t low, uint32_t high)
@@ -45,39 +43,9 @@ std::vector<unsigned char> twoBands(int w, int h, int split, uint32_t low, uint3
     return pixels;
 }
 
-class CanvasTextureTest : public ::testing::Test
+class CanvasTextureTest : public CanvasGLFixture<160, 120>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl.valid());
-        ccGLInvalidateStateCache();
-        ccGLBindVAO(0);
-        CCPoolManager::purgePoolManager();
-        CLKContextInfo::GetCLKContextInfo()->SetCurrentContext(this);
-        CCEGLView* view = CCEGLView::sharedOpenGLView();
-        view->setFrameSize(kW, kH);
-        director = CCDirector::sharedDirector();
-        director->setOpenGLView(view);
-        director->setProjection(kCCDirectorProjection2D);
-        glViewport(0, 0, kW, kH);
-        glDisable(GL_BLEND);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-
-    void TearDown() override
-    {
-        CLKContextInfo::GetCLKContextInfo()->FreeAll(this);
-        FreeTextStylePrograms();
-        ccDrawFree();
-        CCPoolManager::purgePoolManager();
-        director->setOpenGLView(nullptr);
-        director->release();
-        CCShaderCache::purgeSharedShaderCache();
-        ccGLInvalidateStateCache();
-    }
-
     // Lines may rasterise one pixel either side of their exact place.
     bool nearPixel(int x, int y, uint32_t colour) const
     {
@@ -88,8 +56,6 @@ protected:
         return false;
     }
 
-    velmora::test::GLContext gl{kW, kH};
-    CCDirector* director = nullptr;
 };
 
 TEST_F(CanvasTextureTest, SizesAreExactAndUploadsMustFitTheTexture)

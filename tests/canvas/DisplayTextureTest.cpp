@@ -11,6 +11,7 @@
 #include "CDisplayTexture.h"
 #include "CLKContextInfo.h"
 #include "CTexture2D.h"
+#include "CanvasGLFixture.h"
 #include "GLContext.h"
 #include "TextStylePrograms.h"
 #include "cocoa/CCAutoreleasePool.h"
@@ -24,9 +25,6 @@ using velmora::test::rgba;
 
 namespace {
 
-const int kW = 128;
-const int kH = 96;
-
 std::vector<unsigned char> solid(int w, int h, uint32_t c)
 {
     std::vector<unsigned char> pixels(size_t(w) * h * 4);
@@ -39,38 +37,12 @@ std::vector<unsigned char> solid(int w, int h, uint32_t c)
     return pixels;
 }
 
-class DisplayTextureTest : public ::testing::Test
+class DisplayTextureTest : public CanvasGLFixture<128, 96>
 {
 protected:
-    void SetUp() override
+    void FreeExtraContexts() override
     {
-        ASSERT_TRUE(gl.valid());
-        ccGLInvalidateStateCache();
-        ccGLBindVAO(0);
-        CCPoolManager::purgePoolManager();
-        CLKContextInfo::GetCLKContextInfo()->SetCurrentContext(this);
-        CCEGLView* view = CCEGLView::sharedOpenGLView();
-        view->setFrameSize(kW, kH);
-        director = CCDirector::sharedDirector();
-        director->setOpenGLView(view);
-        director->setProjection(kCCDirectorProjection2D);
-        glViewport(0, 0, kW, kH);
-        glDisable(GL_BLEND);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-
-    void TearDown() override
-    {
-        CLKContextInfo::GetCLKContextInfo()->FreeAll(this);
         CLKContextInfo::GetCLKContextInfo()->FreeAll(&other);
-        FreeTextStylePrograms();
-        ccDrawFree();
-        CCPoolManager::purgePoolManager();
-        director->setOpenGLView(nullptr);
-        director->release();
-        CCShaderCache::purgeSharedShaderCache();
-        ccGLInvalidateStateCache();
     }
 
     // One pixel of a picture in frame-buffer coordinates (row 0 at the bottom).
@@ -86,8 +58,6 @@ protected:
         return rgba(p[0], p[1], p[2], p[3]);
     }
 
-    velmora::test::GLContext gl{kW, kH};
-    CCDirector* director = nullptr;
     int other = 0;
 };
 
