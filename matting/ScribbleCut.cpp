@@ -134,8 +134,14 @@ int VirtualMatting::cutWithScibbleInRect(int x, int y, int width, int height, un
                     oneCut(colour, mask, m_binIndex, m_nBinCount, m_fEdgeVariance, rect, kSmoothWeight,
                            kSeparationWeight, kNeighbourRadius, &m_nStop);
                 } else if (algorithm == kCutGrabCut) {
+                    // The colour models are learnt from the rectangle and
+                    // the scribbles first: evaluating from empty models fits
+                    // one Gaussian per side, and the cut then keeps only the
+                    // part of the object nearest that single colour.
                     cv::Mat backgroundModel;
                     cv::Mat foregroundModel;
+                    cv::grabCut(colour, mask, rect, backgroundModel, foregroundModel, 0,
+                                cv::GC_INIT_WITH_MASK);
                     cv::grabCut(colour, mask, rect, backgroundModel, foregroundModel, kGrabCutIterations,
                                 cv::GC_EVAL);
                 }

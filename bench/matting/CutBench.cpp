@@ -1,89 +1,156 @@
-// Speed of the rectangle-and-scribble cut on a 1472 x 981 photo (worked on
-// at 320 x 213) with both segmentations, and of the max-flow solver alone on
-// a 320 x 240 grid.
+// Speed of the rectangle-and-scribble cut as the workspace's first request
+// runs it (reduce a 1472 x 981 photo, cut at 320 x 213, trimap, preview
+// matte, composite at 1472 x 981) on every sample photo and on a flat-colour
+// photo; of the two segmentations alone at the working size; and of the
+// max-flow solver alone on a 320 x 240 grid.
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "BenchPhotos.h"
+#include "CutStatistics.h"
 #include "Graph.h"
+#include "OneCut.h"
+#include "SharedMatting.h"
 #include "VirtualMatting.h"
 
 namespace {
 
-// The cut's own work only: the alpha is the trimap.
-class TrimapAlphaMatting : public VirtualMatting {
+const cv::Size kPhotoSize(1472, 981);
+
+void dropMask(const char* data, int, int)
+{
+    std::free(const_cast<char*>(data));
+}
+
+// Keeps the solvers' progress lines out of the benchmark report.
+class QuietStdout {
 public:
-    TrimapAlphaMatting() : VirtualMatting(nullptr, &dropMask, nullptr, nullptr) {}
-    int comAlpha() override
+    QuietStdout()
     {
-        if (m_pTrimap && m_pAlpha && !isStopped())
-            cvCopy(m_pTrimap, m_pAlpha);
-        return 0;
+        fflush(stdout);
+        m_saved = dup(1);
+        FILE* null = fopen("/dev/null", "w");
+        dup2(fileno(null), 1);
+        fclose(null);
+    }
+    ~QuietStdout()
+    {
+        fflush(stdout);
+        dup2(m_saved, 1);
+        close(m_saved);
     }
 
 private:
-    static void dropMask(const char* data, int, int) { std::free(const_cast<char*>(data)); }
+    int m_saved;
 };
 
-cv::Mat benchPhoto(cv::Size size)
+// The workspace's request 1 on the reduced shared-matting instance.
+void cutRequest(benchmark::State& state, const std::string& photoName, int algorithm)
 {
-    const std::string path = std::string(VELMORA_SOURCE_DIR) + "/resources/files/photos/coffee.png";
-    cv::Mat bgr = cv::imread(path, cv::IMREAD_COLOR);
-    if (bgr.empty())
-        return cv::Mat();
-    cv::Mat resized;
-    cv::resize(bgr, resized, size, 0, 0, cv::INTER_LINEAR);
-    cv::Mat rgba;
-    cv::cvtColor(resized, rgba, cv::COLOR_BGR2RGBA);
-    return rgba;
-}
-
-void cutBenchmark(benchmark::State& state, int algorithm)
-{
-    const cv::Mat photo = benchPhoto(cv::Size(1472, 981));
-    if (photo.empty()) {
-        state.SkipWithError("bench photo missing");
+    const cv::Mat rgb = benchphotos::photoRgb(photoName, kPhotoSize);
+    if (rgb.empty()) {
+        state.SkipWithError("photo missing");
         return;
     }
-    TrimapAlphaMatting matting;
-    if (matting.loadSmallImageWithBuffer(const_cast<unsigned char*>(photo.data), photo.cols, photo.rows, 4) != 0) {
-        state.SkipWithError("load failed");
-        return;
-    }
-    // The cup in the middle, a background stroke along the top, a
-    // foreground stroke across the cup.
-    cv::Mat scribbles(photo.size(), CV_8UC1, cv::Scalar(3));
-    cv::line(scribbles, cv::Point(200, 120), cv::Point(1270, 120), cv::Scalar(0), 12);
-    cv::line(scribbles, cv::Point(620, 500), cv::Point(860, 520), cv::Scalar(1), 12);
+    cv::Mat buffer = benchphotos::callerRgba(rgb);
+    const benchphotos::UserMarks marks = benchphotos::userMarks(kPhotoSize);
+    SharedMatting matting(nullptr, &dropMask, nullptr, nullptr);
     for (auto _ : state) {
+        QuietStdout quiet;
         matting.stopThread(false);
-        const int rc = matting.cutWithScibbleInRect(220, 150, 1030, 700, scribbles.data, photo.cols,
-                                                    photo.rows, algorithm);
-        benchmark::DoNotOptimize(rc);
+        matting.loadSmallImageWithBuffer(buffer.data, buffer.cols, buffer.rows, 4);
+        const int rc = matting.cutWithScibbleInRect(marks.rect.x, marks.rect.y, marks.rect.width,
+                                                    marks.rect.height, marks.scribbles.data,
+                                                    buffer.cols, buffer.rows, algorithm);
+        if (rc != 0) {
+            state.SkipWithError("cut failed");
+            break;
+        }
     }
 }
 
-void BM_CutOneCut(benchmark::State& state)
+// The cut's inputs at the working size: the reduced photo, its bins and
+// edge variance, and the label mask of the rectangle and the scribbles.
+struct WorkingCut {
+    cv::Mat image;
+    cv::Mat bins;
+    int binCount = 0;
+    float variance = 0;
+    cv::Mat mask;
+    cv::Rect rect;
+
+    explicit WorkingCut(const std::string& photoName)
+    {
+        const cv::Mat rgb = benchphotos::photoRgb(photoName, kPhotoSize);
+        if (rgb.empty())
+            return;
+        int w = kPhotoSize.width;
+        int h = kPhotoSize.height;
+        VirtualMatting::resetImageSize(w, h, 320, 240);
+        cv::resize(rgb, image, cv::Size(w, h), 0, 0, cv::INTER_LINEAR);
+        getBinPerPixel(bins, image, 64, binCount);
+        getEdgeVariance(image, 1, variance);
+
+        const benchphotos::UserMarks marks = benchphotos::userMarks(kPhotoSize);
+        const float s = static_cast<float>(kPhotoSize.height) / h;
+        rect = cv::Rect(static_cast<int>(marks.rect.x / s), static_cast<int>(marks.rect.y / s),
+                        static_cast<int>(marks.rect.width / s), static_cast<int>(marks.rect.height / s));
+        rect &= cv::Rect(0, 0, w - 1, h - 1);
+        mask = cv::Mat(h, w, CV_8UC1, cv::Scalar(cv::GC_BGD));
+        mask(rect).setTo(cv::GC_PR_FGD);
+        cv::Mat labels;
+        cv::resize(marks.scribbles, labels, image.size(), 0, 0, cv::INTER_NEAREST_EXACT);
+        mask.setTo(cv::GC_BGD, labels == 0);
+        mask.setTo(cv::GC_FGD, labels == 1);
+    }
+};
+
+void oneCutAlone(benchmark::State& state, const std::string& photoName, int maxBinDegree)
 {
-    cutBenchmark(state, kCutOneCut);
+    const WorkingCut cut(photoName);
+    if (cut.image.empty()) {
+        state.SkipWithError("photo missing");
+        return;
+    }
+    OneCutStats stats;
+    for (auto _ : state) {
+        cv::Mat mask = cut.mask.clone();
+        oneCut(cut.image, mask, cut.bins, cut.binCount, cut.variance, cut.rect, 20.0f, 1.0f, 1,
+               nullptr, maxBinDegree, &stats);
+    }
+    state.counters["flow"] = stats.flow;
+    state.counters["nodes"] = stats.nodes;
 }
 
-void BM_CutGrabCut(benchmark::State& state)
+void grabCutAlone(benchmark::State& state, const std::string& photoName)
 {
-    cutBenchmark(state, kCutGrabCut);
+    const WorkingCut cut(photoName);
+    if (cut.image.empty()) {
+        state.SkipWithError("photo missing");
+        return;
+    }
+    for (auto _ : state) {
+        cv::Mat mask = cut.mask.clone();
+        cv::Mat backgroundModel;
+        cv::Mat foregroundModel;
+        cv::grabCut(cut.image, mask, cut.rect, backgroundModel, foregroundModel, 3,
+                    cv::GC_INIT_WITH_MASK);
+    }
 }
 
 // Grid of the photo's 4-neighbour contrast edges; the border is held by the
 // sink, the centre leans towards the source.
 void BM_MaxFlowGrid320x240(benchmark::State& state)
 {
-    const cv::Mat photo = benchPhoto(cv::Size(320, 240));
+    const cv::Mat photo = benchphotos::photoRgb("coffee", cv::Size(320, 240));
     if (photo.empty()) {
         state.SkipWithError("bench photo missing");
         return;
@@ -94,8 +161,8 @@ void BM_MaxFlowGrid320x240(benchmark::State& state)
     double sum = 0;
     long pairs = 0;
     auto dist2 = [&](int y0, int x0, int y1, int x1) {
-        const cv::Vec4b a = photo.at<cv::Vec4b>(y0, x0);
-        const cv::Vec4b b = photo.at<cv::Vec4b>(y1, x1);
+        const cv::Vec3b a = photo.at<cv::Vec3b>(y0, x0);
+        const cv::Vec3b b = photo.at<cv::Vec3b>(y1, x1);
         double d = 0;
         for (int c = 0; c < 3; ++c)
             d += (a[c] - b[c]) * (a[c] - b[c]);
@@ -135,8 +202,31 @@ void BM_MaxFlowGrid320x240(benchmark::State& state)
     }
 }
 
+int registerAll()
+{
+    for (const std::string& name : benchphotos::names()) {
+        benchmark::RegisterBenchmark(("BM_CutRequestOneCut/" + name).c_str(),
+                                     [name](benchmark::State& s) { cutRequest(s, name, kCutOneCut); })
+            ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(("BM_CutRequestGrabCut/" + name).c_str(),
+                                     [name](benchmark::State& s) { cutRequest(s, name, kCutGrabCut); })
+            ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(("BM_OneCutAlone/" + name).c_str(),
+                                     [name](benchmark::State& s) { oneCutAlone(s, name, kMaxBinDegree); })
+            ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+        // The graph with one node per colour bin, for the ratio.
+        benchmark::RegisterBenchmark(("BM_OneCutAloneUnsplitBins/" + name).c_str(),
+                                     [name](benchmark::State& s) { oneCutAlone(s, name, 0); })
+            ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(("BM_OpenCvGrabCutAlone/" + name).c_str(),
+                                     [name](benchmark::State& s) { grabCutAlone(s, name); })
+            ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    }
+    return 0;
+}
+
+const int registered = registerAll();
+
 }  // namespace
 
-BENCHMARK(BM_CutOneCut)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CutGrabCut)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MaxFlowGrid320x240)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -1,9 +1,14 @@
 #include "OneCut.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
+
+#include "BinNetwork.h"
+#include "PreflowPush.h"
 
 namespace {
 
@@ -72,10 +77,36 @@ int getl1penalty(cv::Mat& binIndex, cv::Mat& mask, int binCount)
     return overlap;
 }
 
+namespace {
+
+// Whether the terminal weight of a definite label outweighs everything else
+// its pixel is joined to: then the pixel is on its label's side in every
+// minimum cut, and its arcs can be folded into its neighbours' terminal
+// links without changing any cut.
+bool definiteLabelsAreFixed(int radius, float smoothWeight, int binCapacity)
+{
+    const long long neighbours = (2LL * radius + 1) * (2LL * radius + 1);
+    const double most = static_cast<double>(neighbours) * std::max(0.0f, smoothWeight) +
+                        static_cast<double>(binCapacity);
+    return most < static_cast<double>(kHardWeight);
+}
+
+// Terminal link of the side a fixed pixel belongs to.
+void addLinkToSide(Graph<int, int, int>* graph, int node, uchar side, long long capacity)
+{
+    const int cap = static_cast<int>(std::min<long long>(capacity, INT_MAX / 4));
+    if (side == cv::GC_FGD)
+        graph->add_tweights(node, cap, 0);
+    else
+        graph->add_tweights(node, 0, cap);
+}
+
+}  // namespace
+
 int addSmoothnessAndL1SeparationTerm(Graph<int, int, int>* graph, cv::Mat& image, cv::Mat& mask,
                                      cv::Mat& binIndex, cv::Rect rect, int binCount,
                                      float edgeVariance, float smoothWeight,
-                                     float separationWeight, int radius)
+                                     float separationWeight, int radius, int maxBinDegree)
 {
     // A flat image has no contrast to scale the smoothness by (a non-finite
     // variance neither).
@@ -91,9 +122,27 @@ int addSmoothnessAndL1SeparationTerm(Graph<int, int, int>* graph, cv::Mat& image
     const int rows = image.rows;
     const int cols = image.cols;
     const int pixelCount = rows * cols;
+
+    // The compact layout folds the pixels whose side is fixed into the
+    // terminals and leaves out arcs without capacity (they never carry flow
+    // nor decide a side); bins with many pixels become trees.
+    const bool compact = maxBinDegree >= 3;
+    const bool fold = compact && definiteLabelsAreFixed(radius, smoothWeight, binCapacity);
+    std::vector<char> fixed(static_cast<size_t>(pixelCount), 0);
+    if (fold) {
+        for (int r = 0; r < rows; ++r) {
+            const uchar* m = mask.ptr<uchar>(r);
+            for (int c = 0; c < cols; ++c)
+                fixed[static_cast<size_t>(r) * cols + c] = m[c] == cv::GC_BGD || m[c] == cv::GC_FGD;
+        }
+    }
+    const bool binArcs = binCapacity > 0 || !compact;
+    BinNetwork bins;
+    bins.build(graph, binIndex, binCount, binCapacity, binArcs ? maxBinDegree : 0, fixed);
+
     for (int r = 0; r < rows; ++r) {
         const uchar* row = image.ptr<uchar>(r);
-        const float* bins = binIndex.ptr<float>(r);
+        const uchar* labels = mask.ptr<uchar>(r);
         for (int c = 0; c < cols; ++c) {
             const uchar* p = row + c * 3;
             const int node = r * cols + c;
@@ -117,10 +166,46 @@ int addSmoothnessAndL1SeparationTerm(Graph<int, int, int>* graph, cv::Mat& image
                     const float weight = std::exp(-distance2 / (2.0f * edgeVariance));
                     const int capacity = static_cast<int>(
                         weight * smoothWeight / std::sqrt(static_cast<float>(l * l + k * k)));
-                    graph->add_edge(node, qr * cols + qc, capacity, capacity);
+                    const int other = qr * cols + qc;
+                    if (!fixed[node] && !fixed[other]) {
+                        if (capacity > 0 || !compact)
+                            graph->add_edge(node, other, capacity, capacity);
+                    } else if (!fixed[other]) {
+                        addLinkToSide(graph, other, labels[c], capacity);
+                    } else if (!fixed[node]) {
+                        addLinkToSide(graph, node, mask.ptr<uchar>(qr)[qc], capacity);
+                    } else if (labels[c] != mask.ptr<uchar>(qr)[qc]) {
+                        // Always cut: its flow goes straight from the
+                        // object pixel to the background pixel.
+                        addLinkToSide(graph, labels[c] == cv::GC_FGD ? node : other, cv::GC_BGD,
+                                      capacity);
+                    }
                 }
             }
-            graph->add_edge(node, pixelCount + binOf(bins[c]), binCapacity, binCapacity);
+            if (binArcs && !fixed[node])
+                bins.addPixelArc(graph, node);
+        }
+    }
+
+    // A fixed pixel's bin arc becomes a terminal link of the bin's node.
+    if (fold && binCapacity > 0) {
+        std::vector<long long> object(static_cast<size_t>(binCount), 0);
+        std::vector<long long> background(static_cast<size_t>(binCount), 0);
+        for (int r = 0; r < rows; ++r) {
+            const uchar* labels = mask.ptr<uchar>(r);
+            const float* b = binIndex.ptr<float>(r);
+            for (int c = 0; c < cols; ++c) {
+                if (labels[c] == cv::GC_FGD)
+                    object[binOf(b[c])] += binCapacity;
+                else if (labels[c] == cv::GC_BGD)
+                    background[binOf(b[c])] += binCapacity;
+            }
+        }
+        for (int b = 0; b < binCount; ++b) {
+            if (object[b])
+                addLinkToSide(graph, pixelCount + b, cv::GC_FGD, object[b]);
+            if (background[b])
+                addLinkToSide(graph, pixelCount + b, cv::GC_BGD, background[b]);
         }
     }
     return 0;
@@ -151,7 +236,8 @@ int addWeights(Graph<int, int, int>* graph, cv::Mat& image, cv::Mat& mask)
 
 void oneCut(cv::InputArray imageArray, cv::InputOutputArray maskArray, cv::Mat binIndex,
             int binCount, float edgeVariance, cv::Rect rect, float smoothWeight,
-            float separationWeight, int radius, const std::atomic<int>* stop)
+            float separationWeight, int radius, const std::atomic<int>* stop, int maxBinDegree,
+            OneCutStats* stats)
 {
     cv::Mat image = imageArray.getMat();
     if (image.empty())
@@ -165,22 +251,42 @@ void oneCut(cv::InputArray imageArray, cv::InputOutputArray maskArray, cv::Mat b
         CV_Error(cv::Error::StsBadArg, "radius must not be negative");
 
     const int pixelCount = image.rows * image.cols;
-    Graph<int, int, int> graph(pixelCount + binCount, 12 * pixelCount, nullptr);
+    // Room for the bins' sub-nodes (about one per maxBinDegree - 1 pixels)
+    // and the arcs (at most one per neighbour offset and one to the bin per
+    // pixel, one per sub-node), so that the build never moves the storage.
+    const long long offsets = (radius + 1LL) * (2LL * radius + 1);
+    const int subNodeEstimate = maxBinDegree >= 3 ? pixelCount / (maxBinDegree - 2) + binCount : 0;
+    const long long arcEstimate = pixelCount * (offsets + 1) + subNodeEstimate;
+    Graph<int, int, int> graph(pixelCount + binCount + subNodeEstimate,
+                               static_cast<int>(std::min<long long>(arcEstimate, INT_MAX / 2)),
+                               nullptr);
     graph.add_node(pixelCount + binCount);
 
     addSmoothnessAndL1SeparationTerm(&graph, image, mask, binIndex, rect, binCount, edgeVariance,
-                                     smoothWeight, separationWeight, radius);
+                                     smoothWeight, separationWeight, radius, maxBinDegree);
     addWeights(&graph, image, mask);
-    graph.maxflow(stop, false, nullptr);
 
+    long long flow = 0;
+    std::vector<char> sink(static_cast<size_t>(pixelCount));
+    if (maxBinDegree >= 3) {
+        PreflowPush solver(graph);
+        flow = solver.maxflow(stop);
+        for (int p = 0; p < pixelCount; ++p)
+            sink[p] = solver.isSink(p);
+    } else {
+        flow = graph.maxflow(stop, false, nullptr);
+        for (int p = 0; p < pixelCount; ++p)
+            sink[p] = graph.what_segment(p, Graph<int, int, int>::SOURCE) == Graph<int, int, int>::SINK;
+    }
     for (int r = 0; r < mask.rows; ++r) {
         uchar* m = mask.ptr<uchar>(r);
-        for (int c = 0; c < mask.cols; ++c) {
-            const int node = r * image.cols + c;
-            m[c] = graph.what_segment(node, Graph<int, int, int>::SOURCE) ==
-                           Graph<int, int, int>::SINK
-                       ? cv::GC_BGD
-                       : cv::GC_FGD;
-        }
+        for (int c = 0; c < mask.cols; ++c)
+            m[c] = sink[static_cast<size_t>(r) * image.cols + c] ? cv::GC_BGD : cv::GC_FGD;
+    }
+
+    if (stats) {
+        stats->flow = flow;
+        stats->nodes = graph.get_node_num();
+        stats->arcs = graph.get_arc_num();
     }
 }

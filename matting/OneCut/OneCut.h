@@ -6,6 +6,22 @@
 
 #include "Graph.h"
 
+// The graph's layout and solver. From 3 up (the cut's default): pixels
+// whose definite label no cut can overturn are folded into the terminals,
+// arcs without capacity are left out, a colour bin with more pixels than this
+// becomes a tree of sub-nodes (BinNetwork), and preflow push (PreflowPush)
+// finds the cut. Below 3: every pixel is a node joined to its neighbours and
+// to its bin's single node, solved by the graph's own maxflow. Both find the
+// same minimum cut value and the same labelling.
+constexpr int kMaxBinDegree = 64;
+
+// What one cut built and found, for tests and benchmarks.
+struct OneCutStats {
+    long long flow = 0;  // the minimum cut's value
+    int nodes = 0;
+    int arcs = 0;
+};
+
 // Segments an 8-bit 3-channel image into object and background with one
 // minimum cut. mask holds GrabCut labels on entry (GC_BGD, GC_FGD,
 // GC_PR_BGD, GC_PR_FGD) and only GC_FGD / GC_BGD on return. binIndex is the
@@ -15,7 +31,8 @@
 // labelling. Bad arguments raise cv::Exception.
 void oneCut(cv::InputArray image, cv::InputOutputArray mask, cv::Mat binIndex, int binCount,
             float edgeVariance, cv::Rect rect, float smoothWeight, float separationWeight,
-            int radius, const std::atomic<int>* stop);
+            int radius, const std::atomic<int>* stop, int maxBinDegree = kMaxBinDegree,
+            OneCutStats* stats = nullptr);
 
 // Raises a cv::Exception unless mask is a CV_8UC1 label mask of the image's
 // size with values 0 to 3.
@@ -26,12 +43,15 @@ void checkMask(const cv::Mat& image, const cv::Mat& mask);
 int getl1penalty(cv::Mat& binIndex, cv::Mat& mask, int binCount);
 
 // Contrast-sensitive edges between neighbouring pixels and the edges that
-// tie every pixel to its colour bin's node. -1 (nothing added) when the
-// image has no contrast to scale by.
+// tie every pixel to its colour bin's node, in the layout maxBinDegree
+// chooses (see kMaxBinDegree; sub-nodes of the bin trees are added to the
+// graph here). -1 (nothing added) when the image has no contrast to scale
+// by.
 int addSmoothnessAndL1SeparationTerm(Graph<int, int, int>* graph, cv::Mat& image, cv::Mat& mask,
                                      cv::Mat& binIndex, cv::Rect rect, int binCount,
                                      float edgeVariance, float smoothWeight,
-                                     float separationWeight, int radius);
+                                     float separationWeight, int radius,
+                                     int maxBinDegree = kMaxBinDegree);
 
 // Terminal links from the labels: definite labels are held firmly, probable
 // ones lean slightly towards the object.

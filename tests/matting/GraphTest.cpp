@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Graph.h"
+#include "PreflowPush.h"
 
 namespace {
 
@@ -157,6 +158,23 @@ TEST(Graph, MatchesAReferenceSolverOnRandomGraphs)
         const long long flow = g.maxflow();
         EXPECT_EQ(inst.referenceFlow(), flow) << "seed " << seed;
         EXPECT_EQ(flow, inst.cutCapacity(g)) << "seed " << seed;
+    }
+}
+
+TEST(Graph, PreflowPushFindsTheSameFlowAndSinkSide)
+{
+    // The sink side is the nodes that can still reach the sink: the same for
+    // every maximum flow, so both solvers must agree node for node.
+    for (unsigned seed = 300; seed < 340; ++seed) {
+        const Instance inst = Instance::random(seed, 5 + seed % 40, 4 * (5 + seed % 40));
+        IntGraph g(1, 1);
+        inst.build(g);
+        PreflowPush push(g);
+        const long long flow = push.maxflow(nullptr);
+        EXPECT_EQ(inst.referenceFlow(), flow) << "seed " << seed;
+        g.maxflow();
+        for (int i = 0; i < inst.n; ++i)
+            EXPECT_EQ(g.what_segment(i) == IntGraph::SINK, push.isSink(i)) << "seed " << seed << " node " << i;
     }
 }
 

@@ -6,7 +6,12 @@
 #include <opencv2/imgproc.hpp>
 
 #include "CutStatistics.h"
+#include "FlatPhoto.h"
 #include "OneCut.h"
+#include "ScratchHome.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <random>
 
 namespace {
 
@@ -147,7 +152,8 @@ TEST(OneCut, ColourOverlapAndTerminalWeights)
 
 TEST(OneCut, SmoothnessEdgesJoinFourNeighboursAndBins)
 {
-    // 2 x 2 image: node 0 1 / 2 3; two bins (nodes 4, 5).
+    // 2 x 2 image: node 0 1 / 2 3; two bins (nodes 4, 5); every pixel a node
+    // (the plain layout).
     cv::Mat image(2, 2, CV_8UC3, cv::Scalar(0, 0, 0));
     image.at<cv::Vec3b>(0, 1) = {0, 0, 60};
     image.at<cv::Vec3b>(1, 1) = {0, 0, 60};
@@ -157,7 +163,7 @@ TEST(OneCut, SmoothnessEdgesJoinFourNeighboursAndBins)
     g.add_node(6);
     const float variance = 1800.0f;  // exp(-3600 / 3600) = e^-1 across the colour step
     ASSERT_EQ(0, addSmoothnessAndL1SeparationTerm(&g, image, mask, bins, cv::Rect(0, 0, 2, 1), 2,
-                                                  variance, 20.0f, 1.0f, 1));
+                                                  variance, 20.0f, 1.0f, 1, 0));
     // Overlap 2 (each bin once on each side): bin capacity 2 x 1 / 2 = 1.
     std::map<std::pair<int, int>, int> capacity;
     for (auto* a = g.get_first_arc(); a != g.get_first_arc() + g.get_arc_num(); a = g.get_next_arc(a)) {
@@ -178,5 +184,151 @@ TEST(OneCut, SmoothnessEdgesJoinFourNeighboursAndBins)
                                                    20.0f, 1.0f, 1));
     EXPECT_EQ(0, none.get_arc_num());
 }
+
+TEST(OneCut, FixedPixelsFoldIntoTerminalLinks)
+{
+    // The 2 x 2 example in the compact layout: the background row's pixels
+    // (2, 3) keep no arcs; their smoothness arcs become sink links of the
+    // pixels above, their bin arcs sink links of the bins' nodes (4, 5).
+    cv::Mat image(2, 2, CV_8UC3, cv::Scalar(0, 0, 0));
+    image.at<cv::Vec3b>(0, 1) = {0, 0, 60};
+    image.at<cv::Vec3b>(1, 1) = {0, 0, 60};
+    cv::Mat bins = (cv::Mat_<float>(2, 2) << 0, 1, 0, 1);
+    cv::Mat mask = (cv::Mat_<uchar>(2, 2) << cv::GC_PR_FGD, cv::GC_PR_FGD, cv::GC_BGD, cv::GC_BGD);
+    Graph<int, int, int> g(6, 24);
+    g.add_node(6);
+    ASSERT_EQ(0, addSmoothnessAndL1SeparationTerm(&g, image, mask, bins, cv::Rect(0, 0, 2, 1), 2,
+                                                  1800.0f, 20.0f, 1.0f, 1));
+    std::map<std::pair<int, int>, int> capacity;
+    for (auto* a = g.get_first_arc(); a != g.get_first_arc() + g.get_arc_num(); a = g.get_next_arc(a)) {
+        int i, j;
+        g.get_arc_ends(a, i, j);
+        capacity[{i, j}] = g.get_rcap(a);
+    }
+    const std::map<std::pair<int, int>, int> expected = {
+        {{0, 1}, 7}, {{1, 0}, 7}, {{0, 4}, 1}, {{4, 0}, 1}, {{1, 5}, 1}, {{5, 1}, 1},
+    };
+    EXPECT_EQ(expected, capacity);
+    const int expectedTerminal[6] = {-20, -20, 0, 0, -1, -1};
+    for (int node = 0; node < 6; ++node)
+        EXPECT_EQ(expectedTerminal[node], g.get_trcap(node)) << node;
+}
+
+// One cut solved twice: on the plain graph with the graph's own max-flow, and
+// on the compact graph (folded terminals, bin trees of the given degree)
+// with preflow push. The minimum cut's value and the labelling must agree.
+struct LayoutCase {
+    const char* name;
+    cv::Mat image;
+    cv::Mat mask;
+    cv::Rect rect;
+    int radius;
+    int maxBinDegree;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A few colours with noise, so that bins are large and shared by both
+// sides; labels of all four kinds scattered over a rectangle.
+LayoutCase randomCase(const char* name, unsigned seed, cv::Size size, int colours, int radius,
+                      int maxBinDegree)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> channel(0, 255), noise(-3, 3),
+        label(0, 19);
+    std::vector<cv::Vec3b> palette;
+    for (int k = 0; k < colours; ++k)
+        palette.push_back(cv::Vec3b(channel(rng), channel(rng), channel(rng)));
+    LayoutCase c{name, cv::Mat(size, CV_8UC3), cv::Mat(size, CV_8UC1, cv::Scalar(cv::GC_BGD)),
+                 cv::Rect(size.width / 6, size.height / 6, size.width * 2 / 3, size.height * 2 / 3),
+                 radius, maxBinDegree};
+    // Patches of a colour, so that the smoothness term matters too.
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            std::mt19937 patch(seed * 7919u + (y / 3) * 131u + (x / 4));
+            const cv::Vec3b base = palette[patch() % colours];
+            cv::Vec3b& px = c.image.at<cv::Vec3b>(y, x);
+            for (int ch = 0; ch < 3; ++ch)
+                px[ch] = cv::saturate_cast<uchar>(base[ch] + noise(rng));
+        }
+    }
+    c.mask(c.rect).setTo(cv::GC_PR_FGD);
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            const int l = label(rng);
+            if (l == 0)
+                c.mask.at<uchar>(y, x) = cv::GC_FGD;
+            else if (l == 1)
+                c.mask.at<uchar>(y, x) = cv::GC_BGD;
+            else if (l == 2)
+                c.mask.at<uchar>(y, x) = cv::GC_PR_BGD;
+        }
+    }
+    return c;
+}
+
+// A photo at a small working size with a rectangle round the middle, a
+// background stroke along the top and a foreground stroke across the middle.
+LayoutCase photoCase(const char* name, cv::Mat rgb)
+{
+    cv::Mat image;
+    cv::resize(rgb, image, cv::Size(160, 107), 0, 0, cv::INTER_AREA);
+    LayoutCase c{name, image, cv::Mat(image.size(), CV_8UC1, cv::Scalar(cv::GC_BGD)),
+                 cv::Rect(24, 10, 112, 85), 1, kMaxBinDegree};
+    c.mask(c.rect).setTo(cv::GC_PR_FGD);
+    cv::line(c.mask, cv::Point(20, 5), cv::Point(140, 5), cv::Scalar(cv::GC_BGD), 2);
+    cv::line(c.mask, cv::Point(64, 53), cv::Point(96, 56), cv::Scalar(cv::GC_FGD), 2);
+    return c;
+}
+
+cv::Mat samplePhoto(const char* file)
+{
+    cv::Mat bgr = cv::imread(velmora::test::sourceResource(std::string("photos/") + file));
+    return bgr.empty() ? cv::Mat(64, 64, CV_8UC3, cv::Scalar(0, 0, 0)) : bgr;
+}
+
+class CompactLayout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(CompactLayout, FindsTheSameCutAsThePlainGraph)
+{
+    const LayoutCase& c = GetParam();
+    cv::Mat image = c.image;
+    Scene scene(image);
+    cv::Mat plain = c.mask.clone();
+    cv::Mat compact = c.mask.clone();
+    OneCutStats plainStats;
+    OneCutStats compactStats;
+    oneCut(image, plain, scene.bins, scene.binCount, scene.variance, c.rect, 20.0f, 1.0f, c.radius,
+           nullptr, 0, &plainStats);
+    oneCut(image, compact, scene.bins, scene.binCount, scene.variance, c.rect, 20.0f, 1.0f, c.radius,
+           nullptr, c.maxBinDegree, &compactStats);
+    EXPECT_EQ(plainStats.flow, compactStats.flow);
+    EXPECT_EQ(0, cv::countNonZero(plain != compact));
+    // Both sides are present, so the cut decided something.
+    EXPECT_GT(cv::countNonZero(plain == cv::GC_FGD), 0);
+    EXPECT_GT(cv::countNonZero(plain == cv::GC_BGD), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Graphs, CompactLayout,
+    testing::Values(randomCase("TwoColoursDegree3", 1, cv::Size(12, 9), 2, 1, 3),
+                    randomCase("ThreeColoursDegree4", 2, cv::Size(20, 15), 3, 1, 4),
+                    randomCase("FourColoursDegree7", 3, cv::Size(31, 17), 4, 1, 7),
+                    randomCase("SixColoursDegree64", 4, cv::Size(40, 30), 6, 1, 64),
+                    randomCase("FewColoursRadius2", 5, cv::Size(24, 18), 3, 2, 5),
+                    randomCase("ManyColoursDegree3", 6, cv::Size(33, 21), 40, 1, 3),
+                    photoCase("FlatColourPhoto", [] {
+                        cv::Mat rgb = solvertest::flatColourPhoto(cv::Size(320, 213));
+                        cv::Mat bgr;
+                        cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
+                        return bgr;
+                    }()),
+                    photoCase("Astronaut", samplePhoto("astronaut.png")),
+                    photoCase("Chelsea", samplePhoto("chelsea.png")),
+                    photoCase("Coffee", samplePhoto("coffee.png"))),
+    [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

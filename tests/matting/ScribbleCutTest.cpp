@@ -115,6 +115,31 @@ TEST_F(ScribbleCutTest, CutsASquareOutWithGrabCutAndOneCut)
     }
 }
 
+TEST_F(ScribbleCutTest, GrabCutKeepsTheWholeOfATwoColourObject)
+{
+    // Grey ground of levels 30 (left) and 150 (right); the object's upper
+    // half is 90, its lower half 210. One Gaussian per side (the models
+    // GrabCut fits when it evaluates without learning them first) puts the
+    // ground's mean at 90 and loses the upper half.
+    cv::Mat photo(480, 640, CV_8UC4, cv::Scalar(30, 30, 30, 255));
+    photo(cv::Rect(320, 0, 320, 480)).setTo(cv::Scalar(150, 150, 150, 255));
+    const cv::Rect object(200, 120, 240, 240);
+    photo(cv::Rect(200, 120, 240, 120)).setTo(cv::Scalar(90, 90, 90, 255));
+    photo(cv::Rect(200, 240, 240, 120)).setTo(cv::Scalar(210, 210, 210, 255));
+    cv::Mat noise(photo.size(), CV_8UC4);
+    cv::RNG rng(5);
+    rng.fill(noise, cv::RNG::UNIFORM, cv::Scalar(0, 0, 0, 0), cv::Scalar(24, 24, 24, 1));
+    photo += noise;
+
+    ProbeMatting m;
+    load(m, photo);
+    Scribbles s(photo.size());
+    ASSERT_EQ(0, m.cutWithScibbleInRect(160, 80, 320, 320, s.data(), 640, 480, kCutGrabCut));
+    ASSERT_EQ(1, CallbackLog::get().masks);
+    // The flip keeps the object in place (it is symmetric in height).
+    EXPECT_EQ(0, misplacedPixels(CallbackLog::get().lastMask, object, 4, {}));
+}
+
 TEST_F(ScribbleCutTest, WithoutSegmentationTheTrimapIsTheRectangleWithTheScribbles)
 {
     struct Case {
