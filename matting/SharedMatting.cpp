@@ -1,10 +1,17 @@
 #include "SharedMatting.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
+#include <thread>
+
+#include "ParallelFor.h"
+#include "TrimapClasses.h"
 
 namespace {
 
@@ -17,6 +24,12 @@ constexpr float kExpandColorThreshold = 75.0f;
 // Radius of the local-smoothing disc (10 / sqrt(pi)) and (R / 3)^2.
 constexpr float kSmoothRadius = 5.641896f;
 constexpr float kSmoothSigma2 = 3.5367765f;
+// Rows of the smoothing window on each side of a pixel (int(x + R) - x).
+constexpr int kSmoothReach = 5;
+
+// Work per chunk handed to a thread: rows, and unknown pixels.
+constexpr int kRowGrain = 8;
+constexpr int kPointGrain = 256;
 
 void beginPhase(const char* name, clock_t& start)
 {
@@ -174,6 +187,52 @@ bool SharedMatting::solvePhases(void (SharedMatting::*expand)())
     if (!prepareRun())
         return false;
 
+    // Without both kinds of known pixels there is nothing to sample.
+    const TrimapClasses classes = classifyTrimap(m_pTrimap, 0, 255);
+    if (!classes.foreground || !classes.background) {
+        solveOneSided(classes);
+    } else {
+        solveSampled(expand);
+        if (!isStopped())
+            updateAlphaMatte();
+    }
+    smoothAlpha();
+    if (!isStopped())
+        pinKnownAlpha(m_pAlpha, m_pTrimap, 0, 255);
+    return true;
+}
+
+void SharedMatting::solveOneSided(const TrimapClasses& classes)
+{
+    if (isStopped())
+        return;
+    m_nExpandRadius = expansionRadius();
+    copyTrimapValues();
+    initTrimapData();
+    // The unknown pixels take the only side the trimap knows; with no side
+    // known the trimap's own values are the matte (a cut's trimap is its
+    // soft mask).
+    for (size_t k = 0; k < m_ppTrimapValues.size(); ++k) {
+        const int t = m_ppTrimapValues[k];
+        const bool isKnown = t == 0 || t == 255;
+        m_ppAlphaValues[k] = isKnown ? t : (classes.foreground ? 255 : (classes.background ? 0 : t));
+    }
+    updateAlphaMatte();
+    // Nothing tells foreground and background colours apart: both are the
+    // photo's.
+    cv::Mat colour = threeChannelCopy(m_pImage);
+    colour.copyTo(cv::cvarrToMat(m_pForeground));
+    if (m_pBackground
+        && (m_pBackground->width != m_nWidth || m_pBackground->height != m_nHeight
+            || m_pBackground->nChannels != 3))
+        cvReleaseImage(&m_pBackground);
+    if (!m_pBackground)
+        m_pBackground = cvCreateImage(cvSize(m_nWidth, m_nHeight), IPL_DEPTH_8U, 3);
+    colour.copyTo(cv::cvarrToMat(m_pBackground));
+}
+
+void SharedMatting::solveSampled(void (SharedMatting::*expand)())
+{
     clock_t start;
     beginPhase("Expanding...", start);
     (this->*expand)();
@@ -190,11 +249,6 @@ bool SharedMatting::solvePhases(void (SharedMatting::*expand)())
     beginPhase("LocalSmoothing...", start);
     localSmooth();
     endPhase(start);
-
-    if (!isStopped())
-        updateAlphaMatte();
-    smoothAlpha();
-    return true;
 }
 
 void SharedMatting::unknownPoint()
@@ -203,15 +257,7 @@ void SharedMatting::unknownPoint()
         || m_pTrimap->height != m_nHeight)
         return;
 
-    const unsigned char* trimap = reinterpret_cast<const unsigned char*>(m_pTrimap->imageData);
-    for (int i = 0; i < m_nHeight; ++i) {
-        if (isStopped())
-            break;
-        const unsigned char* row = trimap + static_cast<size_t>(i) * m_pTrimap->widthStep;
-        for (int j = 0; j < m_nWidth; ++j)
-            trimapValue(i, j) = row[static_cast<size_t>(j) * m_pTrimap->nChannels];
-    }
-
+    copyTrimapValues();
     m_unknownPoints.clear();
     for (int i = 0; i < m_nHeight; ++i)
         for (int j = 0; j < m_nWidth; ++j)
@@ -233,96 +279,123 @@ int SharedMatting::callbackExpandTrimap()
     return 0;
 }
 
+int SharedMatting::expansionLabel(int i, int j, int K) const
+{
+    const float radius = static_cast<float>(K);
+    const cv::Scalar cp = color(i, j);
+    float best = 10000;
+
+    // Known, within reach and close in colour; the caller decides what a
+    // too-distant known pixel means.
+    auto examine = [&](int r, int c, bool& tooFar) {
+        tooFar = false;
+        if (!known(r, c))
+            return false;
+        const float d = spatialDistance(i, j, r, c);
+        if (d > radius) {
+            tooFar = true;
+            return false;
+        }
+        const cv::Scalar diff = color(r, c) - cp;
+        const float colorDistance = static_cast<float>(norm2Sq(diff));
+        if (colorDistance > kExpandColorThreshold || d > best)
+            return false;
+        best = d;
+        return true;
+    };
+
+    int label = -1;
+    for (int k = 0; k <= K && label < 0; ++k) {
+        const int r1 = std::max(0, i - k);
+        const int r2 = std::min(m_nHeight - 1, i + k);
+        const int c1 = std::max(0, j - k);
+        const int c2 = std::min(m_nWidth - 1, j + k);
+        bool tooFar = false;
+
+        for (int r = r1; r <= r2 && label < 0; ++r) {
+            if (examine(r, c1, tooFar)) {
+                label = trimapValue(r, c1);
+                break;
+            }
+            if (tooFar)
+                continue;
+            if (examine(r, c2, tooFar)) {
+                label = trimapValue(r, c2);
+                break;
+            }
+        }
+        if (label >= 0)
+            break;
+
+        for (int c = c1; c <= c2; ++c) {
+            if (examine(r1, c, tooFar))
+                label = trimapValue(r1, c);
+            if (tooFar)
+                continue;
+            if (examine(r2, c, tooFar))
+                label = trimapValue(r2, c);
+            if (label >= 0)
+                break;
+        }
+    }
+    return label;
+}
+
+void SharedMatting::copyTrimapValues()
+{
+    const unsigned char* trimap = reinterpret_cast<const unsigned char*>(m_pTrimap->imageData);
+    for (int i = 0; i < m_nHeight; ++i) {
+        if (isStopped())
+            break;
+        const unsigned char* row = trimap + static_cast<size_t>(i) * m_pTrimap->widthStep;
+        for (int j = 0; j < m_nWidth; ++j)
+            trimapValue(i, j) = row[static_cast<size_t>(j) * m_pTrimap->nChannels];
+    }
+}
+
+int SharedMatting::expansionRadius() const
+{
+    return std::min(40, static_cast<int>(static_cast<float>(m_nWidth * m_nHeight) / 480000 * 10));
+}
+
 void SharedMatting::expandKnown()
 {
     const int w = m_nWidth;
     const int h = m_nHeight;
 
-    m_nExpandRadius = std::min(40, static_cast<int>(static_cast<float>(w * h) / 480000 * 10));
+    m_nExpandRadius = expansionRadius();
     const int K = m_nExpandRadius;
-    const float radius = static_cast<float>(K);
-
-    const unsigned char* trimap = reinterpret_cast<const unsigned char*>(m_pTrimap->imageData);
-    for (int i = 0; i < h; ++i) {
-        if (isStopped())
-            break;
-        const unsigned char* row = trimap + static_cast<size_t>(i) * m_pTrimap->widthStep;
-        for (int j = 0; j < w; ++j)
-            trimapValue(i, j) = row[static_cast<size_t>(j) * m_pTrimap->nChannels];
-    }
-
+    copyTrimapValues();
     m_unknownPoints.clear();
-    std::vector<labelPoint> pending;
 
-    for (int i = 0; i < h; ++i) {
-        if (isStopped())
-            break;
-        for (int j = 0; j < w; ++j) {
-            if (known(i, j))
-                continue;
-
-            const cv::Scalar cp = color(i, j);
-            float best = 10000;
-            int label = -1;
-
-            // Known, within reach and close in colour; the caller decides
-            // what a too-distant known pixel means.
-            auto examine = [&](int r, int c, bool& tooFar) {
-                tooFar = false;
-                if (!known(r, c))
-                    return false;
-                const float d = spatialDistance(i, j, r, c);
-                if (d > radius) {
-                    tooFar = true;
-                    return false;
-                }
-                const cv::Scalar diff = color(r, c) - cp;
-                const float colorDistance = static_cast<float>(norm2Sq(diff));
-                if (colorDistance > kExpandColorThreshold || d > best)
-                    return false;
-                best = d;
-                return true;
-            };
-
-            for (int k = 0; k <= K && label < 0; ++k) {
-                const int r1 = std::max(0, i - k);
-                const int r2 = std::min(h - 1, i + k);
-                const int c1 = std::max(0, j - k);
-                const int c2 = std::min(w - 1, j + k);
-                bool tooFar = false;
-
-                for (int r = r1; r <= r2 && label < 0; ++r) {
-                    if (examine(r, c1, tooFar)) {
-                        label = trimapValue(r, c1);
-                        break;
-                    }
-                    if (tooFar)
-                        continue;
-                    if (examine(r, c2, tooFar)) {
-                        label = trimapValue(r, c2);
-                        break;
-                    }
-                }
+    // Every pixel is decided on the trimap as loaded; bands of rows are
+    // searched at once and their findings joined in row order.
+    struct Band {
+        std::vector<cv::Point> unknown;
+        std::vector<labelPoint> pending;
+    };
+    std::vector<Band> bands(static_cast<size_t>((h + kRowGrain - 1) / kRowGrain));
+    parallelFor(h, kRowGrain, [&](int begin, int end) {
+        Band& band = bands[begin / kRowGrain];
+        for (int i = begin; i < end; ++i) {
+            if (isStopped())
+                break;
+            for (int j = 0; j < w; ++j) {
+                if (known(i, j))
+                    continue;
+                const int label = expansionLabel(i, j, K);
                 if (label >= 0)
-                    break;
-
-                for (int c = c1; c <= c2; ++c) {
-                    if (examine(r1, c, tooFar))
-                        label = trimapValue(r1, c);
-                    if (tooFar)
-                        continue;
-                    if (examine(r2, c, tooFar))
-                        label = trimapValue(r2, c);
-                    if (label >= 0)
-                        break;
-                }
+                    band.pending.push_back(labelPoint{i, j, label});
+                else
+                    band.unknown.push_back(cv::Point(i, j));
             }
-
-            if (label >= 0)
-                pending.push_back(labelPoint{i, j, label});
-            else
-                m_unknownPoints.push_back(cv::Point(i, j));
         }
+    });
+
+    std::vector<labelPoint> pending;
+    for (Band& band : bands) {
+        m_unknownPoints.insert(m_unknownPoints.end(), band.unknown.begin(), band.unknown.end());
+        pending.insert(pending.end(), band.pending.begin(), band.pending.end());
     }
 
     // Applied afterwards, so labels given here never spread further this pass.
@@ -475,49 +548,140 @@ float SharedMatting::sigma2(const cv::Point& q) const
     return sum / (static_cast<float>(count) + 1e-10f);
 }
 
+SharedMatting::Tuple SharedMatting::gatherPoint(const cv::Point& p, std::vector<cv::Point>& F,
+                                                std::vector<cv::Point>& B) const
+{
+    sample(p, F, B);
+    const float pfp = pfP(p, F, B);
+
+    float gmin = 1e20f;
+    int bestF = -1;
+    int bestB = -1;
+    for (size_t fi = 0; fi < F.size() && !isStopped(); ++fi) {
+        const float dpf = spatialDistance(p.x, p.y, F[fi].x, F[fi].y);
+        for (size_t bi = 0; bi < B.size(); ++bi) {
+            const float gp = gP(p, F[fi], B[bi], dpf, pfp);
+            if (gp < gmin) {
+                gmin = gp;
+                bestF = static_cast<int>(fi);
+                bestB = static_cast<int>(bi);
+            }
+        }
+    }
+
+    Tuple tuple{};
+    tuple.found = -1;
+    if (bestF >= 0) {
+        tuple.fg = color(F[bestF].x, F[bestF].y);
+        tuple.bg = color(B[bestB].x, B[bestB].y);
+        tuple.fgSigma2 = sigma2(F[bestF]);
+        tuple.bgSigma2 = sigma2(B[bestB]);
+        tuple.found = 1;
+    }
+    return tuple;
+}
+
 void SharedMatting::gathering()
 {
     std::fill(m_ppTupleIndex.begin(), m_ppTupleIndex.end(), -1);
-    std::vector<Tuple>().swap(m_tuples);
-    m_tuples.reserve(m_unknownPoints.size());
+    Tuple none{};
+    none.found = -1;
+    m_tuples.assign(m_unknownPoints.size(), none);
 
-    std::vector<cv::Point> F;
-    std::vector<cv::Point> B;
-    for (size_t n = 0; n < m_unknownPoints.size(); ++n) {
-        if (isStopped())
-            break;
-        const cv::Point p = m_unknownPoints[n];
-        sample(p, F, B);
-        const float pfp = pfP(p, F, B);
+    parallelFor(static_cast<int>(m_unknownPoints.size()), kPointGrain, [&](int begin, int end) {
+        std::vector<cv::Point> F;
+        std::vector<cv::Point> B;
+        for (int n = begin; n < end; ++n) {
+            if (isStopped())
+                break;
+            const cv::Point p = m_unknownPoints[n];
+            m_tuples[n] = gatherPoint(p, F, B);
+            m_ppTupleIndex[index(p.x, p.y)] = n;
+        }
+    });
+}
 
-        float gmin = 1e20f;
-        int bestF = -1;
-        int bestB = -1;
-        for (size_t fi = 0; fi < F.size() && !isStopped(); ++fi) {
-            const float dpf = spatialDistance(p.x, p.y, F[fi].x, F[fi].y);
-            for (size_t bi = 0; bi < B.size(); ++bi) {
-                const float gp = gP(p, F[fi], B[bi], dpf, pfp);
-                if (gp < gmin) {
-                    gmin = gp;
-                    bestF = static_cast<int>(fi);
-                    bestB = static_cast<int>(bi);
-                }
+void SharedMatting::refinePoint(const cv::Point& p)
+{
+    const int w = m_nWidth;
+    const int h = m_nHeight;
+    const int xi = p.x;
+    const int yj = p.y;
+    const cv::Scalar cp = color(xi, yj);
+
+    float minvalue[3] = {1e10f, 1e10f, 1e10f};
+    const Tuple* kept[3] = {nullptr, nullptr, nullptr};
+    int num = 0;
+    for (int k = std::max(0, xi - 5); k <= std::min(h - 1, xi + 5); ++k) {
+        for (int l = std::max(0, yj - 5); l <= std::min(w - 1, yj + 5); ++l) {
+            if (known(k, l))
+                continue;
+            const int t = m_ppTupleIndex[index(k, l)];
+            if (t < 0 || static_cast<size_t>(t) >= m_tuples.size())
+                continue;
+            const Tuple& candidate = m_tuples[t];
+            if (candidate.found == -1)
+                continue;
+            const float m = chromaticDistortion(cp, candidate.fg, candidate.bg);
+            if (m < minvalue[0]) {
+                minvalue[2] = minvalue[1];
+                kept[2] = kept[1];
+                minvalue[1] = minvalue[0];
+                kept[1] = kept[0];
+                minvalue[0] = m;
+                kept[0] = &candidate;
+                ++num;
+            } else if (m < minvalue[1]) {
+                minvalue[2] = minvalue[1];
+                kept[2] = kept[1];
+                minvalue[1] = m;
+                kept[1] = &candidate;
+                ++num;
+            } else if (m < minvalue[2]) {
+                minvalue[2] = m;
+                kept[2] = &candidate;
+                ++num;
             }
         }
-
-        Tuple tuple{};
-        if (bestF >= 0) {
-            tuple.fg = color(F[bestF].x, F[bestF].y);
-            tuple.bg = color(B[bestB].x, B[bestB].y);
-            tuple.fgSigma2 = sigma2(F[bestF]);
-            tuple.bgSigma2 = sigma2(B[bestB]);
-            tuple.found = 1;
-        } else {
-            tuple.found = -1;
-        }
-        m_tuples.push_back(tuple);
-        m_ppTupleIndex[index(p.x, p.y)] = static_cast<int>(n);
     }
+
+    const int n = std::min(num, 3);
+    float fb[3] = {0, 0, 0};
+    float bb[3] = {0, 0, 0};
+    float sf = 0;
+    float sb = 0;
+    for (int m = 0; m < n; ++m) {
+        for (int c = 0; c < 3; ++c) {
+            fb[c] += static_cast<float>(kept[m]->fg[c]);
+            bb[c] += static_cast<float>(kept[m]->bg[c]);
+        }
+        sf += kept[m]->fgSigma2;
+        sb += kept[m]->bgSigma2;
+    }
+    const float scale = 1.0f / (static_cast<float>(n) + 1e-10f);
+    const cv::Scalar fMean(fb[0] * scale, fb[1] * scale, fb[2] * scale, 0);
+    const cv::Scalar bMean(bb[0] * scale, bb[1] * scale, bb[2] * scale, 0);
+    sf *= scale;
+    sb *= scale;
+
+    const cv::Scalar fHat =
+        static_cast<float>(norm2Sq(cp - fMean)) < sf ? cp : fMean;
+    const cv::Scalar bHat =
+        static_cast<float>(norm2Sq(cp - bMean)) < sb ? cp : bMean;
+
+    Ftuple& record = m_ftuples[index(xi, yj)];
+    bool differ = fHat[0] != bHat[0] || fHat[1] != bHat[1] || fHat[2] != bHat[2];
+    record.confidence = 1e-8f;
+    if (n > 0 && differ) {
+        // Averaged pairs that collapse to one colour say nothing.
+        const float distortion = chromaticDistortion(cp, fMean, bMean);
+        if (std::isfinite(distortion))
+            record.confidence = std::exp(-10 * distortion);
+    }
+    record.fg = fHat;
+    record.bg = bHat;
+    const float alpha = static_cast<float>(projection(cp, fHat, bHat, true));
+    record.alpha = std::max(0.0f, std::min(1.0f, alpha));
 }
 
 void SharedMatting::refineSample()
@@ -526,193 +690,186 @@ void SharedMatting::refineSample()
     const int h = m_nHeight;
     m_ftuples.assign(static_cast<size_t>(w) * h, Ftuple{cv::Scalar(), cv::Scalar(), 0, 0});
 
-    for (int i = 0; i < h && !isStopped(); ++i) {
-        for (int j = 0; j < w; ++j) {
+    parallelFor(h, kRowGrain, [&](int begin, int end) {
+        for (int i = begin; i < end && !isStopped(); ++i) {
+            for (int j = 0; j < w; ++j) {
+                if (isStopped())
+                    break;
+                const int v = trimapValue(i, j);
+                if (v != 0 && v != 255)
+                    continue;
+                Ftuple& record = m_ftuples[index(i, j)];
+                record.fg = color(i, j);
+                record.bg = record.fg;
+                record.alpha = v == 255 ? 1.0f : 0.0f;
+                record.confidence = 1;
+                m_ppAlphaValues[index(i, j)] = v;
+            }
+        }
+    });
+
+    // Each unknown pixel reads only the gathering results.
+    parallelFor(static_cast<int>(m_unknownPoints.size()), kPointGrain, [&](int begin, int end) {
+        for (int n = begin; n < end; ++n) {
             if (isStopped())
                 break;
-            const int v = trimapValue(i, j);
-            if (v != 0 && v != 255)
-                continue;
-            Ftuple& record = m_ftuples[index(i, j)];
-            record.fg = color(i, j);
-            record.bg = record.fg;
-            record.alpha = v == 255 ? 1.0f : 0.0f;
-            record.confidence = 1;
-            m_ppAlphaValues[index(i, j)] = v;
+            refinePoint(m_unknownPoints[n]);
         }
-    }
-
-    for (const cv::Point& p : m_unknownPoints) {
-        if (isStopped())
-            break;
-        const int xi = p.x;
-        const int yj = p.y;
-        const cv::Scalar cp = color(xi, yj);
-
-        float minvalue[3] = {1e10f, 1e10f, 1e10f};
-        const Tuple* kept[3] = {nullptr, nullptr, nullptr};
-        int num = 0;
-        for (int k = std::max(0, xi - 5); k <= std::min(h - 1, xi + 5); ++k) {
-            for (int l = std::max(0, yj - 5); l <= std::min(w - 1, yj + 5); ++l) {
-                if (known(k, l))
-                    continue;
-                const int t = m_ppTupleIndex[index(k, l)];
-                if (t < 0 || static_cast<size_t>(t) >= m_tuples.size())
-                    continue;
-                const Tuple& candidate = m_tuples[t];
-                if (candidate.found == -1)
-                    continue;
-                const float m = chromaticDistortion(cp, candidate.fg, candidate.bg);
-                if (m < minvalue[0]) {
-                    minvalue[2] = minvalue[1];
-                    kept[2] = kept[1];
-                    minvalue[1] = minvalue[0];
-                    kept[1] = kept[0];
-                    minvalue[0] = m;
-                    kept[0] = &candidate;
-                    ++num;
-                } else if (m < minvalue[1]) {
-                    minvalue[2] = minvalue[1];
-                    kept[2] = kept[1];
-                    minvalue[1] = m;
-                    kept[1] = &candidate;
-                    ++num;
-                } else if (m < minvalue[2]) {
-                    minvalue[2] = m;
-                    kept[2] = &candidate;
-                    ++num;
-                }
-            }
-        }
-
-        const int n = std::min(num, 3);
-        float fb[3] = {0, 0, 0};
-        float bb[3] = {0, 0, 0};
-        float sf = 0;
-        float sb = 0;
-        for (int m = 0; m < n; ++m) {
-            for (int c = 0; c < 3; ++c) {
-                fb[c] += static_cast<float>(kept[m]->fg[c]);
-                bb[c] += static_cast<float>(kept[m]->bg[c]);
-            }
-            sf += kept[m]->fgSigma2;
-            sb += kept[m]->bgSigma2;
-        }
-        const float scale = 1.0f / (static_cast<float>(n) + 1e-10f);
-        const cv::Scalar fMean(fb[0] * scale, fb[1] * scale, fb[2] * scale, 0);
-        const cv::Scalar bMean(bb[0] * scale, bb[1] * scale, bb[2] * scale, 0);
-        sf *= scale;
-        sb *= scale;
-
-        const cv::Scalar fHat =
-            static_cast<float>(norm2Sq(cp - fMean)) < sf ? cp : fMean;
-        const cv::Scalar bHat =
-            static_cast<float>(norm2Sq(cp - bMean)) < sb ? cp : bMean;
-
-        Ftuple& record = m_ftuples[index(xi, yj)];
-        bool differ = fHat[0] != bHat[0] || fHat[1] != bHat[1] || fHat[2] != bHat[2];
-        record.confidence = 1e-8f;
-        if (n > 0 && differ) {
-            // Averaged pairs that collapse to one colour say nothing.
-            const float distortion = chromaticDistortion(cp, fMean, bMean);
-            if (std::isfinite(distortion))
-                record.confidence = std::exp(-10 * distortion);
-        }
-        record.fg = fHat;
-        record.bg = bHat;
-        const float alpha = static_cast<float>(projection(cp, fHat, bHat, true));
-        record.alpha = std::max(0.0f, std::min(1.0f, alpha));
-    }
+    });
 
     std::vector<Tuple>().swap(m_tuples);
 }
 
-void SharedMatting::localSmooth()
+void SharedMatting::smoothPoint(const cv::Point& p)
 {
     const int w = m_nWidth;
     const int h = m_nHeight;
+    const int xi = p.x;
+    const int yj = p.y;
+    const cv::Scalar cp = color(xi, yj);
+    const float alphaP = m_ftuples[index(xi, yj)].alpha;
 
-    for (const cv::Point& p : m_unknownPoints) {
-        if (isStopped())
-            break;
-        const int xi = p.x;
-        const int yj = p.y;
-        const cv::Scalar cp = color(xi, yj);
-        const float alphaP = m_ftuples[index(xi, yj)].alpha;
+    const int i1 = std::max(0, static_cast<int>(static_cast<float>(xi) - kSmoothRadius));
+    const int i2 = std::min(h - 1, static_cast<int>(static_cast<float>(xi) + kSmoothRadius));
+    const int j1 = std::max(0, static_cast<int>(static_cast<float>(yj) - kSmoothRadius));
+    const int j2 = std::min(w - 1, static_cast<int>(static_cast<float>(yj) + kSmoothRadius));
 
-        const int i1 = std::max(0, static_cast<int>(static_cast<float>(xi) - kSmoothRadius));
-        const int i2 = std::min(h - 1, static_cast<int>(static_cast<float>(xi) + kSmoothRadius));
-        const int j1 = std::max(0, static_cast<int>(static_cast<float>(yj) - kSmoothRadius));
-        const int j2 = std::min(w - 1, static_cast<int>(static_cast<float>(yj) + kSmoothRadius));
+    cv::Scalar fSum(0, 0, 0, 0);
+    cv::Scalar bSum(0, 0, 0, 0);
+    double fWeight = 0;
+    double bWeight = 0;
+    double spreadSum = 0;
+    double spreadWeight = 0;
+    double alphaSum = 0;
+    double alphaWeight = 0;
 
-        cv::Scalar fSum(0, 0, 0, 0);
-        cv::Scalar bSum(0, 0, 0, 0);
-        double fWeight = 0;
-        double bWeight = 0;
-        double spreadSum = 0;
-        double spreadWeight = 0;
-        double alphaSum = 0;
-        double alphaWeight = 0;
+    for (int k = i1; k <= i2; ++k) {
+        for (int l = j1; l <= j2; ++l) {
+            const float d = spatialDistance(xi, yj, k, l);
+            if (d > kSmoothRadius)
+                continue;
+            const Ftuple& q = m_ftuples[index(k, l)];
+            const double alphaQ = q.alpha;
+            const double g = std::exp(-static_cast<double>(d) * d / kSmoothSigma2) * q.confidence;
+            const double wc = d == 0 ? g : g * std::fabs(alphaQ - alphaP);
 
-        for (int k = i1; k <= i2; ++k) {
-            for (int l = j1; l <= j2; ++l) {
-                const float d = spatialDistance(xi, yj, k, l);
-                if (d > kSmoothRadius)
-                    continue;
-                const Ftuple& q = m_ftuples[index(k, l)];
-                const double alphaQ = q.alpha;
-                const double g = std::exp(-static_cast<double>(d) * d / kSmoothSigma2) * q.confidence;
-                const double wc = d == 0 ? g : g * std::fabs(alphaQ - alphaP);
+            fSum += wc * alphaQ * q.fg;
+            fWeight += wc * alphaQ;
+            bSum += wc * (1 - alphaQ) * q.bg;
+            bWeight += wc * (1 - alphaQ);
 
-                fSum += wc * alphaQ * q.fg;
-                fWeight += wc * alphaQ;
-                bSum += wc * (1 - alphaQ) * q.bg;
-                bWeight += wc * (1 - alphaQ);
+            const double spread = q.confidence * alphaQ * (1 - alphaQ);
+            spreadSum += spread * std::sqrt(norm2Sq(q.fg - q.bg));
+            spreadWeight += spread;
 
-                const double spread = q.confidence * alphaQ * (1 - alphaQ);
-                spreadSum += spread * std::sqrt(norm2Sq(q.fg - q.bg));
-                spreadWeight += spread;
+            const double delta = known(k, l) ? 1 : 0;
+            alphaWeight += g + delta;
+            alphaSum += alphaQ * (g + delta);
+        }
+    }
 
-                const double delta = known(k, l) ? 1 : 0;
-                alphaWeight += g + delta;
-                alphaSum += alphaQ * (g + delta);
+    cv::Scalar fp;
+    cv::Scalar bp;
+    for (int c = 0; c < 3; ++c) {
+        double fv = fSum[c] / (fWeight + 1e-200);
+        double bv = bSum[c] / (bWeight + 1e-200);
+        fp[c] = std::isnan(fv) ? 0 : std::max(0.0, std::min(255.0, fv));
+        bp[c] = std::isnan(bv) ? 0 : std::max(0.0, std::min(255.0, bv));
+    }
+    fp[3] = 0;
+    bp[3] = 0;
+    // Later points see the smoothed colours of earlier ones.
+    Ftuple& record = m_ftuples[index(xi, yj)];
+    record.fg = fp;
+    record.bg = bp;
+
+    const double spreadMean = spreadSum / (spreadWeight + 1e-200);
+    double ratio = std::sqrt(norm2Sq(fp - bp)) / spreadMean;
+    ratio = std::isnan(ratio) ? 1 : std::min(1.0, ratio);
+    const float distortion = chromaticDistortion(cp, fp, bp);
+    // A collapsed pair carries no confidence.
+    double confidence = std::isfinite(distortion) ? ratio * std::exp(-10.0 * distortion) : 0;
+
+    double alphaL = alphaSum / (alphaWeight + 1e-200);
+    alphaL = std::isnan(alphaL) ? 1 : std::max(0.0, std::min(1.0, alphaL));
+    const double alphaF = projection(cp, fp, bp, true);
+
+    const double value = (alphaL * (1 - confidence) + alphaF * confidence) * 255;
+    int alpha = 0;
+    if (value >= 255)
+        alpha = 255;
+    else if (value > 0)
+        alpha = static_cast<int>(value);
+    m_ppAlphaValues[index(xi, yj)] = alpha;
+}
+
+void SharedMatting::localSmooth()
+{
+    const int h = m_nHeight;
+
+    // A pixel's smoothing sees the smoothed colours of the unknown pixels
+    // before it (row-major) and the unsmoothed ones of those after it, within
+    // kSmoothReach rows and columns. Rows run on several threads at once, each
+    // held kSmoothReach + 1 columns behind the row above: what a row has
+    // published as done is at most what the row above lets it do, so every
+    // pixel sees exactly what it would see in one pass over the list.
+    std::vector<int> rowStart(static_cast<size_t>(h) + 1, 0);
+    for (const cv::Point& p : m_unknownPoints)
+        ++rowStart[p.x + 1];
+    for (int r = 0; r < h; ++r)
+        rowStart[r + 1] += rowStart[r];
+
+    // Per row: every unknown pixel left of this column is smoothed (INT_MAX:
+    // the whole row, and the rows above it).
+    const std::unique_ptr<std::atomic<int>[]> done(new std::atomic<int>[static_cast<size_t>(h)]);
+    for (int r = 0; r < h; ++r)
+        done[r].store(-1, std::memory_order_relaxed);
+    std::atomic<int> nextRow{0};
+    const int lag = kSmoothReach + 1;
+
+    auto publish = [&](int r, int nextColumn, int above) {
+        const int limit = above == INT_MAX ? INT_MAX : above - lag;
+        done[r].store(std::min(nextColumn, limit), std::memory_order_release);
+    };
+    // Waits until the row above has smoothed everything left of column,
+    // passing its progress on meanwhile; false when the run is stopped.
+    auto follow = [&](int r, int column, int nextColumn, int& above) {
+        while (above < column) {
+            if (isStopped())
+                return false;
+            std::this_thread::yield();
+            const int now = done[r - 1].load(std::memory_order_acquire);
+            if (now != above) {
+                above = now;
+                publish(r, nextColumn, above);
             }
         }
+        return true;
+    };
 
-        cv::Scalar fp;
-        cv::Scalar bp;
-        for (int c = 0; c < 3; ++c) {
-            double fv = fSum[c] / (fWeight + 1e-200);
-            double bv = bSum[c] / (bWeight + 1e-200);
-            fp[c] = std::isnan(fv) ? 0 : std::max(0.0, std::min(255.0, fv));
-            bp[c] = std::isnan(bv) ? 0 : std::max(0.0, std::min(255.0, bv));
+    auto smoothRows = [&]() {
+        for (;;) {
+            const int r = nextRow.fetch_add(1);
+            if (r >= h)
+                return;
+            int above = r == 0 ? INT_MAX : done[r - 1].load(std::memory_order_acquire);
+            for (int n = rowStart[r]; n < rowStart[r + 1]; ++n) {
+                const cv::Point& p = m_unknownPoints[n];
+                publish(r, p.y, above);
+                if (r > 0 && !follow(r, p.y + lag, p.y, above))
+                    return;
+                if (isStopped())
+                    return;
+                smoothPoint(p);
+            }
+            // The row counts as done once the rows above are.
+            publish(r, INT_MAX, above);
+            if (r > 0 && !follow(r, INT_MAX, INT_MAX, above))
+                return;
         }
-        fp[3] = 0;
-        bp[3] = 0;
-        // Later points see the smoothed colours of earlier ones.
-        Ftuple& record = m_ftuples[index(xi, yj)];
-        record.fg = fp;
-        record.bg = bp;
-
-        const double spreadMean = spreadSum / (spreadWeight + 1e-200);
-        double ratio = std::sqrt(norm2Sq(fp - bp)) / spreadMean;
-        ratio = std::isnan(ratio) ? 1 : std::min(1.0, ratio);
-        const float distortion = chromaticDistortion(cp, fp, bp);
-        // A collapsed pair carries no confidence.
-        double confidence = std::isfinite(distortion) ? ratio * std::exp(-10.0 * distortion) : 0;
-
-        double alphaL = alphaSum / (alphaWeight + 1e-200);
-        alphaL = std::isnan(alphaL) ? 1 : std::max(0.0, std::min(1.0, alphaL));
-        const double alphaF = projection(cp, fp, bp, true);
-
-        const double value = (alphaL * (1 - confidence) + alphaF * confidence) * 255;
-        int alpha = 0;
-        if (value >= 255)
-            alpha = 255;
-        else if (value > 0)
-            alpha = static_cast<int>(value);
-        m_ppAlphaValues[index(xi, yj)] = alpha;
-    }
+    };
+    const int threads = std::max(1, std::min(mattingThreads(), h));
+    parallelFor(threads, 1, [&](int, int) { smoothRows(); });
 
     setForegoundData();
     setBackgoundData();
@@ -725,17 +882,24 @@ void SharedMatting::setForegoundData()
 {
     if (m_ftuples.size() != static_cast<size_t>(m_nWidth) * m_nHeight)
         return;
-    for (int i = 0; i < m_nHeight; ++i) {
-        if (isStopped())
-            break;
-        unsigned char* row = reinterpret_cast<unsigned char*>(m_pForeground->imageData)
-            + static_cast<size_t>(i) * m_pForeground->widthStep;
-        for (int j = 0; j < m_nWidth; ++j) {
-            const cv::Scalar& fg = m_ftuples[index(i, j)].fg;
-            for (int c = 0; c < 3; ++c)
-                row[j * 3 + c] = cv::saturate_cast<unsigned char>(static_cast<int>(fg[c]));
+    writeRecordColours(m_pForeground, &Ftuple::fg);
+}
+
+void SharedMatting::writeRecordColours(IplImage* image, cv::Scalar Ftuple::*colour)
+{
+    parallelFor(m_nHeight, kRowGrain, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            if (isStopped())
+                break;
+            unsigned char* row = reinterpret_cast<unsigned char*>(image->imageData)
+                + static_cast<size_t>(i) * image->widthStep;
+            for (int j = 0; j < m_nWidth; ++j) {
+                const cv::Scalar& value = m_ftuples[index(i, j)].*colour;
+                for (int c = 0; c < 3; ++c)
+                    row[j * 3 + c] = cv::saturate_cast<unsigned char>(static_cast<int>(value[c]));
+            }
         }
-    }
+    });
 }
 
 void SharedMatting::setBackgoundData()
@@ -751,17 +915,7 @@ void SharedMatting::setBackgoundData()
     }
     if (m_ftuples.size() != static_cast<size_t>(m_nWidth) * m_nHeight)
         return;
-    for (int i = 0; i < m_nHeight; ++i) {
-        if (isStopped())
-            break;
-        unsigned char* row = reinterpret_cast<unsigned char*>(m_pBackground->imageData)
-            + static_cast<size_t>(i) * m_pBackground->widthStep;
-        for (int j = 0; j < m_nWidth; ++j) {
-            const cv::Scalar& bg = m_ftuples[index(i, j)].bg;
-            for (int c = 0; c < 3; ++c)
-                row[j * 3 + c] = cv::saturate_cast<unsigned char>(static_cast<int>(bg[c]));
-        }
-    }
+    writeRecordColours(m_pBackground, &Ftuple::bg);
 }
 
 void SharedMatting::updateAlphaMatte()

@@ -2,6 +2,8 @@
 
 #include "VirtualMatting.h"
 
+struct TrimapClasses;
+
 #include <vector>
 
 // Shared-sampling alpha matting: known regions grow into the unknown band,
@@ -42,8 +44,12 @@ public:
                   MattingMaskCallback expandTrimap, MattingStatusCallback status);
     ~SharedMatting() override;
 
-    // 0, or -1 without a working image of at least three channels, without a
-    // trimap, or with a trimap whose size differs from the working image.
+    // Alpha, foreground and background on mattingThreads() threads (the
+    // same bits on any number). Known pixels keep alpha 0 or 255 after the
+    // smoothing. A trimap with only foreground known gives 255 wherever it is
+    // unknown, with only background 0, with neither its own values. 0, or -1
+    // without a working image of at least three channels, without a trimap,
+    // or with a trimap whose size differs from the working image.
     int comAlpha() override;
     // As comAlpha on the trimap as given (no expansion), then the composite.
     int solveAlphaWithExpandTrimp() override;
@@ -62,8 +68,13 @@ public:
 
 private:
     bool prepareRun();
-    // The four phases around one expansion step; false when nothing is loaded.
+    // The solve with the given first step, the smoothing and the pinning of
+    // the known pixels; false when nothing is loaded.
     bool solvePhases(void (SharedMatting::*expand)());
+    // The four sampling phases after the first step.
+    void solveSampled(void (SharedMatting::*expand)());
+    // A trimap that knows only one side, or neither.
+    void solveOneSided(const TrimapClasses& classes);
     void expandKnown();
     void gathering();
     void refineSample();
@@ -71,6 +82,15 @@ private:
     void setForegoundData();
     void setBackgoundData();
     void updateAlphaMatte();
+
+    // Steps for one pixel, each safe to run on several threads at once.
+    void copyTrimapValues();
+    int expansionRadius() const;
+    int expansionLabel(int row, int column, int radius) const;
+    Tuple gatherPoint(const cv::Point& p, std::vector<cv::Point>& F, std::vector<cv::Point>& B) const;
+    void refinePoint(const cv::Point& p);
+    void smoothPoint(const cv::Point& p);
+    void writeRecordColours(IplImage* image, cv::Scalar Ftuple::*colour);
 
     void sample(const cv::Point& p, std::vector<cv::Point>& F, std::vector<cv::Point>& B) const;
     float pfP(const cv::Point& p, const std::vector<cv::Point>& F,

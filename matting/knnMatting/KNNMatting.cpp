@@ -2,6 +2,7 @@
 
 #include "GuidedFilter.h"
 #include "KNNSolver.h"
+#include "TrimapClasses.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -18,6 +19,9 @@ constexpr int kLambda = 100;
 constexpr int kPositionScale = 1;
 constexpr int kGuidedRadius = 10;
 constexpr double kGuidedEps = 5.0;
+// Trimap bytes below and above which the solve holds a pixel known.
+constexpr int kBackgroundBelow = 20;
+constexpr int kForegroundAbove = 240;
 
 IMAGE_BUFFER* newBuffer(int width, int height)
 {
@@ -150,8 +154,9 @@ int KNNMatting::comAlpha()
     fflush(stdout);
     const clock_t start = clock();
     IMAGE_BUFFER* result = nullptr;
+    KnnSolveStats stats;
     if (!isStopped())
-        result = knnMatting(image, trimap, kLambda, kPositionScale, &m_nStop);
+        result = knnMatting(image, trimap, kLambda, kPositionScale, &m_nStop, &stats);
     printf("    over!!!\n%f\n", static_cast<double>(clock() - start) / 2500000);
     fflush(stdout);
 
@@ -165,9 +170,14 @@ int KNNMatting::comAlpha()
         free(result);
     }
 
+    // A failed solve keeps the previous matte and says so.
+    if (stats.notANumber)
+        return -1;
     if (!isStopped())
         updateAlphaMatte();
     smoothAlpha();
+    if (!isStopped())
+        pinKnownAlpha(m_pAlpha, m_pTrimap, kBackgroundBelow - 1, kForegroundAbove + 1);
     return 0;
 }
 

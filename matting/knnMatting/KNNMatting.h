@@ -15,8 +15,11 @@ public:
     // Keeps the photo (rows flipped) as the source and works on a copy fitted
     // into 600 x 600. 0, or -1 for a bad buffer.
     int loadImageWithBuffer(unsigned char* data, int width, int height, int channels) override;
-    // 0, or -1 without a working image of at least three channels, without a
-    // trimap, or with a trimap whose size differs from the working image.
+    // The KNN solve (see knnMatting); known pixels keep alpha 0 or 255 after
+    // the smoothing. 0, or -1 without a working image of at least three
+    // channels, without a trimap, with a trimap whose size differs from the
+    // working image, or when the solve gives a value that is not a number
+    // (the previous matte is kept).
     int comAlpha() override;
     int comImgForeground() override;
     void initData() override;

@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <vector>
 
-// Index the k-d forest reports for a neighbour slot it could not fill.
+// Index reported for a neighbour slot no point fills.
 constexpr uint32_t kKnnNotFound = 0xFFFFFFFFu;
 
 // k nearest neighbours of every point among the points themselves (points are
 // five floats each), entries i*k .. i*k+k-1 for point i. The search is
-// approximate: at most maxComparisons distance evaluations per query.
-// When the stop flag is set before the build, or becomes set during the
+// approximate (KdTree): about maxComparisons distance evaluations per query.
+// The queries run on mattingThreads() threads; the answers are the same on
+// any number. Slots no neighbour fills hold kKnnNotFound. When the stop flag is set before the build, or becomes set during the
 // queries, the result is meaningless and the caller discards it.
 std::vector<uint32_t> knnQuery(const float* points, int n, int k, int maxComparisons,
                                const std::atomic<int>* stop);

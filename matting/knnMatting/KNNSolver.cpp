@@ -1,10 +1,13 @@
 #include "KNNSolver.h"
 
+#include "ConjugateGradient.h"
 #include "KNNQuery.h"
 #include "OpenCLProbe.h"
+#include "SparseRows.h"
 
 #include <viennacl/compressed_matrix.hpp>
 #include <viennacl/linalg/cg.hpp>
+#include <viennacl/linalg/jacobi_precond.hpp>
 #include <viennacl/vector.hpp>
 
 #include <sys/time.h>
@@ -19,6 +22,12 @@ namespace {
 
 constexpr int kDimension = 5;
 constexpr int kNeighbours = 10;
+constexpr double kTolerance = 1e-6;
+constexpr unsigned kMaxIterations = 2000;
+
+// Trimap bytes as the solve reads them.
+constexpr unsigned char kBackgroundBelow = 20;
+constexpr unsigned char kForegroundAbove = 240;
 
 bool stopped(const std::atomic<int>* stop)
 {
@@ -103,51 +112,14 @@ std::vector<float> knnFeatures(const IMAGE_BUFFER* image, int positionScale)
 int ConvstructSparseMatrix(const float* features, int n, int dim, const uint32_t* pairs,
                            size_t count, arma::SpMat<float>& L, const std::atomic<int>* stop)
 {
-    arma::umat locations(2, count);
-    arma::Col<float> values(count);
-    size_t used = 0;
-    for (size_t p = 0; p < count; ++p) {
-        if (stopped(stop))
-            return 0;
-        const uint32_t i = pairs[2 * p];
-        const uint32_t j = pairs[2 * p + 1];
-        if (i >= static_cast<uint32_t>(n) || j >= static_cast<uint32_t>(n))
-            continue;
-        const float* fi = features + static_cast<size_t>(i) * dim;
-        const float* fj = features + static_cast<size_t>(j) * dim;
-        float distance = 0;
-        for (int d = 0; d < dim; ++d)
-            distance += std::fabs(fi[d] - fj[d]);
-        const float w = 1.0f - distance / dim;
-        if (!(w >= 0.0f))
-            continue;
-        locations(0, used) = i;
-        locations(1, used) = j;
-        values(used) = w;
-        ++used;
-    }
-    if (stopped(stop))
+    const SparseRows rows = buildKnnLaplacian(features, n, dim, pairs, count, nullptr, stop);
+    if (rows.size == 0)
         return 0;
-
-    // Repeated pairs add up; zeros are dropped.
-    arma::SpMat<float> W(true, locations.head_cols(used), values.head(used), n, n, true, true);
-    if (stopped(stop))
-        return 0;
-
-    arma::SpMat<float> S = W + W.t();
-
-    // S is symmetric, so its column sums are its row sums.
-    arma::umat diagLocations(2, n);
-    arma::Col<float> degrees(n, arma::fill::zeros);
-    for (arma::uword col = 0; col < S.n_cols; ++col) {
-        for (arma::uword e = S.col_ptrs[col]; e < S.col_ptrs[col + 1]; ++e)
-            degrees(col) += S.values[e];
-        diagLocations(0, col) = col;
-        diagLocations(1, col) = col;
-    }
-    arma::SpMat<float> D(diagLocations, degrees, n, n, true, true);
-
-    L = D - S;
+    // L is symmetric: its compressed rows are its compressed columns.
+    const arma::uvec columnStart(std::vector<arma::uword>(rows.rowStart.begin(), rows.rowStart.end()));
+    const arma::uvec rowIndex(std::vector<arma::uword>(rows.column.begin(), rows.column.end()));
+    const arma::Col<float> values(rows.value);
+    L = arma::SpMat<float>(rowIndex, columnStart, values, n, n);
     return 0;
 }
 
@@ -182,6 +154,14 @@ int constructForeground(const IMAGE_BUFFER* trimap, arma::Col<float>& b, arma::S
 
 IMAGE_BUFFER* ConvertToImageBuffer(const arma::Col<float>& x, int width, int height)
 {
+    // A value that is not a number means the system was not solved; turning
+    // it into alpha 0 would pass a failure off as a result.
+    for (const float v : x) {
+        if (!std::isfinite(v)) {
+            fprintf(stderr, "knnmatting: the solve gave a value that is not a number\n");
+            return nullptr;
+        }
+    }
     IMAGE_BUFFER* result = static_cast<IMAGE_BUFFER*>(malloc(sizeof(IMAGE_BUFFER)));
     result->width = width;
     result->height = height;
@@ -202,6 +182,60 @@ IMAGE_BUFFER* ConvertToImageBuffer(const arma::Col<float>& x, int width, int hei
     return result;
 }
 
+namespace {
+
+// The alpha straight from the trimap: known pixels their side, unknown ones
+// `unknown` (negative: the trimap's own value).
+IMAGE_BUFFER* trimapAlpha(const IMAGE_BUFFER* trimap, int unknown)
+{
+    const size_t count = static_cast<size_t>(trimap->width) * trimap->height;
+    IMAGE_BUFFER* result = static_cast<IMAGE_BUFFER*>(malloc(sizeof(IMAGE_BUFFER)));
+    result->width = trimap->width;
+    result->height = trimap->height;
+    result->data = static_cast<unsigned char*>(malloc(count * 4));
+    for (size_t k = 0; k < count; ++k) {
+        const unsigned char t = trimap->data[k * 4];
+        int value = unknown < 0 ? t : unknown;
+        if (t > kForegroundAbove)
+            value = 255;
+        else if (t < kBackgroundBelow)
+            value = 0;
+        unsigned char* px = result->data + k * 4;
+        px[0] = px[1] = px[2] = static_cast<unsigned char>(value);
+        px[3] = 255;
+    }
+    return result;
+}
+
+// ViennaCL's conjugate gradient on OpenCL, with its Jacobi preconditioner.
+unsigned solveOnOpenCL(const SparseRows& A, const std::vector<float>& b, std::vector<float>& x,
+                       const std::atomic<int>* stop)
+{
+    const int N = A.size;
+    viennacl::context ctx(viennacl::backend::default_memory_type());
+    viennacl::compressed_matrix<float> vclA(N, N, ctx);
+    const std::vector<unsigned int> rowStart(A.rowStart.begin(), A.rowStart.end());
+    const std::vector<unsigned int> column(A.column.begin(), A.column.end());
+    vclA.set(rowStart.data(), column.data(), A.value.data(), N, N, A.value.size());
+    viennacl::vector<float> vclB(N, ctx);
+    viennacl::fast_copy(b.data(), b.data() + N, vclB.begin());
+    viennacl::vector<float> vclGuess(N, ctx);
+    viennacl::fast_copy(x.data(), x.data() + N, vclGuess.begin());
+
+    MonitorData monitorData{&vclA, &vclB, &vclGuess, stop};
+    viennacl::linalg::jacobi_precond<viennacl::compressed_matrix<float>> precond(
+        vclA, viennacl::linalg::jacobi_tag());
+    viennacl::linalg::cg_solver<viennacl::vector<float>> solver(
+        viennacl::linalg::cg_tag(kTolerance, kMaxIterations));
+    solver.set_initial_guess(vclGuess);
+    solver.set_monitor(my_custom_monitor, &monitorData);
+    viennacl::vector<float> vclX = solver(vclA, vclB, precond);
+    viennacl::fast_copy(vclX.begin(), vclX.end(), x.data());
+    return static_cast<unsigned>(solver.tag().iters());
+}
+
+} // namespace
+
 IMAGE_BUFFER* knnMatting(const IMAGE_BUFFER* image, const IMAGE_BUFFER* trimap, int lambda,
                          int positionScale, const std::atomic<int>* stop, KnnSolveStats* stats)
 {
@@ -209,10 +243,38 @@ IMAGE_BUFFER* knnMatting(const IMAGE_BUFFER* image, const IMAGE_BUFFER* trimap, 
         || image->height <= 0 || image->width != trimap->width
         || image->height != trimap->height)
         return nullptr;
+    if (stopped(stop))
+        return nullptr;
 
     const int W = image->width;
     const int H = image->height;
     const int N = W * H;
+
+    // Constraints and right-hand side in pixel-index order; what the trimap
+    // knows decides whether there is a system to solve at all.
+    std::vector<float> constraint(static_cast<size_t>(N), 0.0f);
+    std::vector<float> b(static_cast<size_t>(N), 0.0f);
+    bool foreground = false;
+    bool background = false;
+    bool unknown = false;
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            const unsigned char t = trimap->data[(static_cast<size_t>(y) * W + x) * 4];
+            const size_t k = static_cast<size_t>(x) * H + y;
+            if (t > kForegroundAbove) {
+                b[k] = static_cast<float>(lambda);
+                constraint[k] = static_cast<float>(lambda);
+                foreground = true;
+            } else if (t < kBackgroundBelow) {
+                constraint[k] = static_cast<float>(lambda);
+                background = true;
+            } else {
+                unknown = true;
+            }
+        }
+    }
+    if (!unknown || !foreground || !background)
+        return trimapAlpha(trimap, foreground ? 255 : (background ? 0 : -1));
 
     auto start = std::chrono::steady_clock::now();
     std::vector<float> features = knnFeatures(image, positionScale);
@@ -230,57 +292,34 @@ IMAGE_BUFFER* knnMatting(const IMAGE_BUFFER* image, const IMAGE_BUFFER* trimap, 
         scalePositions(features, 100.0f);
     if (stats)
         stats->queryMs = msSince(start);
-
-    start = std::chrono::steady_clock::now();
-    arma::SpMat<float> L;
-    if (!stopped(stop))
-        ConvstructSparseMatrix(features.data(), N, kDimension, pairs.data(),
-                               static_cast<size_t>(N) * (kNeighbours + 1), L, stop);
     if (stopped(stop))
         return nullptr;
+
+    // A = L + C, built in one pass.
+    start = std::chrono::steady_clock::now();
+    const SparseRows A =
+        buildKnnLaplacian(features.data(), N, kDimension, pairs.data(),
+                          static_cast<size_t>(N) * (kNeighbours + 1), constraint.data(), stop);
     features = std::vector<float>();
     pairs = std::vector<uint32_t>();
-
-    arma::Col<float> b;
-    arma::SpMat<float> C;
-    constructForeground(trimap, b, C, lambda);
-    arma::SpMat<float> A = L + C;
-    L.reset();
-    C.reset();
+    constraint = std::vector<float>();
     if (stats)
         stats->buildMs = msSince(start);
-    if (stopped(stop))
+    if (stopped(stop) || A.size != N)
         return nullptr;
 
     const bool openCL = prepareKnnSolveBackend();
     start = std::chrono::steady_clock::now();
     const long long startMicros = wallMicroseconds();
 
-    arma::Col<float> x(N);
+    // Initial guess: 0.9 everywhere but the first pixel.
+    std::vector<float> x(static_cast<size_t>(N), 0.9f);
+    x[0] = 0.0f;
     unsigned iterations = 0;
-    {
-        viennacl::context ctx(viennacl::backend::default_memory_type());
-        viennacl::compressed_matrix<float> vclA(N, N, ctx);
-        viennacl::vector<float> vclB(N, ctx);
-        viennacl::copy(A, vclA);
-        A.reset();
-        viennacl::fast_copy(b.memptr(), b.memptr() + N, vclB.begin());
-
-        std::vector<float> guess(N, 0.9f);
-        guess[0] = 0.0f;
-        viennacl::vector<float> vclGuess(N, ctx);
-        viennacl::fast_copy(guess.data(), guess.data() + N, vclGuess.begin());
-
-        MonitorData monitorData{&vclA, &vclB, &vclGuess, stop};
-        viennacl::linalg::cg_solver<viennacl::vector<float>> solver(
-            viennacl::linalg::cg_tag(1e-6, 2000));
-        solver.set_initial_guess(vclGuess);
-        solver.set_monitor(my_custom_monitor, &monitorData);
-        viennacl::vector<float> vclX = solver(vclA, vclB);
-        iterations = static_cast<unsigned>(solver.tag().iters());
-
-        viennacl::fast_copy(vclX.begin(), vclX.end(), x.memptr());
-    }
+    if (openCL)
+        iterations = solveOnOpenCL(A, b, x, stop);
+    else
+        iterations = solveConjugateGradient(A, b, x, kTolerance, kMaxIterations, stop).iterations;
 
     const double seconds = static_cast<double>(wallMicroseconds() - startMicros) / 1000000;
     printf("  > Solve time: %f\n", seconds);
@@ -288,9 +327,13 @@ IMAGE_BUFFER* knnMatting(const IMAGE_BUFFER* image, const IMAGE_BUFFER* trimap, 
         stats->solveMs = msSince(start);
         stats->iterations = iterations;
         stats->openCL = openCL;
+        stats->solved = true;
     }
-
     if (stopped(stop))
         return nullptr;
-    return ConvertToImageBuffer(x, W, H);
+
+    IMAGE_BUFFER* result = ConvertToImageBuffer(arma::Col<float>(x), W, H);
+    if (!result && stats)
+        stats->notANumber = true;
+    return result;
 }

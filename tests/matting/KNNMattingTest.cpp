@@ -203,4 +203,22 @@ TEST(KNNMatting, ForegroundFromTrueAlphaAndBackgroundIsTheSubject)
     EXPECT_LT(error, 0.5 * photoError);
 }
 
+TEST(KNNMatting, KnownPixelsKeepTheirAlphaAfterSmoothing)
+{
+    // At 320 x 242 the smoothing kernel is 3 x 3: without pinning it blurs
+    // the band into the known pixels next to it.
+    const solvertest::SyntheticScene scene = makeScene(320, 242, 4, 8);
+    std::vector<unsigned char> buffer = callerBuffer(scene.rgba);
+    KNNMatting knn(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(0, knn.loadImageWithBuffer(buffer.data(), 320, 242, 4));
+    ASSERT_EQ(0, knn.loadTrimap(scene.trimap.data, 320, 242, 1, true));
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(0, knn.comAlpha());
+    testing::internal::GetCapturedStdout();
+    const cv::Mat alpha = matOf(knn.getAlphaMatte());
+    EXPECT_EQ(0, cv::countNonZero((scene.trimap == 0) & (alpha != 0)));
+    EXPECT_EQ(0, cv::countNonZero((scene.trimap == 255) & (alpha != 255)));
+    EXPECT_LT(solvertest::unknownAlphaError(alpha, scene), 0.1);
+}
+
 } // namespace

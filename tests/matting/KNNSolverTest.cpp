@@ -1,6 +1,8 @@
+#include "ConjugateGradient.h"
 #include "KNNQuery.h"
 #include "KNNSolver.h"
 #include "OpenCLProbe.h"
+#include "ParallelFor.h"
 
 #include "SyntheticMatte.h"
 
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -167,17 +170,27 @@ TEST(KNNSolver, LaplacianEdgeWeights)
 TEST(KNNSolver, SolutionBytesAreClampedAndColumnMajor)
 {
     // W = 2, H = 2: index k = x * 2 + y.
-    arma::Col<float> x = {-0.5f, 0.5f, 1.5f, std::nanf("")};
+    arma::Col<float> x = {-0.5f, 0.5f, 1.5f, 1.0f};
     BufferPtr result(ConvertToImageBuffer(x, 2, 2));
+    ASSERT_TRUE(result);
     const unsigned char* d = result->data;
     EXPECT_EQ(0, d[0]);       // (x 0, y 0)
     EXPECT_EQ(127, d[8]);     // (x 0, y 1)
     EXPECT_EQ(255, d[4]);     // (x 1, y 0)
-    EXPECT_EQ(0, d[12]);      // (x 1, y 1): not a number
+    EXPECT_EQ(255, d[12]);    // (x 1, y 1)
     for (int p = 0; p < 4; ++p) {
         EXPECT_EQ(d[p * 4], d[p * 4 + 1]);
         EXPECT_EQ(d[p * 4], d[p * 4 + 2]);
         EXPECT_EQ(255, d[p * 4 + 3]);
+    }
+
+    // A solution that is not a number is a failure, not alpha 0.
+    for (const float bad : {std::nanf(""), INFINITY}) {
+        arma::Col<float> broken = {0.5f, bad, 0.5f, 0.5f};
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(BufferPtr(ConvertToImageBuffer(broken, 2, 2)));
+        EXPECT_NE(std::string::npos,
+                  testing::internal::GetCapturedStderr().find("not a number"));
     }
 }
 
@@ -297,5 +310,118 @@ TEST(KNNSolverDeathTest, MachineWithoutOpenCLPlatformSolvesOnTheHost)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// The tridiagonal system of a chain: 3 on the diagonal, -1 beside it.
+SparseRows chainMatrix(int n)
+{
+    SparseRows A;
+    A.size = n;
+    A.rowStart.push_back(0);
+    for (int i = 0; i < n; ++i) {
+        for (int j = std::max(0, i - 1); j <= std::min(n - 1, i + 1); ++j) {
+            A.column.push_back(j);
+            A.value.push_back(i == j ? 3.0f + i % 5 : -1.0f);
+        }
+        A.rowStart.push_back(static_cast<int>(A.column.size()));
+    }
+    return A;
+}
+
+TEST(KNNSolver, ConjugateGradientSolvesToTheToleranceOrStops)
+{
+    const int n = 3000;
+    const SparseRows A = chainMatrix(n);
+    // b = A * ones, so the solution is all ones.
+    std::vector<float> b(n);
+    for (int i = 0; i < n; ++i) {
+        float sum = 0;
+        for (int k = A.rowStart[i]; k < A.rowStart[i + 1]; ++k)
+            sum += A.value[k];
+        b[i] = sum;
+    }
+    std::vector<float> x(n, 0.0f);
+    const ConjugateGradientResult result = solveConjugateGradient(A, b, x, 1e-6, 2000, nullptr);
+    EXPECT_FALSE(result.stopped);
+    EXPECT_GT(result.iterations, 1u);
+    EXPECT_LT(result.iterations, 60u) << "the Jacobi preconditioner keeps this system easy";
+    for (int i = 0; i < n; ++i)
+        ASSERT_NEAR(1.0f, x[i], 1e-4f) << i;
+
+    std::atomic<int> stop{1};
+    std::vector<float> y(n, 0.0f);
+    const ConjugateGradientResult stopped = solveConjugateGradient(A, b, y, 1e-6, 2000, &stop);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(1u, stopped.iterations);
+}
+
+class ThreadsGuard
+{
+public:
+    explicit ThreadsGuard(int threads) { setMattingThreads(threads); }
+    ~ThreadsGuard() { setMattingThreads(0); }
+};
+
+TEST(KNNSolver, SameAlphaOnOneAndOnManyThreads)
+{
+    const solvertest::SyntheticScene scene = solvertest::makeScene(160, 120, 10, 8);
+    cv::Mat rgb;
+    cv::cvtColor(scene.rgba, rgb, cv::COLOR_BGRA2BGR);
+    Rgba image(rgb);
+    Rgba trimap(scene.trimap);
+    BackendGuard backend(KnnSolveBackend::Host);
+
+    BufferPtr one;
+    BufferPtr many;
+    {
+        ThreadsGuard threads(1);
+        one = solve(image.buffer, trimap.buffer, nullptr);
+    }
+    {
+        ThreadsGuard threads(4);
+        many = solve(image.buffer, trimap.buffer, nullptr);
+    }
+    ASSERT_TRUE(one);
+    ASSERT_TRUE(many);
+    EXPECT_EQ(0, std::memcmp(one->data, many->data, 160 * 120 * 4));
+    EXPECT_LT(solvertest::unknownAlphaError(alphaOf(*one), scene), 0.1);
+}
+
+// Trimaps that leave nothing to solve: the alpha follows from the trimap.
+struct TrimapOnlyCase
+{
+    const char* name;
+    std::vector<unsigned char> trimap;  // one row
+    std::vector<unsigned char> alpha;
+};
+
+class KNNTrimapOnly : public testing::TestWithParam<TrimapOnlyCase>
+{
+};
+
+TEST_P(KNNTrimapOnly, AlphaFollowsFromTheTrimapWithoutASolve)
+{
+    const TrimapOnlyCase& c = GetParam();
+    const int n = static_cast<int>(c.trimap.size());
+    cv::Mat image(1, n, CV_8UC3);
+    for (int k = 0; k < n; ++k)
+        image.at<cv::Vec3b>(0, k) = cv::Vec3b(20 * k, 255 - 20 * k, 90);
+    Rgba img(image);
+    Rgba tri(cv::Mat(1, n, CV_8U, const_cast<unsigned char*>(c.trimap.data())).clone());
+    KnnSolveStats stats;
+    BufferPtr result = solve(img.buffer, tri.buffer, nullptr, &stats);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(stats.solved);
+    for (int k = 0; k < n; ++k)
+        EXPECT_EQ(c.alpha[k], result->data[k * 4]) << "pixel " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trimaps, KNNTrimapOnly,
+    testing::Values(
+        TrimapOnlyCase{"NothingUnknown", {0, 19, 241, 255, 0}, {0, 0, 255, 255, 0}},
+        TrimapOnlyCase{"OnlyForegroundKnown", {255, 128, 20, 240, 250}, {255, 255, 255, 255, 255}},
+        TrimapOnlyCase{"OnlyBackgroundKnown", {0, 128, 20, 240, 5}, {0, 0, 0, 0, 0}},
+        TrimapOnlyCase{"NothingKnownGivesTheTrimapsValues", {128, 20, 240, 77}, {128, 20, 240, 77}}),
+    [](const testing::TestParamInfo<TrimapOnlyCase>& info) { return std::string(info.param.name); });
 
 } // namespace

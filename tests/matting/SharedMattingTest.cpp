@@ -1,3 +1,4 @@
+#include "ParallelFor.h"
 #include "SharedMatting.h"
 
 #include "SyntheticMatte.h"
@@ -231,5 +232,97 @@ TEST(SharedMatting, SendsTheTrimapItWorkedOn)
     ASSERT_EQ(40, g_expandedHeight);
     EXPECT_EQ(0, std::memcmp(g_expanded.data(), scene.trimap.data, g_expanded.size()));
 }
+
+class ThreadsGuard
+{
+public:
+    explicit ThreadsGuard(int threads) { setMattingThreads(threads); }
+    ~ThreadsGuard() { setMattingThreads(0); }
+};
+
+struct SharedResult
+{
+    cv::Mat alpha;
+    cv::Mat foreground;
+    cv::Mat background;
+};
+
+SharedResult solveOn(int threads, const cv::Mat& rgb, const cv::Mat& trimap)
+{
+    ThreadsGuard guard(threads);
+    SharedMatting matting(nullptr, nullptr, nullptr, nullptr);
+    load(matting, rgb, trimap);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, matting.comAlpha());
+    testing::internal::GetCapturedStdout();
+    return {matOf(matting.getAlphaMatte()).clone(), matOf(matting.getForegound()).clone(),
+            matOf(matting.getBackgound()).clone()};
+}
+
+TEST(SharedMatting, SameResultOnOneAndOnManyThreads)
+{
+    // A wide band, so that many rows of unknown pixels are smoothed at once
+    // and each must see exactly the neighbours a single pass would show it.
+    const solvertest::SyntheticScene scene = makeScene(400, 300, 30, 12);
+    cv::Mat rgb;
+    cv::cvtColor(scene.rgba, rgb, cv::COLOR_BGRA2BGR);
+    const SharedResult one = solveOn(1, rgb, scene.trimap);
+    for (int threads : {3, 8}) {
+        const SharedResult many = solveOn(threads, rgb, scene.trimap);
+        EXPECT_EQ(0, cv::norm(one.alpha, many.alpha, cv::NORM_INF)) << threads;
+        EXPECT_EQ(0, cv::norm(one.foreground, many.foreground, cv::NORM_INF)) << threads;
+        EXPECT_EQ(0, cv::norm(one.background, many.background, cv::NORM_INF)) << threads;
+    }
+}
+
+TEST(SharedMatting, KnownPixelsKeepTheirAlphaAfterSmoothing)
+{
+    // At 320 x 242 the smoothing kernel is 3 x 3: without pinning it blurs
+    // the band into the known pixels next to it.
+    const solvertest::SyntheticScene scene = makeScene(320, 242, 4, 8);
+    cv::Mat rgb;
+    cv::cvtColor(scene.rgba, rgb, cv::COLOR_BGRA2BGR);
+    const SharedResult r = solveOn(0, rgb, scene.trimap);
+    EXPECT_EQ(0, cv::countNonZero((scene.trimap == 0) & (r.alpha != 0)));
+    EXPECT_EQ(0, cv::countNonZero((scene.trimap == 255) & (r.alpha != 255)));
+    EXPECT_LT(solvertest::unknownAlphaError(r.alpha, scene), 0.05);
+}
+
+// Trimaps that know only one side, or neither: nothing can be sampled, and
+// the alpha follows from what the trimap says.
+struct OneSidedCase
+{
+    const char* name;
+    uchar known;    // value of the left half (0, 255, or unknown)
+    uchar unknown;  // value of the right half
+    uchar expectedRight;
+};
+
+class SharedOneSided : public ::testing::TestWithParam<OneSidedCase>
+{
+};
+
+TEST_P(SharedOneSided, AlphaFollowsFromTheTrimap)
+{
+    const OneSidedCase& c = GetParam();
+    const solvertest::SyntheticScene scene = makeScene(80, 60);
+    cv::Mat rgb;
+    cv::cvtColor(scene.rgba, rgb, cv::COLOR_BGRA2BGR);
+    cv::Mat trimap(60, 80, CV_8U, cv::Scalar(c.unknown));
+    trimap.colRange(0, 40).setTo(c.known);
+    const SharedResult r = solveOn(0, rgb, trimap);
+    EXPECT_EQ(0, cv::countNonZero(r.alpha.colRange(0, 40) != c.known));
+    EXPECT_EQ(0, cv::countNonZero(r.alpha.colRange(40, 80) != c.expectedRight));
+    // Nothing tells the two colours apart: both estimates are the photo.
+    EXPECT_EQ(0, cv::norm(rgb, r.foreground, cv::NORM_INF));
+    EXPECT_EQ(0, cv::norm(rgb, r.background, cv::NORM_INF));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trimaps, SharedOneSided,
+    ::testing::Values(OneSidedCase{"OnlyForegroundKnown", 255, 128, 255},
+                      OneSidedCase{"OnlyBackgroundKnown", 0, 128, 0},
+                      OneSidedCase{"NothingKnownKeepsTheTrimapsValues", 200, 128, 128}),
+    [](const ::testing::TestParamInfo<OneSidedCase>& info) { return std::string(info.param.name); });
 
 } // namespace
