@@ -7,6 +7,7 @@ packages=(
   build-essential g++ cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-image-formats-plugins libgl-dev
   libopencv-dev libarmadillo-dev libviennacl-dev
+  libopencv-contrib-dev
   ocl-icd-opencl-dev opencl-headers pocl-opencl-icd
   libvlfeat-dev libsqlite3-dev zlib1g-dev libminizip-dev zip
   libfreetype-dev libfontconfig-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
 #include "BenchPhotos.h"
+#include "QuietStdout.h"
 #include "CutStatistics.h"
 #include "Graph.h"
 #include "OneCut.h"
@@ -30,27 +30,6 @@ void dropMask(const char* data, int, int)
     std::free(const_cast<char*>(data));
 }
 
-// Keeps the solvers' progress lines out of the benchmark report.
-class QuietStdout {
-public:
-    QuietStdout()
-    {
-        fflush(stdout);
-        m_saved = dup(1);
-        FILE* null = fopen("/dev/null", "w");
-        dup2(fileno(null), 1);
-        fclose(null);
-    }
-    ~QuietStdout()
-    {
-        fflush(stdout);
-        dup2(m_saved, 1);
-        close(m_saved);
-    }
-
-private:
-    int m_saved;
-};
 
 // The workspace's request 1 on the reduced shared-matting instance.
 void cutRequest(benchmark::State& state, const std::string& photoName, int algorithm)

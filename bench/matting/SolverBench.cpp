@@ -2,13 +2,12 @@
 #include "KNNSolver.h"
 #include "OpenCLProbe.h"
 #include "SharedMatting.h"
+#include "QuietStdout.h"
 
 #include "../../tests/matting/SyntheticMatte.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,28 +35,6 @@ double statusMiB(const char* key)
     return 0;
 }
 
-// Keeps the solvers' progress lines out of the benchmark report.
-class QuietStdout
-{
-public:
-    QuietStdout()
-    {
-        fflush(stdout);
-        m_saved = dup(1);
-        FILE* null = fopen("/dev/null", "w");
-        dup2(fileno(null), 1);
-        fclose(null);
-    }
-    ~QuietStdout()
-    {
-        fflush(stdout);
-        dup2(m_saved, 1);
-        close(m_saved);
-    }
-
-private:
-    int m_saved;
-};
 
 // 1472 x 981 with a band of about 10 % unknown pixels.
 void BM_SharedMatting1472x981(benchmark::State& state)

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kLeafSize = 8;
+constexpr int kLeafSize = 2;
 // Levels built one after the other before the subtrees below them are built
 // at once (2^6 = 64 subtrees).
 constexpr int kTopDepth = 6;
