@@ -11,7 +11,9 @@
 namespace {
 
 // Worker threads that wait for one job at a time. The caller of a job works
-// on it too, so count - 1 workers give count threads.
+// on it too, so count - 1 workers give count threads. The caller waits only
+// for the job's chunks, never for a worker to wake: on a busy machine a
+// worker may come late, find every chunk taken and go back to sleep.
 class WorkerPool {
 public:
     ~WorkerPool() { resize(0); }
@@ -25,28 +27,36 @@ public:
         if (static_cast<int>(m_workers.size()) != threads - 1)
             resize(threads - 1);
 
+        Job current;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_body = &body;
-            m_count = count;
-            m_grain = grain;
-            m_chunks = (count + grain - 1) / grain;
-            m_nextChunk.store(0);
-            m_error = nullptr;
-            m_busyWorkers = static_cast<int>(m_workers.size());
             ++m_generation;
+            m_job = Job{m_generation, &body, count, grain, (count + grain - 1) / grain};
+            current = m_job;
+            m_completed = 0;
+            m_error = nullptr;
+            // Chunk claims carry the job's generation: a late worker cannot
+            // take a chunk of a later job for this one.
+            m_claim.store(static_cast<unsigned long long>(current.generation) << 32);
         }
         m_wake.notify_all();
-        work();
+        work(current);
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_busyWorkers == 0; });
-        m_body = nullptr;
+        m_done.wait(lock, [&] { return m_completed == current.chunks; });
         if (m_error)
             std::rethrow_exception(m_error);
         return true;
     }
 
 private:
+    struct Job {
+        unsigned generation = 0;
+        const std::function<void(int, int)>* body = nullptr;
+        int count = 0;
+        int grain = 1;
+        int chunks = 0;
+    };
+
     void resize(int workers)
     {
         {
@@ -58,45 +68,58 @@ private:
             t.join();
         m_workers.clear();
         m_quit = false;
-        // Workers wait for the job after the current one, however late
-        // they start.
-        const long long current = m_generation;
         for (int k = 0; k < workers; ++k)
-            m_workers.emplace_back([this, current] { workerLoop(current); });
+            m_workers.emplace_back([this] { workerLoop(); });
     }
 
-    void workerLoop(long long seen)
+    void workerLoop()
     {
+        unsigned seen = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            seen = m_generation;
+        }
         for (;;) {
+            Job job;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_wake.wait(lock, [&] { return m_quit || m_generation != seen; });
                 if (m_quit)
                     return;
                 seen = m_generation;
+                job = m_job;
             }
-            work();
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (--m_busyWorkers == 0)
-                m_done.notify_all();
+            work(job);
         }
     }
 
-    void work()
+    void work(const Job& job)
     {
+        const unsigned long long tag = static_cast<unsigned long long>(job.generation) << 32;
         for (;;) {
-            const int chunk = m_nextChunk.fetch_add(1);
-            if (chunk >= m_chunks)
-                return;
-            const int begin = chunk * m_grain;
-            const int end = std::min(m_count, begin + m_grain);
+            unsigned long long claim = m_claim.load();
+            int chunk;
+            do {
+                if ((claim & ~0xffffffffULL) != tag)
+                    return;
+                chunk = static_cast<int>(claim & 0xffffffffULL);
+                if (chunk >= job.chunks)
+                    return;
+            } while (!m_claim.compare_exchange_weak(claim, claim + 1));
+
+            const int begin = chunk * job.grain;
+            const int end = std::min(job.count, begin + job.grain);
+            std::exception_ptr error;
             try {
-                (*m_body)(begin, end);
+                (*job.body)(begin, end);
             } catch (...) {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (!m_error)
-                    m_error = std::current_exception();
+                error = std::current_exception();
             }
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (error && !m_error)
+                m_error = error;
+            if (++m_completed == job.chunks)
+                m_done.notify_all();
         }
     }
 
@@ -106,13 +129,10 @@ private:
     std::condition_variable m_done;
     std::vector<std::thread> m_workers;
     bool m_quit = false;
-    long long m_generation = 0;
-    int m_busyWorkers = 0;
-    const std::function<void(int, int)>* m_body = nullptr;
-    int m_count = 0;
-    int m_grain = 1;
-    int m_chunks = 0;
-    std::atomic<int> m_nextChunk{0};
+    unsigned m_generation = 0;
+    Job m_job;
+    int m_completed = 0;
+    std::atomic<unsigned long long> m_claim{0};
     std::exception_ptr m_error;
 };
 

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "ParallelFor.h"
@@ -30,6 +33,17 @@ constexpr int kSmoothReach = 5;
 // Work per chunk handed to a thread: rows, and unknown pixels.
 constexpr int kRowGrain = 8;
 constexpr int kPointGrain = 256;
+
+// Below these sizes a loop stays on the calling thread: waking the others
+// costs more than it saves (pixels of the image, unknown pixels).
+constexpr long long kParallelPixels = 300000;
+constexpr int kParallelPoints = 4096;
+
+// Local smoothing: unknown pixels per thread, and how a row waits for the
+// row above.
+constexpr int kSmoothPointsPerThread = 4096;
+constexpr int kSpinsBeforeSleep = 32;
+constexpr std::chrono::milliseconds kStopPoll(10);
 
 void beginPhase(const char* name, clock_t& start)
 {
@@ -80,6 +94,18 @@ float chromaticDistortion(const cv::Scalar& C, const cv::Scalar& F, const cv::Sc
 }
 
 } // namespace
+
+int SharedMatting::rowGrain() const
+{
+    return static_cast<long long>(m_nWidth) * m_nHeight < kParallelPixels ? std::max(1, m_nHeight)
+                                                                           : kRowGrain;
+}
+
+int SharedMatting::pointGrain() const
+{
+    const int count = static_cast<int>(m_unknownPoints.size());
+    return count < kParallelPoints ? std::max(1, count) : kPointGrain;
+}
 
 SharedMatting::SharedMatting(MattingResultCallback result, MattingMaskCallback trimapMask,
                              MattingMaskCallback expandTrimap, MattingStatusCallback status)
@@ -374,9 +400,10 @@ void SharedMatting::expandKnown()
         std::vector<cv::Point> unknown;
         std::vector<labelPoint> pending;
     };
-    std::vector<Band> bands(static_cast<size_t>((h + kRowGrain - 1) / kRowGrain));
-    parallelFor(h, kRowGrain, [&](int begin, int end) {
-        Band& band = bands[begin / kRowGrain];
+    const int grain = rowGrain();
+    std::vector<Band> bands(static_cast<size_t>((h + grain - 1) / grain));
+    parallelFor(h, grain, [&](int begin, int end) {
+        Band& band = bands[begin / grain];
         for (int i = begin; i < end; ++i) {
             if (isStopped())
                 break;
@@ -588,7 +615,7 @@ void SharedMatting::gathering()
     none.found = -1;
     m_tuples.assign(m_unknownPoints.size(), none);
 
-    parallelFor(static_cast<int>(m_unknownPoints.size()), kPointGrain, [&](int begin, int end) {
+    parallelFor(static_cast<int>(m_unknownPoints.size()), pointGrain(), [&](int begin, int end) {
         std::vector<cv::Point> F;
         std::vector<cv::Point> B;
         for (int n = begin; n < end; ++n) {
@@ -690,7 +717,7 @@ void SharedMatting::refineSample()
     const int h = m_nHeight;
     m_ftuples.assign(static_cast<size_t>(w) * h, Ftuple{cv::Scalar(), cv::Scalar(), 0, 0});
 
-    parallelFor(h, kRowGrain, [&](int begin, int end) {
+    parallelFor(h, rowGrain(), [&](int begin, int end) {
         for (int i = begin; i < end && !isStopped(); ++i) {
             for (int j = 0; j < w; ++j) {
                 if (isStopped())
@@ -709,7 +736,7 @@ void SharedMatting::refineSample()
     });
 
     // Each unknown pixel reads only the gathering results.
-    parallelFor(static_cast<int>(m_unknownPoints.size()), kPointGrain, [&](int begin, int end) {
+    parallelFor(static_cast<int>(m_unknownPoints.size()), pointGrain(), [&](int begin, int end) {
         for (int n = begin; n < end; ++n) {
             if (isStopped())
                 break;
@@ -827,21 +854,41 @@ void SharedMatting::localSmooth()
     std::atomic<int> nextRow{0};
     const int lag = kSmoothReach + 1;
 
+    // A row that must wait spins briefly, then sleeps until some row
+    // publishes (or for a polling step, to see a stop).
+    std::mutex waitMutex;
+    std::condition_variable advanced;
+    std::atomic<int> sleepers{0};
     auto publish = [&](int r, int nextColumn, int above) {
         const int limit = above == INT_MAX ? INT_MAX : above - lag;
-        done[r].store(std::min(nextColumn, limit), std::memory_order_release);
+        done[r].store(std::min(nextColumn, limit));
+        if (sleepers.load() > 0) {
+            { std::lock_guard<std::mutex> lock(waitMutex); }
+            advanced.notify_all();
+        }
     };
     // Waits until the row above has smoothed everything left of column,
     // passing its progress on meanwhile; false when the run is stopped.
     auto follow = [&](int r, int column, int nextColumn, int& above) {
+        int spins = 0;
         while (above < column) {
             if (isStopped())
                 return false;
-            std::this_thread::yield();
+            if (++spins <= kSpinsBeforeSleep) {
+                std::this_thread::yield();
+            } else {
+                ++sleepers;
+                std::unique_lock<std::mutex> lock(waitMutex);
+                advanced.wait_for(lock, kStopPoll, [&] {
+                    return done[r - 1].load() != above || isStopped();
+                });
+                --sleepers;
+            }
             const int now = done[r - 1].load(std::memory_order_acquire);
             if (now != above) {
                 above = now;
                 publish(r, nextColumn, above);
+                spins = 0;
             }
         }
         return true;
@@ -868,7 +915,9 @@ void SharedMatting::localSmooth()
                 return;
         }
     };
-    const int threads = std::max(1, std::min(mattingThreads(), h));
+    // Rows wait on each other: a few thousand pixels are not worth it.
+    const int points = static_cast<int>(m_unknownPoints.size());
+    const int threads = std::max(1, std::min({mattingThreads(), h, points / kSmoothPointsPerThread}));
     parallelFor(threads, 1, [&](int, int) { smoothRows(); });
 
     setForegoundData();
@@ -887,7 +936,7 @@ void SharedMatting::setForegoundData()
 
 void SharedMatting::writeRecordColours(IplImage* image, cv::Scalar Ftuple::*colour)
 {
-    parallelFor(m_nHeight, kRowGrain, [&](int begin, int end) {
+    parallelFor(m_nHeight, rowGrain(), [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
             if (isStopped())
                 break;

@@ -91,6 +91,9 @@ private:
     void refinePoint(const cv::Point& p);
     void smoothPoint(const cv::Point& p);
     void writeRecordColours(IplImage* image, cv::Scalar Ftuple::*colour);
+    // Chunk sizes of the loops over rows and over unknown pixels.
+    int rowGrain() const;
+    int pointGrain() const;
 
     void sample(const cv::Point& p, std::vector<cv::Point>& F, std::vector<cv::Point>& B) const;
     float pfP(const cv::Point& p, const std::vector<cv::Point>& F,

@@ -261,9 +261,10 @@ SharedResult solveOn(int threads, const cv::Mat& rgb, const cv::Mat& trimap)
 
 TEST(SharedMatting, SameResultOnOneAndOnManyThreads)
 {
-    // A wide band, so that many rows of unknown pixels are smoothed at once
-    // and each must see exactly the neighbours a single pass would show it.
-    const solvertest::SyntheticScene scene = makeScene(400, 300, 30, 12);
+    // Large enough for every phase to split its work, with a wide band, so
+    // that many rows of unknown pixels are smoothed at once and each must
+    // see exactly the neighbours a single pass would show it.
+    const solvertest::SyntheticScene scene = makeScene(640, 480, 12, 12);
     cv::Mat rgb;
     cv::cvtColor(scene.rgba, rgb, cv::COLOR_BGRA2BGR);
     const SharedResult one = solveOn(1, rgb, scene.trimap);
