@@ -68,17 +68,15 @@ private:
             t.join();
         m_workers.clear();
         m_quit = false;
+        // A new worker waits for the job after the current one, however late
+        // it starts.
+        const unsigned current = m_generation;
         for (int k = 0; k < workers; ++k)
-            m_workers.emplace_back([this] { workerLoop(); });
+            m_workers.emplace_back([this, current] { workerLoop(current); });
     }
 
-    void workerLoop()
+    void workerLoop(unsigned seen)
     {
-        unsigned seen = 0;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            seen = m_generation;
-        }
         for (;;) {
             Job job;
             {

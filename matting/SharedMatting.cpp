@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include <opencv2/imgproc.hpp>
 
 #include "ParallelFor.h"
 #include "TrimapClasses.h"
@@ -162,15 +165,8 @@ int SharedMatting::expandedTrimapValue(int row, int column) const
 
 cv::Scalar SharedMatting::color(int row, int column) const
 {
-    const unsigned char* px = m_pImageData + static_cast<size_t>(row) * m_nImageStep
-        + static_cast<size_t>(column) * m_nImageChannels;
+    const unsigned char* px = pixel(row, column);
     return cv::Scalar(px[0], px[1], px[2], 0);
-}
-
-bool SharedMatting::known(int row, int column) const
-{
-    const int v = trimapValue(row, column);
-    return v == 0 || v == 255;
 }
 
 // Checks what every step relies on; the trimap must cover the working image
@@ -449,7 +445,7 @@ void SharedMatting::sample(const cv::Point& p, std::vector<cv::Point>& F,
         const float cosTheta = std::cos(theta);
         bool foundFg = false;
         bool foundBg = false;
-        for (int s = 1;; ++s) {
+        for (int s = 1;;) {
             const int row = static_cast<int>(static_cast<float>(x) + 2 * s * sinTheta);
             const int col = static_cast<int>(static_cast<float>(y) + 2 * s * cosTheta);
             if (row >= m_nHeight || row < 0 || col < 0 || col >= m_nWidth)
@@ -464,8 +460,34 @@ void SharedMatting::sample(const cv::Point& p, std::vector<cv::Point>& F,
             }
             if (foundFg && foundBg)
                 break;
+            // Steps whose pixels all lie nearer than the nearest pixel still
+            // looked for cannot find it: the next k steps move at most
+            // 2k + 1 pixels along either axis.
+            float nearest = std::numeric_limits<float>::max();
+            if (!foundFg)
+                nearest = m_distanceToForeground[index(row, col)];
+            if (!foundBg)
+                nearest = std::min(nearest, m_distanceToBackground[index(row, col)]);
+            const int skip = nearest >= 3.0f ? static_cast<int>(std::min(nearest - 2.0f, 1e6f) / 2) : 0;
+            s += skip + 1;
         }
     }
+}
+
+// Distance (pixels along the longer axis) of every pixel to the nearest
+// pixel of the expanded trimap with the given value.
+static void chebyshevDistance(const std::vector<int>& values, int width, int height, int target,
+                              std::vector<float>& distance)
+{
+    cv::Mat notTarget(height, width, CV_8U);
+    for (int i = 0; i < height; ++i) {
+        unsigned char* row = notTarget.ptr<unsigned char>(i);
+        for (int j = 0; j < width; ++j)
+            row[j] = values[static_cast<size_t>(i) * width + j] == target ? 0 : 255;
+    }
+    cv::Mat result;
+    cv::distanceTransform(notTarget, result, cv::DIST_C, 3, CV_32F);
+    distance.assign(result.begin<float>(), result.end<float>());
 }
 
 float SharedMatting::eP(int i1, int j1, int i2, int j2) const
@@ -482,7 +504,7 @@ float SharedMatting::eP(int i1, int j1, int i2, int j2) const
     float t = 0;
     int prevI = i1;
     int prevJ = j1;
-    cv::Scalar pre = color(i1, j1);
+    const unsigned char* pre = pixel(i1, j1);
     while (true) {
         const int i = static_cast<int>(static_cast<float>(i1) + ei * t + 0.5f);
         const int j = static_cast<int>(static_cast<float>(j1) + ej * t + 0.5f);
@@ -495,7 +517,7 @@ float SharedMatting::eP(int i1, int j1, int i2, int j2) const
         else if (prevJ > j && prevI == i)
             weight = ei;
 
-        const cv::Scalar cur = color(i, j);
+        const unsigned char* cur = pixel(i, j);
         int diff = 0;
         for (int c = 0; c < 3; ++c) {
             const int d = static_cast<int>(cur[c]) - static_cast<int>(pre[c]);
@@ -611,9 +633,14 @@ SharedMatting::Tuple SharedMatting::gatherPoint(const cv::Point& p, std::vector<
 void SharedMatting::gathering()
 {
     std::fill(m_ppTupleIndex.begin(), m_ppTupleIndex.end(), -1);
+    chebyshevDistance(m_ppTrimapValues, m_nWidth, m_nHeight, 255, m_distanceToForeground);
+    chebyshevDistance(m_ppTrimapValues, m_nWidth, m_nHeight, 0, m_distanceToBackground);
     Tuple none{};
     none.found = -1;
     m_tuples.assign(m_unknownPoints.size(), none);
+
+    for (size_t n = 0; n < m_unknownPoints.size(); ++n)
+        m_ppTupleIndex[index(m_unknownPoints[n].x, m_unknownPoints[n].y)] = static_cast<int>(n);
 
     parallelFor(static_cast<int>(m_unknownPoints.size()), pointGrain(), [&](int begin, int end) {
         std::vector<cv::Point> F;
@@ -621,15 +648,14 @@ void SharedMatting::gathering()
         for (int n = begin; n < end; ++n) {
             if (isStopped())
                 break;
-            const cv::Point p = m_unknownPoints[n];
-            m_tuples[n] = gatherPoint(p, F, B);
-            m_ppTupleIndex[index(p.x, p.y)] = n;
+            m_tuples[n] = gatherPoint(m_unknownPoints[n], F, B);
         }
     });
 }
 
-void SharedMatting::refinePoint(const cv::Point& p)
+void SharedMatting::refinePoint(int point)
 {
+    const cv::Point& p = m_unknownPoints[point];
     const int w = m_nWidth;
     const int h = m_nHeight;
     const int xi = p.x;
@@ -696,7 +722,7 @@ void SharedMatting::refinePoint(const cv::Point& p)
     const cv::Scalar bHat =
         static_cast<float>(norm2Sq(cp - bMean)) < sb ? cp : bMean;
 
-    Ftuple& record = m_ftuples[index(xi, yj)];
+    Ftuple& record = m_ftuples[point];
     bool differ = fHat[0] != bHat[0] || fHat[1] != bHat[1] || fHat[2] != bHat[2];
     record.confidence = 1e-8f;
     if (n > 0 && differ) {
@@ -715,22 +741,16 @@ void SharedMatting::refineSample()
 {
     const int w = m_nWidth;
     const int h = m_nHeight;
-    m_ftuples.assign(static_cast<size_t>(w) * h, Ftuple{cv::Scalar(), cv::Scalar(), 0, 0});
+    // Records of the unknown pixels, by their place in m_unknownPoints; a
+    // known pixel's record follows from its colour and label (knownRecord).
+    m_ftuples.assign(m_unknownPoints.size(), Ftuple{cv::Scalar(), cv::Scalar(), 0, 0});
 
     parallelFor(h, rowGrain(), [&](int begin, int end) {
         for (int i = begin; i < end && !isStopped(); ++i) {
             for (int j = 0; j < w; ++j) {
-                if (isStopped())
-                    break;
                 const int v = trimapValue(i, j);
-                if (v != 0 && v != 255)
-                    continue;
-                Ftuple& record = m_ftuples[index(i, j)];
-                record.fg = color(i, j);
-                record.bg = record.fg;
-                record.alpha = v == 255 ? 1.0f : 0.0f;
-                record.confidence = 1;
-                m_ppAlphaValues[index(i, j)] = v;
+                if (v == 0 || v == 255)
+                    m_ppAlphaValues[index(i, j)] = v;
             }
         }
     });
@@ -740,11 +760,13 @@ void SharedMatting::refineSample()
         for (int n = begin; n < end; ++n) {
             if (isStopped())
                 break;
-            refinePoint(m_unknownPoints[n]);
+            refinePoint(n);
         }
     });
 
     std::vector<Tuple>().swap(m_tuples);
+    std::vector<float>().swap(m_distanceToForeground);
+    std::vector<float>().swap(m_distanceToBackground);
 }
 
 void SharedMatting::smoothPoint(const cv::Point& p)
@@ -754,7 +776,8 @@ void SharedMatting::smoothPoint(const cv::Point& p)
     const int xi = p.x;
     const int yj = p.y;
     const cv::Scalar cp = color(xi, yj);
-    const float alphaP = m_ftuples[index(xi, yj)].alpha;
+    Ftuple& record = m_ftuples[m_ppTupleIndex[index(xi, yj)]];
+    const float alphaP = record.alpha;
 
     const int i1 = std::max(0, static_cast<int>(static_cast<float>(xi) - kSmoothRadius));
     const int i2 = std::min(h - 1, static_cast<int>(static_cast<float>(xi) + kSmoothRadius));
@@ -775,21 +798,29 @@ void SharedMatting::smoothPoint(const cv::Point& p)
             const float d = spatialDistance(xi, yj, k, l);
             if (d > kSmoothRadius)
                 continue;
-            const Ftuple& q = m_ftuples[index(k, l)];
-            const double alphaQ = q.alpha;
-            const double g = std::exp(-static_cast<double>(d) * d / kSmoothSigma2) * q.confidence;
+            // A known pixel's record: its colour for both, alpha 0 or 1,
+            // full confidence.
+            const int v = trimapValue(k, l);
+            const bool isKnown = v == 0 || v == 255;
+            const Ftuple* stored = isKnown ? nullptr : &m_ftuples[m_ppTupleIndex[index(k, l)]];
+            const cv::Scalar colour = isKnown ? color(k, l) : cv::Scalar();
+            const cv::Scalar& qfg = isKnown ? colour : stored->fg;
+            const cv::Scalar& qbg = isKnown ? colour : stored->bg;
+            const float qConfidence = isKnown ? 1.0f : stored->confidence;
+            const double alphaQ = isKnown ? (v == 255 ? 1.0f : 0.0f) : stored->alpha;
+            const double g = std::exp(-static_cast<double>(d) * d / kSmoothSigma2) * qConfidence;
             const double wc = d == 0 ? g : g * std::fabs(alphaQ - alphaP);
 
-            fSum += wc * alphaQ * q.fg;
+            fSum += wc * alphaQ * qfg;
             fWeight += wc * alphaQ;
-            bSum += wc * (1 - alphaQ) * q.bg;
+            bSum += wc * (1 - alphaQ) * qbg;
             bWeight += wc * (1 - alphaQ);
 
-            const double spread = q.confidence * alphaQ * (1 - alphaQ);
-            spreadSum += spread * std::sqrt(norm2Sq(q.fg - q.bg));
+            const double spread = qConfidence * alphaQ * (1 - alphaQ);
+            spreadSum += spread * std::sqrt(norm2Sq(qfg - qbg));
             spreadWeight += spread;
 
-            const double delta = known(k, l) ? 1 : 0;
+            const double delta = isKnown ? 1 : 0;
             alphaWeight += g + delta;
             alphaSum += alphaQ * (g + delta);
         }
@@ -806,7 +837,6 @@ void SharedMatting::smoothPoint(const cv::Point& p)
     fp[3] = 0;
     bp[3] = 0;
     // Later points see the smoothed colours of earlier ones.
-    Ftuple& record = m_ftuples[index(xi, yj)];
     record.fg = fp;
     record.bg = bp;
 
@@ -929,7 +959,7 @@ void SharedMatting::localSmooth()
 
 void SharedMatting::setForegoundData()
 {
-    if (m_ftuples.size() != static_cast<size_t>(m_nWidth) * m_nHeight)
+    if (m_ftuples.size() != m_unknownPoints.size())
         return;
     writeRecordColours(m_pForeground, &Ftuple::fg);
 }
@@ -943,7 +973,13 @@ void SharedMatting::writeRecordColours(IplImage* image, cv::Scalar Ftuple::*colo
             unsigned char* row = reinterpret_cast<unsigned char*>(image->imageData)
                 + static_cast<size_t>(i) * image->widthStep;
             for (int j = 0; j < m_nWidth; ++j) {
-                const cv::Scalar& value = m_ftuples[index(i, j)].*colour;
+                if (known(i, j)) {
+                    const unsigned char* px = pixel(i, j);
+                    for (int c = 0; c < 3; ++c)
+                        row[j * 3 + c] = px[c];
+                    continue;
+                }
+                const cv::Scalar& value = m_ftuples[m_ppTupleIndex[index(i, j)]].*colour;
                 for (int c = 0; c < 3; ++c)
                     row[j * 3 + c] = cv::saturate_cast<unsigned char>(static_cast<int>(value[c]));
             }
@@ -962,7 +998,7 @@ void SharedMatting::setBackgoundData()
         m_pBackground = cvCreateImage(cvSize(m_nWidth, m_nHeight), IPL_DEPTH_8U, 3);
         cvZero(m_pBackground);
     }
-    if (m_ftuples.size() != static_cast<size_t>(m_nWidth) * m_nHeight)
+    if (m_ftuples.size() != m_unknownPoints.size())
         return;
     writeRecordColours(m_pBackground, &Ftuple::bg);
 }

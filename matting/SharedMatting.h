@@ -88,7 +88,7 @@ private:
     int expansionRadius() const;
     int expansionLabel(int row, int column, int radius) const;
     Tuple gatherPoint(const cv::Point& p, std::vector<cv::Point>& F, std::vector<cv::Point>& B) const;
-    void refinePoint(const cv::Point& p);
+    void refinePoint(int point);
     void smoothPoint(const cv::Point& p);
     void writeRecordColours(IplImage* image, cv::Scalar Ftuple::*colour);
     // Chunk sizes of the loops over rows and over unknown pixels.
@@ -105,7 +105,16 @@ private:
     float sigma2(const cv::Point& q) const;
 
     cv::Scalar color(int row, int column) const;
-    bool known(int row, int column) const;
+    const unsigned char* pixel(int row, int column) const
+    {
+        return m_pImageData + static_cast<size_t>(row) * m_nImageStep
+            + static_cast<size_t>(column) * m_nImageChannels;
+    }
+    bool known(int row, int column) const
+    {
+        const int v = trimapValue(row, column);
+        return v == 0 || v == 255;
+    }
     int& trimapValue(int row, int column) { return m_ppTrimapValues[index(row, column)]; }
     int trimapValue(int row, int column) const { return m_ppTrimapValues[index(row, column)]; }
     size_t index(int row, int column) const
@@ -116,7 +125,7 @@ private:
     // Points hold the row in x and the column in y.
     std::vector<cv::Point> m_unknownPoints;
     std::vector<Tuple> m_tuples;
-    std::vector<Ftuple> m_ftuples;
+    std::vector<Ftuple> m_ftuples;  // one per entry of m_unknownPoints
     int m_nExpandRadius;
     // Per-pixel arrays of the loaded working image, row-major.
     std::vector<int> m_ppTupleIndex;
@@ -124,6 +133,11 @@ private:
     std::vector<int> m_ppAlphaValues;
     int m_nWidth;
     int m_nHeight;
+
+    // During gathering: how far each pixel is from the nearest known
+    // foreground and background pixel, along the longer axis.
+    std::vector<float> m_distanceToForeground;
+    std::vector<float> m_distanceToBackground;
 
     // The working image during a run.
     const unsigned char* m_pImageData;
