@@ -217,93 +217,96 @@ TEST(OneCut, FixedPixelsFoldIntoTerminalLinks)
 // One cut solved twice: on the plain graph with the graph's own max-flow, and
 // on the compact graph (folded terminals, bin trees of the given degree)
 // with preflow push. The minimum cut's value and the labelling must agree.
-struct LayoutCase {
-    const char* name;
+struct LayoutInput {
     cv::Mat image;
     cv::Mat mask;
     cv::Rect rect;
-    int radius;
-    int maxBinDegree;
 };
-
-void PrintTo(const LayoutCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 // A few colours with noise, so that bins are large and shared by both
 // sides; labels of all four kinds scattered over a rectangle.
-LayoutCase randomCase(const char* name, unsigned seed, cv::Size size, int colours, int radius,
-                      int maxBinDegree)
+LayoutInput randomInput(unsigned seed, cv::Size size, int colours)
 {
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> channel(0, 255), noise(-3, 3),
-        label(0, 19);
+    std::uniform_int_distribution<int> channel(0, 255), noise(-3, 3), label(0, 19);
     std::vector<cv::Vec3b> palette;
     for (int k = 0; k < colours; ++k)
         palette.push_back(cv::Vec3b(channel(rng), channel(rng), channel(rng)));
-    LayoutCase c{name, cv::Mat(size, CV_8UC3), cv::Mat(size, CV_8UC1, cv::Scalar(cv::GC_BGD)),
-                 cv::Rect(size.width / 6, size.height / 6, size.width * 2 / 3, size.height * 2 / 3),
-                 radius, maxBinDegree};
+    LayoutInput in{cv::Mat(size, CV_8UC3), cv::Mat(size, CV_8UC1, cv::Scalar(cv::GC_BGD)),
+                   cv::Rect(size.width / 6, size.height / 6, size.width * 2 / 3, size.height * 2 / 3)};
     // Patches of a colour, so that the smoothness term matters too.
     for (int y = 0; y < size.height; ++y) {
         for (int x = 0; x < size.width; ++x) {
             std::mt19937 patch(seed * 7919u + (y / 3) * 131u + (x / 4));
             const cv::Vec3b base = palette[patch() % colours];
-            cv::Vec3b& px = c.image.at<cv::Vec3b>(y, x);
+            cv::Vec3b& px = in.image.at<cv::Vec3b>(y, x);
             for (int ch = 0; ch < 3; ++ch)
                 px[ch] = cv::saturate_cast<uchar>(base[ch] + noise(rng));
         }
     }
-    c.mask(c.rect).setTo(cv::GC_PR_FGD);
+    in.mask(in.rect).setTo(cv::GC_PR_FGD);
     for (int y = 0; y < size.height; ++y) {
         for (int x = 0; x < size.width; ++x) {
             const int l = label(rng);
             if (l == 0)
-                c.mask.at<uchar>(y, x) = cv::GC_FGD;
+                in.mask.at<uchar>(y, x) = cv::GC_FGD;
             else if (l == 1)
-                c.mask.at<uchar>(y, x) = cv::GC_BGD;
+                in.mask.at<uchar>(y, x) = cv::GC_BGD;
             else if (l == 2)
-                c.mask.at<uchar>(y, x) = cv::GC_PR_BGD;
+                in.mask.at<uchar>(y, x) = cv::GC_PR_BGD;
         }
     }
-    return c;
+    return in;
 }
 
 // A photo at a small working size with a rectangle round the middle, a
 // background stroke along the top and a foreground stroke across the middle.
-LayoutCase photoCase(const char* name, cv::Mat rgb)
+LayoutInput photoInput(const char* file)
 {
-    cv::Mat image;
-    cv::resize(rgb, image, cv::Size(160, 107), 0, 0, cv::INTER_AREA);
-    LayoutCase c{name, image, cv::Mat(image.size(), CV_8UC1, cv::Scalar(cv::GC_BGD)),
-                 cv::Rect(24, 10, 112, 85), 1, kMaxBinDegree};
-    c.mask(c.rect).setTo(cv::GC_PR_FGD);
-    cv::line(c.mask, cv::Point(20, 5), cv::Point(140, 5), cv::Scalar(cv::GC_BGD), 2);
-    cv::line(c.mask, cv::Point(64, 53), cv::Point(96, 56), cv::Scalar(cv::GC_FGD), 2);
-    return c;
+    cv::Mat bgr;
+    if (std::string(file) == "flat") {
+        cv::cvtColor(solvertest::flatColourPhoto(cv::Size(320, 213)), bgr, cv::COLOR_RGB2BGR);
+    } else {
+        bgr = cv::imread(velmora::test::sourceResource(std::string("photos/") + file));
+    }
+    LayoutInput in;
+    if (bgr.empty())
+        return in;
+    cv::resize(bgr, in.image, cv::Size(160, 107), 0, 0, cv::INTER_AREA);
+    in.rect = cv::Rect(24, 10, 112, 85);
+    in.mask = cv::Mat(in.image.size(), CV_8UC1, cv::Scalar(cv::GC_BGD));
+    in.mask(in.rect).setTo(cv::GC_PR_FGD);
+    cv::line(in.mask, cv::Point(20, 5), cv::Point(140, 5), cv::Scalar(cv::GC_BGD), 2);
+    cv::line(in.mask, cv::Point(64, 53), cv::Point(96, 56), cv::Scalar(cv::GC_FGD), 2);
+    return in;
 }
 
-cv::Mat samplePhoto(const char* file)
-{
-    cv::Mat bgr = cv::imread(velmora::test::sourceResource(std::string("photos/") + file));
-    return bgr.empty() ? cv::Mat(64, 64, CV_8UC3, cv::Scalar(0, 0, 0)) : bgr;
-}
+struct LayoutCase {
+    const char* name;
+    const char* photo;  // a sample photo, "flat", or null for a random image
+    unsigned seed;
+    cv::Size size;
+    int colours;
+    int radius;
+    int maxBinDegree;
+};
 
 class CompactLayout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(CompactLayout, FindsTheSameCutAsThePlainGraph)
 {
     const LayoutCase& c = GetParam();
-    cv::Mat image = c.image;
+    const LayoutInput in = c.photo ? photoInput(c.photo) : randomInput(c.seed, c.size, c.colours);
+    ASSERT_FALSE(in.image.empty()) << c.photo;
+    cv::Mat image = in.image;
     Scene scene(image);
-    cv::Mat plain = c.mask.clone();
-    cv::Mat compact = c.mask.clone();
+    cv::Mat plain = in.mask.clone();
+    cv::Mat compact = in.mask.clone();
     OneCutStats plainStats;
     OneCutStats compactStats;
-    oneCut(image, plain, scene.bins, scene.binCount, scene.variance, c.rect, 20.0f, 1.0f, c.radius,
+    oneCut(image, plain, scene.bins, scene.binCount, scene.variance, in.rect, 20.0f, 1.0f, c.radius,
            nullptr, 0, &plainStats);
-    oneCut(image, compact, scene.bins, scene.binCount, scene.variance, c.rect, 20.0f, 1.0f, c.radius,
+    oneCut(image, compact, scene.bins, scene.binCount, scene.variance, in.rect, 20.0f, 1.0f, c.radius,
            nullptr, c.maxBinDegree, &compactStats);
     EXPECT_EQ(plainStats.flow, compactStats.flow);
     EXPECT_EQ(0, cv::countNonZero(plain != compact));
@@ -314,21 +317,16 @@ TEST_P(CompactLayout, FindsTheSameCutAsThePlainGraph)
 
 INSTANTIATE_TEST_SUITE_P(
     Graphs, CompactLayout,
-    testing::Values(randomCase("TwoColoursDegree3", 1, cv::Size(12, 9), 2, 1, 3),
-                    randomCase("ThreeColoursDegree4", 2, cv::Size(20, 15), 3, 1, 4),
-                    randomCase("FourColoursDegree7", 3, cv::Size(31, 17), 4, 1, 7),
-                    randomCase("SixColoursDegree64", 4, cv::Size(40, 30), 6, 1, 64),
-                    randomCase("FewColoursRadius2", 5, cv::Size(24, 18), 3, 2, 5),
-                    randomCase("ManyColoursDegree3", 6, cv::Size(33, 21), 40, 1, 3),
-                    photoCase("FlatColourPhoto", [] {
-                        cv::Mat rgb = solvertest::flatColourPhoto(cv::Size(320, 213));
-                        cv::Mat bgr;
-                        cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
-                        return bgr;
-                    }()),
-                    photoCase("Astronaut", samplePhoto("astronaut.png")),
-                    photoCase("Chelsea", samplePhoto("chelsea.png")),
-                    photoCase("Coffee", samplePhoto("coffee.png"))),
+    testing::Values(LayoutCase{"TwoColoursDegree3", nullptr, 1, cv::Size(12, 9), 2, 1, 3},
+                    LayoutCase{"ThreeColoursDegree4", nullptr, 2, cv::Size(20, 15), 3, 1, 4},
+                    LayoutCase{"FourColoursDegree7", nullptr, 3, cv::Size(31, 17), 4, 1, 7},
+                    LayoutCase{"SixColoursDegree64", nullptr, 4, cv::Size(40, 30), 6, 1, 64},
+                    LayoutCase{"FewColoursRadius2", nullptr, 5, cv::Size(24, 18), 3, 2, 5},
+                    LayoutCase{"ManyColoursDegree3", nullptr, 6, cv::Size(33, 21), 40, 1, 3},
+                    LayoutCase{"FlatColourPhoto", "flat", 0, cv::Size(), 0, 1, kMaxBinDegree},
+                    LayoutCase{"Astronaut", "astronaut.png", 0, cv::Size(), 0, 1, kMaxBinDegree},
+                    LayoutCase{"Chelsea", "chelsea.png", 0, cv::Size(), 0, 1, kMaxBinDegree},
+                    LayoutCase{"Coffee", "coffee.png", 0, cv::Size(), 0, 1, kMaxBinDegree}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
