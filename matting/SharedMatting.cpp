@@ -1,23 +1,19 @@
 #include "SharedMatting.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <climits>
-#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <limits>
-#include <memory>
-#include <mutex>
-#include <thread>
 
 #include <opencv2/imgproc.hpp>
 
 #include "ParallelFor.h"
+#include "RowWavefront.h"
+#include "SharedMattingMath.h"
 #include "TrimapClasses.h"
+
+using namespace sharedmatting;
 
 namespace {
 
@@ -42,11 +38,8 @@ constexpr int kPointGrain = 256;
 constexpr long long kParallelPixels = 300000;
 constexpr int kParallelPoints = 4096;
 
-// Local smoothing: unknown pixels per thread, and how a row waits for the
-// row above.
+// Unknown pixels per thread of the local smoothing.
 constexpr int kSmoothPointsPerThread = 4096;
-constexpr int kSpinsBeforeSleep = 32;
-constexpr std::chrono::milliseconds kStopPoll(10);
 
 void beginPhase(const char* name, clock_t& start)
 {
@@ -59,41 +52,6 @@ void endPhase(clock_t start)
 {
     printf("    over!!!\n%f\n", static_cast<double>(clock() - start) / kPhaseClockDivisor);
     fflush(stdout);
-}
-
-double dot3(const cv::Scalar& a, const cv::Scalar& b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-double norm2Sq(const cv::Scalar& a)
-{
-    return dot3(a, a);
-}
-
-float spatialDistance(int r1, int c1, int r2, int c2)
-{
-    const int dr = r1 - r2;
-    const int dc = c1 - c2;
-    return std::sqrt(static_cast<float>(dr * dr + dc * dc));
-}
-
-// Projection of C on the line from B to F; regularised for nearly equal F
-// and B, else a zero-length pair gives NaN.
-double projection(const cv::Scalar& C, const cv::Scalar& F, const cv::Scalar& B, bool regularised)
-{
-    const cv::Scalar cb = C - B;
-    const cv::Scalar fb = F - B;
-    return dot3(cb, fb) / (norm2Sq(fb) + (regularised ? 1e-7 : 0.0));
-}
-
-// Distance of C from its best blend of F and B, in 0..255 colour units / 255.
-// NaN when F equals B.
-float chromaticDistortion(const cv::Scalar& C, const cv::Scalar& F, const cv::Scalar& B)
-{
-    const double a = static_cast<float>(projection(C, F, B, false));
-    const cv::Scalar blend = C - (a * F + (1 - a) * B);
-    return static_cast<float>(std::sqrt(norm2Sq(blend))) / 255;
 }
 
 } // namespace
@@ -429,230 +387,6 @@ void SharedMatting::expandKnown()
     }
 }
 
-void SharedMatting::sample(const cv::Point& p, std::vector<cv::Point>& F,
-                           std::vector<cv::Point>& B) const
-{
-    const int x = p.x;
-    const int y = p.y;
-    F.clear();
-    B.clear();
-
-    const int start = 3 * (x % 3) + (y % 9);
-    for (int t = 0; t < 5; ++t) {
-        const float theta =
-            static_cast<float>((t * 72 + start * 8) / 180.0) * 3.1415926f;
-        const float sinTheta = std::sin(theta);
-        const float cosTheta = std::cos(theta);
-        bool foundFg = false;
-        bool foundBg = false;
-        for (int s = 1;;) {
-            const int row = static_cast<int>(static_cast<float>(x) + 2 * s * sinTheta);
-            const int col = static_cast<int>(static_cast<float>(y) + 2 * s * cosTheta);
-            if (row >= m_nHeight || row < 0 || col < 0 || col >= m_nWidth)
-                break;
-            const int v = trimapValue(row, col);
-            if (!foundFg && v == 255) {
-                F.push_back(cv::Point(row, col));
-                foundFg = true;
-            } else if (!foundBg && v == 0) {
-                B.push_back(cv::Point(row, col));
-                foundBg = true;
-            }
-            if (foundFg && foundBg)
-                break;
-            // Steps whose pixels all lie nearer than the nearest pixel still
-            // looked for cannot find it: the next k steps move at most
-            // 2k + 1 pixels along either axis.
-            float nearest = std::numeric_limits<float>::max();
-            if (!foundFg)
-                nearest = m_distanceToForeground[index(row, col)];
-            if (!foundBg)
-                nearest = std::min(nearest, m_distanceToBackground[index(row, col)]);
-            const int skip = nearest >= 3.0f ? static_cast<int>(std::min(nearest - 2.0f, 1e6f) / 2) : 0;
-            s += skip + 1;
-        }
-    }
-}
-
-// Distance (pixels along the longer axis) of every pixel to the nearest
-// pixel of the expanded trimap with the given value.
-static void chebyshevDistance(const std::vector<int>& values, int width, int height, int target,
-                              std::vector<float>& distance)
-{
-    cv::Mat notTarget(height, width, CV_8U);
-    for (int i = 0; i < height; ++i) {
-        unsigned char* row = notTarget.ptr<unsigned char>(i);
-        for (int j = 0; j < width; ++j)
-            row[j] = values[static_cast<size_t>(i) * width + j] == target ? 0 : 255;
-    }
-    cv::Mat result;
-    cv::distanceTransform(notTarget, result, cv::DIST_C, 3, CV_32F);
-    distance.assign(result.begin<float>(), result.end<float>());
-}
-
-float SharedMatting::eP(int i1, int j1, int i2, int j2) const
-{
-    const float ci = static_cast<float>(i2 - i1);
-    const float cj = static_cast<float>(j2 - j1);
-    const float z = std::sqrt(ci * ci + cj * cj) + 1e-7f;
-    const float ei = ci / z;
-    const float ej = cj / z;
-    const float stepInc =
-        std::min(1.0f / (std::fabs(ei) + 1e-10f), 1.0f / (std::fabs(ej) + 1e-10f));
-
-    float result = 0;
-    float t = 0;
-    int prevI = i1;
-    int prevJ = j1;
-    const unsigned char* pre = pixel(i1, j1);
-    while (true) {
-        const int i = static_cast<int>(static_cast<float>(i1) + ei * t + 0.5f);
-        const int j = static_cast<int>(static_cast<float>(j1) + ej * t + 0.5f);
-        if (i >= m_nHeight || j >= m_nWidth || i < 0 || j < 0)
-            break;
-
-        float weight = 1;
-        if (prevI > i && prevJ == j)
-            weight = ej;
-        else if (prevJ > j && prevI == i)
-            weight = ei;
-
-        const unsigned char* cur = pixel(i, j);
-        int diff = 0;
-        for (int c = 0; c < 3; ++c) {
-            const int d = static_cast<int>(cur[c]) - static_cast<int>(pre[c]);
-            diff += d * d;
-        }
-        result += weight * static_cast<float>(diff);
-
-        pre = cur;
-        prevI = i;
-        prevJ = j;
-
-        if (std::fabs(ci) <= std::fabs(ei * t) || std::fabs(cj) <= std::fabs(ej * t))
-            break;
-        t += stepInc;
-    }
-    return result;
-}
-
-float SharedMatting::pfP(const cv::Point& p, const std::vector<cv::Point>& F,
-                         const std::vector<cv::Point>& B) const
-{
-    float fmin = 1e10f;
-    for (const cv::Point& f : F)
-        fmin = std::min(fmin, eP(p.x, p.y, f.x, f.y));
-    float bmin = 1e10f;
-    for (const cv::Point& b : B)
-        bmin = std::min(bmin, eP(p.x, p.y, b.x, b.y));
-    return bmin / (fmin + bmin + 1e-10f);
-}
-
-float SharedMatting::nP(int i, int j, const cv::Scalar& F, const cv::Scalar& B) const
-{
-    const int r1 = std::max(0, i - 1);
-    const int r2 = std::min(m_nHeight - 1, i + 1);
-    const int c1 = std::max(0, j - 1);
-    const int c2 = std::min(m_nWidth - 1, j + 1);
-    float result = 0;
-    for (int r = r1; r <= r2; ++r) {
-        for (int c = c1; c <= c2; ++c) {
-            const float m = chromaticDistortion(color(r, c), F, B);
-            result += m * m;
-        }
-    }
-    return result;
-}
-
-float SharedMatting::gP(const cv::Point& p, const cv::Point& fp, const cv::Point& bp, float dpf,
-                        float pf) const
-{
-    const cv::Scalar F = color(fp.x, fp.y);
-    const cv::Scalar B = color(bp.x, bp.y);
-    const float alpha = static_cast<float>(projection(color(p.x, p.y), F, B, true));
-    if (alpha < 0 || alpha > 1.1f)
-        return 1e20f;
-
-    const float np = nP(p.x, p.y, F, B);
-    const float ap = pf + (1 - 2 * pf) * alpha;
-    const float dpb = spatialDistance(p.x, p.y, bp.x, bp.y);
-    return ap * ap * (np * np * np) * dpf * (dpb * dpb * dpb * dpb);
-}
-
-float SharedMatting::sigma2(const cv::Point& q) const
-{
-    const cv::Scalar pc = color(q.x, q.y);
-    const int r1 = std::max(0, q.x - 2);
-    const int r2 = std::min(m_nHeight - 1, q.x + 2);
-    const int c1 = std::max(0, q.y - 2);
-    const int c2 = std::min(m_nWidth - 1, q.y + 2);
-    float sum = 0;
-    int count = 0;
-    for (int r = r1; r <= r2; ++r) {
-        for (int c = c1; c <= c2; ++c) {
-            sum += static_cast<float>(norm2Sq(pc - color(r, c)));
-            ++count;
-        }
-    }
-    return sum / (static_cast<float>(count) + 1e-10f);
-}
-
-SharedMatting::Tuple SharedMatting::gatherPoint(const cv::Point& p, std::vector<cv::Point>& F,
-                                                std::vector<cv::Point>& B) const
-{
-    sample(p, F, B);
-    const float pfp = pfP(p, F, B);
-
-    float gmin = 1e20f;
-    int bestF = -1;
-    int bestB = -1;
-    for (size_t fi = 0; fi < F.size() && !isStopped(); ++fi) {
-        const float dpf = spatialDistance(p.x, p.y, F[fi].x, F[fi].y);
-        for (size_t bi = 0; bi < B.size(); ++bi) {
-            const float gp = gP(p, F[fi], B[bi], dpf, pfp);
-            if (gp < gmin) {
-                gmin = gp;
-                bestF = static_cast<int>(fi);
-                bestB = static_cast<int>(bi);
-            }
-        }
-    }
-
-    Tuple tuple{};
-    tuple.found = -1;
-    if (bestF >= 0) {
-        tuple.fg = color(F[bestF].x, F[bestF].y);
-        tuple.bg = color(B[bestB].x, B[bestB].y);
-        tuple.fgSigma2 = sigma2(F[bestF]);
-        tuple.bgSigma2 = sigma2(B[bestB]);
-        tuple.found = 1;
-    }
-    return tuple;
-}
-
-void SharedMatting::gathering()
-{
-    std::fill(m_ppTupleIndex.begin(), m_ppTupleIndex.end(), -1);
-    chebyshevDistance(m_ppTrimapValues, m_nWidth, m_nHeight, 255, m_distanceToForeground);
-    chebyshevDistance(m_ppTrimapValues, m_nWidth, m_nHeight, 0, m_distanceToBackground);
-    Tuple none{};
-    none.found = -1;
-    m_tuples.assign(m_unknownPoints.size(), none);
-
-    for (size_t n = 0; n < m_unknownPoints.size(); ++n)
-        m_ppTupleIndex[index(m_unknownPoints[n].x, m_unknownPoints[n].y)] = static_cast<int>(n);
-
-    parallelFor(static_cast<int>(m_unknownPoints.size()), pointGrain(), [&](int begin, int end) {
-        std::vector<cv::Point> F;
-        std::vector<cv::Point> B;
-        for (int n = begin; n < end; ++n) {
-            if (isStopped())
-                break;
-            m_tuples[n] = gatherPoint(m_unknownPoints[n], F, B);
-        }
-    });
-}
-
 void SharedMatting::refinePoint(int point)
 {
     const cv::Point& p = m_unknownPoints[point];
@@ -866,89 +600,18 @@ void SharedMatting::localSmooth()
 
     // A pixel's smoothing sees the smoothed colours of the unknown pixels
     // before it (row-major) and the unsmoothed ones of those after it, within
-    // kSmoothReach rows and columns. Rows run on several threads at once, each
-    // held kSmoothReach + 1 columns behind the row above: what a row has
-    // published as done is at most what the row above lets it do, so every
-    // pixel sees exactly what it would see in one pass over the list.
+    // kSmoothReach rows and columns.
     std::vector<int> rowStart(static_cast<size_t>(h) + 1, 0);
     for (const cv::Point& p : m_unknownPoints)
         ++rowStart[p.x + 1];
     for (int r = 0; r < h; ++r)
         rowStart[r + 1] += rowStart[r];
-
-    // Per row: every unknown pixel left of this column is smoothed (INT_MAX:
-    // the whole row, and the rows above it).
-    const std::unique_ptr<std::atomic<int>[]> done(new std::atomic<int>[static_cast<size_t>(h)]);
-    for (int r = 0; r < h; ++r)
-        done[r].store(-1, std::memory_order_relaxed);
-    std::atomic<int> nextRow{0};
-    const int lag = kSmoothReach + 1;
-
-    // A row that must wait spins briefly, then sleeps until some row
-    // publishes (or for a polling step, to see a stop).
-    std::mutex waitMutex;
-    std::condition_variable advanced;
-    std::atomic<int> sleepers{0};
-    auto publish = [&](int r, int nextColumn, int above) {
-        const int limit = above == INT_MAX ? INT_MAX : above - lag;
-        done[r].store(std::min(nextColumn, limit));
-        if (sleepers.load() > 0) {
-            { std::lock_guard<std::mutex> lock(waitMutex); }
-            advanced.notify_all();
-        }
-    };
-    // Waits until the row above has smoothed everything left of column,
-    // passing its progress on meanwhile; false when the run is stopped.
-    auto follow = [&](int r, int column, int nextColumn, int& above) {
-        int spins = 0;
-        while (above < column) {
-            if (isStopped())
-                return false;
-            if (++spins <= kSpinsBeforeSleep) {
-                std::this_thread::yield();
-            } else {
-                ++sleepers;
-                std::unique_lock<std::mutex> lock(waitMutex);
-                advanced.wait_for(lock, kStopPoll, [&] {
-                    return done[r - 1].load() != above || isStopped();
-                });
-                --sleepers;
-            }
-            const int now = done[r - 1].load(std::memory_order_acquire);
-            if (now != above) {
-                above = now;
-                publish(r, nextColumn, above);
-                spins = 0;
-            }
-        }
-        return true;
-    };
-
-    auto smoothRows = [&]() {
-        for (;;) {
-            const int r = nextRow.fetch_add(1);
-            if (r >= h)
-                return;
-            int above = r == 0 ? INT_MAX : done[r - 1].load(std::memory_order_acquire);
-            for (int n = rowStart[r]; n < rowStart[r + 1]; ++n) {
-                const cv::Point& p = m_unknownPoints[n];
-                publish(r, p.y, above);
-                if (r > 0 && !follow(r, p.y + lag, p.y, above))
-                    return;
-                if (isStopped())
-                    return;
-                smoothPoint(p);
-            }
-            // The row counts as done once the rows above are.
-            publish(r, INT_MAX, above);
-            if (r > 0 && !follow(r, INT_MAX, INT_MAX, above))
-                return;
-        }
-    };
     // Rows wait on each other: a few thousand pixels are not worth it.
     const int points = static_cast<int>(m_unknownPoints.size());
-    const int threads = std::max(1, std::min({mattingThreads(), h, points / kSmoothPointsPerThread}));
-    parallelFor(threads, 1, [&](int, int) { smoothRows(); });
+    const int threads = std::max(1, std::min(mattingThreads(), points / kSmoothPointsPerThread));
+    runRowWavefront(
+        h, rowStart, [this](int n) { return m_unknownPoints[n].y; }, kSmoothReach, threads,
+        [this](int n) { smoothPoint(m_unknownPoints[n]); }, m_nStop);
 
     setForegoundData();
     setBackgoundData();
