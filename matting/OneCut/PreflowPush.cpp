@@ -15,9 +15,9 @@ PreflowPush::PreflowPush(Graph<int, int, int>& graph)
     : m_n(graph.get_node_num()), m_flow(graph.get_flow()), m_work(0), m_maxActive(0),
       m_maxLabel(0)
 {
-    typedef Graph<int, int, int>::arc Arc;
+    typedef Graph<int, int, int>::arc GraphArc;
     const int arcs = graph.get_arc_num();
-    Arc* base = graph.get_first_arc();
+    GraphArc* base = graph.get_first_arc();
 
     // Arcs grouped by tail. The graph stores every arc right before or
     // after its sister.
@@ -35,15 +35,13 @@ PreflowPush::PreflowPush(Graph<int, int, int>& graph)
     std::vector<int> fill(m_first.begin(), m_first.end() - 1);
     for (int a = 0; a < arcs; ++a)
         slot[a] = fill[tail[a]]++;
-    m_head.resize(static_cast<size_t>(arcs));
-    m_sister.resize(static_cast<size_t>(arcs));
-    m_rcap.resize(static_cast<size_t>(arcs));
+    m_arcs.resize(static_cast<size_t>(arcs));
     for (int a = 0; a < arcs; ++a) {
-        Arc* arc = base + a;
-        const int s = slot[a];
-        m_sister[s] = slot[arc->sister - base];
-        m_head[s] = tail[arc->sister - base];
-        m_rcap[s] = graph.get_rcap(arc);
+        GraphArc* arc = base + a;
+        Arc& out = m_arcs[slot[a]];
+        out.sister = slot[arc->sister - base];
+        out.head = tail[arc->sister - base];
+        out.rcap = graph.get_rcap(arc);
     }
 
     // Every source link starts saturated: its capacity is the node's excess.
@@ -116,8 +114,8 @@ void PreflowPush::globalRelabel()
         const int v = m_queue[q];
         const int next = m_label[v] + 1;
         for (int a = m_first[v]; a < m_first[v + 1]; ++a) {
-            const int w = m_head[a];
-            if (m_label[w] == m_n && m_rcap[m_sister[a]] > 0) {
+            const int w = m_arcs[a].head;
+            if (m_label[w] == m_n && m_arcs[m_arcs[a].sister].rcap > 0) {
                 m_label[w] = next;
                 m_queue.push_back(w);
             }
@@ -153,8 +151,8 @@ void PreflowPush::relabel(int v)
     int lowest = m_sinkCap[v] > 0 ? 0 : m_n;
     int lowestArc = m_first[v];
     for (int a = m_first[v]; a < m_first[v + 1]; ++a) {
-        if (m_rcap[a] > 0 && m_label[m_head[a]] < lowest) {
-            lowest = m_label[m_head[a]];
+        if (m_arcs[a].rcap > 0 && m_label[m_arcs[a].head] < lowest) {
+            lowest = m_label[m_arcs[a].head];
             lowestArc = a;
         }
     }
@@ -177,14 +175,15 @@ void PreflowPush::discharge(int v)
         const int end = m_first[v + 1];
         int a = m_current[v];
         for (; a < end; ++a) {
-            if (m_rcap[a] <= 0)
+            Arc& arc = m_arcs[a];
+            if (arc.rcap <= 0)
                 continue;
-            const int w = m_head[a];
+            const int w = arc.head;
             if (m_label[w] != d - 1)
                 continue;
-            const long long delta = std::min<long long>(m_excess[v], m_rcap[a]);
-            m_rcap[a] -= static_cast<int>(delta);
-            m_rcap[m_sister[a]] += static_cast<int>(delta);
+            const long long delta = std::min<long long>(m_excess[v], arc.rcap);
+            arc.rcap -= static_cast<int>(delta);
+            m_arcs[arc.sister].rcap += static_cast<int>(delta);
             if (m_excess[w] == 0) {
                 removeInactive(w);
                 pushActive(w);
@@ -224,8 +223,8 @@ void PreflowPush::labelSinkSide()
     for (size_t q = 0; q < m_queue.size(); ++q) {
         const int v = m_queue[q];
         for (int a = m_first[v]; a < m_first[v + 1]; ++a) {
-            const int w = m_head[a];
-            if (!m_sinkSide[w] && m_rcap[m_sister[a]] > 0) {
+            const int w = m_arcs[a].head;
+            if (!m_sinkSide[w] && m_arcs[m_arcs[a].sister].rcap > 0) {
                 m_sinkSide[w] = 1;
                 m_queue.push_back(w);
             }
@@ -235,7 +234,7 @@ void PreflowPush::labelSinkSide()
 
 long long PreflowPush::maxflow(const std::atomic<int>* stop)
 {
-    const long long arcs = static_cast<long long>(m_head.size());
+    const long long arcs = static_cast<long long>(m_arcs.size());
     const long long globalWork = kGlobalWorkPerNode * m_n + arcs / 2;
     globalRelabel();
     int sinceStopCheck = 0;

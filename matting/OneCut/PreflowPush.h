@@ -43,10 +43,14 @@ private:
     int m_n;
     long long m_flow;
     long long m_work;
+    struct Arc {
+        int head;
+        int sister;  // the reverse arc
+        int rcap;    // residual capacity
+    };
+
     std::vector<int> m_first;       // per node, then one past the last arc
-    std::vector<int> m_head;        // per arc
-    std::vector<int> m_sister;      // per arc: the reverse arc
-    std::vector<int> m_rcap;        // per arc: residual capacity
+    std::vector<Arc> m_arcs;        // grouped by tail
     std::vector<long long> m_excess;
     std::vector<long long> m_sinkCap;  // residual capacity to the sink
     std::vector<int> m_label;       // distance to the sink; m_n: cut off
