@@ -19,8 +19,7 @@ PreflowPush::PreflowPush(Graph<int, int, int>& graph)
     const int arcs = graph.get_arc_num();
     GraphArc* base = graph.get_first_arc();
 
-    // Arcs grouped by tail. The graph stores every arc right before or
-    // after its sister.
+    // Arcs grouped by tail (an arc's tail is its sister's head).
     std::vector<int> tail(static_cast<size_t>(arcs));
     m_first.assign(static_cast<size_t>(m_n) + 1, 0);
     for (int a = 0; a < arcs; ++a) {
