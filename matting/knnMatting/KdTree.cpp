@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kLeafSize = 2;
+constexpr int kLeafSize = 1;
 // Levels built one after the other before the subtrees below them are built
 // at once (2^6 = 64 subtrees).
 constexpr int kTopDepth = 6;
