@@ -55,23 +55,6 @@ void scalePositions(std::vector<float>& features, float divisor)
     }
 }
 
-// The forest may leave a slot unfilled: such a neighbour becomes the point
-// itself, a self pair that adds nothing to the Laplacian.
-void storePairs(const std::vector<uint32_t>& indices, int n, int k, uint32_t* pairs)
-{
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < k; ++j) {
-            uint32_t m = indices[static_cast<size_t>(i) * k + j];
-            if (m == kKnnNotFound || m >= static_cast<uint32_t>(n))
-                m = static_cast<uint32_t>(i);
-            const uint32_t a = std::min<uint32_t>(i, m);
-            const uint32_t b = std::max<uint32_t>(i, m);
-            pairs[2 * (static_cast<size_t>(i) * k + j)] = a;
-            pairs[2 * (static_cast<size_t>(i) * k + j) + 1] = b;
-        }
-    }
-}
-
 struct MonitorData
 {
     const viennacl::compressed_matrix<float>* matrix;
@@ -278,16 +261,10 @@ IMAGE_BUFFER* knnMatting(const IMAGE_BUFFER* image, const IMAGE_BUFFER* trimap, 
 
     auto start = std::chrono::steady_clock::now();
     std::vector<float> features = knnFeatures(image, positionScale);
-    std::vector<uint32_t> pairs(static_cast<size_t>(N) * (kNeighbours + 1) * 2);
-
-    std::vector<uint32_t> indices = knnQuery(features.data(), N, kNeighbours, 30, stop);
-    storePairs(indices, N, kNeighbours, pairs.data());
+    const std::vector<uint32_t> neighbours = knnQuery(features.data(), N, kNeighbours, 30, stop);
     if (!stopped(stop))
         scalePositions(features, 100.0f);
-
-    indices = knnQuery(features.data(), N, 1, 3, stop);
-    storePairs(indices, N, 1, pairs.data() + static_cast<size_t>(N) * kNeighbours * 2);
-    indices = std::vector<uint32_t>();
+    const std::vector<uint32_t> nearest = knnQuery(features.data(), N, 1, 3, stop);
     if (!stopped(stop))
         scalePositions(features, 100.0f);
     if (stats)
@@ -295,13 +272,14 @@ IMAGE_BUFFER* knnMatting(const IMAGE_BUFFER* image, const IMAGE_BUFFER* trimap, 
     if (stopped(stop))
         return nullptr;
 
-    // A = L + C, built in one pass.
+    // A = L + C, built in one pass from the neighbour lists (a slot no
+    // neighbour filled names no point and adds nothing).
     start = std::chrono::steady_clock::now();
-    const SparseRows A =
-        buildKnnLaplacian(features.data(), N, kDimension, pairs.data(),
-                          static_cast<size_t>(N) * (kNeighbours + 1), constraint.data(), stop);
+    const SparseRows A = buildKnnLaplacian(
+        features.data(), N, kDimension,
+        {NeighbourList{neighbours.data(), kNeighbours}, NeighbourList{nearest.data(), 1}},
+        constraint.data(), stop);
     features = std::vector<float>();
-    pairs = std::vector<uint32_t>();
     constraint = std::vector<float>();
     if (stats)
         stats->buildMs = msSince(start);

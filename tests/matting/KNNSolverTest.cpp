@@ -2,6 +2,7 @@
 #include "KNNQuery.h"
 #include "KNNSolver.h"
 #include "OpenCLProbe.h"
+#include "SparseRows.h"
 #include "ParallelFor.h"
 
 #include "SyntheticMatte.h"
@@ -139,6 +140,16 @@ TEST(KNNSolver, LaplacianIsSymmetricWithZeroRowSums)
     EXPECT_LT(arma::abs(rowSums).max(), 1e-4f);
     // Off-diagonal weights are negative, the diagonal positive.
     EXPECT_GT(arma::Col<float>(L.diag()).min(), 0.0f);
+
+    // Built straight from the neighbour lists, the matrix is the same.
+    const SparseRows rows =
+        buildKnnLaplacian(features.data(), n, 5, {NeighbourList{neighbours.data(), 10}}, nullptr, nullptr);
+    ASSERT_EQ(n, rows.size);
+    arma::SpMat<float> fromLists(n, n);
+    for (int r = 0; r < n; ++r)
+        for (int k = rows.rowStart[r]; k < rows.rowStart[r + 1]; ++k)
+            fromLists(r, rows.column[k]) = rows.value[k];
+    EXPECT_EQ(0u, arma::SpMat<float>(L - fromLists).n_nonzero);
 }
 
 TEST(KNNSolver, LaplacianEdgeWeights)
