@@ -171,8 +171,12 @@ void KdTree::query(const float* q, int k, int maxComparisons, uint32_t* out, uin
             const float diff = q[n.dimension] - n.split;
             const int nearSide = diff < 0 ? n.left : n.right;
             const int farSide = diff < 0 ? n.right : n.left;
-            heap.push_back(Candidate{std::max(c.bound, diff * diff), farSide});
-            std::push_heap(heap.begin(), heap.end());
+            // A far side no nearer than the k-th best found can never help.
+            const float bound = std::max(c.bound, diff * diff);
+            if (found < k || bound < bestDistance[k - 1]) {
+                heap.push_back(Candidate{bound, farSide});
+                std::push_heap(heap.begin(), heap.end());
+            }
             node = nearSide;
         }
 
