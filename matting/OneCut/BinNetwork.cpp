@@ -20,9 +20,14 @@ void BinNetwork::build(Graph<int, int, int>* graph, const cv::Mat& binIndex, int
     const int rows = binIndex.rows;
     const int cols = binIndex.cols;
     const int pixelCount = rows * cols;
+    m_pixelCount = pixelCount;
+    m_binCount = binCount;
     m_binCapacity = binCapacity;
     m_attach.resize(static_cast<size_t>(pixelCount));
-    std::vector<int> pixelBin(static_cast<size_t>(pixelCount));
+    m_pixelArc.assign(static_cast<size_t>(pixelCount), -1);
+    m_treeArcs.clear();
+    std::vector<int>& pixelBin = m_pixelBin;
+    pixelBin.resize(static_cast<size_t>(pixelCount));
 
     std::vector<int> binSizes(static_cast<size_t>(binCount), 0);
     for (int r = 0; r < rows; ++r) {
@@ -72,6 +77,7 @@ void BinNetwork::build(Graph<int, int, int>* graph, const cv::Mat& binIndex, int
                 for (int k = 0; k < levelSize; ++k) {
                     const int parent = top ? 0 : k / fanIn;
                     const int cap = treeArcCapacity(binCapacity, below[k]);
+                    m_treeArcs.push_back({graph->get_arc_num(), levelFirst + k, parentFirst + parent});
                     graph->add_edge(levelFirst + k, parentFirst + parent, cap, cap);
                     parentBelow[parent] += below[k];
                 }
@@ -92,5 +98,51 @@ void BinNetwork::build(Graph<int, int, int>* graph, const cv::Mat& binIndex, int
             m_attach[p] = -1;
         else
             m_attach[p] = firstLeaf[b] < 0 ? pixelCount + b : firstLeaf[b] + seen[b]++ / fanIn;
+    }
+}
+
+void BinNetwork::sendThroughBins(Graph<int, int, int>* graph) const
+{
+    if (m_binCapacity <= 0)
+        return;
+    typedef Graph<int, int, int>::arc Arc;
+
+    // What each bin's node can still give to the sink, handed out to its
+    // pixels with source capacity in visiting order.
+    std::vector<long long> room(static_cast<size_t>(m_binCount));
+    for (int b = 0; b < m_binCount; ++b)
+        room[b] = std::max(0, -graph->get_trcap(m_pixelCount + b));
+
+    std::vector<long long> up(static_cast<size_t>(graph->get_node_num()), 0);
+    Arc* arcs = graph->get_first_arc();
+    for (int p = 0; p < m_pixelCount; ++p) {
+        const int b = m_pixelBin[p];
+        if (m_pixelArc[p] < 0 || room[b] <= 0)
+            continue;
+        const int tr = graph->get_trcap(p);
+        if (tr <= 0)
+            continue;
+        const int flow = static_cast<int>(std::min<long long>(std::min(tr, m_binCapacity), room[b]));
+        room[b] -= flow;
+        graph->add_tweights(p, 0, flow);  // counts the path's flow once
+        Arc* a = arcs + m_pixelArc[p];
+        graph->set_rcap(a, a->r_cap - flow);
+        graph->set_rcap(a->sister, a->sister->r_cap + flow);
+        up[m_attach[p]] += flow;
+    }
+    for (const TreeArc& t : m_treeArcs) {
+        const long long flow = up[t.child];
+        if (!flow)
+            continue;
+        Arc* a = arcs + t.arc;
+        graph->set_rcap(a, static_cast<int>(a->r_cap - flow));
+        graph->set_rcap(a->sister, static_cast<int>(a->sister->r_cap + flow));
+        up[t.parent] += flow;
+    }
+    for (int b = 0; b < m_binCount; ++b) {
+        const long long sent = up[m_pixelCount + b];
+        if (sent)
+            graph->set_trcap(m_pixelCount + b,
+                             static_cast<int>(graph->get_trcap(m_pixelCount + b) + sent));
     }
 }

@@ -27,12 +27,33 @@ public:
 
     // Adds pixel's bin arc (binCapacity both ways) to its leaf, or to its
     // bin's node.
-    void addPixelArc(Graph<int, int, int>* graph, int pixel) const
+    void addPixelArc(Graph<int, int, int>* graph, int pixel)
     {
+        m_pixelArc[pixel] = graph->get_arc_num();
         graph->add_edge(pixel, m_attach[pixel], m_binCapacity, m_binCapacity);
     }
 
+    // Sends, before the max-flow run, what each bin can pass straight from
+    // its pixels' source links to its own node's sink link (the sink links
+    // of the fixed background pixels of its colour). The residual graph of
+    // this flow has the same maximum flow and the same cut; on photos with
+    // few colours the bins carry much of the flow, which the tree-growing
+    // solver would otherwise move one unit per augmenting path. Call once
+    // the terminal links are complete.
+    void sendThroughBins(Graph<int, int, int>* graph) const;
+
 private:
+    struct TreeArc {
+        int arc;  // index of the child -> parent arc
+        int child;
+        int parent;
+    };
+
+    int m_pixelCount = 0;
+    int m_binCount = 0;
     int m_binCapacity = 0;
-    std::vector<int> m_attach;  // per pixel; -1 for fixed pixels
+    std::vector<int> m_attach;        // per pixel; -1 for fixed pixels
+    std::vector<int> m_pixelBin;      // per pixel
+    std::vector<int> m_pixelArc;      // per pixel: its bin arc, or -1
+    std::vector<TreeArc> m_treeArcs;  // every child's arc before its parent's
 };

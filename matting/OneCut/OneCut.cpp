@@ -8,7 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "BinNetwork.h"
-#include "PreflowPush.h"
+#include "MinCutRace.h"
 
 namespace {
 
@@ -106,7 +106,8 @@ void addLinkToSide(Graph<int, int, int>* graph, int node, uchar side, long long 
 int addSmoothnessAndL1SeparationTerm(Graph<int, int, int>* graph, cv::Mat& image, cv::Mat& mask,
                                      cv::Mat& binIndex, cv::Rect rect, int binCount,
                                      float edgeVariance, float smoothWeight,
-                                     float separationWeight, int radius, int maxBinDegree)
+                                     float separationWeight, int radius, int maxBinDegree,
+                                     BinNetwork* network)
 {
     // A flat image has no contrast to scale the smoothness by (a non-finite
     // variance neither).
@@ -137,7 +138,8 @@ int addSmoothnessAndL1SeparationTerm(Graph<int, int, int>* graph, cv::Mat& image
         }
     }
     const bool binArcs = binCapacity > 0 || !compact;
-    BinNetwork bins;
+    BinNetwork local;
+    BinNetwork& bins = network ? *network : local;
     bins.build(graph, binIndex, binCount, binCapacity, binArcs ? maxBinDegree : 0, fixed);
 
     for (int r = 0; r < rows; ++r) {
@@ -262,19 +264,22 @@ void oneCut(cv::InputArray imageArray, cv::InputOutputArray maskArray, cv::Mat b
                                nullptr);
     graph.add_node(pixelCount + binCount);
 
-    addSmoothnessAndL1SeparationTerm(&graph, image, mask, binIndex, rect, binCount, edgeVariance,
-                                     smoothWeight, separationWeight, radius, maxBinDegree);
+    BinNetwork bins;
+    const bool binsBuilt =
+        addSmoothnessAndL1SeparationTerm(&graph, image, mask, binIndex, rect, binCount, edgeVariance,
+                                         smoothWeight, separationWeight, radius, maxBinDegree,
+                                         &bins) == 0;
     addWeights(&graph, image, mask);
 
     long long flow = 0;
-    std::vector<char> sink(static_cast<size_t>(pixelCount));
+    std::vector<char> sink;
     if (maxBinDegree >= 3) {
-        PreflowPush solver(graph);
-        flow = solver.maxflow(stop);
-        for (int p = 0; p < pixelCount; ++p)
-            sink[p] = solver.isSink(p);
+        if (binsBuilt)
+            bins.sendThroughBins(&graph);
+        flow = raceMinCut(graph, pixelCount, stop, sink);
     } else {
         flow = graph.maxflow(stop, false, nullptr);
+        sink.resize(static_cast<size_t>(pixelCount));
         for (int p = 0; p < pixelCount; ++p)
             sink[p] = graph.what_segment(p, Graph<int, int, int>::SOURCE) == Graph<int, int, int>::SINK;
     }

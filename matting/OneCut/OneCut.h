@@ -4,15 +4,17 @@
 
 #include <opencv2/core.hpp>
 
+#include "BinNetwork.h"
 #include "Graph.h"
 
 // The graph's layout and solver. From 3 up (the cut's default): pixels
 // whose definite label no cut can overturn are folded into the terminals,
 // arcs without capacity are left out, a colour bin with more pixels than this
-// becomes a tree of sub-nodes (BinNetwork), and preflow push (PreflowPush)
-// finds the cut. Below 3: every pixel is a node joined to its neighbours and
-// to its bin's single node, solved by the graph's own maxflow. Both find the
-// same minimum cut value and the same labelling.
+// becomes a tree of sub-nodes, the flow each bin passes straight to the sink
+// is sent first (BinNetwork), and the graph's maxflow and preflow push race
+// for the cut (raceMinCut). Below 3: every pixel is a node joined to its
+// neighbours and to its bin's single node, solved by the graph's own maxflow.
+// Both find the same minimum cut value and the same labelling.
 constexpr int kMaxBinDegree = 64;
 
 // What one cut built and found, for tests and benchmarks.
@@ -45,13 +47,14 @@ int getl1penalty(cv::Mat& binIndex, cv::Mat& mask, int binCount);
 // Contrast-sensitive edges between neighbouring pixels and the edges that
 // tie every pixel to its colour bin's node, in the layout maxBinDegree
 // chooses (see kMaxBinDegree; sub-nodes of the bin trees are added to the
-// graph here). -1 (nothing added) when the image has no contrast to scale
-// by.
+// graph here; network, when given, keeps the bins' layout). -1 (nothing
+// added) when the image has no contrast to scale by.
 int addSmoothnessAndL1SeparationTerm(Graph<int, int, int>* graph, cv::Mat& image, cv::Mat& mask,
                                      cv::Mat& binIndex, cv::Rect rect, int binCount,
                                      float edgeVariance, float smoothWeight,
                                      float separationWeight, int radius,
-                                     int maxBinDegree = kMaxBinDegree);
+                                     int maxBinDegree = kMaxBinDegree,
+                                     BinNetwork* network = nullptr);
 
 // Terminal links from the labels: definite labels are held firmly, probable
 // ones lean slightly towards the object.
