@@ -8,6 +8,7 @@
 #include "CutStatistics.h"
 #include "FlatPhoto.h"
 #include "OneCut.h"
+#include "ParallelFor.h"
 #include "ScratchHome.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -310,6 +311,16 @@ TEST_P(CompactLayout, FindsTheSameCutAsThePlainGraph)
            nullptr, c.maxBinDegree, &compactStats);
     EXPECT_EQ(plainStats.flow, compactStats.flow);
     EXPECT_EQ(0, cv::countNonZero(plain != compact));
+
+    // On one thread preflow push alone solves the compact graph.
+    setMattingThreads(1);
+    cv::Mat pushed = in.mask.clone();
+    OneCutStats pushedStats;
+    oneCut(image, pushed, scene.bins, scene.binCount, scene.variance, in.rect, 20.0f, 1.0f, c.radius,
+           nullptr, c.maxBinDegree, &pushedStats);
+    setMattingThreads(0);
+    EXPECT_EQ(plainStats.flow, pushedStats.flow);
+    EXPECT_EQ(0, cv::countNonZero(plain != pushed));
     // Both sides are present, so the cut decided something.
     EXPECT_GT(cv::countNonZero(plain == cv::GC_FGD), 0);
     EXPECT_GT(cv::countNonZero(plain == cv::GC_BGD), 0);
