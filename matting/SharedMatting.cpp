@@ -100,7 +100,7 @@ void SharedMatting::initData()
 void SharedMatting::releaseLoadData()
 {
     std::vector<int>().swap(m_ppTupleIndex);
-    std::vector<int>().swap(m_ppTrimapValues);
+    std::vector<unsigned char>().swap(m_ppTrimapValues);
     std::vector<int>().swap(m_ppAlphaValues);
     m_nWidth = 0;
     m_nHeight = 0;
@@ -383,7 +383,7 @@ void SharedMatting::expandKnown()
     for (const labelPoint& lp : pending) {
         if (isStopped())
             break;
-        trimapValue(lp.x, lp.y) = lp.label;
+        trimapValue(lp.x, lp.y) = static_cast<unsigned char>(lp.label);
     }
 }
 
@@ -499,8 +499,8 @@ void SharedMatting::refineSample()
     });
 
     std::vector<Tuple>().swap(m_tuples);
-    std::vector<float>().swap(m_distanceToForeground);
-    std::vector<float>().swap(m_distanceToBackground);
+    std::vector<unsigned short>().swap(m_distanceToForeground);
+    std::vector<unsigned short>().swap(m_distanceToBackground);
 }
 
 void SharedMatting::smoothPoint(const cv::Point& p)

@@ -115,7 +115,7 @@ private:
         const int v = trimapValue(row, column);
         return v == 0 || v == 255;
     }
-    int& trimapValue(int row, int column) { return m_ppTrimapValues[index(row, column)]; }
+    unsigned char& trimapValue(int row, int column) { return m_ppTrimapValues[index(row, column)]; }
     int trimapValue(int row, int column) const { return m_ppTrimapValues[index(row, column)]; }
     size_t index(int row, int column) const
     {
@@ -129,15 +129,15 @@ private:
     int m_nExpandRadius;
     // Per-pixel arrays of the loaded working image, row-major.
     std::vector<int> m_ppTupleIndex;
-    std::vector<int> m_ppTrimapValues;
+    std::vector<unsigned char> m_ppTrimapValues;  // trimap bytes, as changed by expansion
     std::vector<int> m_ppAlphaValues;
     int m_nWidth;
     int m_nHeight;
 
     // During gathering: how far each pixel is from the nearest known
     // foreground and background pixel, along the longer axis.
-    std::vector<float> m_distanceToForeground;
-    std::vector<float> m_distanceToBackground;
+    std::vector<unsigned short> m_distanceToForeground;
+    std::vector<unsigned short> m_distanceToBackground;
 
     // The working image during a run.
     const unsigned char* m_pImageData;

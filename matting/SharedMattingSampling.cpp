@@ -48,23 +48,22 @@ void SharedMatting::sample(const cv::Point& p, std::vector<cv::Point>& F,
             // Steps whose pixels all lie nearer than the nearest pixel still
             // looked for cannot find it: the next k steps move at most
             // 2k + 1 pixels along either axis.
-            float nearest = std::numeric_limits<float>::max();
+            int nearest = std::numeric_limits<int>::max();
             if (!foundFg)
                 nearest = m_distanceToForeground[index(row, col)];
             if (!foundBg)
-                nearest = std::min(nearest, m_distanceToBackground[index(row, col)]);
-            const int skip = nearest >= 3.0f ? static_cast<int>(std::min(nearest - 2.0f, 1e6f) / 2) : 0;
-            s += skip + 1;
+                nearest = std::min<int>(nearest, m_distanceToBackground[index(row, col)]);
+            s += (nearest >= 3 ? (nearest - 2) / 2 : 0) + 1;
         }
     }
 }
 
-// Distance (pixels along the longer axis) of every pixel to the nearest
-// pixel of the expanded trimap with the given value.
 namespace {
 
-void chebyshevDistance(const std::vector<int>& values, int width, int height, int target,
-                              std::vector<float>& distance)
+// Distance (pixels along the longer axis, at most 65535) of every pixel to
+// the nearest pixel of the expanded trimap with the given value.
+void chebyshevDistance(const std::vector<unsigned char>& values, int width, int height, int target,
+                       std::vector<unsigned short>& distance)
 {
     cv::Mat notTarget(height, width, CV_8U);
     for (int i = 0; i < height; ++i) {
@@ -74,7 +73,13 @@ void chebyshevDistance(const std::vector<int>& values, int width, int height, in
     }
     cv::Mat result;
     cv::distanceTransform(notTarget, result, cv::DIST_C, 3, CV_32F);
-    distance.assign(result.begin<float>(), result.end<float>());
+    distance.resize(static_cast<size_t>(width) * height);
+    for (int i = 0; i < height; ++i) {
+        const float* row = result.ptr<float>(i);
+        for (int j = 0; j < width; ++j)
+            distance[static_cast<size_t>(i) * width + j] =
+                static_cast<unsigned short>(std::min(row[j], 65535.0f));
+    }
 }
 
 } // namespace
