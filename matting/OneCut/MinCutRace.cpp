@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -48,36 +49,56 @@ long long raceMinCut(Graph<int, int, int>& graph, int count, const std::atomic<i
     long long treesFlow = 0;
     long long pushFlow = 0;
 
-    // A solver that returns without being told to stop has the answer.
-    auto finish = [&](int who, std::atomic<int>& own, std::atomic<int>& other) {
+    std::exception_ptr error;
+
+    // A solver that returns without being told to stop has the answer; one
+    // that fails (out of memory) stops the other and the error is passed on.
+    auto finish = [&](int who, std::atomic<int>& own, std::atomic<int>& other,
+                      std::exception_ptr failure) {
         std::lock_guard<std::mutex> lock(mutex);
-        if (!own.load() && winner < 0) {
+        if (failure) {
+            if (!error)
+                error = failure;
+            own.store(1);
+            other.store(1);
+        } else if (!own.load() && winner < 0) {
             winner = who;
             other.store(1);
         }
         --running;
         changed.notify_all();
     };
+    auto runTrees = [&] {
+        std::exception_ptr failure;
+        try {
+            treesFlow = graph.maxflow(&stopTrees, false, nullptr);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finish(0, stopTrees, stopPush, failure);
+    };
+    auto runPush = [&] {
+        std::exception_ptr failure;
+        try {
+            pushFlow = push.maxflow(&stopPush);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finish(1, stopPush, stopTrees, failure);
+    };
 
     std::thread trees;
     try {
-        trees = std::thread([&] {
-            treesFlow = graph.maxflow(&stopTrees, false, nullptr);
-            finish(0, stopTrees, stopPush);
-        });
+        trees = std::thread(runTrees);
     } catch (const std::system_error&) {
         return pushCut(push.maxflow(stop));
     }
     std::thread pushing;
     try {
-        pushing = std::thread([&] {
-            pushFlow = push.maxflow(&stopPush);
-            finish(1, stopPush, stopTrees);
-        });
+        pushing = std::thread(runPush);
     } catch (const std::system_error&) {
         // No second thread: preflow push runs here, the trees go on meanwhile.
-        pushFlow = push.maxflow(&stopPush);
-        finish(1, stopPush, stopTrees);
+        runPush();
     }
 
     {
@@ -96,6 +117,8 @@ long long raceMinCut(Graph<int, int, int>& graph, int count, const std::atomic<i
     trees.join();
     if (pushing.joinable())
         pushing.join();
+    if (error)
+        std::rethrow_exception(error);
 
     if (winner == 0) {
         for (int v = 0; v < count; ++v)
