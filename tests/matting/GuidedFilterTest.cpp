@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include <string>
+
 namespace {
 
 cv::Mat noise(int rows, int cols, int type, int seed)
@@ -15,6 +17,7 @@ cv::Mat noise(int rows, int cols, int type, int seed)
 
 struct ConstantCase
 {
+    const char* name;
     int guideType;
     int inputType;
 };
@@ -34,12 +37,14 @@ TEST_P(GuidedFilterConstant, LeavesAConstantImageUnchanged)
     EXPECT_LE(cv::norm(input, out, cv::NORM_INF), CV_MAT_DEPTH(c.inputType) == CV_8U ? 0 : 1e-2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, GuidedFilterConstant,
-                         ::testing::Values(ConstantCase{CV_8UC1, CV_8UC1},
-                                           ConstantCase{CV_8UC3, CV_8UC3},
-                                           ConstantCase{CV_8UC1, CV_8UC3},
-                                           ConstantCase{CV_32FC3, CV_32FC1},
-                                           ConstantCase{CV_64FC1, CV_64FC1}));
+INSTANTIATE_TEST_SUITE_P(
+    Types, GuidedFilterConstant,
+    ::testing::Values(ConstantCase{"Grey8BitGuideGrey8BitInput", CV_8UC1, CV_8UC1},
+                      ConstantCase{"Colour8BitGuideColour8BitInput", CV_8UC3, CV_8UC3},
+                      ConstantCase{"Grey8BitGuideColour8BitInput", CV_8UC1, CV_8UC3},
+                      ConstantCase{"ColourFloatGuideGreyFloatInput", CV_32FC3, CV_32FC1},
+                      ConstantCase{"GreyDoubleGuideGreyDoubleInput", CV_64FC1, CV_64FC1}),
+    [](const ::testing::TestParamInfo<ConstantCase>& info) { return std::string(info.param.name); });
 
 TEST(GuidedFilter, RefusesAFourChannelGuide)
 {

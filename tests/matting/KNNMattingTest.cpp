@@ -62,7 +62,14 @@ TEST_P(KNNFit, WorksOnACopyFittedInto600By600)
 INSTANTIATE_TEST_SUITE_P(Sizes, KNNFit,
                          ::testing::Values(FitCase{1200, 800, 600, 400},
                                            FitCase{500, 300, 500, 300},
-                                           FitCase{800, 1200, 400, 600}));
+                                           FitCase{800, 1200, 400, 600}),
+                         [](const ::testing::TestParamInfo<FitCase>& info) {
+                             const FitCase& c = info.param;
+                             return "Photo" + std::to_string(c.width) + "x" +
+                                    std::to_string(c.height) + "Works" +
+                                    std::to_string(c.workingWidth) + "x" +
+                                    std::to_string(c.workingHeight);
+                         });
 
 TEST(KNNMatting, RefusesABadBufferOrAMissingOrMismatchedTrimap)
 {

@@ -58,7 +58,12 @@ TEST_P(ExpandRadius, GrowsWithTheWorkingArea)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ExpandRadius,
                          ::testing::Values(RadiusCase{219, 219, 0}, RadiusCase{240, 200, 1},
-                                           RadiusCase{480, 400, 4}, RadiusCase{800, 600, 10}));
+                                           RadiusCase{480, 400, 4}, RadiusCase{800, 600, 10}),
+                         [](const ::testing::TestParamInfo<RadiusCase>& info) {
+                             const RadiusCase& c = info.param;
+                             return "Photo" + std::to_string(c.width) + "x" +
+                                    std::to_string(c.height) + "Radius" + std::to_string(c.radius);
+                         });
 
 // A 240 x 200 black photo (radius 1) whose background is too far in colour
 // to label anything, with a grey 5 x 5 unknown patch around (100, 100) and a
