@@ -13,7 +13,7 @@ using namespace cocos2d::extension;
 
 namespace {
 
-struct ToolSpec
+struct ToolEntry
 {
     const char* normal;
     const char* highlighted; // null: no highlighted look
@@ -21,9 +21,9 @@ struct ToolSpec
     SEL_CCControlHandler action;
 };
 
-const ToolSpec& toolSpec(int tool)
+const ToolEntry& toolEntry(int tool)
 {
-    static const ToolSpec specs[ToolPanel::kToolCount] = {
+    static const ToolEntry entries[ToolPanel::kToolCount] = {
         {"tool_selection.png", "tool_selection_selected.png", "Selection", cccontrol_selector(ToolPanel::onSelection)},
         {"tool_move.png", "tool_move_selected.png", "Move layer", cccontrol_selector(ToolPanel::onLayerPos)},
         {"tool_transform.png", "tool_transform_selected.png", "Transform layer",
@@ -37,7 +37,7 @@ const ToolSpec& toolSpec(int tool)
          cccontrol_selector(ToolPanel::onCanvasZoom)},
         {"tool_play.png", nullptr, "Playback", cccontrol_selector(ToolPanel::onPlay)},
     };
-    return specs[tool];
+    return entries[tool];
 }
 
 void post(const char* name)
@@ -83,24 +83,24 @@ void ToolPanel::initUI(float width, float height)
         {
             continue;
         }
-        const ToolSpec& spec = toolSpec(tool);
-        CCScale9Sprite* face = KitImages::nineSlice(spec.normal);
+        const ToolEntry& entry = toolEntry(tool);
+        CCScale9Sprite* face = KitImages::nineSlice(entry.normal);
         CCControlButton* button = face ? CCControlButton::create(face) : nullptr;
         if (!button)
         {
             continue;
         }
-        if (spec.highlighted)
+        if (entry.highlighted)
         {
-            if (CCScale9Sprite* lit = KitImages::nineSlice(spec.highlighted))
+            if (CCScale9Sprite* lit = KitImages::nineSlice(entry.highlighted))
             {
                 button->setBackgroundSpriteForState(lit, CCControlStateHighlighted);
             }
         }
         addChild(button, 1);
-        button->addTargetWithActionForControlEvents(this, spec.action, CCControlEventTouchUpInside);
+        button->addTargetWithActionForControlEvents(this, entry.action, CCControlEventTouchUpInside);
         button->setTouchPriority(-10);
-        addToolTip(button, spec.tooltip);
+        addToolTip(button, entry.tooltip);
         m_pButtons[tool] = button;
     }
 
