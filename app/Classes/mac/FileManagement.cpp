@@ -42,7 +42,9 @@ std::string configFavouriteBrushFile() {
     return path;
 }
 
-std::string copyIntoDocuments(const char* path) {
+std::string copyIntoDocuments(const char* path) { return copyIntoDocuments(path, getTimeSince1970()); }
+
+std::string copyIntoDocuments(const char* path, double secondsSince1970) {
     if (!path || !*path) return std::string();
     const std::string source = path;
     const size_t dot = source.rfind('.');
@@ -50,7 +52,7 @@ std::string copyIntoDocuments(const char* path) {
     const std::string extension = hasExtension ? source.substr(dot) : std::string();
 
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%f", getTimeSince1970());
+    std::snprintf(stamp, sizeof stamp, "%f", secondsSince1970);
     const std::string base = getDocumentPath() + "/" + stamp;
     // QFile::copy never replaces an existing file: a name taken meanwhile
     // moves on to the next one.

@@ -22,3 +22,5 @@ std::string configFavouriteBrushFile();
 // (the extension being the text from the last "." of the file name), never
 // over an existing file. The copy's path, or "" when nothing was copied.
 std::string copyIntoDocuments(const char* path);
+// The same with the time stamp given.
+std::string copyIntoDocuments(const char* path, double secondsSince1970);
