@@ -105,9 +105,9 @@ void DrawView::canvasDragEnded(const CCPoint& point) {
 // ---- tool states -------------------------------------------------------------
 
 void DrawView::setLumikotState(tagLumikotState state) {
-    if (!m_pContext) return;
-    if (m_state == kLumikotStateSelection) STVD_StopPlugin(m_pContext, kSelectionPlugin);
+    if (m_state == kLumikotStateSelection && m_pContext) STVD_StopPlugin(m_pContext, kSelectionPlugin);
     m_state = state;
+    if (!m_pContext) return;
     if (state == kLumikotStateTransform) {
         cbLayerswitched();
         return;

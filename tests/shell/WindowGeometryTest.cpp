@@ -15,6 +15,8 @@ struct GeometryCase {
     WindowRect window;
 };
 
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.name; }
+
 class WindowGeometryTest : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(WindowGeometryTest, CapsCentresAndShrinksToFourFifths) {

@@ -161,8 +161,16 @@ void CIEAGLView::keyPressEvent(QKeyEvent* e) {
     e->accept();
 }
 
+bool CIEAGLView::draggingEntered(const QMimeData* data) const { return data && data->hasUrls(); }
+
+bool CIEAGLView::performDragOperation(const QMimeData* data) {
+    const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
+    if (urls.size() != 1 || !urls.first().isLocalFile() || !m_openFile) return true;
+    return m_openFile(urls.first().toLocalFile());
+}
+
 void CIEAGLView::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData()->hasUrls()) {
+    if (draggingEntered(e->mimeData())) {
         e->setDropAction(Qt::CopyAction);
         e->accept();
     } else {
@@ -171,12 +179,8 @@ void CIEAGLView::dragEnterEvent(QDragEnterEvent* e) {
 }
 
 void CIEAGLView::dropEvent(QDropEvent* e) {
-    const QList<QUrl> urls = e->mimeData()->urls();
-    bool accepted = true;
-    if (urls.size() == 1 && urls.first().isLocalFile() && m_openFile)
-        accepted = m_openFile(urls.first().toLocalFile());
     e->setDropAction(Qt::CopyAction);
-    e->setAccepted(accepted);
+    e->setAccepted(performDragOperation(e->mimeData()));
 }
 
 // ---- tooltips -------------------------------------------------------------------

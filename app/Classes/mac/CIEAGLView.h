@@ -1,4 +1,5 @@
 #pragma once
+#include <QMimeData>
 #include <QRectF>
 #include <QString>
 
@@ -28,6 +29,12 @@ public:
     // Answers a single dropped file: what application:openFile: answers.
     using OpenFileHandler = std::function<bool(const QString& path)>;
     void setOpenFileHandler(OpenFileHandler handler) { m_openFile = std::move(handler); }
+
+    // Whether a drag of these data may be dropped here (as a copy).
+    bool draggingEntered(const QMimeData* data) const;
+    // A drop: a single file is offered to the application, whose answer
+    // this is; anything else is accepted and ignored.
+    bool performDragOperation(const QMimeData* data);
 
     // Adds (enable) or removes the tooltip of the key. A disabled call only
     // removes.
