@@ -142,9 +142,10 @@ MainView* ShellTest::mainView() const { return AppController::sharedApplication(
 
 DrawView* ShellTest::drawView() const { return mainView() ? mainView()->drawView() : nullptr; }
 
-void ShellTest::requireCanvas() {
-    if (!drawView()->context()) GTEST_SKIP() << "the canvas document's functions are not built yet";
-    ASSERT_TRUE(waitFor([this] { return drawView()->isDocumentOpen(); }));
+bool ShellTest::canvasReady() {
+    if (!drawView()->context()) return false;
+    EXPECT_TRUE(waitFor([this] { return drawView()->isDocumentOpen(); }));
+    return drawView()->isDocumentOpen();
 }
 
 QImage ShellTest::screen() const { return m_controller->glView()->grabFramebuffer(); }

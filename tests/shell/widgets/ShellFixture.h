@@ -62,9 +62,9 @@ protected:
     AppController& controller() { return *m_controller; }
     MainView* mainView() const;
     DrawView* drawView() const;
-    // Skips the test while the canvas document's functions are stubs;
-    // otherwise waits until the working document is open.
-    void requireCanvas();
+    // Whether the canvas document's functions exist; when they do, waits
+    // until the working document is open.
+    bool canvasReady();
     // The GL view's picture as on screen.
     QImage screen() const;
 
@@ -73,3 +73,9 @@ protected:
 };
 
 }  // namespace velmora::test
+
+// Skips the test while the canvas document's functions are still stubs.
+#define REQUIRE_CANVAS()                                                               \
+    do {                                                                               \
+        if (!canvasReady()) GTEST_SKIP() << "the canvas document is not built yet"; \
+    } while (0)
