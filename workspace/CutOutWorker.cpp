@@ -17,6 +17,16 @@ void CutOutWorker::push(CutOutRequest request) {
     m_wake.notify_one();
 }
 
+bool CutOutWorker::pushFollowUp(CutOutRequest request) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stop.load() || m_quit || !m_queue.empty()) return false;
+        m_queue.push_back(std::move(request));
+    }
+    m_wake.notify_one();
+    return true;
+}
+
 void CutOutWorker::clearQueue() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_queue.clear();

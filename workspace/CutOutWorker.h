@@ -22,6 +22,10 @@ public:
     CutOutWorker& operator=(const CutOutWorker&) = delete;
 
     void push(CutOutRequest request);
+    // From the worker, at the end of a request: queues a follow-up unless a
+    // stop was raised meanwhile or a newer request waits. Decided under the
+    // lock, so a stop from the main thread cannot slip in between.
+    bool pushFollowUp(CutOutRequest request);
     void clearQueue();
     // Empties the queue and raises the stop flag; never waits.
     void stop();
