@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -82,13 +83,31 @@ public:
     }
     std::atomic<int> masksSeen{0};
 
+    QImage lastImage() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lastImage;
+    }
+    // A working-size matting (request 4) has started, shown its result and ended.
+    bool cutMaskMattingDone() const {
+        const std::vector<std::string> w = words();
+        auto start = std::find(w.rbegin(), w.rend(), "status:Fine-tuning is in processing.");
+        if (start == w.rend()) return false;
+        const bool shown = std::find(w.rbegin(), start, workspace_notifications::kDisplayMattImage) != start;
+        return shown && w.back() == "status:";
+    }
+
 private:
     void record(const velmora::Notification& n) {
         Entry e;
         e.name = n.name.toStdString();
         const QVariant object = n.userInfo.value(workspace_notifications::kNotificationObjectKey);
         if (object.typeId() == QMetaType::QString) e.text = object.toString().toStdString();
-        if (object.typeId() == QMetaType::QImage) e.width = object.value<QImage>().width();
+        if (object.typeId() == QMetaType::QImage) {
+            const QImage image = object.value<QImage>();
+            e.width = image.width();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_lastImage = image;
+        }
         e.onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -98,6 +117,7 @@ private:
     }
     mutable std::mutex m_mutex;
     std::vector<Entry> m_entries;
+    QImage m_lastImage;
 };
 
 // Runs the main event loop until done() or the bound; true when done.
