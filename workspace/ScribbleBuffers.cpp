@@ -1,6 +1,9 @@
 #include "ScribbleBuffers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -47,6 +50,36 @@ void convertTrimp8To32(const unsigned char* trimap, unsigned char* rgba, int wid
             p[1] = v == 255 ? 255 : 0;
             p[2] = 0;
             p[3] = (v == 0 || v == 255) ? 255 : 0;
+        }
+    }
+}
+
+void writeRectIntoCells(const unsigned char* rgba, int x, int y, int w, int h,
+                        const std::function<unsigned char*(int column, int row)>& cell,
+                        const std::function<void(int column, int row)>& saved) {
+    constexpr int kSide = 64;
+    if (!rgba || w <= 0 || h <= 0) return;
+    auto floorDiv = [](long long a) { return static_cast<int>(std::floor(static_cast<double>(a) / kSide)); };
+    auto ceilDiv = [](long long a) { return static_cast<int>(std::ceil(static_cast<double>(a) / kSide)); };
+    const int rowFirst = floorDiv(y);
+    const int rowLast = ceilDiv(static_cast<long long>(y) + h) - 1;
+    const int colFirst = floorDiv(x);
+    const int colLast = ceilDiv(static_cast<long long>(x) + w) - 1;
+    for (int r = rowFirst; r <= rowLast; ++r) {
+        for (int c = colFirst; c <= colLast; ++c) {
+            unsigned char* memory = cell(c, r);
+            if (!memory) continue;
+            const long long x0 = std::max<long long>(x, static_cast<long long>(c) * kSide);
+            const long long x1 = std::min<long long>(static_cast<long long>(x) + w, (static_cast<long long>(c) + 1) * kSide);
+            for (int k = 0; k < kSide && x1 > x0; ++k) {
+                const long long row = static_cast<long long>(r) * kSide + k;
+                if (row < y || row >= static_cast<long long>(y) + h) continue;
+                const unsigned char* src = rgba + (static_cast<size_t>(row - y) * w + static_cast<size_t>(x0 - x)) * 4;
+                unsigned char* dst = memory + static_cast<size_t>(k) * kSide * 4 +
+                                     static_cast<size_t>(x0 - static_cast<long long>(c) * kSide) * 4;
+                std::memcpy(dst, src, static_cast<size_t>(x1 - x0) * 4);
+            }
+            saved(c, r);
         }
     }
 }

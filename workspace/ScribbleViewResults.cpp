@@ -27,8 +27,6 @@ using namespace workspace_notifications;
 
 namespace {
 
-constexpr int kCellSide = 64;
-
 // Takes the heap block of a mask notification over (the poster frees a block
 // nobody takes).
 std::vector<unsigned char> takeMask(const velmora::Notification& n) {
@@ -42,9 +40,6 @@ std::vector<unsigned char> takeMask(const velmora::Notification& n) {
     markMaskTaken();
     return mask;
 }
-
-int floorDiv(int a, int b) { return static_cast<int>(std::floor(static_cast<double>(a) / b)); }
-int ceilDiv(int a, int b) { return static_cast<int>(std::ceil(static_cast<double>(a) / b)); }
 
 }  // namespace
 
@@ -119,27 +114,10 @@ void ScribbleView::importTrimapMask() {
 }
 
 int ScribbleView::setMask(const unsigned char* rgba, STV_RECT rect) {
-    if (!m_LKContext || !rgba || rect.width <= 0 || rect.height <= 0) return 0;
-    const int rowFirst = floorDiv(rect.y, kCellSide);
-    const int rowLast = ceilDiv(rect.y + rect.height, kCellSide) - 1;
-    const int colFirst = floorDiv(rect.x, kCellSide);
-    const int colLast = ceilDiv(rect.x + rect.width, kCellSide) - 1;
-    for (int r = rowFirst; r <= rowLast; ++r) {
-        for (int c = colFirst; c <= colLast; ++c) {
-            unsigned char* cell = STVD_Layer_GetCellBuffer(m_LKContext, m_nTrimapLayerID, c, r, 0);
-            if (!cell) continue;
-            const int x0 = std::max(rect.x, c * kCellSide);
-            const int x1 = std::min(rect.x + rect.width, (c + 1) * kCellSide);
-            for (int k = 0; k < kCellSide; ++k) {
-                const int row = r * kCellSide + k;
-                if (row < rect.y || row >= rect.y + rect.height || x1 <= x0) continue;
-                const unsigned char* src =
-                    rgba + (static_cast<size_t>(row - rect.y) * rect.width + (x0 - rect.x)) * 4;
-                std::memcpy(cell + static_cast<size_t>(k) * kCellSide * 4 + static_cast<size_t>(x0 - c * kCellSide) * 4,
-                            src, static_cast<size_t>(x1 - x0) * 4);
-            }
-            STVD_Layer_SaveCellInfo(m_LKContext, m_nTrimapLayerID, c, r);
-        }
-    }
+    if (!m_LKContext || !rgba) return 0;
+    writeRectIntoCells(
+        rgba, rect.x, rect.y, rect.width, rect.height,
+        [this](int c, int r) { return STVD_Layer_GetCellBuffer(m_LKContext, m_nTrimapLayerID, c, r, 0); },
+        [this](int c, int r) { STVD_Layer_SaveCellInfo(m_LKContext, m_nTrimapLayerID, c, r); });
     return 0;
 }

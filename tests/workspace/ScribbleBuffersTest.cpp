@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,4 +75,33 @@ TEST(ScribbleBuffers, AStopLeavesTheRestUnconverted) {
     std::atomic<bool> stop{true};
     convertScribbleToLabels(rgba.data(), labels.data(), 2, 2, &stop);
     EXPECT_EQ(labels, (std::vector<unsigned char>{77, 77, 77, 77}));
+}
+
+TEST(ScribbleBuffers, ARectangleIsWrittenIntoTheCellsItCoversAndNothingElse) {
+    std::map<std::pair<int, int>, std::vector<unsigned char>> cells;
+    std::vector<std::pair<int, int>> saved;
+    std::vector<unsigned char> picture(100 * 20 * 4);
+    for (size_t i = 0; i < picture.size(); i += 4) {
+        picture[i] = 200;
+        picture[i + 3] = 255;
+    }
+    writeRectIntoCells(
+        picture.data(), -30, 70, 100, 20,
+        [&](int c, int r) {
+            auto& cell = cells[{c, r}];
+            cell.assign(64 * 64 * 4, 7);
+            return cell.data();
+        },
+        [&](int c, int r) { saved.emplace_back(c, r); });
+    EXPECT_EQ(saved, (std::vector<std::pair<int, int>>{{-1, 1}, {0, 1}, {1, 1}}));
+    auto at = [&](int x, int y) {
+        const int c = static_cast<int>(std::floor(x / 64.0)), r = static_cast<int>(std::floor(y / 64.0));
+        return cells[{c, r}][static_cast<size_t>((y - 64 * r) * 64 + (x - 64 * c)) * 4];
+    };
+    EXPECT_EQ(at(-30, 70), 200);
+    EXPECT_EQ(at(69, 89), 200);
+    EXPECT_EQ(at(-31, 70), 7);
+    EXPECT_EQ(at(70, 89), 7);
+    EXPECT_EQ(at(0, 69), 7);
+    EXPECT_EQ(at(0, 90), 7);
 }
