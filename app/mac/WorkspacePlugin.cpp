@@ -1,7 +1,5 @@
 #include "WorkspacePlugin.h"
 
-#include "PluginModule.h"
+#include "CorvanePlugin.h"
 
-// The workspace library's getPlugin() goes here once it exists; until then
-// the application starts without a plug-in.
-LK_PLUGIN_MODULE* workspacePluginTable() { return nullptr; }
+LK_PLUGIN_MODULE* workspacePluginTable() { return getPlugin(); }

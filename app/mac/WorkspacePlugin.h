@@ -2,6 +2,5 @@
 
 struct LK_PLUGIN_MODULE;
 
-// The cut-out workspace's plug-in table; null while the workspace library
-// does not provide one.
+// The cut-out workspace's plug-in table, registered with the canvas at launch.
 LK_PLUGIN_MODULE* workspacePluginTable();
