@@ -116,6 +116,14 @@ protected:
     const STV_RECT m_strokeRect{-256, -64, 512, 128};
 };
 
+TEST_F(DocumentTest, TheWorkspaceRunsOverTheCanvasFromTheLaunchOn) {
+    REQUIRE_CANVAS();
+    auto* overlay = controller().glView()->findChild<QWidget*>("OverLayerWindow");
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(controller().glView()->size(), overlay->size());
+}
+
 TEST_F(DocumentTest, StrokesPaintedThroughTheCanvasAreOnScreen) {
     REQUIRE_CANVAS();
     const QImage before = screen().convertToFormat(QImage::Format_RGB32);
