@@ -207,6 +207,19 @@ int CDatabaseWriter::FindLatestCell(int posX, int posY, int maxStroke, int minSt
     return stroke;
 }
 
+void CDatabaseWriter::GetQueuedCells(int layerID, int minStroke, int maxStroke, std::vector<STROKE_POS>& cells) {
+    std::lock_guard<std::mutex> lock(m_mutexQueue);
+    const size_t first = cells.size();
+    for (const CELL_QUEUE* queue : {&m_mapCellsInFlight, &m_mapCells}) {
+        for (const auto& item : *queue) {
+            if (item.first.StrokeID <= minStroke) continue;
+            if (item.first.StrokeID > maxStroke) break;
+            if (layerID < 0 || item.second.layerID == layerID) cells.push_back(item.first);
+        }
+    }
+    std::stable_sort(cells.begin() + first, cells.end(), stroke_cmp());
+}
+
 int CDatabaseWriter::GetWriteError() {
     std::lock_guard<std::mutex> lock(m_mutexQueue);
     return m_nLastError;
