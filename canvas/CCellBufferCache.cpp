@@ -74,8 +74,8 @@ int CCellBufferCache::AllocCellBuffer(int col, int row, unsigned char** out, int
     unsigned char* buffer = FindBufferLocked(col, row);
     if (!buffer) {
         std::unique_ptr<unsigned char[]> fresh(new unsigned char[CELL_BYTES]);
-        const int rc = m_pDatabase ? m_pDatabase->GetCellInfo(fresh.get(), col, row, m_nPosition, m_nLayerID, nullptr)
-                                   : -1;
+        const int rc =
+            m_pDatabase ? m_pDatabase->GetCellInfo(fresh.get(), col, row, m_nPosition, m_nLayerID, nullptr) : -1;
         if (rc == -2) {
             // Content that cannot be read is not an empty cell: hand out a
             // stand-in that is never kept, and let the stroke be refused.
@@ -111,7 +111,7 @@ bool CCellBufferCache::TakeReadFailure() {
 }
 
 int CCellBufferCache::GetCellBuffer(int col, int row, int stroke, unsigned char* dst,
-                                    const std::atomic<bool>* cancel) {
+                                    const std::atomic<bool>* cancel, bool keep) {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         if (m_mapCells.find(Pos(col, row)) == m_mapCells.end()) return -1;
@@ -121,17 +121,43 @@ int CCellBufferCache::GetCellBuffer(int col, int row, int stroke, unsigned char*
             if (dst) memcpy(dst, buffer, CELL_BYTES);
             return 0;
         }
-        // The main thread may be writing this buffer: wait for it to finish.
+        if (m_nWriteScopes == 0) {
+            // A stroke paints this buffer and may go on for a long time: read
+            // what it stored after its latest point instead of waiting.
+            std::unique_ptr<unsigned char[]> stored(new unsigned char[CELL_BYTES]);
+            if (!m_pDatabase ||
+                m_pDatabase->GetCellInfo(stored.get(), col, row, m_nPosition, m_nLayerID, nullptr) != 0)
+                return -1;
+            if (dst) memcpy(dst, stored.get(), CELL_BYTES);
+            return 0;
+        }
+        // A short write on the main thread: wait for it.
         if (!cancel) return -2;
         if (cancel->load()) return -3;
         m_cvWriters.wait_for(lock, kWriterPoll);
     }
+    // While a stroke is painted, reading adds no buffers.
+    if (!keep || m_bPainting || !dst) {
+        if (!m_pDatabase || m_pDatabase->GetCellInfoDirect(dst, col, row, stroke) != 0) return -1;
+        return 0;
+    }
     std::unique_ptr<unsigned char[]> loaded = LoadDirect(col, row, stroke);
     if (!loaded) return -1;
-    if (dst) memcpy(dst, loaded.get(), CELL_BYTES);
-    // While a stroke is painted, reading adds no buffers.
-    if (!m_bPainting) m_mapBuffers[Pos(col, row)] = std::move(loaded);
+    memcpy(dst, loaded.get(), CELL_BYTES);
+    m_mapBuffers[Pos(col, row)] = std::move(loaded);
     return 0;
+}
+
+int CCellBufferCache::CopyCell(int col, int row, unsigned char* dst) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_mapCells.find(Pos(col, row)) == m_mapCells.end()) return -1;
+    const unsigned char* buffer = FindBufferLocked(col, row);
+    if (buffer && !IsWritingLocked()) {
+        if (dst) memcpy(dst, buffer, CELL_BYTES);
+        return 0;
+    }
+    if (!m_pDatabase) return -1;
+    return m_pDatabase->GetCellInfo(dst, col, row, m_nPosition, m_nLayerID, nullptr);
 }
 
 int CCellBufferCache::GetPixelValue(int x, int y, int stroke, unsigned& value) {
@@ -145,9 +171,9 @@ int CCellBufferCache::GetPixelValue(int x, int y, int stroke, unsigned& value) {
         buffer = loaded.get();
         m_mapBuffers[Pos(col, row)] = std::move(loaded);
     }
-    const long long offset =
-        ((static_cast<long long>(y) - static_cast<long long>(row) * CELL_SIDE) * CELL_SIDE +
-         (static_cast<long long>(x) - static_cast<long long>(col) * CELL_SIDE)) * 4;
+    const long long offset = ((static_cast<long long>(y) - static_cast<long long>(row) * CELL_SIDE) * CELL_SIDE +
+                              (static_cast<long long>(x) - static_cast<long long>(col) * CELL_SIDE)) *
+                             4;
     memcpy(&value, buffer + offset, 4);
     return 0;
 }

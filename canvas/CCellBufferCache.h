@@ -43,10 +43,19 @@ public:
     bool TakeReadFailure();
     // The refresh thread's read: the cell's pixels into dst. -1 when the cell
     // has no content or its row cannot be read. A buffer being written is not
-    // copied: with a cancel flag the call waits (looking at the flag every
-    // 10 ms) and returns -3 once it is set; without one it returns -2 at once.
-    int GetCellBuffer(int col, int row, int stroke, unsigned char* dst,
-                      const std::atomic<bool>* cancel = nullptr);
+    // copied: during a stroke the cell's stored row is read instead; inside a
+    // write scope, with a cancel flag, the call waits (looking at the flag
+    // every 10 ms) and returns -3 once it is set, and without one it returns
+    // -2 at once.
+    // A cell read from the document is kept as the cell's buffer when keep
+    // is set and no stroke is painted.
+    int GetCellBuffer(int col, int row, int stroke, unsigned char* dst, const std::atomic<bool>* cancel = nullptr,
+                      bool keep = true);
+    // The cell's content at the cache's position into dst, for a reader on
+    // any thread: 0; -1 when the cell has no content; -2 when it cannot be
+    // read. A buffer being written is not copied: its stored row is read
+    // instead (a stroke queues its cells after every point). Adds no buffer.
+    int CopyCell(int col, int row, unsigned char* dst);
     // The 32 bits of layer pixel (x, y); -1 when its cell cannot be read.
     int GetPixelValue(int x, int y, int stroke, unsigned& value);
     // The stroke whose row holds the cell's content, -1 when it has none.

@@ -109,6 +109,12 @@ public:
     int PasteImageDataToLayer(int x, int y, int layerID, const unsigned char* rgba, int width, int height,
                               int strokeID);
 
+    // (waits) A consistent snapshot of the file at path: everything queued is
+    // written first, then the file is copied through SQLite's online backup
+    // into a temporary file beside path, flushed to disk and renamed over
+    // path. 0, or -1 with path untouched (CDatabaseBackup.cpp).
+    int SaveCopyTo(const char* path);
+
     // The writer queue.
     int SaveCellInfo(const unsigned char* cell, int posX, int posY, int strokeID, int layerID);
     int SaveEventInfo(const myeventinfo* info);

@@ -7,8 +7,11 @@
 
 namespace {
 
+// A second save of a stored cell replaces its content and keeps its layer,
+// as when both saves meet in the queue.
 const char* kInsertCell =
-    "INSERT OR REPLACE INTO StrokesDataInfo(StrokeID,posX,posY,layerID, getData) VALUES(?,?,?,?,?);";
+    "INSERT INTO StrokesDataInfo(StrokeID,posX,posY,layerID, getData) VALUES(?,?,?,?,?) "
+    "ON CONFLICT(StrokeID,posX,posY) DO UPDATE SET getData = excluded.getData;";
 const char* kInsertEvent =
     "INSERT OR REPLACE INTO EventDataInfo(EventIndex, Time, EventClass, StrokeID , FileName, Para1, Para2, "
     "Para3, Para4, Para5, Para6, Para7, Para8,Para9, FileNameFrom) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";

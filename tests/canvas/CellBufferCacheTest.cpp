@@ -51,8 +51,13 @@ TEST_F(CellBufferCacheTest, UntouchedCellIsZeroAndPaintingGivesItContent) {
     EXPECT_EQ(4, cache.GetCellMaxStroke(5, -3));
     tile[0] = 200;
     std::vector<unsigned char> copy(CELL_BYTES);
-    // A buffer being painted is not copied; once the stroke ends it is.
-    EXPECT_EQ(-2, cache.GetCellBuffer(5, -3, 4, copy.data()));
+    // A buffer being painted is not copied: its stored row is read (it has
+    // none yet); once the stroke ends the buffer is copied.
+    EXPECT_EQ(-1, cache.GetCellBuffer(5, -3, 4, copy.data()));
+    {
+        CCellBufferCache::WriteScope writing(&cache);
+        EXPECT_EQ(-2, cache.GetCellBuffer(5, -3, 4, copy.data()));
+    }
     cache.EndPainting();
     ASSERT_EQ(0, cache.GetCellBuffer(5, -3, 4, copy.data()));
     EXPECT_EQ(200, copy[0]);
