@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -28,6 +30,8 @@ const ParamRow kParams[] = {
     {10, 0, "Levels", 6, 0, 12, false},     {17, 0, "Intensity", 1, 0, 2, false},
     {18, 0, "Radius", 1, 0, 2, false},      {18, 1, "Intensity", 0, 0, 1, false},
 };
+
+void PrintTo(const ParamRow& r, std::ostream* os) { *os << GetFilterName(r.filter) << " / " << r.name; }
 
 class CatalogParam : public ::testing::TestWithParam<ParamRow> {};
 

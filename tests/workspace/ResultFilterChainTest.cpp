@@ -91,6 +91,8 @@ const ChainRow kChains[] = {
     {"BlurColourVignette", {{1, 1, {20.0f}}, {4, 3, {1.3f, 0.05f, 1.1f}}, {18, 2, {1.0f, 0.8f}}}},
 };
 
+void PrintTo(const ChainRow& r, std::ostream* os) { *os << r.label; }
+
 class TiledReplay : public ::testing::TestWithParam<ChainRow> {};
 
 TEST_P(TiledReplay, EqualsTheWholeImageWithinOneLevel) {
