@@ -63,6 +63,20 @@ QPushButton* makeButton(QWidget* parent, const QString& text) {
     return button;
 }
 
+// Holds controls and keeps the clicks that fall between them: those are not
+// marks on the result and must not reach the scribble surface.
+class ControlPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+    void wheelEvent(QWheelEvent* e) override { e->accept(); }
+};
+
 }  // namespace
 
 ShowImageView::ShowImageView(QWidget* parent) : QWidget(parent) {
@@ -100,7 +114,7 @@ void ShowImageView::initView() {
     setAttribute(Qt::WA_TranslucentBackground);
 
     // Cut-algorithm selector (first mode only).
-    m_viewCutAlgorithm = new QWidget(this);
+    m_viewCutAlgorithm = new ControlPanel(this);
     auto* selector = new QHBoxLayout(m_viewCutAlgorithm);
     selector->setContentsMargins(4, 4, 4, 4);
     for (int tag : {501, 502}) {
@@ -115,7 +129,7 @@ void ShowImageView::initView() {
     setCutUIImage();
 
     // Control strip: backgrounds, then the background and cut-out filters.
-    m_controlStrip = new QWidget(this);
+    m_controlStrip = new ControlPanel(this);
     m_controlStrip->setObjectName(QStringLiteral("resultControls"));
     m_controlStrip->setAutoFillBackground(true);
     QPalette palette = m_controlStrip->palette();
