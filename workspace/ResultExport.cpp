@@ -1,5 +1,6 @@
 #include "ResultExport.h"
 
+#include "CIImageMemory.h"
 #include "CIRender.h"
 #include "ResultFilterChain.h"
 #include "ResultImageWriter.h"
@@ -24,21 +25,36 @@ QRectF toTopDown(const QRectF& r, int height) {
 }
 
 QImage newSurface(QSize size) {
-    QImage surface(size, QImage::Format_ARGB32_Premultiplied);
+    QImage surface = newPooledImage(size, QImage::Format_ARGB32_Premultiplied);
     if (!surface.isNull())
         surface.fill(Qt::transparent);
     return surface;
 }
 
-QImage readImage(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    return reader.read();
-}
-
 void drawImage(QPainter& painter, const QImage& image, const QRectF& target) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(target, image, QRectF(image.rect()));
+}
+
+// The full-size cut-out read from its file with the foreground chain replayed.
+QImage fullSizeForeground(const ResultExportState& state, const std::atomic<bool>* stop, SaveOutcome* outcome,
+                          QString* error) {
+    QImage filtered;
+    {
+        const QImage file = readPooledImage(state.originalMatteImagePath);
+        if (file.isNull()) {
+            report(outcome, error, SaveOutcome::Failed, QStringLiteral("The full-size cut-out could not be read."));
+            return {};
+        }
+        filtered = replayFilterRecords(file, state.foregroundRecords, stop);
+    }
+    const bool stopped = stop && stop->load();
+    if (filtered.isNull() || stopped) {
+        report(outcome, error, stopped ? SaveOutcome::Cancelled : SaveOutcome::Failed,
+               QStringLiteral("The cut-out could not be filtered."));
+        return {};
+    }
+    return filtered;
 }
 
 }  // namespace
@@ -108,17 +124,45 @@ QImage composeOriginalResultImage(const ResultExportState& state, const std::ato
         return {};
     }
     const ResultOutputLayout layout = resultOutputLayout(size, state);
+    if (!backgroundImage) {
+        // Nothing behind but a colour: the filtered cut-out, when it fills the
+        // output at its size, is the output (no second full-size image).
+        QImage foreground = fullSizeForeground(state, stop, outcome, error);
+        if (foreground.isNull())
+            return {};
+        if (foreground.size() == size && layout.foregroundRect == QRectF(QPointF(0, 0), QSizeF(size))) {
+            if (state.backgroundMode == 2) {
+                QPainter painter(&foreground);
+                painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+                painter.fillRect(foreground.rect(), state.backgroundColor);
+            }
+            report(outcome, error, SaveOutcome::Written);
+            return foreground;
+        }
+        QImage surface = newSurface(size);
+        if (surface.isNull()) {
+            report(outcome, error, SaveOutcome::Failed, QStringLiteral("Not enough memory for the full-size image."));
+            return {};
+        }
+        QPainter painter(&surface);
+        if (state.backgroundMode == 2)
+            painter.fillRect(toTopDown(layout.backgroundRect, size.height()), state.backgroundColor);
+        drawImage(painter, foreground, toTopDown(layout.foregroundRect, size.height()));
+        painter.end();
+        report(outcome, error, SaveOutcome::Written);
+        return surface;
+    }
+
     QImage surface = newSurface(size);
     if (surface.isNull()) {
         report(outcome, error, SaveOutcome::Failed, QStringLiteral("Not enough memory for the full-size image."));
         return {};
     }
     QPainter painter(&surface);
-    const QRectF background = toTopDown(layout.backgroundRect, size.height());
-    if (backgroundImage) {
+    {
         QImage filtered;
         {
-            const QImage file = readImage(state.backgroundPath);
+            const QImage file = readPooledImage(state.backgroundPath);
             if (file.isNull()) {
                 report(outcome, error, SaveOutcome::Failed, QStringLiteral("The background image could not be read."));
                 return {};
@@ -130,24 +174,11 @@ QImage composeOriginalResultImage(const ResultExportState& state, const std::ato
                    QStringLiteral("The background could not be filtered."));
             return {};
         }
-        drawImage(painter, filtered, background);
-    } else if (state.backgroundMode == 2) {
-        painter.fillRect(background, state.backgroundColor);
+        drawImage(painter, filtered, toTopDown(layout.backgroundRect, size.height()));
     }
-    QImage foreground;
-    {
-        const QImage file = readImage(state.originalMatteImagePath);
-        if (file.isNull()) {
-            report(outcome, error, SaveOutcome::Failed, QStringLiteral("The full-size cut-out could not be read."));
-            return {};
-        }
-        foreground = replayFilterRecords(file, state.foregroundRecords, stop);
-    }
-    if (foreground.isNull() || stopped()) {
-        report(outcome, error, stopped() ? SaveOutcome::Cancelled : SaveOutcome::Failed,
-               QStringLiteral("The cut-out could not be filtered."));
+    const QImage foreground = fullSizeForeground(state, stop, outcome, error);
+    if (foreground.isNull())
         return {};
-    }
     drawImage(painter, foreground, toTopDown(layout.foregroundRect, size.height()));
     painter.end();
     report(outcome, error, SaveOutcome::Written);
@@ -157,8 +188,14 @@ QImage composeOriginalResultImage(const ResultExportState& state, const std::ato
 SaveOutcome saveOriginalResultImage(const ResultExportState& state, const QString& path,
                                     const std::atomic<bool>* stop, QString* error) {
     SaveOutcome outcome = SaveOutcome::Failed;
-    const QImage image = composeOriginalResultImage(state, stop, &outcome, error);
-    if (image.isNull())
-        return outcome;
-    return saveBitmapImageToFile(image, path, stop, error);
+    {
+        QImage image = composeOriginalResultImage(state, stop, &outcome, error);
+        if (!image.isNull()) {
+            image.convertTo(QImage::Format_ARGB32);  // in place: the writers want straight alpha
+            outcome = saveBitmapImageToFile(image, path, stop, error);
+        }
+    }
+    // A full-size save is rare; its buffers go back to the system.
+    trimImageMemory();
+    return outcome;
 }

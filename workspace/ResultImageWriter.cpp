@@ -21,6 +21,7 @@ int appendToByteArray(GifFileType* gif, const GifByteType* bytes, int length) {
 }
 
 constexpr int kTransparentIndex = 255;
+constexpr qint64 kFastPngPixels = qint64(2048) * 2048;
 
 }  // namespace
 
@@ -122,6 +123,10 @@ SaveOutcome saveBitmapImageToFile(const QImage& image, const QString& path,
         QImageWriter writer(&file, formats[int(type)]);
         if (type == ResultImageType::JPEG)
             writer.setQuality(90);
+        // Full-size results compress fast (zlib level 1): the default level took
+        // seconds for a 24-megapixel image and saves only about a third.
+        if (type == ResultImageType::PNG && qint64(image.width()) * image.height() > kFastPngPixels)
+            writer.setCompression(11);
         // Straight alpha for the formats that keep it.
         const QImage out = image.format() == QImage::Format_ARGB32 ? image
                                                                    : image.convertToFormat(QImage::Format_ARGB32);

@@ -105,8 +105,9 @@ TEST(FilterHandle, StartsFromTheFiltersOwnDefaultsNotTheCatalogues) {
     const float own[] = {8, 10, 10, 20, 1, 0.5f, 0.75f, 0, 0, 0, 6};
     for (int k = 0; k <= 10; ++k) {
         void* h = CreateFilterForImage(smallImage(), k);
-        if (GetFilterParaCount(k) > 0)
+        if (GetFilterParaCount(k) > 0) {
             EXPECT_FLOAT_EQ(GetImageFilterParm(h, 0), own[k]) << GetFilterName(k);
+        }
         DestroyImageFilter(h);
     }
 }
