@@ -92,13 +92,13 @@ void recursiveLanes(const Recursive& r, float* data, int n, size_t stride, int c
 
 }  // namespace
 
-cv::Mat gaussianBlur(const cv::Mat& src, float radius, const std::atomic<bool>* stop) {
+cv::Mat gaussianBlur(const cv::Mat& src, float radius, const std::atomic<bool>* stop, bool inPlace) {
     CV_Assert(src.type() == CV_32FC4);
     if (!(radius >= 0.5f) || src.empty())
         return stopped(stop) ? cv::Mat() : src;
     const Recursive r = recursiveCoefficients(radius);
     const int runOn = recursiveRunOn(radius);
-    cv::Mat out = copyFloatImage(src);
+    cv::Mat out = inPlace ? src : copyFloatImage(src);
     const int W = out.cols, H = out.rows;
     // Rows: the four channels of a pixel are four lanes, pixels are samples.
     bool ok = forBands(H, 16, stop, [&](int y0, int y1) {

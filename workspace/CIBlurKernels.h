@@ -30,8 +30,10 @@ int discBlurMargin(float radius);
 //   forward  w[n] = B x[n] + (b1 w[n-1] + b2 w[n-2] + b3 w[n-3]) / b0
 //   backward y[n] = B w[n] + (b1 y[n+1] + b2 y[n+2] + b3 y[n+3]) / b0
 // The recursion runs on past the far edge over transparent pixels until its
-// response has died out. sigma < 0.5 leaves the image unchanged.
-cv::Mat gaussianBlur(const cv::Mat& src, float radius, const std::atomic<bool>* stop = nullptr);
+// response has died out. sigma < 0.5 leaves the image unchanged. With
+// inPlace the result is written over src (whose pixels the caller owns alone).
+cv::Mat gaussianBlur(const cv::Mat& src, float radius, const std::atomic<bool>* stop = nullptr,
+                     bool inPlace = false);
 int gaussianBlurMargin(float radius);
 
 // Box blur: the mean of the (2k + 1) x (2k + 1) square around the pixel,

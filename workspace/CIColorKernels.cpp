@@ -14,9 +14,9 @@ float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 // Applies fn(c[3]) to the straight colour of every visible pixel.
 template <typename Fn>
-cv::Mat perPixel(const cv::Mat& src, const std::atomic<bool>* stop, Fn fn) {
+cv::Mat perPixel(const cv::Mat& src, const std::atomic<bool>* stop, bool inPlace, Fn fn) {
     CV_Assert(src.type() == CV_32FC4);
-    cv::Mat out = newFloatImage(src.size());
+    cv::Mat out = inPlace ? src : newFloatImage(src.size());
     const int W = src.cols;
     cv::parallel_for_(cv::Range(0, src.rows), [&](const cv::Range& range) {
         for (int y = range.start; y < range.end; ++y) {
@@ -48,8 +48,8 @@ float luma(const float* c) { return kY709[0] * c[0] + kY709[1] * c[1] + kY709[2]
 }  // namespace
 
 cv::Mat colorControls(const cv::Mat& src, float saturation, float brightness, float contrast,
-                      const std::atomic<bool>* stop) {
-    return perPixel(src, stop, [=](float* c) {
+                      const std::atomic<bool>* stop, bool inPlace) {
+    return perPixel(src, stop, inPlace, [=](float* c) {
         const float g = luma(c);
         for (int i = 0; i < 3; ++i) {
             const float c1 = g + saturation * (c[i] - g);
@@ -59,24 +59,24 @@ cv::Mat colorControls(const cv::Mat& src, float saturation, float brightness, fl
     });
 }
 
-cv::Mat exposureAdjust(const cv::Mat& src, float ev, const std::atomic<bool>* stop) {
+cv::Mat exposureAdjust(const cv::Mat& src, float ev, const std::atomic<bool>* stop, bool inPlace) {
     const float k = std::exp2(ev);
-    return perPixel(src, stop, [=](float* c) {
+    return perPixel(src, stop, inPlace, [=](float* c) {
         for (int i = 0; i < 3; ++i)
             c[i] *= k;
     });
 }
 
-cv::Mat gammaAdjust(const cv::Mat& src, float power, const std::atomic<bool>* stop) {
-    return perPixel(src, stop, [=](float* c) {
+cv::Mat gammaAdjust(const cv::Mat& src, float power, const std::atomic<bool>* stop, bool inPlace) {
+    return perPixel(src, stop, inPlace, [=](float* c) {
         for (int i = 0; i < 3; ++i)
             c[i] = std::pow(clamp01(c[i]), power);
     });
 }
 
-cv::Mat hueAdjust(const cv::Mat& src, float angle, const std::atomic<bool>* stop) {
+cv::Mat hueAdjust(const cv::Mat& src, float angle, const std::atomic<bool>* stop, bool inPlace) {
     const float ch = std::cos(angle), sh = std::sin(angle);
-    return perPixel(src, stop, [=](float* c) {
+    return perPixel(src, stop, inPlace, [=](float* c) {
         const float Y = 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2];
         const float I = 0.596f * c[0] - 0.274f * c[1] - 0.322f * c[2];
         const float Q = 0.211f * c[0] - 0.523f * c[1] + 0.312f * c[2];
@@ -88,8 +88,8 @@ cv::Mat hueAdjust(const cv::Mat& src, float angle, const std::atomic<bool>* stop
     });
 }
 
-cv::Mat vibrance(const cv::Mat& src, float amount, const std::atomic<bool>* stop) {
-    return perPixel(src, stop, [=](float* c) {
+cv::Mat vibrance(const cv::Mat& src, float amount, const std::atomic<bool>* stop, bool inPlace) {
+    return perPixel(src, stop, inPlace, [=](float* c) {
         const float s = std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
         const float g = luma(c);
         const float k = 1.0f + amount * (1.0f - s);
@@ -98,24 +98,24 @@ cv::Mat vibrance(const cv::Mat& src, float amount, const std::atomic<bool>* stop
     });
 }
 
-cv::Mat colorInvert(const cv::Mat& src, const std::atomic<bool>* stop) {
-    return perPixel(src, stop, [](float* c) {
+cv::Mat colorInvert(const cv::Mat& src, const std::atomic<bool>* stop, bool inPlace) {
+    return perPixel(src, stop, inPlace, [](float* c) {
         for (int i = 0; i < 3; ++i)
             c[i] = 1.0f - c[i];
     });
 }
 
-cv::Mat colorPosterize(const cv::Mat& src, float levels, const std::atomic<bool>* stop) {
+cv::Mat colorPosterize(const cv::Mat& src, float levels, const std::atomic<bool>* stop, bool inPlace) {
     // Fewer than two levels would divide by zero: two is the least.
     const float n = std::isfinite(levels) ? std::max(2.0f, std::round(levels)) : 2.0f;
-    return perPixel(src, stop, [=](float* c) {
+    return perPixel(src, stop, inPlace, [=](float* c) {
         for (int i = 0; i < 3; ++i)
             c[i] = std::min(std::floor(clamp01(c[i]) * n), n - 1.0f) / (n - 1.0f);
     });
 }
 
-cv::Mat sepiaTone(const cv::Mat& src, float intensity, const std::atomic<bool>* stop) {
-    return perPixel(src, stop, [=](float* c) {
+cv::Mat sepiaTone(const cv::Mat& src, float intensity, const std::atomic<bool>* stop, bool inPlace) {
+    return perPixel(src, stop, inPlace, [=](float* c) {
         const float s[3] = {0.393f * c[0] + 0.769f * c[1] + 0.189f * c[2],
                             0.349f * c[0] + 0.686f * c[1] + 0.168f * c[2],
                             0.272f * c[0] + 0.534f * c[1] + 0.131f * c[2]};
@@ -125,9 +125,9 @@ cv::Mat sepiaTone(const cv::Mat& src, float intensity, const std::atomic<bool>* 
 }
 
 cv::Mat vignette(const cv::Mat& src, cv::Point origin, cv::Size frameSize, float radius,
-                 float intensity, const std::atomic<bool>* stop) {
+                 float intensity, const std::atomic<bool>* stop, bool inPlace) {
     CV_Assert(src.type() == CV_32FC4);
-    cv::Mat out = newFloatImage(src.size());
+    cv::Mat out = inPlace ? src : newFloatImage(src.size());
     const double mx = frameSize.width * 0.5, my = frameSize.height * 0.5;
     const double halfDiagonal = 0.5 * std::hypot(double(frameSize.width), double(frameSize.height));
     const double inv = halfDiagonal > 0.0 ? 1.0 / halfDiagonal : 0.0;
@@ -158,7 +158,7 @@ cv::Mat vignette(const cv::Mat& src, cv::Point origin, cv::Size frameSize, float
 }
 
 cv::Mat colorMatrixCurve(const cv::Mat& src, const ColorMatrixCurve& look,
-                         const std::atomic<bool>* stop) {
+                         const std::atomic<bool>* stop, bool inPlace) {
     const ColorMatrixCurve L = look;
     auto curve = [&L](float x) {
         if (L.pointCount <= 0)
@@ -173,7 +173,7 @@ cv::Mat colorMatrixCurve(const cv::Mat& src, const ColorMatrixCurve& look,
         }
         return L.curveY[L.pointCount - 1];
     };
-    return perPixel(src, stop, [&](float* c) {
+    return perPixel(src, stop, inPlace, [&](float* c) {
         float c1[3];
         for (int i = 0; i < 3; ++i)
             c1[i] = L.m[i * 3] * c[0] + L.m[i * 3 + 1] * c[1] + L.m[i * 3 + 2] * c[2] + L.offset[i];

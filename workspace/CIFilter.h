@@ -31,6 +31,9 @@ public:
     // The filtered image, in the input's frame; null without an input image
     // or when stop was set while it was computed.
     CIImageRef outputImage(const std::atomic<bool>* stop = nullptr) const;
+    // The output once: the filter gives up its input and, when nothing else
+    // holds that image or its pixels, may compute over them in place.
+    CIImageRef takeOutputImage(const std::atomic<bool>* stop = nullptr);
     // How many pixels of context each output pixel needs with the current
     // inputs (0 for colour filters).
     int contextMargin() const;
@@ -39,6 +42,7 @@ public:
 
 private:
     explicit CIFilter(const Definition& definition);
+    CIImageRef compute(const CIImageRef& input, bool inPlace, const std::atomic<bool>* stop) const;
 
     const Definition& m_definition;
     std::string m_name;

@@ -183,6 +183,14 @@ CIImageRef GetOutImage(void* h, const std::atomic<bool>* stop) {
     return handle->output;
 }
 
+CIImageRef TakeOutImage(void* h, const std::atomic<bool>* stop) {
+    auto* handle = static_cast<CIFilterHandle*>(h);
+    if (!handle || !handle->hasOutput())
+        return nullptr;
+    handle->output = nullptr;
+    return handle->filter->takeOutputImage(stop);
+}
+
 int GetImageFilterIndex(void* h) {
     auto* handle = static_cast<CIFilterHandle*>(h);
     return handle ? handle->index : -1;

@@ -70,6 +70,10 @@ float GetImageFilterParm(void* handle, int paraIndex);
 // The filter's current output (computed now); null for a null handle, one
 // without output, or when stop was set meanwhile.
 CIImageRef GetOutImage(void* handle, const std::atomic<bool>* stop = nullptr);
+// The output once, for a chain that moves on: the handle gives up its input
+// and, when nothing else holds it, the filter reuses its pixels. The handle
+// has no output afterwards.
+CIImageRef TakeOutImage(void* handle, const std::atomic<bool>* stop = nullptr);
 // Catalogue index of the handle's filter, -1 for a null handle.
 int GetImageFilterIndex(void* handle);
 // Context a pixel of the handle's output needs, in pixels.

@@ -49,8 +49,8 @@ const ColorMatrixCurve& photoEffectLook(PhotoEffect effect) {
     return looks[int(effect)];
 }
 
-cv::Mat photoEffect(const cv::Mat& src, PhotoEffect effect, const std::atomic<bool>* stop) {
-    return colorMatrixCurve(src, photoEffectLook(effect), stop);
+cv::Mat photoEffect(const cv::Mat& src, PhotoEffect effect, const std::atomic<bool>* stop, bool inPlace) {
+    return colorMatrixCurve(src, photoEffectLook(effect), stop, inPlace);
 }
 
 }  // namespace cikernels

@@ -8,6 +8,7 @@ namespace cikernels {
 enum class PhotoEffect { Chrome, Fade, Instant, Mono, Process, Transfer };
 
 const ColorMatrixCurve& photoEffectLook(PhotoEffect effect);
-cv::Mat photoEffect(const cv::Mat& src, PhotoEffect effect, const std::atomic<bool>* stop = nullptr);
+cv::Mat photoEffect(const cv::Mat& src, PhotoEffect effect, const std::atomic<bool>* stop = nullptr,
+                    bool inPlace = false);
 
 }  // namespace cikernels

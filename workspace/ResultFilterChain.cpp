@@ -14,22 +14,25 @@ int tileCount(int side) { return side < kFilterTileSize ? 1 : (side + kFilterTil
 
 }  // namespace
 
-CIImageRef applyFilterRecords(const CIImageRef& image, const FilterRecords& records,
+CIImageRef applyFilterRecords(CIImageRef image, const FilterRecords& records,
                               const std::atomic<bool>* stop) {
-    CIImageRef current = image;
+    CIImageRef current = std::move(image);
     for (const FilterRecord& record : records) {
         if (stopped(stop))
             return nullptr;
-        void* handle = CreateFilterForImage(current, record.filterIndex);
+        if (record.filterIndex < 0 || record.filterIndex >= GetFiltersCount())
+            continue;  // not a catalogue filter: the image passes on
+        // The stage gets the only reference to the images the chain made
+        // itself, so it may filter them in place; the caller's image stays.
+        void* handle = CreateFilterForImage(std::move(current), record.filterIndex);
         const int n = std::min({record.filterParaCount, GetFilterParaCount(record.filterIndex),
                                 int(record.filterParaIndex.size())});
         for (int j = 0; j < n; ++j)
             ModifyImageFilterParm(handle, j, record.filterParaIndex[j]);
-        CIImageRef out = GetOutImage(handle, stop);
+        current = TakeOutImage(handle, stop);
         DestroyImageFilter(handle);
-        if (!out)
-            return stopped(stop) ? nullptr : current;  // a filter unknown here passes the image on
-        current = std::move(out);
+        if (!current)
+            return nullptr;  // stopped
     }
     return stopped(stop) ? nullptr : current;
 }
@@ -80,7 +83,7 @@ QImage replayFilterRecords(const QImage& image, const FilterRecords& records,
     if (image.isNull() || stopped(stop))
         return {};
     if (records.empty())
-        return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        return image;
     const QSize size = image.size();
     const int context = std::max(kFilterTileContext, filterRecordsReach(records));
     const std::vector<FilterTile> tiles = filterTiles(size, context);
@@ -88,27 +91,24 @@ QImage replayFilterRecords(const QImage& image, const FilterRecords& records,
         CIImageRef out = applyFilterRecords(CIImageFromQImage(image), records, stop);
         return out ? QImageFromCIImage(*out) : QImage();
     }
-    QImage assembly(size, QImage::Format_RGBA8888_Premultiplied);
+    QImage assembly = newPooledImage(size, QImage::Format_ARGB32_Premultiplied);
     if (assembly.isNull())
         return {};
     const cv::Size frame(size.width(), size.height());
     for (const FilterTile& t : tiles) {
         if (stopped(stop))
             return {};
-        CIImageRef piece = CIImageFromQImage(image.copy(t.source));
+        CIImageRef piece = CIImageFromQImage(image, t.source);
         if (!piece)
             return {};
         piece = CIImage::withFrame(piece, cv::Point(t.source.x(), t.source.y()), frame);
-        CIImageRef out = applyFilterRecords(piece, records, stop);
+        CIImageRef out = applyFilterRecords(std::move(piece), records, stop);
         if (!out)
             return {};
         // Keep only the tile's own pixels; the context served the filters.
         const cv::Rect own(t.tile.x() - t.source.x(), t.tile.y() - t.source.y(), t.tile.width(),
                            t.tile.height());
-        cv::Mat dst(assembly.height(), assembly.width(), CV_8UC4, assembly.bits(),
-                    size_t(assembly.bytesPerLine()));
-        cv::Mat target = dst(cv::Rect(t.tile.x(), t.tile.y(), t.tile.width(), t.tile.height()));
-        out->pixels()(own).convertTo(target, CV_8UC4, 255.0);
+        StoreCIPixels(out->pixels()(own), assembly, t.tile.topLeft());
     }
     return stopped(stop) ? QImage() : assembly;
 }

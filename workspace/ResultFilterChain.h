@@ -19,8 +19,9 @@ constexpr int kFilterTileSize = 2048;
 constexpr int kFilterTileContext = 50;
 
 // The records applied in order to image, each stage made with the record's
-// values; null when stop was set.
-CIImageRef applyFilterRecords(const CIImageRef& image, const FilterRecords& records,
+// values; null when stop was set. Handed the only reference to an image,
+// the stages may filter its pixels in place.
+CIImageRef applyFilterRecords(CIImageRef image, const FilterRecords& records,
                               const std::atomic<bool>* stop = nullptr);
 
 // How far a result pixel of the chain reaches: the sum of its stages' reach.
@@ -36,7 +37,7 @@ struct FilterTile {
 // Empty when the image is filtered in one piece (no side over 2048).
 std::vector<FilterTile> filterTiles(QSize size, int context);
 
-// The image with the records replayed, premultiplied RGBA8888; the image
-// itself when there are no records; null when stop was set.
+// The image with the records replayed (Format_ARGB32_Premultiplied); the
+// image itself when there are no records; null when stop was set.
 QImage replayFilterRecords(const QImage& image, const FilterRecords& records,
                            const std::atomic<bool>* stop = nullptr);

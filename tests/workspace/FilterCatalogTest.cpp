@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -28,6 +30,8 @@ const ParamRow kParams[] = {
     {10, 0, "Levels", 6, 0, 12, false},     {17, 0, "Intensity", 1, 0, 2, false},
     {18, 0, "Radius", 1, 0, 2, false},      {18, 1, "Intensity", 0, 0, 1, false},
 };
+
+void PrintTo(const ParamRow& r, std::ostream* os) { *os << GetFilterName(r.filter) << " / " << r.name; }
 
 class CatalogParam : public ::testing::TestWithParam<ParamRow> {};
 
@@ -101,8 +105,9 @@ TEST(FilterHandle, StartsFromTheFiltersOwnDefaultsNotTheCatalogues) {
     const float own[] = {8, 10, 10, 20, 1, 0.5f, 0.75f, 0, 0, 0, 6};
     for (int k = 0; k <= 10; ++k) {
         void* h = CreateFilterForImage(smallImage(), k);
-        if (GetFilterParaCount(k) > 0)
+        if (GetFilterParaCount(k) > 0) {
             EXPECT_FLOAT_EQ(GetImageFilterParm(h, 0), own[k]) << GetFilterName(k);
+        }
         DestroyImageFilter(h);
     }
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -34,6 +36,8 @@ const ColorRow kColorRows[] = {
     {"PosterizeBelowTwoLevels", 10, {0.0f}, {1.0f, 0.0f, 0.0f}},
     {"Sepia", 17, {0.5f}, {0.7299f, 0.4936f, 0.3287f}},
 };
+
+void PrintTo(const ColorRow& r, std::ostream* os) { *os << r.label; }
 
 class ColorFormula : public ::testing::TestWithParam<ColorRow> {};
 
@@ -79,6 +83,8 @@ const LookRow kLooks[] = {
     {"Process", cikernels::PhotoEffect::Process, {0.765060f, 0.417247f, 0.243676f}},
     {"Transfer", cikernels::PhotoEffect::Transfer, {0.880314f, 0.418165f, 0.179560f}},
 };
+
+void PrintTo(const LookRow& r, std::ostream* os) { *os << r.label; }
 
 class PhotoLook : public ::testing::TestWithParam<LookRow> {};
 

@@ -91,6 +91,8 @@ const ChainRow kChains[] = {
     {"BlurColourVignette", {{1, 1, {20.0f}}, {4, 3, {1.3f, 0.05f, 1.1f}}, {18, 2, {1.0f, 0.8f}}}},
 };
 
+void PrintTo(const ChainRow& r, std::ostream* os) { *os << r.label; }
+
 class TiledReplay : public ::testing::TestWithParam<ChainRow> {};
 
 TEST_P(TiledReplay, EqualsTheWholeImageWithinOneLevel) {
@@ -99,12 +101,13 @@ TEST_P(TiledReplay, EqualsTheWholeImageWithinOneLevel) {
     CIImageRef whole = applyFilterRecords(CIImageFromQImage(picture), records);
     ASSERT_TRUE(whole);
     const QImage expected = QImageFromCIImage(*whole);
+    ASSERT_EQ(expected.format(), QImage::Format_ARGB32_Premultiplied);
     whole.reset();
 
     ASSERT_FALSE(filterTiles(picture.size(), 50).empty());
     const QImage tiled = replayFilterRecords(picture, records);
     ASSERT_EQ(tiled.size(), picture.size());
-    ASSERT_EQ(tiled.format(), QImage::Format_RGBA8888_Premultiplied);
+    ASSERT_EQ(tiled.format(), QImage::Format_ARGB32_Premultiplied);
 
     const cv::Mat a(expected.height(), expected.width(), CV_8UC4, const_cast<uchar*>(expected.constBits()),
                     size_t(expected.bytesPerLine()));
@@ -130,6 +133,24 @@ TEST(ReplayFilterRecords, NoRecordsKeepTheImageAndStopGivesNothing) {
     EXPECT_TRUE(replayFilterRecords(texturedPicture(), {{1, 1, {3.0f}}}, &stop).isNull());
     EXPECT_EQ(applyFilterRecords(CIImageFromQImage(small), {{9, 0, {}}}, &stop), nullptr);
     EXPECT_TRUE(replayFilterRecords(QImage(), {{9, 0, {}}}).isNull());
+}
+
+TEST(ApplyFilterRecords, FiltersInPlaceOnlyWhatNobodyElseHolds) {
+    const cv::Mat pixels(8, 8, CV_32FC4, cv::Scalar(0.2, 0.4, 0.6, 1.0));
+    const FilterRecords chain = {{9, 0, {}}, {1, 1, {2.0f}}, {5, 1, {0.0f}}};
+    // The caller keeps its image: every stage of the chain leaves it as it was.
+    const CIImageRef kept = CIImage::create(pixels.clone());
+    const CIImageRef out = applyFilterRecords(kept, chain);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(cv::norm(kept->pixels(), pixels, cv::NORM_INF), 0.0);
+    EXPECT_NE(out->pixels().data, kept->pixels().data);
+    // Two images sharing pixels: neither changes.
+    const CIImageRef shared = CIImage::withFrame(kept, {0, 0}, {8, 8});
+    applyFilterRecords(CIImage::withFrame(kept, {0, 0}, {8, 8}), chain);
+    EXPECT_EQ(cv::norm(shared->pixels(), pixels, cv::NORM_INF), 0.0);
+    // Handed over alone, the same chain gives the same result.
+    const CIImageRef alone = applyFilterRecords(CIImage::create(pixels.clone()), chain);
+    EXPECT_LE(cv::norm(alone->pixels(), out->pixels(), cv::NORM_INF), 1e-6);
 }
 
 TEST(ReplayFilterRecords, RecordValuesReachTheFilters) {
