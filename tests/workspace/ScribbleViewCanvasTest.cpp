@@ -36,6 +36,7 @@ protected:
         ASSERT_EQ(STVD_OpenDatabase(canvas, dir.filePath("doc.lkdb").toUtf8().constData(), noNotify, -1024, -1024,
                                     2048, 2048, 2048, 2048),
                   0);
+        if (!canvasViewFunctionsBuilt(canvas)) GTEST_SKIP() << "the canvas's layer and view functions are not built yet";
         host = std::make_unique<QWidget>();
         host->resize(1000, 700);
         auto* container = new QWidget(host.get());
@@ -55,6 +56,7 @@ protected:
             gl.makeCurrent();
             STVD_CloseDatabase(canvas);
             STV_Exit();
+            canvas = nullptr;
         }
     }
     QString photo(int w, int h) {

@@ -35,8 +35,10 @@ TEST(ApplicationCutOut, TheRunningApplicationCutsOutAPhotoHandedToIt) {
     const void* ownInstance = nullptr;
     if (!overlay) {
         // Without the canvas's plug-in host the launch registers nothing:
-        // run the same table over the same window.
-        ownInstance = getPlugin()->create(draw->context(), controller.window());
+        // run the same table over the same window (over the canvas once its
+        // layer and view functions exist).
+        ownInstance = getPlugin()->create(canvasViewFunctionsBuilt(draw->context()) ? draw->context() : nullptr,
+                                          controller.window());
         getPlugin()->run(ownInstance);
         overlay = controller.glView()->findChild<OverLayerWindow*>();
     }

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "CorvaneView.h"
@@ -68,7 +69,11 @@ inline void runCutOutScenario(CorvaneView* view, NotificationLog& log, const std
                        QPoint(centre.x() - 2 * r * s, centre.y() + r * s)});
 
     // The working-size matte comes after the cut: request 4 on its mask.
-    ASSERT_TRUE(pumpUntil([&] { return log.cutMaskMattingDone() && surface->isEndThreadStatus(); }, 120000));
+    const bool done = pumpUntil([&] { return log.cutMaskMattingDone() && surface->isEndThreadStatus(); }, 120000);
+    if (!done) {
+        for (const std::string& word : log.words()) std::printf("  posted: %s\n", word.c_str());
+    }
+    ASSERT_TRUE(done);
     surface->waitUntilWorkerDrained();
     QCoreApplication::processEvents();
 

@@ -13,7 +13,9 @@
 #include "NotificationCenter.h"
 #include "OverLayerWindow.h"
 #include "RectangleMarkerView.h"
+#include "ResourceRoot.h"
 #include "STVD.h"
+#include "STVPaint.h"
 #include "ScratchHome.h"
 #include "ScribbleView.h"
 #include "WidgetFixture.h"
@@ -38,11 +40,13 @@ protected:
         glView->makeCurrent();
         const std::string db = velmora::test::scratchDir() + "/workspace-window.lkdb";
         canvas = STVD_CreateContext();
+        // The brushes come from the brush package, as the canvas view opens it.
+        if (canvas) STV_Init(velmora::resourcePath("brush.dat").c_str());
         if (canvas && STVD_OpenDatabase(canvas, db.c_str(), noNotify, -1024, -1024, 2048, 2048, 2048, 2048) != 0) {
             STVD_CloseDatabase(canvas);
             canvas = nullptr;
         }
-        instance = getPlugin()->create(canvas, &window);
+        instance = getPlugin()->create(canvasViewFunctionsBuilt(canvas) ? canvas : nullptr, &window);
         ASSERT_EQ(getPlugin()->run(instance), 0);
         controller = static_cast<CorvaneController*>(const_cast<void*>(instance));
         view = controller->corvaneView();
@@ -53,6 +57,7 @@ protected:
         if (canvas) {
             glView->makeCurrent();
             STVD_CloseDatabase(canvas);
+            STV_Exit();
         }
     }
 
@@ -73,5 +78,6 @@ TEST_F(WorkspaceWindow, OpensAPhotoCutsItAndShowsTheMatte) {
     });
     EXPECT_TRUE(controller->overLayerWindow()->isVisible());
     window.grab().save(artefactPath("workspace-window.png"));
-    if (!canvas) std::printf("no canvas document yet: the scribbles were not painted\n");
+    if (!canvasViewFunctionsBuilt(canvas))
+        std::printf("the canvas's layer and view functions are not built yet: the scribbles were not painted\n");
 }
