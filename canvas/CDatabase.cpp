@@ -1,5 +1,6 @@
 #include "CDatabase.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <climits>
@@ -55,6 +56,12 @@ void SetUpLibraryOnce() {
 
 int FloorDiv(int a, int b) {
     int q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+long long FloorDiv64(long long a, long long b) {
+    long long q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
     return q;
 }
@@ -331,8 +338,15 @@ int CDatabase::DeleteLayersInfo() {
 
 int CDatabase::GetMaxStroke(int layerID) {
     WaitFinfishSaving();
-    if (layerID == -1) return ReadInt("SELECT MAX(StrokeID) AS MAXVALUE FROM StrokesDataInfo", {}, 0, 0);
-    return ReadInt("SELECT MAX(StrokeID) AS MAXVALUE FROM StrokesDataInfo where layerID = ?", {layerID}, -1, -1);
+    // Rows still queued (a writer that cannot write) count as stored.
+    std::vector<STROKE_POS> queued;
+    m_writer.GetQueuedCells(layerID, INT_MIN, INT_MAX, queued);
+    int stroke = layerID == -1
+                     ? ReadInt("SELECT MAX(StrokeID) AS MAXVALUE FROM StrokesDataInfo", {}, 0, 0)
+                     : ReadInt("SELECT MAX(StrokeID) AS MAXVALUE FROM StrokesDataInfo where layerID = ?", {layerID},
+                               -1, -1);
+    for (const STROKE_POS& row : queued) stroke = std::max(stroke, row.StrokeID);
+    return stroke;
 }
 
 int CDatabase::GetMinStroke(int layerID) {
@@ -360,8 +374,30 @@ int CDatabase::GetStrokeLayerID(int strokeID) {
 
 // ---- Cell maps and cells ----
 
+namespace {
+
+void MergeNewest(CELL_STROKE_MAP& cells, const std::vector<STROKE_POS>& rows) {
+    for (const STROKE_POS& row : rows) {
+        STROKE_POSXY pos;
+        pos.posX = row.posX;
+        pos.posY = row.posY;
+        auto it = cells.find(pos);
+        if (it == cells.end())
+            cells.emplace(pos, row.StrokeID);
+        else if (it->second < row.StrokeID)
+            it->second = row.StrokeID;
+    }
+}
+
+}  // namespace
+
 int CDatabase::GetMaxStrokesInfo(int strokeID, CELL_STROKE_MAP& cells, int layerID) {
     WaitFinfishSaving();
+    if (!m_pDB) return -1;
+    // Rows the writer could not write yet are content too: look at the queue
+    // first, so a row committed meanwhile is in the table for the query.
+    std::vector<STROKE_POS> queued;
+    m_writer.GetQueuedCells(layerID, INT_MIN, strokeID, queued);
     const char* sql = layerID < 0
                           ? "SELECT MAX(StrokeID), posX,  posY FROM StrokesDataInfo WHERE StrokeID <= ? "
                             "group by posX, posY"
@@ -371,25 +407,32 @@ int CDatabase::GetMaxStrokesInfo(int strokeID, CELL_STROKE_MAP& cells, int layer
     if (!stmt.IsValid()) return -1;
     stmt.BindInt(1, strokeID);
     if (layerID >= 0) stmt.BindInt(2, layerID);
+    CELL_STROKE_MAP found;
     int rc;
     while ((rc = stmt.Step()) == SQLITE_ROW) {
         STROKE_POSXY pos;
         pos.posX = stmt.ColumnInt(1);
         pos.posY = stmt.ColumnInt(2);
-        cells[pos] = stmt.ColumnInt(0);
+        found[pos] = stmt.ColumnInt(0);
     }
-    return rc == SQLITE_DONE ? 0 : -1;
+    if (rc != SQLITE_DONE) return -1;
+    MergeNewest(found, queued);
+    for (const auto& cell : found) cells[cell.first] = cell.second;
+    return 0;
 }
 
 int CDatabase::GetStrokesInfoFrom(int from, const CELL_STROKE_MAP* mapAtFrom, int to, CELL_STROKE_MAP* mapAtTo,
                                   int layerID) {
     if (!mapAtFrom || !mapAtTo) return -1;
     WaitFinfishSaving();
+    if (!m_pDB) return -1;
     if (to == from) {
         if (mapAtTo != mapAtFrom) *mapAtTo = *mapAtFrom;
         return 0;
     }
     const bool forward = to > from;
+    std::vector<STROKE_POS> rows;
+    m_writer.GetQueuedCells(layerID, forward ? from : to, forward ? to : from, rows);
     CSqlStatement stmt(m_pDB, forward ? "SELECT StrokeID, posX, posY FROM StrokesDataInfo WHERE StrokeID > ? "
                                         "AND StrokeID < ? AND layerID = ? order by StrokeID"
                                       : "SELECT StrokeID, posX, posY FROM StrokesDataInfo WHERE StrokeID > ? "
@@ -400,30 +443,46 @@ int CDatabase::GetStrokesInfoFrom(int from, const CELL_STROKE_MAP* mapAtFrom, in
     else
         BindInts(stmt, {to, from, layerID});
 
-    CELL_STROKE_MAP result = *mapAtFrom;
-    std::vector<STROKE_POSXY> changed;
     int rc;
     while ((rc = stmt.Step()) == SQLITE_ROW) {
-        STROKE_POSXY pos;
-        pos.posX = stmt.ColumnInt(1);
-        pos.posY = stmt.ColumnInt(2);
-        if (forward)
-            result[pos] = stmt.ColumnInt(0);  // rows come in stroke order: the later stroke wins
-        else
-            changed.push_back(pos);
+        STROKE_POS row;
+        row.StrokeID = stmt.ColumnInt(0);
+        row.posX = stmt.ColumnInt(1);
+        row.posY = stmt.ColumnInt(2);
+        rows.push_back(row);
     }
     if (rc != SQLITE_DONE) return -1;
-    for (const STROKE_POSXY& pos : changed) {
-        result.erase(pos);
-        int stroke = -1;
-        if (GetCellInfo(nullptr, pos.posX, pos.posY, to, layerID, &stroke) == 0) result[pos] = stroke;
+
+    CELL_STROKE_MAP result = *mapAtFrom;
+    if (forward) {
+        MergeNewest(result, rows);
+    } else {
+        // The cells the undone strokes wrote show their older rows again.
+        for (const STROKE_POS& row : rows) {
+            STROKE_POSXY pos;
+            pos.posX = row.posX;
+            pos.posY = row.posY;
+            result.erase(pos);
+        }
+        for (const STROKE_POS& row : rows) {
+            STROKE_POSXY pos;
+            pos.posX = row.posX;
+            pos.posY = row.posY;
+            if (result.count(pos)) continue;
+            int stroke = -1;
+            int found = GetCellInfo(nullptr, pos.posX, pos.posY, to, layerID, &stroke);
+            if (found == 0)
+                result[pos] = stroke;
+            else if (found != -1)
+                return -1;
+        }
     }
     *mapAtTo = std::move(result);
     return 0;
 }
 
 int CDatabase::GetCellInfo(unsigned char* dst, int posX, int posY, int strokeID, int layerID, int* foundStroke) {
-    if (!m_pDB) return -1;
+    if (!m_pDB) return -2;
     // The queue first: a row the writer commits after this look is then in the
     // table for the query below, so neither look can miss it.
     int queued = m_writer.FindLatestCell(posX, posY, strokeID, INT_MIN, layerID, dst);
@@ -435,14 +494,14 @@ int CDatabase::GetCellInfo(unsigned char* dst, int posX, int posY, int strokeID,
     CSqlStatement stmt(m_pDB, sql);
     if (!stmt.IsValid()) {
         printf("Error3:%s", stmt.ErrorMessage());
-        return -1;
+        return -2;
     }
     // Only a row newer than the queued one can replace it.
     BindInts(stmt, {layerID, posX, posY, strokeID, queued >= 0 ? queued : INT_MIN});
     int rc = stmt.Step();
     int stroke = queued;
     if (rc == SQLITE_ROW) {
-        // A damaged row counts as a missing cell.
+        // A damaged row is content that cannot be read, not an empty cell.
         bool whole;
         if (dst) {
             int bytes = 0;
@@ -452,11 +511,12 @@ int CDatabase::GetCellInfo(unsigned char* dst, int posX, int posY, int strokeID,
         } else {
             whole = stmt.ColumnInt(1) == CELL_BYTES;
         }
-        if (whole) stroke = stmt.ColumnInt(0);
-    } else if (rc != SQLITE_DONE && queued < 0) {
-        return -1;
+        if (!whole) return -2;
+        stroke = stmt.ColumnInt(0);
+    } else if (rc != SQLITE_DONE) {
+        return -2;
     }
-    if (stroke < 0 && queued < 0) return -1;
+    if (stroke < 0) return -1;
     if (foundStroke) *foundStroke = stroke;
     return 0;
 }
@@ -482,24 +542,41 @@ int CDatabase::GetCellInfoDirect(unsigned char* dst, int posX, int posY, int str
 }
 
 int CDatabase::ReadBoundRect(const std::string& sql, const std::vector<int>& params, int& minX, int& minY,
-                             int& maxX, int& maxY) {
+                             int& maxX, int& maxY, std::vector<STROKE_POS>* queued) {
     CSqlStatement stmt(m_pDB, sql.c_str());
     if (!stmt.IsValid()) return -1;
     for (size_t i = 0; i < params.size(); ++i) stmt.BindInt(static_cast<int>(i) + 1, params[i]);
     minX = minY = maxX = maxY = 0;
     int rc = stmt.Step();
-    if (rc == SQLITE_ROW) {
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return -1;
+    bool any = rc == SQLITE_ROW && !stmt.ColumnIsNull(0);
+    if (any) {
         minX = stmt.ColumnInt(0);
         minY = stmt.ColumnInt(1);
         maxX = stmt.ColumnInt(2);
         maxY = stmt.ColumnInt(3);
-        return 0;
     }
-    return rc == SQLITE_DONE ? 0 : -1;
+    if (queued) {
+        for (const STROKE_POS& row : *queued) {
+            if (!any) {
+                minX = maxX = row.posX;
+                minY = maxY = row.posY;
+                any = true;
+                continue;
+            }
+            minX = std::min(minX, row.posX);
+            minY = std::min(minY, row.posY);
+            maxX = std::max(maxX, row.posX);
+            maxY = std::max(maxY, row.posY);
+        }
+    }
+    return 0;
 }
 
 int CDatabase::GetBoundRect(int& minX, int& minY, int& maxX, int& maxY, int layerID, int strokeID) {
     WaitFinfishSaving();
+    std::vector<STROKE_POS> queued;
+    m_writer.GetQueuedCells(layerID, INT_MIN, strokeID == -1 ? INT_MAX : strokeID, queued);
     std::string sql =
         "SELECT MIN(PosX) AS MINPosX, MIN(PosY) AS MINPosY, MAX(PosX) AS MAXPosX,MAX(PosY) AS MAXPosY "
         "FROM StrokesDataInfo ";
@@ -512,7 +589,7 @@ int CDatabase::GetBoundRect(int& minX, int& minY, int& maxX, int& maxY, int laye
         sql += layerID != -1 ? " AND StrokeID <= ? " : " WHERE StrokeID <= ? ";
         params.push_back(strokeID);
     }
-    return ReadBoundRect(sql, params, minX, minY, maxX, maxY);
+    return ReadBoundRect(sql, params, minX, minY, maxX, maxY, &queued);
 }
 
 int CDatabase::GetStrokeBoundRect(int strokeID, int& minX, int& minY, int& maxX, int& maxY) {
@@ -520,7 +597,7 @@ int CDatabase::GetStrokeBoundRect(int strokeID, int& minX, int& minY, int& maxX,
     return ReadBoundRect(
         "SELECT MIN(PosX) AS MINPosX, MIN(PosY) AS MINPosY, MAX(PosX) AS MAXPosX,MAX(PosY) AS MAXPosY "
         "FROM StrokesDataInfo WHERE StrokeID = ?",
-        {strokeID}, minX, minY, maxX, maxY);
+        {strokeID}, minX, minY, maxX, maxY, nullptr);
 }
 
 int CDatabase::GetStrokeInfo(int strokeID, bool withData, std::map<STROKE_POS, void*, stroke_cmp>& cells) {
@@ -661,10 +738,28 @@ int CDatabase::PasteImageDataToLayer(int x, int y, int layerID, const unsigned c
     if (!rgba || width <= 0 || height <= 0) return -1;
     CELL_STROKE_MAP cells;
     if (GetMaxStrokesInfo(strokeID, cells, layerID) != 0) return -1;
+    // The image's far edges may lie beyond the int range: 64-bit sums.
     const int firstRow = FloorDiv(y, CELL_SIDE);
-    const int lastRow = FloorDiv(y + height - 1, CELL_SIDE);
+    const int lastRow = static_cast<int>(FloorDiv64(static_cast<long long>(y) + height - 1, CELL_SIDE));
     const int firstCol = FloorDiv(x, CELL_SIDE);
-    const int lastCol = FloorDiv(x + width - 1, CELL_SIDE);
+    const int lastCol = static_cast<int>(FloorDiv64(static_cast<long long>(x) + width - 1, CELL_SIDE));
+    // A cell whose stored content cannot be read is not pasted over as if it
+    // were empty: nothing is written then.
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int col = firstCol; col <= lastCol; ++col) {
+            STROKE_POSXY pos;
+            pos.posX = col;
+            pos.posY = row;
+            auto it = cells.find(pos);
+            if (it != cells.end() && GetCellInfoDirect(nullptr, col, row, it->second) != 0) {
+                printf("Error: cell (%d, %d) of layer %d cannot be read; the image is not pasted.\n", col, row,
+                       layerID);
+                return -1;
+            }
+            if (col == lastCol) break;
+        }
+        if (row == lastRow) break;
+    }
     std::unique_ptr<unsigned char[]> cell(new unsigned char[CELL_BYTES]);
     int result = 0;
     for (int row = firstRow; row <= lastRow; ++row) {
@@ -674,26 +769,30 @@ int CDatabase::PasteImageDataToLayer(int x, int y, int layerID, const unsigned c
             pos.posY = row;
             auto it = cells.find(pos);
             memset(cell.get(), 0, CELL_BYTES);
-            if (it != cells.end() && GetCellInfoDirect(cell.get(), col, row, it->second) != 0)
-                memset(cell.get(), 0, CELL_BYTES);
-            for (int k = 0; k < CELL_SIDE; ++k) {
-                const int r = row * CELL_SIDE + k - y;
-                if (r < 0 || r >= height) continue;
-                for (int j = 0; j < CELL_SIDE; ++j) {
-                    const int c = col * CELL_SIDE + j - x;
-                    if (c < 0 || c >= width) continue;
-                    const unsigned char* src = rgba + (static_cast<size_t>(r) * width + c) * 4;
-                    unsigned char* dst = cell.get() + (k * CELL_SIDE + j) * 4;
-                    // Premultiplied source over the existing content.
-                    const int keep = 255 - src[3];
-                    for (int ch = 0; ch < 4; ++ch) {
-                        int value = src[ch] + (dst[ch] * keep + 127) / 255;
-                        dst[ch] = static_cast<unsigned char>(value > 255 ? 255 : value);
+            if (it != cells.end() && GetCellInfoDirect(cell.get(), col, row, it->second) != 0) {
+                result = -1;
+            } else {
+                for (int k = 0; k < CELL_SIDE; ++k) {
+                    const long long r = static_cast<long long>(row) * CELL_SIDE + k - y;
+                    if (r < 0 || r >= height) continue;
+                    for (int j = 0; j < CELL_SIDE; ++j) {
+                        const long long c = static_cast<long long>(col) * CELL_SIDE + j - x;
+                        if (c < 0 || c >= width) continue;
+                        const unsigned char* src = rgba + (static_cast<size_t>(r) * width + c) * 4;
+                        unsigned char* dst = cell.get() + (k * CELL_SIDE + j) * 4;
+                        // Premultiplied source over the existing content.
+                        const int keep = 255 - src[3];
+                        for (int ch = 0; ch < 4; ++ch) {
+                            int value = src[ch] + (dst[ch] * keep + 127) / 255;
+                            dst[ch] = static_cast<unsigned char>(value > 255 ? 255 : value);
+                        }
                     }
                 }
+                if (SaveCellInfo(cell.get(), col, row, strokeID, layerID) != 0) result = -1;
             }
-            if (SaveCellInfo(cell.get(), col, row, strokeID, layerID) != 0) result = -1;
+            if (col == lastCol) break;
         }
+        if (row == lastRow) break;
     }
     return result;
 }
