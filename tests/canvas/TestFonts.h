@@ -1,0 +1,12 @@
+#pragma once
+// Font files for the glyph-text tests, found through fontconfig wherever the
+// system keeps them (scripts/setup.sh installs the families used).
+
+namespace velmora::test {
+
+// The file of the family's regular face, e.g. "Liberation Sans". When the
+// family is not installed the answer is "" (which no font opens), and a line
+// on stderr names the missing family.
+const char* fontFile(const char* family);
+
+}  // namespace velmora::test
