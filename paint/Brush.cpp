@@ -117,14 +117,13 @@ void Brush::settings_base_values_have_changed() {
 void Brush::startPointBudget() {
     m_dabsLeft = kMaxDabsPerPoint;
     m_pixelsLeft = kMaxPixelsPerPoint;
-    m_budgetReported = false;
 }
 
 bool Brush::chargePixels(float radius) {
     const double cost = pixelsOf(radius);
     if (cost > m_pixelsLeft) {
         if (!m_budgetReported) {
-            printf("Warning: brush point costs more than %.0f pixels; the rest of its way is not painted\n",
+            printf("Warning: a brush point costs more than %.0f pixels; the rest of its way is not painted (said once per brush)\n",
                    kMaxPixelsPerPoint);
             m_budgetReported = true;
         }
@@ -305,7 +304,7 @@ void Brush::strokeToPoint(Surface* surface, float x, float y, float pressure, do
                                   m_pixelsLeft / pixelsOf(states[STATE_ACTUAL_RADIUS]));
         if (!(dabs <= allowed) || !(need <= m_pixelsLeft)) {
             if (!m_budgetReported) {
-                printf("Warning: brush point asks for %g dabs; fewer are spread over its way\n", dabs);
+                printf("Warning: a brush point asks for %g dabs; fewer are spread over its way (said once per brush)\n", dabs);
                 m_budgetReported = true;
             }
             spread = allowed >= 1.0 ? static_cast<float>(dabs / allowed) : 0.0f;

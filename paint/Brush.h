@@ -116,5 +116,5 @@ private:
 
     int m_dabsLeft = kMaxDabsPerPoint;
     double m_pixelsLeft = kMaxPixelsPerPoint;
-    bool m_budgetReported = false;
+    bool m_budgetReported = false;  // once per brush, not per point
 };
