@@ -36,7 +36,7 @@ void* s_ufBrushPackage = nullptr;
 
 // History lines are read back as text; keep "0.500000" in every locale.
 locale_t cLocale() {
-    static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    static locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
     return locale;
 }
 
