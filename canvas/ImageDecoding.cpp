@@ -56,19 +56,23 @@ int GetImageInfo(const char* path, bool fromResource, int* width, int* height, u
             return -1;
         }
     }
-    else
+
+    int headerWidth = 0;
+    int headerHeight = 0;
+    const ImageHeaderResult header = ReadImageFileHeaderSize(file.c_str(), &headerWidth, &headerHeight);
+    // A damaged header is refused before decoding: some decoders make a
+    // large picture of garbage from a few bytes of one, slowly.
+    if (header == IMAGE_HEADER_INVALID)
     {
-        int headerWidth = 0;
-        int headerHeight = 0;
-        // Anything the header reader does not vouch for goes to the decoder,
-        // which has the last word on what it can read.
-        if (ReadImageFileHeaderSize(file.c_str(), &headerWidth, &headerHeight) == IMAGE_HEADER_SIZE)
-        {
-            *width = headerWidth;
-            *height = headerHeight;
-            return 0;
-        }
+        return -1;
     }
+    if (!buffer && header == IMAGE_HEADER_SIZE)
+    {
+        *width = headerWidth;
+        *height = headerHeight;
+        return 0;
+    }
+    // Formats the header reader does not know go to the decoder.
 
     CCImage* image = new CCImage();
     const bool loaded = image->initWithImageFileThreadSafe(file.c_str(), CCImage::kFmtPng) &&

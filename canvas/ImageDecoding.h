@@ -10,7 +10,7 @@
 //   exactly that size. A positive height stores the bottom row first, a
 //   negative one the top row first and sets height to its absolute value.
 // fromResource looks the name up in the application's resources instead of
-// using it as a path. Returns 0, or -1 when the image cannot be read or a
-// size is not positive.
+// using it as a path. Returns 0, or -1 when the image cannot be read, its
+// header is damaged (refused before any decoding) or a size is not positive.
 int GetImageInfo(const char* path, bool fromResource, int* width, int* height,
                  unsigned char* buffer, int layoutFlag = 1);

@@ -1,5 +1,7 @@
 #include "ImageHeaderSize.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@ public:
     virtual ~ByteSource() = default;
     // Copies n bytes at offset; false when they are not all there.
     virtual bool Read(uint64_t offset, size_t n, unsigned char* out) = 0;
+    virtual uint64_t Length() const = 0;
 };
 
 class MemorySource : public ByteSource {
@@ -25,6 +28,7 @@ public:
         std::memcpy(out, m_data + offset, n);
         return true;
     }
+    uint64_t Length() const override { return m_length; }
 
 private:
     const unsigned char* m_data;
@@ -33,7 +37,13 @@ private:
 
 class FileSource : public ByteSource {
 public:
-    explicit FileSource(FILE* file) : m_file(file) {}
+    explicit FileSource(FILE* file) : m_file(file)
+    {
+        struct stat info;
+        if (fstat(fileno(file), &info) == 0 && info.st_size > 0)
+            m_length = static_cast<uint64_t>(info.st_size);
+    }
+    uint64_t Length() const override { return m_length; }
     bool Read(uint64_t offset, size_t n, unsigned char* out) override
     {
         if (offset > static_cast<uint64_t>(INT64_MAX) ||
@@ -44,6 +54,7 @@ public:
 
 private:
     FILE* m_file;
+    uint64_t m_length = 0;
 };
 
 uint32_t be16(const unsigned char* p) { return (uint32_t(p[0]) << 8) | p[1]; }
@@ -82,20 +93,57 @@ ImageHeaderResult readGif(ByteSource& in, int* width, int* height)
 
 ImageHeaderResult readBmp(ByteSource& in, int* width, int* height)
 {
-    unsigned char b[12];
-    if (!in.Read(14, sizeof b, b))
+    unsigned char f[4];
+    unsigned char b[20];
+    if (!in.Read(10, 4, f) || !in.Read(14, 4, b))
         return IMAGE_HEADER_INVALID;
     const uint32_t header = le32(b);
+    long long w = 0;
+    long long h = 0;
+    uint32_t bits = 0;
+    uint32_t compression = 0;
     if (header == 12)
-        return sized(le16(b + 4), le16(b + 6), width, height);
-    if (header < 40)
+    {
+        if (!in.Read(14, 12, b))
+            return IMAGE_HEADER_INVALID;
+        w = le16(b + 4);
+        h = le16(b + 6);
+        bits = le16(b + 10);
+    }
+    else if (header == 40 || header == 52 || header == 56 || header == 64 || header == 108 || header == 124)
+    {
+        if (!in.Read(14, 20, b))
+            return IMAGE_HEADER_INVALID;
+        w = static_cast<int32_t>(le32(b + 4));
+        h = static_cast<int32_t>(le32(b + 8));
+        // A negative height marks rows stored top-down.
+        if (h < 0)
+            h = -h;
+        bits = le16(b + 14);
+        compression = le32(b + 16);
+    }
+    else
+    {
         return IMAGE_HEADER_INVALID;
-    const long long w = static_cast<int32_t>(le32(b + 4));
-    long long h = static_cast<int32_t>(le32(b + 8));
-    // A negative height marks rows stored top-down.
-    if (h < 0)
-        h = -h;
-    return sized(w, h, width, height);
+    }
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return IMAGE_HEADER_INVALID;
+    int sizedWidth = 0;
+    int sizedHeight = 0;
+    const ImageHeaderResult result = sized(w, h, &sizedWidth, &sizedHeight);
+    if (result != IMAGE_HEADER_SIZE)
+        return result;
+    // Plain and bit-field pixels take a known room: a file too short for
+    // them is cut off (decoders would fill the rest with whatever is there).
+    if (compression == 0 || compression == 3 || compression == 6)
+    {
+        const uint64_t row = (static_cast<uint64_t>(w) * bits + 31) / 32 * 4;
+        if (le32(f) + row * static_cast<uint64_t>(h) > in.Length())
+            return IMAGE_HEADER_INVALID;
+    }
+    *width = sizedWidth;
+    *height = sizedHeight;
+    return IMAGE_HEADER_SIZE;
 }
 
 bool isJpegFrameMarker(unsigned char m)
@@ -106,12 +154,19 @@ bool isJpegFrameMarker(unsigned char m)
 ImageHeaderResult readJpeg(ByteSource& in, int* width, int* height)
 {
     uint64_t at = 2;
-    // Each pass reads one segment; a file of only fill bytes ends with the read.
-    for (int segments = 0; segments < 100000; ++segments)
+    // Each pass reads one segment or skips one byte; a file of only fill
+    // bytes ends with the read. The bound keeps a long run of stray bytes
+    // from costing more than a decoder's own search would.
+    for (int steps = 0; steps < (1 << 20); ++steps)
     {
         unsigned char m[2];
-        if (!in.Read(at, 2, m) || m[0] != 0xFF)
+        if (!in.Read(at, 2, m))
             return IMAGE_HEADER_INVALID;
+        if (m[0] != 0xFF)
+        {
+            ++at;  // stray bytes before a marker, which decoders skip too
+            continue;
+        }
         if (m[1] == 0xFF)
         {
             ++at;  // fill byte

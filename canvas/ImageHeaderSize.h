@@ -8,7 +8,7 @@
 enum ImageHeaderResult {
     IMAGE_HEADER_SIZE = 1,      // width and height were read
     IMAGE_HEADER_UNKNOWN = 0,   // not one of the formats above: decode to learn the size
-    IMAGE_HEADER_INVALID = -1,  // one of them, but damaged or of a size no decoder takes
+    IMAGE_HEADER_INVALID = -1,  // one of them, but damaged, cut short or of a size no decoder takes
 };
 
 // Sides above this are refused, as the image decoder refuses them.

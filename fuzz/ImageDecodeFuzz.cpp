@@ -21,13 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int headerHeight = 0;
     const ImageHeaderResult header = ReadImageHeaderSize(data, size, &headerWidth, &headerHeight);
 
-    CCImage* image = new CCImage();
-    if (image->initWithImageData(const_cast<uint8_t*>(data), static_cast<int>(size)) &&
-        header == IMAGE_HEADER_SIZE && (image->getWidth() != headerWidth || image->getHeight() != headerHeight))
+    // Damaged headers never reach the decoders from the canvas (GetImageInfo
+    // refuses them first), and the platform's bitmap reader makes a slow
+    // picture of garbage from some of them: leave those out here.
+    if (header != IMAGE_HEADER_INVALID)
     {
-        velmora::fuzz::Fail("the header's size is not the decoded image's");
+        CCImage* image = new CCImage();
+        if (image->initWithImageData(const_cast<uint8_t*>(data), static_cast<int>(size)) &&
+            header == IMAGE_HEADER_SIZE && (image->getWidth() != headerWidth || image->getHeight() != headerHeight))
+        {
+            velmora::fuzz::Fail("the header's size is not the decoded image's");
+        }
+        image->release();
     }
-    image->release();
 
     CCImage* webp = new CCImage();
     webp->initWithImageData(const_cast<uint8_t*>(data), static_cast<int>(size), CCImage::kFmtWebp);

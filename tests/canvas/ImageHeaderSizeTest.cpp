@@ -108,6 +108,28 @@ TEST(ImageHeaderSize, SizeQueryReadsOnlyTheHeader)
     EXPECT_EQ(GetImageInfo(path.c_str(), false, &w, &h, pixels.data(), 1), -1);
 }
 
+// Found by fuzzing: 60 bytes that a decoder took for a 17990 x 2304 bitmap
+// and spent seconds filling with garbage. The damaged header is refused
+// before any decoding, by the size query and the decode alike.
+TEST(ImageHeaderSize, DamagedBitmapIsRefusedBeforeDecoding)
+{
+    const unsigned char reproducer[] = {
+        0x42, 0x4d, 0x76, 0x0a, 0x00, 0x10, 0xff, 0x14, 0x00, 0x00, 0x00, 0xff, 0xff, 0x61, 0xc4, 0x00,
+        0x4a, 0x2f, 0x46, 0x46, 0x00, 0x09, 0x01, 0x00, 0x01, 0x00, 0x64, 0x64, 0x00, 0x00, 0x01, 0x41,
+        0x00, 0x4d, 0x01, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0x50, 0xff, 0xff, 0xff, 0xff, 0xff,
+        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x0a, 0x00, 0x10, 0xff, 0xff, 0x74};
+    const std::string path =
+        writeBytes("damaged.bmp", std::string(reinterpret_cast<const char*>(reproducer), sizeof reproducer));
+    int w = -1;
+    int h = -1;
+    EXPECT_EQ(GetImageInfo(path.c_str(), false, &w, &h, nullptr, 1), -1);
+    EXPECT_EQ(w, -1);
+    std::vector<unsigned char> pixels(16 * 16 * 4);
+    w = 16;
+    h = 16;
+    EXPECT_EQ(GetImageInfo(path.c_str(), false, &w, &h, pixels.data(), 1), -1);
+}
+
 std::string le16(int v)
 {
     return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
@@ -141,6 +163,23 @@ std::string jpeg(const std::string& segments)
 std::string jpegFrame(int w, int h)
 {
     return std::string("\xFF\xC0", 2) + be16(17) + "\x08" + be16(h) + be16(w) + std::string(12, '\0');
+}
+
+// A BMP with an info header of headerSize bytes and `pixels` bytes of data.
+std::string bmp(uint32_t headerSize, int32_t w, int32_t h, int bits, uint32_t compression, size_t pixels)
+{
+    const uint32_t offset = 14 + headerSize;
+    std::string info = le32(headerSize) + le32(static_cast<uint32_t>(w)) + le32(static_cast<uint32_t>(h)) + le16(1) +
+                       le16(bits) + le32(compression);
+    info.resize(headerSize, '\0');
+    return std::string("BM") + le32(offset + static_cast<uint32_t>(pixels)) + le32(0) + le32(offset) + info +
+           std::string(pixels, '\x55');
+}
+
+std::string bmpCore(int w, int h, int bits, size_t pixels)
+{
+    return std::string("BM") + le32(26 + static_cast<uint32_t>(pixels)) + le32(0) + le32(26) + le32(12) + le16(w) +
+           le16(h) + le16(1) + le16(bits) + std::string(pixels, '\x55');
 }
 
 std::string tiff(const std::string& entries, int count, uint32_t ifd = 8)
@@ -195,13 +234,16 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"Gif", std::string("GIF89a") + le16(640) + le16(480) + std::string(3, '\0'), IMAGE_HEADER_SIZE, 640, 480},
         HeaderCase{"GifWithoutScreenSize", std::string("GIF87a") + le16(0) + le16(0), IMAGE_HEADER_UNKNOWN, 0,
                    0},
-        HeaderCase{"BmpInfoHeaderTopDown",
-                   std::string("BM") + std::string(12, '\0') + le32(40) + le32(12) + le32(static_cast<uint32_t>(-7)),
-                   IMAGE_HEADER_SIZE, 12, 7},
-        HeaderCase{"BmpCoreHeader", std::string("BM") + std::string(12, '\0') + le32(12) + le16(3) + le16(4) + std::string(4, '\0'),
-                   IMAGE_HEADER_SIZE, 3, 4},
+        HeaderCase{"BmpInfoHeaderTopDown", bmp(40, 12, -7, 24, 0, 36 * 7), IMAGE_HEADER_SIZE, 12, 7},
+        HeaderCase{"BmpCoreHeader", bmpCore(3, 4, 24, 12 * 4), IMAGE_HEADER_SIZE, 3, 4},
+        HeaderCase{"BmpRunLengthIsNotMeasured", bmp(40, 300, 200, 8, 1, 10), IMAGE_HEADER_SIZE, 300, 200},
+        HeaderCase{"BmpPixelsCutOff", bmp(40, 12, 7, 24, 0, 36 * 7 - 1), IMAGE_HEADER_INVALID, 0, 0},
+        HeaderCase{"BmpUnknownHeaderSize", bmp(41, 12, 7, 24, 0, 36 * 7), IMAGE_HEADER_INVALID, 0, 0},
+        HeaderCase{"BmpUnknownDepth", bmp(40, 12, 7, 7, 0, 36 * 7), IMAGE_HEADER_INVALID, 0, 0},
         HeaderCase{"JpegAfterOtherSegmentsAndFill",
                    jpeg(kApp0 + std::string("\xFF\xFF", 2) + jpegFrame(800, 600)), IMAGE_HEADER_SIZE, 800, 600},
+        HeaderCase{"JpegStrayBytesBeforeAMarker", jpeg(kApp0 + "\x01\x02" + jpegFrame(64, 48)), IMAGE_HEADER_SIZE,
+                   64, 48},
         HeaderCase{"JpegProgressive",
                    jpeg(std::string("\xFF\xC2", 2) + be16(17) + "\x08" + be16(9) + be16(11) + std::string(12, '\0')),
                    IMAGE_HEADER_SIZE, 11, 9},
