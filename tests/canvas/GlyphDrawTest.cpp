@@ -35,7 +35,7 @@ using velmora::test::rgba;
 
 namespace {
 
-const char* kFont = velmora::test::fontFile("Liberation Sans");
+const velmora::test::FontFile kFont{"Liberation Sans"};
 
 class GlyphDrawTest : public ::testing::Test
 {

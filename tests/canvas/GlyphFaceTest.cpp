@@ -21,8 +21,8 @@
 
 namespace {
 
-const char* kSans = velmora::test::fontFile("Liberation Sans");
-const char* kDejaVu = velmora::test::fontFile("DejaVu Sans");
+const velmora::test::FontFile kSans{"Liberation Sans"};
+const velmora::test::FontFile kDejaVu{"DejaVu Sans"};
 
 std::vector<unsigned char> ReadFile(const char* path) {
     std::ifstream in(path, std::ios::binary);

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* kSans = velmora::test::fontFile("Liberation Sans");
+const velmora::test::FontFile kSans{"Liberation Sans"};
 
 // Exposes the atlas of a texture font.
 class ProbeTextureFont : public FTTextureFont {

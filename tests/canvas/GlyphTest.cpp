@@ -17,8 +17,8 @@
 
 namespace {
 
-const char* kDejaVu = velmora::test::fontFile("DejaVu Sans");
-const char* kLiberation = velmora::test::fontFile("Liberation Sans");
+const velmora::test::FontFile kDejaVu{"DejaVu Sans"};
+const velmora::test::FontFile kLiberation{"Liberation Sans"};
 
 TEST(FTCharToGlyphIndexMapTest, StoresCodesOfAllUnicodeAndRefusesTheRest)
 {

@@ -9,4 +9,11 @@ namespace velmora::test {
 // on stderr names the missing family.
 const char* fontFile(const char* family);
 
+// A family's file, looked up when first used rather than when the test
+// program starts (listing the tests then asks fontconfig nothing).
+struct FontFile {
+    const char* family;
+    operator const char*() const { return fontFile(family); }
+};
+
 }  // namespace velmora::test
