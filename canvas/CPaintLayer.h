@@ -153,6 +153,7 @@ protected:
     CCellBufferCache* m_pCache = nullptr;
     std::thread m_thread;
     std::vector<CELL_ITEM> m_vectorQueue;
+    std::vector<CELL_ITEM> m_vectorDrained;  // the drain's own, traded with the queue
     std::mutex m_mutexQueue;
     std::condition_variable m_cvDrained;   // the drain emptied the queue, or a cancel came
     CTexture2D* m_pCellTexture = nullptr;  // the first of the cell textures

@@ -140,9 +140,6 @@ int CPaintLayer::RefreshInThread() {
         }
         Notify(0, 100);
     }
-    // Memory of a layer nobody paints goes; the cache keeps the buffers a
-    // stroke or a write may still use.
-    if (!bActived()) m_pCache->RemoveCache(false);
     m_bThreadFinished = true;
     m_cvDrained.notify_all();
     return 0;
@@ -150,40 +147,51 @@ int CPaintLayer::RefreshInThread() {
 
 int CPaintLayer::UpdateInfoToTexture(CDisplayTexture* target, bool) {
     if (m_nStatus == 4) return -1;
-    std::unique_lock<std::mutex> lock(m_mutexQueue);
+    // Take the whole queue and let the thread go on while the cells are
+    // drawn; the two vectors trade places, so neither is allocated again.
+    std::vector<CELL_ITEM>& items = m_vectorDrained;
+    items.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_mutexQueue);
+        items.swap(m_vectorQueue);
+    }
+    m_cvDrained.notify_all();
     // While the status is not 4 cells are placed in the pending view.
     const STV_RECT view = m_rcPendingView;
     std::vector<CELL_DRAW> cells;
-    cells.reserve(m_vectorQueue.size());
-    for (CELL_ITEM& item : m_vectorQueue) {
-        switch (item.nTag) {
-            case 0:
-                cells.push_back(CELL_DRAW{item.nPosX, item.nPosY, item.Data});
-                break;
-            case -1:
-                DrawCells(target, cells, view, true);
-                cells.clear();
-                m_pThumbTexture->ClearFBO(0, 0, 0, 0);
-                break;
-            case -2:
-                DrawCells(target, cells, view, true);
-                m_nStatus = 4;
-                m_rcView = m_rcPendingView;
-                m_vectorQueue.clear();
-                lock.unlock();
-                m_cvDrained.notify_all();
-                Notify(2, 2);
-                return 5;
-            default:
-                printf("Error: layer %d: refresh item with tag %d ignored.\n", m_nLayerID, item.nTag);
-                break;
+    cells.reserve(items.size());
+    bool ended = false;
+    for (CELL_ITEM& item : items) {
+        if (item.nTag == 0) {
+            cells.push_back(CELL_DRAW{item.nPosX, item.nPosY, item.Data});
+        } else if (item.nTag == -1) {
+            DrawCells(target, cells, view, true);
+            cells.clear();
+            m_pThumbTexture->ClearFBO(0, 0, 0, 0);
+        } else if (item.nTag == -2) {
+            ended = true;  // the last item the thread queues
+            break;
+        } else {
+            printf("Error: layer %d: refresh item with tag %d ignored.\n", m_nLayerID, item.nTag);
         }
     }
     DrawCells(target, cells, view, true);
-    m_vectorQueue.clear();
-    lock.unlock();
-    m_cvDrained.notify_all();
-    return m_nStatus;
+    if (!ended) return m_nStatus;
+
+    // The queues' memory goes with the refresh, and so does the cached cells'
+    // memory of a layer nobody paints. Freed here, on the thread that uses
+    // the buffers, never under its feet; the cache keeps those a stroke may
+    // still write.
+    std::vector<CELL_ITEM>().swap(m_vectorDrained);
+    {
+        std::lock_guard<std::mutex> lock(m_mutexQueue);
+        std::vector<CELL_ITEM>().swap(m_vectorQueue);
+    }
+    if (!bActived()) m_pCache->RemoveCache(false);
+    m_nStatus = 4;
+    m_rcView = m_rcPendingView;
+    Notify(2, 2);
+    return 5;
 }
 
 int CPaintLayer::DrawingTempSignToTexture(CDisplayTexture*) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -237,4 +238,36 @@ TEST_F(CellBufferCacheTest, EdgeAddressesAndBufferReplacement) {
     EXPECT_EQ(-1, cache.AddCellBufferToCache(minCol, 0, other.get()));
     EXPECT_EQ(tile, STVD_GetTileMemory(&cache, minCol, 0, 1));
     ASSERT_EQ(0, cache.AddCellBufferToCache(9, 9, other.release()));
+}
+
+// The refresh thread copies cells while the main thread paints them: a copy
+// never sees a cell half written (the painter writes without the mutex).
+TEST_F(CellBufferCacheTest, RefreshCopiesNeverOverlapAStrokesWrites) {
+    const std::vector<unsigned char> first(CELL_BYTES, 1);
+    ASSERT_EQ(0, m_db->SaveCellInfo(first.data(), 0, 0, 1, 1));
+    CCellBufferCache cache(m_db.get(), 1, 1, 256, 0, 0);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> cancel{false};
+    std::atomic<int> copies{0};
+    std::atomic<int> torn{0};
+    std::thread refresh([&] {
+        std::vector<unsigned char> cell(CELL_BYTES);
+        while (!stop) {
+            if (cache.GetCellBuffer(0, 0, 1, cell.data(), &cancel) != 0) continue;
+            ++copies;
+            if (std::count(cell.begin(), cell.end(), cell[0]) != CELL_BYTES) ++torn;
+        }
+    });
+    for (int stroke = 2; stroke < 300 || copies < 100; ++stroke) {
+        cache.SetCacheForPainting(stroke);
+        unsigned char* tile = STVD_GetTileMemory(&cache, 0, 0, 0);
+        for (int pass = 0; pass < 4; ++pass) {
+            memset(tile, (stroke + pass) % 200 + 2, CELL_BYTES);
+            ASSERT_EQ(0, m_db->SaveCellInfo(tile, 0, 0, stroke, 1));  // what a stroke queues after each point
+        }
+        cache.EndPainting();
+    }
+    stop = true;
+    refresh.join();
+    EXPECT_EQ(0, torn.load());
 }

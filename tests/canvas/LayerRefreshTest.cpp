@@ -179,6 +179,20 @@ TEST_F(CanvasRefreshTest, LayersFillTheirPicturesBottomUp) {
     EXPECT_EQ((std::vector<int>{255, 0, 0, 255}), At(m_canvas->GetMovingTexture(), 10, 10));
     EXPECT_EQ((std::vector<int>{60, 60, 60, 255}), At(m_canvas->GetMovingTexture(), kGrey * 64 + 5, 5));
     EXPECT_GE(NotifyLog::Get().Count(1, 0), 1);
+
+    // Refreshing the active layer alone first completes a full refresh that runs.
+    ASSERT_EQ(0, STVD_StartRefreshing(m_handle));
+    ASSERT_EQ(0, STVD_StartRefreshingActiveLayer(m_handle));
+    EXPECT_EQ((std::vector<int>{255, 0, 0, 255}), At(m_canvas->GetLowerLayersTexture(), 10, 10));
+    EXPECT_EQ((std::vector<int>{0, 0, 128, 128}), At(m_canvas->GetUpperLayersTexture(), 70, 70));
+    ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
+    EXPECT_EQ((std::vector<int>{0, 255, 0, 255}), At(m_canvas->GetActiveLayerTexture(), 70, 10));
+
+    // Every visible layer composed into the active layer's picture at once.
+    m_canvas->GetActiveLayerTexture()->ClearFBO(0, 0, 0, 0);
+    ASSERT_EQ(0, STVD_WaitRefreshed(m_handle));
+    EXPECT_EQ((std::vector<int>{255, 0, 0, 255}), At(m_canvas->GetActiveLayerTexture(), 10, 10));
+    EXPECT_EQ((std::vector<int>{0, 0, 128, 128}), At(m_canvas->GetActiveLayerTexture(), 70, 70));
 }
 
 // A point painted while a refresh runs shows on the composite in the next

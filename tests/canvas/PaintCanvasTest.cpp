@@ -264,3 +264,63 @@ TEST_F(PaintCanvasTest, SavedCopyIsASnapshotAndAFailedSaveTouchesNothing) {
     }
     STVD_DestroyBursh(m_handle, brush);
 }
+
+namespace {
+
+// A canvas whose history counters a test may wind back, as an undo would.
+class RewindableCanvas : public CPaintCanvas {
+public:
+    using CPaintCanvas::CPaintCanvas;
+    void Rewind(int eventIndex, int strokeID) {
+        m_nCurrentEventIndex = eventIndex;
+        m_nCurrentStrokeID = strokeID;
+        setPaintingStatus(PAINTING_STATUS_UNDO);
+    }
+};
+
+}  // namespace
+
+// The first change after an undo cuts the redo tail: the undone strokes'
+// rows and events go, brush events stay, and the new stroke's events follow
+// the highest index left. Back at the end of the history nothing is cut, and
+// the stroke id still moves on.
+TEST_F(PaintCanvasTest, FirstChangeAfterAnUndoCutsTheRedoTail) {
+    STV_RECT view{0, 0, 256, 256};
+    RewindableCanvas canvas(m_path.c_str(), view, nullptr, 256, 256);
+    ASSERT_TRUE(canvas.IsOpen());
+    m_handle = MakeHandle(&canvas);
+    EXPECT_EQ(0, canvas.WaitRefreshedOnly());
+    void* brush = canvas.CreateBrushFromPackage("pen_1.bru");
+    Stroke(brush, 20, 20);
+    const int afterFirst = canvas.GetCurrentEventIndex();
+    const int secondStroke = canvas.GetCurrentStrokeID();
+    Stroke(brush, 100, 100);
+    canvas.SetBrushParam(brush, 2, 2.0f);  // a brush event in the tail
+    Stroke(brush, 150, 20);
+    const int last = canvas.GetLastEventIndex();
+
+    canvas.Rewind(last, canvas.GetCurrentStrokeID());  // undone and redone: back at the end
+    const int stroke = canvas.GetCurrentStrokeID();
+    STVD_BeginOneStroke(m_handle);
+    STVD_EndOneStroke(m_handle);
+    EXPECT_EQ(last + 2, canvas.GetLastEventIndex());
+    EXPECT_EQ(stroke + 2, canvas.GetCurrentStrokeID());  // one id skipped, one used
+
+    canvas.Rewind(afterFirst, secondStroke - 1);  // two strokes undone
+    EXPECT_FALSE(canvas.GetRecord());
+    STVD_BeginOneStroke(m_handle);
+    STVD_EndOneStroke(m_handle);
+    CDatabase* db = canvas.GetDatabase();
+    ASSERT_EQ(0, db->WaitFinfishSaving());
+    RawDb raw(m_path);
+    EXPECT_EQ(0, raw.Int("SELECT COUNT(*) FROM StrokesDataInfo WHERE StrokeID >= " + std::to_string(secondStroke)));
+    const std::vector<int> tail = EventClasses(db, afterFirst + 1);
+    EXPECT_EQ((std::vector<int>{SET_BRUSH_PARAM, BEGIN_ONE_STROKE, END_ONE_STROKE}), tail);
+    const long long brushEvent = raw.Int("SELECT EventIndex FROM EventDataInfo WHERE EventClass = 8");
+    EXPECT_EQ(brushEvent + 1, raw.Int("SELECT MIN(EventIndex) FROM EventDataInfo WHERE EventIndex > " +
+                                      std::to_string(afterFirst) + " AND EventClass = 10"));
+    EXPECT_EQ(brushEvent + 2, canvas.GetLastEventIndex());
+    canvas.DestroyBursh(brush);
+    delete static_cast<STVD_HANDLE_CELL*>(m_handle);
+    m_handle = nullptr;
+}

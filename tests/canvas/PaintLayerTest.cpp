@@ -225,8 +225,7 @@ TEST_F(PaintLayerTest, CacheMovesWaitForTheStrokeToEnd) {
     unsigned char* held = m_layer->GetCellBuffer(2, 2, 0);
     memset(held, 0x55, CELL_BYTES);
     m_layer->StartRefresh(false);
-    m_layer->WaitForRefreshed(m_target.get());
-    m_layer->JoinRefreshThread();  // the thread's last step is where it would free the buffers
+    m_layer->WaitForRefreshed(m_target.get());  // the refresh's end frees an inactive layer's buffers
     EXPECT_EQ(held, m_layer->GetCellBuffer(2, 2, 1));
     EXPECT_EQ(0, m_layer->SaveCellInfo(2, 2));
     m_layer->EndOneStroke();
