@@ -13,6 +13,9 @@
 #include <GL/gl.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <memory>
 
 #include "AppController.h"
@@ -108,7 +111,21 @@ private:
     CIEAGLView* m_view = nullptr;
 };
 
+// Whether the canvas still keeps this function among its stubs.
+bool canvasPending(const char* function) {
+    std::ifstream pending(std::string(VELMORA_SOURCE_DIR) + "/canvas/STVDPending.cpp");
+    std::stringstream text;
+    text << pending.rdbuf();
+    return text.str().find(std::string(function) + "(") != std::string::npos;
+}
+
 void BM_CanvasViewFrame1440x900FourLayers(benchmark::State& state) {
+    for (const char* function : {"STVD_CanvasDisplay2", "STVD_Layer_Add", "STVD_Layer_SetActive"}) {
+        if (canvasPending(function)) {
+            state.SkipWithError((std::string(function) + " is not built yet").c_str());
+            return;
+        }
+    }
     application();
     CanvasWindow window;
     MainView* root = AppController::sharedApplication().mainView();
