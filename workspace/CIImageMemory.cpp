@@ -10,7 +10,7 @@
 namespace {
 
 constexpr size_t kPooledAtLeast = size_t(4) << 20;   // smaller buffers use malloc
-constexpr size_t kPoolCap = size_t(640) << 20;       // kept for reuse at most
+constexpr size_t kPoolCap = size_t(512) << 20;       // kept for reuse at most
 constexpr size_t kGranule = size_t(2) << 20;
 
 struct Pool {
@@ -111,16 +111,25 @@ void releaseImageBuffer(void* buffer, size_t capacity) {
         cv::fastFree(buffer);
         return;
     }
+    if (capacity > kPoolCap) {
+        munmap(buffer, capacity);
+        return;
+    }
+    // The newest buffer stays; the oldest make room for it.
+    std::vector<std::pair<void*, size_t>> evicted;
     {
         Pool& p = pool();
         std::lock_guard<std::mutex> lock(p.mutex);
-        if (p.held + capacity <= kPoolCap) {
-            p.free.emplace_back(buffer, capacity);
-            p.held += capacity;
-            return;
+        while (p.held + capacity > kPoolCap && !p.free.empty()) {
+            evicted.push_back(p.free.front());
+            p.held -= p.free.front().second;
+            p.free.erase(p.free.begin());
         }
+        p.free.emplace_back(buffer, capacity);
+        p.held += capacity;
     }
-    munmap(buffer, capacity);
+    for (const auto& [old, size] : evicted)
+        munmap(old, size);
 }
 
 void trimImageMemory() {

@@ -6,8 +6,8 @@
 // Memory for the large images of the filters and the result export. Fresh
 // memory costs a page fault per page on first touch, which for images of
 // tens of megabytes took longer than the filters themselves; so large
-// buffers come from a pool that keeps freed buffers for reuse (up to a cap)
-// and gives them back to the system on trimImageMemory().
+// buffers come from a pool that keeps freed buffers for reuse (the newest,
+// up to 512 MB) and gives them back to the system on trimImageMemory().
 
 // A buffer of at least bytes; capacity receives its real size. Throws
 // std::bad_alloc when memory cannot be had.

@@ -61,7 +61,8 @@ public:
     // --- Display ------------------------------------------------------------
     // Replaces the foreground (a null image clears it); restarts the
     // foreground chain and queues refreshFilterUI on the main thread. Any
-    // thread. The image is converted to premultiplied RGBA.
+    // thread; the conversions happen on the caller's thread and the view
+    // swaps in the complete new set under a short lock.
     void setImage(const QImage& image);
     // Marks the view for display; any thread.
     void setNeedsDisplay();

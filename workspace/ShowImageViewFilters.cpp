@@ -97,6 +97,7 @@ void ShowImageView::refreshFilterUI() {
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_filterciImageForeground = m_ciimageForeground;  // the chain restarts
         m_bForegroundFilterShown = false;
     }
     updateForegroundFiltersInfo(-1);
@@ -289,6 +290,9 @@ void ShowImageView::dealFilterForegroundImage() {
     std::shared_ptr<const CIImage> output = GetOutImage(m_imageFilterHandleForeground);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // A foreground the worker handed over meanwhile restarts the chain itself.
+        if (m_ciimageForeground != unfiltered)
+            return;
         m_filterciImageForeground = output ? output : unfiltered;
     }
     renderForeground();
@@ -332,12 +336,19 @@ void ShowImageView::onForegroundFilterPara() {
 void ShowImageView::onForegroundFilterSlider() {
     if (!m_sliderFilterForeground->isEnabled())
         return;
+    std::shared_ptr<const CIImage> unfiltered;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        unfiltered = m_ciimageForeground;
+    }
     ModifyImageFilterParm(m_imageFilterHandleForeground, m_filterParaPopBtnForeground->currentIndex(),
                           m_sliderFilterForeground->floatValue());
     std::shared_ptr<const CIImage> output = GetOutImage(m_imageFilterHandleForeground);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_filterciImageForeground = output ? output : m_ciimageForeground;
+        if (m_ciimageForeground != unfiltered)
+            return;  // replaced meanwhile: this stage belonged to the old foreground
+        m_filterciImageForeground = output ? output : unfiltered;
     }
     renderForeground();
     update();

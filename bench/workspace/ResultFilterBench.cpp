@@ -55,7 +55,7 @@ void BM_ResultFilterChainDisplay(benchmark::State& state) {
         benchmark::DoNotOptimize(shown.constBits());
     }
 }
-BENCHMARK(BM_ResultFilterChainDisplay)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ResultFilterChainDisplay)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5);
 
 // Peak resident memory of the process since the last reset, in MiB.
 double peakResidentMiB() {
@@ -117,6 +117,6 @@ void BM_ResultFullSizeExport(benchmark::State& state) {
     state.counters["peak_MiB"] = peak;
     state.counters["before_MiB"] = base;
 }
-BENCHMARK(BM_ResultFullSizeExport)->Arg(1)->Arg(3)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ResultFullSizeExport)->Arg(1)->Arg(3)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 }  // namespace
