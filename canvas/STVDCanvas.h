@@ -7,10 +7,12 @@
 // A handle holding a canvas without a document; open it with STVD_OpenDatabase.
 STVD_CONTEXT STVD_CreateContext();
 // Opens (or creates) the document at path into the handle's canvas, with the
-// view rectangle and the canvas size. 0.
+// view rectangle and the canvas size. 0, or -1 when the document cannot be
+// opened (the reason is printed; the handle stays unopened).
 int STVD_OpenDatabase(STVD_CONTEXT handle, const char* path, STVD_NOTIFY_CALLBACK callback, int viewX, int viewY,
                       int viewW, int viewH, int canvasW, int canvasH);
-// A new handle whose canvas is opened on path in one step.
+// A new handle whose canvas is opened on path in one step; null when the
+// document cannot be opened.
 STVD_CONTEXT STVD_OpenDatabaseAndTable2(const char* path, STVD_NOTIFY_CALLBACK callback, int viewX, int viewY,
                                         int viewW, int viewH, int canvasW, int canvasH);
 // The same with a 1024 x 1024 canvas.

@@ -5,39 +5,6 @@
 
 #include "STVD.h"
 
-STVD_CONTEXT STVD_CreateContext() { return nullptr; }
-int STVD_OpenDatabase(STVD_CONTEXT, const char*, STVD_NOTIFY_CALLBACK, int, int, int, int, int, int) { return -1; }
-STVD_CONTEXT STVD_OpenDatabaseAndTable2(const char*, STVD_NOTIFY_CALLBACK, int, int, int, int, int, int) {
-    return nullptr;
-}
-STVD_CONTEXT STVD_OpenDatabaseAndTable(const char*, STVD_NOTIFY_CALLBACK, int, int, int, int) { return nullptr; }
-void STVD_CloseDatabase(STVD_CONTEXT) {}
-int STVD_GetCanvasSize(STVD_CONTEXT, int*, int*) { return -1; }
-int STVD_SaveDocumentCopy(STVD_CONTEXT, const char*) { return -1; }
-void STVD_Init(const char*) {}
-int STVD_Exit() { return -1; }
-void STVD_RGBtoHSVf(float*, float*, float*) {}
-void STVD_HSVtoRGBf(float*, float*, float*) {}
-
-void* STVD_CreateBrush(STVD_CONTEXT, const char*) { return nullptr; }
-void* STVD_CreateBrushFromPackage(STVD_CONTEXT, const char*) { return nullptr; }
-void STVD_DestroyBursh(STVD_CONTEXT, void*) {}
-int STVD_SetBrushParam(STVD_CONTEXT, void*, int, float) { return -1; }
-float STVD_GetBrushParam(STVD_CONTEXT, void*, int) { return -1.0f; }
-void STVD_BeginOneStroke(STVD_CONTEXT) {}
-void STVD_StrokeTo(STVD_CONTEXT, void*, unsigned, int, int, float, float) {}
-int STVD_EndOneStroke(STVD_CONTEXT) { return -1; }
-void STVD_LayerBeginOneStroke(STVD_CONTEXT, int) {}
-void STVD_LayerEndOneStroke(STVD_CONTEXT, int) {}
-
-void STVD_CanvasDisplayPrepare(STVD_CONTEXT) {}
-int STVD_StartRefreshing(STVD_CONTEXT) { return -1; }
-int STVD_StartRefreshingActiveLayer(STVD_CONTEXT) { return -1; }
-int STVD_WaitRefreshed2(STVD_CONTEXT) { return -1; }
-int STVD_WaitRefreshed(STVD_CONTEXT) { return -1; }
-int STVD_CancelRefreshing(STVD_CONTEXT) { return -1; }
-int STVD_RefreshFrameBuffer(STVD_CONTEXT) { return -1; }
-
 void STVD_CanvasDisplay2(STVD_CONTEXT, lkpoint, lkpoint, lkpoint, lkpoint) {}
 int STVD_CanvasDisplay(STVD_CONTEXT, int, int, int, int) { return -1; }
 int STVD_GetPos(STVD_CONTEXT, int*, int*, int*, int*) { return -1; }
@@ -63,17 +30,11 @@ float STVD_GetBackgroundRatio(STVD_CONTEXT) { return -1.0f; }
 int STVD_GetExprotImageCount(STVD_CONTEXT, int*, int*, int, int) { return -1; }
 int STVD_ExportToImageBuf(STVD_CONTEXT, unsigned char*, int, int, int*, int*, int, int) { return -1; }
 int STVD_ExportAllToImageBuf(STVD_CONTEXT, unsigned char*, int*, int*) { return -1; }
-int STVD_PaintLayer_CopyToContinuousMemory(STVD_CONTEXT, int, STV_RECT, unsigned char*) { return -1; }
 int STVD_SetCellsColor(STVD_CONTEXT, int, int, int, unsigned, int, int) { return -1; }
 unsigned char* STVD_Layer_GetCellBuffer(STVD_CONTEXT, int, int, int, int) { return nullptr; }
 int STVD_Layer_UpdateCell(STVD_CONTEXT, int, int, int, bool) { return -1; }
 int STVD_Layer_SaveCellInfo(STVD_CONTEXT, int, int, int) { return -1; }
 
-int STVD_Layer_GetCount(STVD_CONTEXT) { return -1; }
-int STVD_Layer_GetIDWithOrder(STVD_CONTEXT, int) { return -1; }
-int STVD_Layer_GetOrder(STVD_CONTEXT, int) { return -1; }
-int STVD_Layer_GetType(STVD_CONTEXT, int) { return -1; }
-int STVD_Layer_GetActive(STVD_CONTEXT) { return -1; }
 int STVD_Layer_SetActive(STVD_CONTEXT, int) { return -1; }
 int STVD_Layer_Add(STVD_CONTEXT, int) { return -1; }
 int STVD_Layer_Add2(STVD_CONTEXT, int, int) { return -1; }
