@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "BrushesBar.h"
+#include "STVD.h"
 #include "EngineNotifications.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "GUI/CCControlExtension/CCControlSlider.h"
@@ -210,6 +211,93 @@ TEST_F(BrushesBarTest, SlidersPreviewOnTheCanvasViewAndUpdateOnlyAnExistingRecor
     settings.records[defaults[3]] = {2, 2, 2, 2};
     bar->sliders().slider(4)->setValue(0.1f);
     EXPECT_EQ((std::vector<float>{2, 2, 2, 2}), settings.records[defaults[3]]);
+}
+
+// The canvas view as far as brushes go: its own canvas document, the brush
+// made from the package entry, property 5 kept as the brush size.
+class CanvasView : public BrushDelegate
+{
+public:
+    CanvasView()
+    {
+        const std::string path = scratchDir() + "/brush-bar-canvas.lkdb";
+        std::remove(path.c_str());
+        context = STVD_OpenDatabaseAndTable2(path.c_str(), nullptr, 0, 0, 256, 256, 256, 256);
+    }
+    ~CanvasView()
+    {
+        if (brush)
+        {
+            STVD_DestroyBursh(context, brush);
+        }
+        if (context)
+        {
+            STVD_CloseDatabase(context);
+        }
+    }
+    void setBrush(const char* name) override
+    {
+        if (brush)
+        {
+            STVD_DestroyBursh(context, brush);
+        }
+        brush = STVD_CreateBrushFromPackage(context, (std::string(name) + ".bru").c_str());
+    }
+    void setBrushProperty(int index, float value) override
+    {
+        if (index == 5)
+        {
+            size = value;
+        }
+        else if (brush)
+        {
+            STVD_SetBrushParam(context, brush, index, value);
+        }
+    }
+    // A short horizontal black stroke at row y; the alpha it left at its
+    // middle.
+    int strokeAlpha(int y)
+    {
+        STVD_BeginOneStroke(context);
+        for (int i = 0; i <= 10; ++i)
+        {
+            STVD_StrokeTo(context, brush, 0, 100 + 5 * i, y, 1.0f, i == 0 ? 5.1f : 0.02f);
+        }
+        STVD_EndOneStroke(context);
+        unsigned char rgba[4] = {};
+        STVD_PaintLayer_CopyToContinuousMemory(context, STVD_Layer_GetActive(context), STV_RECT{125, y, 1, 1}, rgba);
+        return rgba[3];
+    }
+
+    STVD_CONTEXT context = nullptr;
+    void* brush = nullptr;
+    float size = 0.5f;
+};
+
+TEST_F(BrushesBarTest, TheNextStrokeOnTheCanvasUsesTheChosenBrushAndItsSliders)
+{
+    CanvasView canvas;
+    ASSERT_NE(nullptr, canvas.context);
+    makeBar();
+    bar->setBrushDelegate(&canvas);
+    // The pen (favourite 1) lays opaque ink; the airbrush (favourite 4)
+    // only a faint veil.
+    ASSERT_EQ("pen_1", defaults[1]);
+    ASSERT_EQ("brush_air", defaults[4]);
+    press(button(1));
+    ASSERT_NE(nullptr, canvas.brush);
+    EXPECT_EQ(255, canvas.strokeAlpha(40));
+    press(button(4));
+    const int faint = canvas.strokeAlpha(120);
+    EXPECT_GT(faint, 0);
+    EXPECT_LT(faint, 128);
+
+    // The sliders reach the paint engine's settings, except the size.
+    bar->sliders().slider(3)->setValue(1.5f);
+    bar->sliders().slider(5)->setValue(0.75f);
+    EXPECT_FLOAT_EQ(1.5f, STVD_GetBrushParam(canvas.context, canvas.brush, 3));
+    EXPECT_FLOAT_EQ(0.75f, canvas.size);
+    EXPECT_FLOAT_EQ(0, STVD_GetBrushParam(canvas.context, canvas.brush, 5));
 }
 
 TEST(BrushSliderText, ShowsTheFirstFourCharactersOfTheValue)
