@@ -119,6 +119,10 @@ void CorvaneController::windowResized(const void* sender) {
     if (!content || (m_overLayerWindow && sender == m_overLayerWindow)) return;
     const QSize old = m_overLayerWindow ? m_overLayerWindow->size() : QSize(0, 0);
     if (m_overLayerWindow) m_overLayerWindow->setGeometry(0, 0, content->width(), content->height());
+    // The view fills the layer whatever the focus; only the key window's
+    // view moves its canvas with the change.
+    if (m_corvaneView && m_corvaneView->parentWidget() == m_overLayerWindow)
+        m_corvaneView->setGeometry(0, 0, content->width(), content->height());
     if (m_corvaneView && QApplication::activeWindow() == content->window())
         m_corvaneView->viewDidResize(QSizeF(old), QSizeF(content->size()));
 }

@@ -38,9 +38,10 @@ ScribbleView::ScribbleView(QWidget* parent) : QWidget(parent) {
 }
 
 ScribbleView::~ScribbleView() {
+    // Observers first: other surfaces' workers post too.
+    velmora::NotificationCenter::defaultCenter().removeObserver(this);
     m_dataTraimapMask.clear();
     releaseData();
-    velmora::NotificationCenter::defaultCenter().removeObserver(this);
     m_temporaryDir.reset();  // removes the reduced copies and the full-size matte
 }
 

@@ -14,11 +14,13 @@
 #include <mutex>
 
 class CIImage;
+class QColorDialog;
 class QComboBox;
 class QPushButton;
 class QToolButton;
 class ResultFloatSlider;
 class ScribbleSurfaceLink;
+struct ResultExportState;
 namespace velmora { struct Notification; }
 
 // The workspace's result view: the current cut-out (the latest matting result,
@@ -84,7 +86,7 @@ public:
     void dealOpenBgImage(const QString& path);
     bool checkDragedImage();
     void setBackgroundMode(int mode) { m_nBackgroundMode = mode; }
-    int getBackgroundMode() const { return m_nBackgroundMode; }
+    int getBackgroundMode() const { return m_nBackgroundMode.load(); }
 
     // --- Filters ------------------------------------------------------------
     void onFilter();
@@ -146,8 +148,6 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    struct Snapshot;
-
     void initData();
     void initView();
     void layoutControls();
@@ -171,8 +171,8 @@ private:
     bool foregroundIsReduced() const;
     void setBackgroundControlsEnabled(bool enabled);
 
-    // Export (ShowImageViewExport.cpp).
-    Snapshot snapshot() const;
+    // Export (ShowImageViewExport.cpp): what a composition reads, in one piece.
+    ResultExportState exportState() const;
 
     ScribbleSurfaceLink* m_scribbleView = nullptr;
 
@@ -195,7 +195,7 @@ private:
     QRectF m_bgImageRect;
     QRectF m_scaleBgImageRect;
     std::atomic<int> m_nCutAlgorithm{0};
-    int m_nBackgroundMode = BackgroundInitial;
+    std::atomic<int> m_nBackgroundMode{BackgroundInitial};
     void* m_imageFilterHandle = nullptr;
     void* m_imageFilterHandleForeground = nullptr;
     FilterRecords m_arrForegroundFiltersInfo;
@@ -211,6 +211,9 @@ private:
     QString m_sBackgroundPath;
 
     QWidget* m_controlStrip = nullptr;
+    QColorDialog* m_colorDialog = nullptr;
     QRectF m_trackingAreaRect;
     bool m_bForegroundFilterShown = false; // foreground popup item other than "Null"
+    int m_nBackgroundFileWidth = 0;        // pixel width of the background file
+    QSizeF m_viewSize;                     // the view's size, for the worker's save
 };

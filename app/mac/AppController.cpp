@@ -86,7 +86,9 @@ bool AppController::applicationDidFinishLaunching() {
     m_glView->setOpenFileHandler([this](const QString& path) { return applicationOpenFile(path); });
     m_window->setCentralWidget(m_glView);
     m_window->setWindowTitle(applicationName());
-    m_window->setMaximumSize(std::max(g.maxWidth, g.minWidth), std::max(g.maxHeight, g.minHeight));
+    // A screen smaller than the minimum keeps the minimum.
+    m_maxWindowSize = QSize(std::max(g.maxWidth, g.minWidth), std::max(g.maxHeight, g.minHeight));
+    m_window->setMaximumSize(m_maxWindowSize);
     m_window->setMinimumSize(g.minWidth, g.minHeight);
     m_window->show();
     m_window->activateWindow();
@@ -125,6 +127,9 @@ void AppController::windowWillStartLiveResize() {
 }
 
 void AppController::windowDidResize() {
+    // Back from full screen, also when the view left it on its own (Escape).
+    if (m_window && m_glView && !m_glView->isFullScreen() && m_maxWindowSize.isValid())
+        m_window->setMaximumSize(m_maxWindowSize);
     velmora::NotificationCenter::defaultCenter().post(QStringLiteral("VelmoraWindowResize"));
 }
 

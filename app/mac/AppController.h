@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -96,7 +97,10 @@ private:
     void showSaveFailure(const QString& path);
     void closeMainWindow();
 
+    void setFullScreen(bool fullScreen);
+
     std::unique_ptr<MainWindow> m_window;
+    QSize m_maxWindowSize;
     CIEAGLView* m_glView = nullptr;
     bool m_bCloseWindow = false;
     bool m_bSaveInProgress = false;

@@ -98,13 +98,19 @@ void AppController::canvasZoomRight() {
 
 void AppController::canvasZoomButtonPressed() { sharedApplication().toolCanvasZoom(); }
 
-void AppController::toggleFullScreen() {
-    if (m_glView) m_glView->setFullScreen(!m_glView->isFullScreen());
+void AppController::setFullScreen(bool fullScreen) {
+    if (!m_glView || !m_window) return;
+    // The size cap is for the window, not for a screen larger than it.
+    if (fullScreen) m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_glView->setFullScreen(fullScreen);
+    if (!fullScreen) m_window->setMaximumSize(m_maxWindowSize);
 }
 
-void AppController::exitFullScreen() {
-    if (m_glView) m_glView->setFullScreen(false);
+void AppController::toggleFullScreen() {
+    if (m_glView) setFullScreen(!m_glView->isFullScreen());
 }
+
+void AppController::exitFullScreen() { setFullScreen(false); }
 
 void AppController::helpMenu() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHelpAddress))); }
 

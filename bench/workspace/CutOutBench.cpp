@@ -129,6 +129,29 @@ void BM_CutRequestToResultShown(benchmark::State& state) {
 }
 BENCHMARK(BM_CutRequestToResultShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// The cut alone, through the matte manager: what request 1 adds on top of it
+// is the worker hop, the label conversion and the routing.
+void BM_CutAloneInTheMatteManager(benchmark::State& state) {
+    application();
+    const QImage image = QImage(QStringLiteral(VELMORA_SOURCE_DIR "/resources/files/photos/coffee.png"))
+                             .scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    std::vector<unsigned char> photo(static_cast<size_t>(kWidth) * kHeight * 4);
+    for (int y = 0; y < kHeight; ++y)
+        std::memcpy(&photo[static_cast<size_t>(kHeight - 1 - y) * kWidth * 4], image.constScanLine(y), kWidth * 4);
+    MattingCallbacks callbacks;
+    callbacks.trimapMask = [](const char* data, int, int) { std::free(const_cast<char*>(data)); };
+    MatteManager manager;
+    manager.createMattingInstances(callbacks);
+    manager.loadImageBuffer(photo.data(), kWidth, kHeight);
+    std::vector<unsigned char> labels(static_cast<size_t>(kWidth) * kHeight, 3);
+    for (auto _ : state) {
+        manager.cutWithScibbleInRect(kWidth / 6.0, kHeight / 6.0, kWidth * 2 / 3.0, kHeight * 2 / 3.0, labels.data(),
+                                     kWidth, kHeight, 2);
+    }
+}
+BENCHMARK(BM_CutAloneInTheMatteManager)->Unit(benchmark::kMillisecond)->Iterations(15);
+
 int g_benchResults = 0;
 void countResult(IplImage*) { ++g_benchResults; }
 

@@ -94,6 +94,7 @@ TEST(CorvaneControllerTest, RunStopRunShowsTheSameViewInTheSameLayerOverTheConte
     EXPECT_EQ(layer->size(), QSize(900, 640));
     velmora::NotificationCenter::defaultCenter().post(workspace_notifications::kVelmoraWindowResize);
     EXPECT_EQ(layer->size(), QSize(1000, 700));
+    EXPECT_EQ(view->size(), QSize(1000, 700));
 
     // Releasing the controller takes the workspace and its temporary folder with it.
     ASSERT_EQ(view->scribbleView()->importImage(QString::fromStdString(velmora::test::sourceResource("photos/coffee.png"))), 0);

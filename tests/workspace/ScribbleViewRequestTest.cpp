@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <random>
+
 #include "MatteManager.h"
 #include "PhotoImport.h"
 #include "ScribbleView.h"
@@ -86,7 +88,9 @@ TEST_F(SurfaceRequests, AStoppedCutLeavesTheWorkerIdleWithTheEmptyStatus) {
         surface->cutWithScribble();
         surface->stopCutOutImageThread();
         ASSERT_TRUE(drained());
-        if (!log.words().empty()) EXPECT_EQ(log.words().back(), "status:");
+        if (!log.words().empty()) {
+            EXPECT_EQ(log.words().back(), "status:");
+        }
         EXPECT_TRUE(surface->isEndThreadStatus());
     }
     // Cancelling while a cut runs waits for it; cancelling an idle worker returns at once.
@@ -187,4 +191,36 @@ TEST_F(SurfaceRequests, AFullSizeResultGoesToAPrivateFileAndASecondSaveReusesIt)
     ASSERT_TRUE(drained());
     EXPECT_EQ(log.count(kSaveOriginalImage), 1);
     EXPECT_EQ(log.count(kDisplayMattImage), 0);  // nothing changed: no matting
+}
+
+// Cuts, matting, stops and cancels in random order while the worker hands
+// masks and texts over: the main thread never hangs on the worker.
+TEST_F(SurfaceRequests, SurvivesACancelStormOnTheRealHandOvers) {
+    ASSERT_EQ(surface->importImage(photo("small.png", 120, 80)), 0);
+    surface->setVelmoraMode(1);
+    std::mt19937 random(2026);
+    std::uniform_int_distribution<int> action(0, 5);
+    for (int i = 0; i < 1000; ++i) {
+        switch (action(random)) {
+        case 0:
+            surface->cutWithScribble();
+            break;
+        case 1:
+            surface->sharedMattingWithTrimp(true);
+            break;
+        case 2:
+            surface->stopCutOutImageThread();
+            break;
+        case 3:
+            surface->cancelCutOutImageThread();
+            EXPECT_TRUE(surface->isEndThreadStatus());
+            break;
+        default:
+            QCoreApplication::processEvents();
+            break;
+        }
+    }
+    surface->cancelCutOutImageThread();
+    EXPECT_TRUE(surface->isEndThreadStatus());
+    ASSERT_TRUE(drained());
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "NotificationCenter.h"
+#include "STVD.h"
 #include "WorkspaceNotifications.h"
 
 namespace workspace_test {
@@ -119,6 +120,16 @@ private:
     std::vector<Entry> m_entries;
     QImage m_lastImage;
 };
+
+// Whether the canvas document's view and layer functions, which the surface
+// maps its points and rectangles with, are built (they come after the
+// document core). Without them the workspace is run without a canvas.
+inline bool canvasViewFunctionsBuilt(void* canvas) {
+    if (!canvas) return false;
+    int x = 0, y = 0, w = 0, h = 0;
+    return STVD_GetPos(canvas, &x, &y, &w, &h) == 0 && STVD_GetBoundRect(canvas, -1, &x, &y, &w, &h) == 0 &&
+           STVD_Layer_GetAlpha(canvas, STVD_Layer_GetIDWithOrder(canvas, 0)) >= 0;
+}
 
 // Runs the main event loop until done() or the bound; true when done.
 inline bool pumpUntil(const std::function<bool()>& done, int boundMs = 60000) {

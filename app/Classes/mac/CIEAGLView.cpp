@@ -157,7 +157,17 @@ void CIEAGLView::keyPressEvent(QKeyEvent* e) {
         EAGLView::keyPressEvent(e);
         return;
     }
-    if (QWidget* target = workspaceKeyTarget()) QCoreApplication::sendEvent(target, e);
+    // The workspace lies over this view: a key it leaves comes back up here
+    // and goes no further.
+    if (m_bForwardingKey) {
+        e->accept();
+        return;
+    }
+    if (QWidget* target = workspaceKeyTarget()) {
+        m_bForwardingKey = true;
+        QCoreApplication::sendEvent(target, e);
+        m_bForwardingKey = false;
+    }
     e->accept();
 }
 

@@ -92,6 +92,7 @@ private:
     bool m_isEnteringProximity = false;
     float m_lastPressure = 0.0f;
     int m_nEventNumber = 0;
+    bool m_bForwardingKey = false;
     std::map<QString, QRectF> m_trackingAreas;
     QRectF m_mouseEnterRect;
     std::map<int, Tooltip> m_mapTooltip;

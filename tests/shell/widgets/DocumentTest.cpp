@@ -116,8 +116,16 @@ protected:
     const STV_RECT m_strokeRect{-256, -64, 512, 128};
 };
 
+TEST_F(DocumentTest, TheWorkspaceRunsOverTheCanvasFromTheLaunchOn) {
+    REQUIRE_CANVAS("STVD_RegisterPlugin", "STVD_RunPlugin");
+    auto* overlay = controller().glView()->findChild<QWidget*>("OverLayerWindow");
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(controller().glView()->size(), overlay->size());
+}
+
 TEST_F(DocumentTest, StrokesPaintedThroughTheCanvasAreOnScreen) {
-    REQUIRE_CANVAS();
+    REQUIRE_CANVAS("STVD_CanvasDisplay2", "STVD_GetPos");
     const QImage before = screen().convertToFormat(QImage::Format_RGB32);
     paintStroke(-200, 200, 0);
     // Frames come every thirtieth of a second; the stroke shows within a few.
@@ -136,7 +144,7 @@ TEST_F(DocumentTest, StrokesPaintedThroughTheCanvasAreOnScreen) {
 }
 
 TEST_F(DocumentTest, RightDragWithTheMousePansTheCanvas) {
-    REQUIRE_CANVAS();
+    REQUIRE_CANVAS("STVD_GetPos", "STVD_MoivingToPos");
     int x0 = 0, y0 = 0, w = 0, h = 0;
     drawView()->getPos(&x0, &y0, &w, &h);
     CIEAGLView* view = controller().glView();
@@ -172,10 +180,12 @@ TEST_F(DocumentTest, ALeftClickInTheDrawStateChangesNothingInTheDocument) {
     EXPECT_EQ(2, touches.count(kNotificationPopUpPanelDisappear));  // the touches arrived
     EXPECT_EQ(before, layerPixels(context(), m_strokeRect));
     EXPECT_EQ(layers, STVD_Layer_GetCount(context()));
-    int x = 0, y = 0, w = 0, h = 0;
-    drawView()->getPos(&x, &y, &w, &h);
-    EXPECT_EQ(x0, x);
-    EXPECT_EQ(y0, y);
+    if (canvasMissing({"STVD_GetPos"}).empty()) {
+        int x = 0, y = 0, w = 0, h = 0;
+        drawView()->getPos(&x, &y, &w, &h);
+        EXPECT_EQ(x0, x);
+        EXPECT_EQ(y0, y);
+    }
 }
 
 TEST_F(DocumentTest, SaveAsWritesADocumentThatReopensWithTheSameCells) {
@@ -276,7 +286,7 @@ TEST_F(DocumentTest, QuittingWaitsForThePendingSave) {
 }
 
 TEST_F(DocumentTest, ImportAddsACentredImageLayerFromACopyInDocuments) {
-    REQUIRE_CANVAS();
+    REQUIRE_CANVAS("STVD_GetPos", "STVD_Layer_Add_ImageData", "STVD_GetBoundRect");
     const std::string photo = scratchDir() + "/import.png";
     QImage image(100, 50, QImage::Format_RGBA8888);
     image.fill(Qt::red);
@@ -301,7 +311,7 @@ TEST_F(DocumentTest, ImportAddsACentredImageLayerFromACopyInDocuments) {
 }
 
 TEST_F(DocumentTest, UndoAndRedoFromTheMenuWalkTheHistory) {
-    REQUIRE_CANVAS();
+    REQUIRE_CANVAS("STVD_UndoStroke", "STVD_RedoStroke");
     paintStroke(-100, 100, 0);
     ASSERT_TRUE(anyInk(layerPixels(context(), m_strokeRect)));
     controller().undo();
@@ -311,7 +321,7 @@ TEST_F(DocumentTest, UndoAndRedoFromTheMenuWalkTheHistory) {
 }
 
 TEST_F(DocumentTest, ZoomValuesCentreTheNewViewOnTheOldOne) {
-    REQUIRE_CANVAS();
+    REQUIRE_CANVAS("STVD_GetPos", "STVD_MoivingToPos");
     CCNotificationCenter::sharedNotificationCenter()->postNotification(kNotificationZoomValue,
                                                                        CCInteger::create(200));
     int x = 0, y = 0, w = 0, h = 0;

@@ -122,19 +122,25 @@ public:
     QList<int> keys;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override { keys << e->key(); }
+    void keyPressEvent(QKeyEvent* e) override {
+        keys << e->key();
+        e->ignore();
+    }
 };
 
 TEST_F(ShellTest, KeysGoToTheWorkspaceViewOverTheCanvas) {
     CIEAGLView* view = controller().glView();
     QTest::keyClick(view, Qt::Key_A);  // no workspace: nowhere
 
-    QWidget overlay(controller().window());
-    overlay.setObjectName("OverLayerWindow");
-    new QWidget(&overlay);
-    auto* workspaceView = new KeyRecorder(&overlay);
+    // The workspace's overlay is a child of the GL view: keys it leaves come
+    // back up to the view, which must not send them again.
+    auto* overlay = new QWidget(view);
+    overlay->setObjectName("OverLayerWindow");
+    new QWidget(overlay);
+    auto* workspaceView = new KeyRecorder(overlay);
     QTest::keyClick(view, Qt::Key_B);
     EXPECT_EQ(QList<int>{Qt::Key_B}, workspaceView->keys);
+    delete overlay;
 }
 
 TEST_F(ShellTest, OneDroppedFileIsOfferedAndSeveralAreIgnored) {

@@ -93,6 +93,19 @@ TEST_F(ShellTest, LaunchBuildsTheWindowTheEngineAndTheRootLayer) {
     keepArtefact(window->grab().toImage(), "shell-launch-window");
 }
 
+TEST_F(ShellTest, FullScreenCoversTheScreenAndComesBack) {
+    MainWindow* window = controller().window();
+    const QRect normal = window->geometry();
+    const QSize cap = window->maximumSize();
+    controller().toggleFullScreen();
+    EXPECT_TRUE(controller().glView()->isFullScreen());
+    EXPECT_TRUE(waitFor([&] { return window->geometry() == window->screen()->geometry(); }));
+    controller().exitFullScreen();
+    EXPECT_FALSE(controller().glView()->isFullScreen());
+    EXPECT_TRUE(waitFor([&] { return window->geometry() == normal; }));
+    EXPECT_EQ(cap, window->maximumSize());
+}
+
 struct QuitCase {
     std::string name;
     bool fromMenu;

@@ -1,5 +1,8 @@
 #include "ShellFixture.h"
 
+#include <fstream>
+#include <sstream>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -142,10 +145,17 @@ MainView* ShellTest::mainView() const { return AppController::sharedApplication(
 
 DrawView* ShellTest::drawView() const { return mainView() ? mainView()->drawView() : nullptr; }
 
-bool ShellTest::canvasReady() {
-    if (!drawView()->context()) return false;
+std::string ShellTest::canvasMissing(std::initializer_list<const char*> functions) {
+    // The canvas keeps its functions that are not built yet in one file of
+    // stubs, which goes once it is empty.
+    std::ifstream pending(std::string(VELMORA_SOURCE_DIR) + "/canvas/STVDPending.cpp");
+    std::stringstream text;
+    text << pending.rdbuf();
+    for (const char* function : functions)
+        if (text.str().find(std::string(function) + "(") != std::string::npos) return function;
+    if (!drawView()->context()) return "the canvas document";
     EXPECT_TRUE(waitFor([this] { return drawView()->isDocumentOpen(); }));
-    return drawView()->isDocumentOpen();
+    return drawView()->isDocumentOpen() ? std::string() : "opening the working document";
 }
 
 QImage ShellTest::screen() const { return m_controller->glView()->grabFramebuffer(); }

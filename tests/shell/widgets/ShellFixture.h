@@ -62,9 +62,10 @@ protected:
     AppController& controller() { return *m_controller; }
     MainView* mainView() const;
     DrawView* drawView() const;
-    // Whether the canvas document's functions exist; when they do, waits
-    // until the working document is open.
-    bool canvasReady();
+    // The first of these canvas functions that is still a stub (or the
+    // document itself when it is not open); empty when all are built, after
+    // waiting for the working document to open.
+    std::string canvasMissing(std::initializer_list<const char*> functions);
     // The GL view's picture as on screen.
     QImage screen() const;
 
@@ -74,8 +75,9 @@ protected:
 
 }  // namespace velmora::test
 
-// Skips the test while the canvas document's functions are still stubs.
-#define REQUIRE_CANVAS()                                                               \
-    do {                                                                               \
-        if (!canvasReady()) GTEST_SKIP() << "the canvas document is not built yet"; \
+// Skips the test while a canvas function it needs is still a stub.
+#define REQUIRE_CANVAS(...)                                                 \
+    do {                                                                    \
+        const std::string missing_ = canvasMissing({__VA_ARGS__});          \
+        if (!missing_.empty()) GTEST_SKIP() << missing_ << " is not built yet"; \
     } while (0)
