@@ -52,3 +52,21 @@ void ShellServices::setLumikotState(const char* state)
         table().setLumikotState(state);
     }
 }
+
+bool ShellServices::readBrushParam(const char* name, float* v3, float* v0, float* v5, float* v4)
+{
+    return table().readBrushParam && name && table().readBrushParam(name, v3, v0, v5, v4);
+}
+
+void ShellServices::modifyBrushParam(const char* name, int index, float value)
+{
+    if (table().modifyBrushParam && name)
+    {
+        table().modifyBrushParam(name, index, value);
+    }
+}
+
+std::string ShellServices::configFavouriteBrushFile()
+{
+    return table().configFavouriteBrushFile ? table().configFavouriteBrushFile() : std::string();
+}

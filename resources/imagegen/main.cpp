@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
 
     imagegen::ImageSet set;
     imagegen::addPanelImages(set);
+    imagegen::addBrushPanelImages(set);
+    // The brush package is packed into the resource root before this runs.
+    if (!imagegen::addBrushThumbnails(set, QDir(outDir).filePath("brush.dat"))) return 1;
 
     if (!QDir().mkpath(outDir)) {
         std::fprintf(stderr, "velmora_imagegen: cannot create %s\n", qPrintable(outDir));
