@@ -242,6 +242,12 @@ void CCDirector::setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher)
         CC_SAFE_RETAIN(pTouchDispatcher);
         CC_SAFE_RELEASE(m_pTouchDispatcher);
         m_pTouchDispatcher = pTouchDispatcher;
+        // The view must hand its touches to the new dispatcher, never to
+        // the released one.
+        if (m_pobOpenGLView)
+        {
+            m_pobOpenGLView->setTouchDelegate(m_pTouchDispatcher);
+        }
     }
 }
 
@@ -513,8 +519,12 @@ void CCDirector::end()
 
 void CCDirector::setNextScene(void)
 {
-    bool runningIsTransition = dynamic_cast<CCTransitionScene*>(m_pRunningScene) != 0;
-    bool newIsTransition = dynamic_cast<CCTransitionScene*>(m_pNextScene) != 0;
+    // A transition going out has already entered the scene it hands over;
+    // any other scene replacing it (the transition was cut short) is
+    // entered here.
+    CCTransitionScene* pRunningTransition = dynamic_cast<CCTransitionScene*>(m_pRunningScene);
+    const bool nextWasEntered = pRunningTransition && pRunningTransition->getInScene() == m_pNextScene;
+    const bool newIsTransition = dynamic_cast<CCTransitionScene*>(m_pNextScene) != nullptr;
 
     // A transition coming in drives the outgoing scene's exit itself.
     if (!newIsTransition)
@@ -539,8 +549,7 @@ void CCDirector::setNextScene(void)
     m_pNextScene->retain();
     m_pNextScene = 0;
 
-    // A transition going out has already entered the scene it hands over.
-    if (!runningIsTransition && m_pRunningScene)
+    if (!nextWasEntered && m_pRunningScene)
     {
         m_pRunningScene->onEnter();
         m_pRunningScene->onEnterTransitionDidFinish();
@@ -569,7 +578,10 @@ void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
     setGLDefaultValues();
 
     m_pobOpenGLView->setTouchDelegate(m_pTouchDispatcher);
-    m_pTouchDispatcher->setDispatchEvents(true);
+    if (m_pTouchDispatcher)
+    {
+        m_pTouchDispatcher->setDispatchEvents(true);
+    }
 }
 
 CCSize CCDirector::getWinSize(void)
@@ -865,7 +877,10 @@ void CCDirector::purgeDirector()
     // This also removes the action manager's update.
     m_pScheduler->unscheduleAll();
 
-    m_pTouchDispatcher->removeAllDelegates();
+    if (m_pTouchDispatcher)
+    {
+        m_pTouchDispatcher->removeAllDelegates();
+    }
 
     if (m_pRunningScene)
     {

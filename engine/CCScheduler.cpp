@@ -809,6 +809,9 @@ void CCScheduler::update(float dt)
             removeHashElement(m_pCurrentTarget);
         }
     }
+    // The timer pass is over: later unschedules remove their entries at once.
+    m_pCurrentTarget = nullptr;
+    m_bCurrentTargetSalvaged = false;
 
     // Script callbacks, newest first.
     if (m_pScriptHandlerEntries)
@@ -852,7 +855,6 @@ void CCScheduler::update(float dt)
     }
 
     m_bUpdateHashLocked = false;
-    m_pCurrentTarget = 0;
 }
 
 NS_CC_END

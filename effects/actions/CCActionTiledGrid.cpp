@@ -585,7 +585,18 @@ void CCTurnOffTiles::update(float time)
     {
         return;
     }
-    const unsigned int l = static_cast<unsigned int>(time * static_cast<float>(m_nTilesCount));
+    // Eased progress may leave [0, 1]: a negative product must not wrap
+    // round to a huge count.
+    const float wanted = time * static_cast<float>(m_nTilesCount);
+    unsigned int l = 0;
+    if (wanted >= static_cast<float>(m_nTilesCount))
+    {
+        l = m_nTilesCount;
+    }
+    else if (wanted > 0.0f)
+    {
+        l = static_cast<unsigned int>(wanted);
+    }
     for (unsigned int k = 0; k < m_nTilesCount && k < m_pTilesOrder.size(); ++k)
     {
         const unsigned int d = m_pTilesOrder[k];

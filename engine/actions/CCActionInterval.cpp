@@ -883,8 +883,9 @@ CCActionInterval* CCReverseTime::reverse()
 // CCTargetedAction
 
 CCTargetedAction::CCTargetedAction()
-    : m_pForcedTarget(0)
-    , m_pAction(0)
+    : m_pForcedTarget(nullptr)
+    , m_pAction(nullptr)
+    , m_bInnerRunning(false)
 {
 }
 
@@ -945,17 +946,28 @@ CCObject* CCTargetedAction::copyWithZone(CCZone* pZone)
 void CCTargetedAction::startWithTarget(CCNode* pTarget)
 {
     CCActionInterval::startWithTarget(pTarget);
-    m_pAction->startWithTarget(m_pForcedTarget);
+    m_bInnerRunning = m_pForcedTarget != nullptr;
+    if (m_bInnerRunning)
+    {
+        m_pAction->startWithTarget(m_pForcedTarget);
+    }
 }
 
 void CCTargetedAction::stop()
 {
-    m_pAction->stop();
+    if (m_bInnerRunning)
+    {
+        m_bInnerRunning = false;
+        m_pAction->stop();
+    }
 }
 
 void CCTargetedAction::update(float time)
 {
-    m_pAction->update(time);
+    if (m_bInnerRunning)
+    {
+        m_pAction->update(time);
+    }
 }
 
 // ---------------------------------------------------------------------------

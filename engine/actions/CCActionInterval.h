@@ -205,7 +205,8 @@ protected:
 };
 
 // Runs an action on a fixed node instead of the runner's target. Stopping it
-// stops only the inner action.
+// stops only the inner action. Without a forced target at its start it
+// runs its time and moves nothing.
 class CC_DLL CCTargetedAction : public CCActionInterval
 {
 public:
@@ -227,6 +228,8 @@ public:
 protected:
     CCNode* m_pForcedTarget; // retained
     CCFiniteTimeAction* m_pAction; // retained
+    // The inner action was started on a forced target and not stopped.
+    bool m_bInnerRunning;
 };
 
 // The empty filler of a sequence or spawn built from a single action.

@@ -136,12 +136,12 @@ void CCActionManager::resumeTargets(CCSet* targetsToResume)
     }
 }
 
-void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
+bool CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
 {
     if (!pAction || !pTarget)
     {
-        CCLOG("Cocos2d: addAction: a null action or target; refused");
-        return;
+        CCLog("CCActionManager: addAction: a null action or target; refused");
+        return false;
     }
 
     // Running twice would step it twice a frame and, on another target,
@@ -153,8 +153,8 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
         HASH_FIND_PTR(m_pTargets, &pOwner, pOwnerElement);
         if (pOwnerElement && pOwnerElement->actions && ccArrayContainsObject(pOwnerElement->actions, pAction))
         {
-            CCLOG("Cocos2d: addAction: the action is already running; refused");
-            return;
+            CCLog("CCActionManager: addAction: the action is already running; refused");
+            return false;
         }
     }
 
@@ -178,6 +178,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
     ccArrayAppendObject(pElement->actions, pAction);
 
     pAction->startWithTarget(pTarget);
+    return true;
 }
 
 void CCActionManager::removeAllActions(void)

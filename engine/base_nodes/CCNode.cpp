@@ -600,7 +600,7 @@ void CCNode::reorderChild(CCNode* child, int zOrder)
 
 void CCNode::sortAllChildren()
 {
-    if (!m_bReorderChildDirty)
+    if (!m_bReorderChildDirty || !m_pChildren)
     {
         return;
     }
@@ -821,6 +821,9 @@ void CCNode::visit()
     {
         return;
     }
+    // A node whose draw or child removes it from its parent lives until
+    // its visit is over.
+    retain();
     kmGLPushMatrix();
 
     const bool gridActive = gridIsActive(m_pGrid);
@@ -874,6 +877,7 @@ void CCNode::visit()
     }
 
     kmGLPopMatrix();
+    release();
 }
 
 CCRect CCNode::boundingBox()

@@ -231,7 +231,7 @@ bool CCLabelTTF::updateTexture()
                         m_fFontSize * scale, CCSize(m_tDimensions.width * scale, m_tDimensions.height * scale),
                         m_hAlignment, m_vAlignment);
 
-    const CCSize pixels = tex->getContentSize();
+    const CCSize pixels = tex->getContentSizeInPixels();
     this->setTexture(tex);
     tex->release();
 

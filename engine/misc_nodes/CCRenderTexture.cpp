@@ -432,6 +432,8 @@ void CCRenderTexture::visit()
         return;
     }
 
+    // Kept alive until the visit is over, whatever its drawing removes.
+    retain();
     kmGLPushMatrix();
 
     const bool gridActive = m_pGrid && m_pGrid->isActive();
@@ -456,6 +458,7 @@ void CCRenderTexture::visit()
     kmGLPopMatrix();
 
     m_uOrderOfArrival = 0;
+    release();
 }
 
 void CCRenderTexture::draw()

@@ -199,7 +199,8 @@ const char* CCEGLViewProtocol::getViewName()
 
 void CCEGLViewProtocol::handleTouchesBegin(int num, int ids[], float xs[], float ys[])
 {
-    CCSet set;
+    // A heap set: a delegate may keep it past the call.
+    CCSet* set = new CCSet();
     for (int i = 0; i < num; ++i)
     {
         int id = ids[i];
@@ -226,24 +227,20 @@ void CCEGLViewProtocol::handleTouchesBegin(int num, int ids[], float xs[], float
 
         CCInteger* pInterObj = new CCInteger(nUnusedIndex);
         touchIdDictionary().setObject(pInterObj, id);
-        set.addObject(pTouch);
+        set->addObject(pTouch);
         pInterObj->release();
     }
 
-    if (set.count() == 0)
+    if (set->count() > 0 && m_pDelegate)
     {
-        return;
+        m_pDelegate->touchesBegan(set, nullptr);
     }
-
-    if (m_pDelegate)
-    {
-        m_pDelegate->touchesBegan(&set, 0);
-    }
+    set->release();
 }
 
 void CCEGLViewProtocol::handleTouchesMove(int num, int ids[], float xs[], float ys[])
 {
-    CCSet set;
+    CCSet* set = new CCSet();
     for (int i = 0; i < num; ++i)
     {
         int id = ids[i];
@@ -260,27 +257,24 @@ void CCEGLViewProtocol::handleTouchesMove(int num, int ids[], float xs[], float 
         if (!pTouch)
         {
             // The bookkeeping is out of step: drop the whole call.
+            set->release();
             return;
         }
         pTouch->setTouchInfo(pIndex->getValue(), (x - m_obViewPortRect.origin.x) / m_fScaleX,
                              (y - m_obViewPortRect.origin.y) / m_fScaleY);
-        set.addObject(pTouch);
+        set->addObject(pTouch);
     }
 
-    if (set.count() == 0)
+    if (set->count() > 0 && m_pDelegate)
     {
-        return;
+        m_pDelegate->touchesMoved(set, nullptr);
     }
-
-    if (m_pDelegate)
-    {
-        m_pDelegate->touchesMoved(&set, 0);
-    }
+    set->release();
 }
 
 void CCEGLViewProtocol::getSetOfTouchesEndOrCancel(int num, int ids[], float xs[], float ys[], bool bCancel)
 {
-    CCSet set;
+    CCSet* set = new CCSet();
     for (int i = 0; i < num; ++i)
     {
         int id = ids[i];
@@ -303,7 +297,7 @@ void CCEGLViewProtocol::getSetOfTouchesEndOrCancel(int num, int ids[], float xs[
                              (y - m_obViewPortRect.origin.y) / m_fScaleY);
 
         // The set keeps the touch alive until the delegate has seen it.
-        set.addObject(pTouch);
+        set->addObject(pTouch);
         pTouch->release();
         s_pTouches[index] = 0;
         removeUsedIndexBit(index);
@@ -315,13 +309,14 @@ void CCEGLViewProtocol::getSetOfTouchesEndOrCancel(int num, int ids[], float xs[
     {
         if (bCancel)
         {
-            m_pDelegate->touchesCancelled(&set, 0);
+            m_pDelegate->touchesCancelled(set, nullptr);
         }
         else
         {
-            m_pDelegate->touchesEnded(&set, 0);
+            m_pDelegate->touchesEnded(set, nullptr);
         }
     }
+    set->release();
 }
 
 void CCEGLViewProtocol::handleTouchesEnd(int num, int ids[], float xs[], float ys[])

@@ -1,6 +1,8 @@
 #ifndef CC_SCRIPT_SUPPORT_H
 #define CC_SCRIPT_SUPPORT_H
 
+#include <atomic>
+
 #include "cocoa/CCObject.h"
 
 NS_CC_BEGIN
@@ -117,19 +119,22 @@ class CC_DLL CCScriptEngineManager
 public:
     ~CCScriptEngineManager(void);
 
-    CCScriptEngineProtocol* getScriptEngine(void) { return m_pScriptEngine; }
+    CCScriptEngineProtocol* getScriptEngine(void) { return m_pScriptEngine.load(); }
     // Takes ownership; any previous engine is deleted.
     void setScriptEngine(CCScriptEngineProtocol* pScriptEngine);
     void removeScriptEngine(void);
 
+    // Reached from any thread (objects released on the texture loader's
+    // thread ask it whether an engine is installed); made once. Purging is
+    // for the main thread at tear-down.
     static CCScriptEngineManager* sharedManager(void);
     static void purgeSharedManager(void);
 
 private:
     CCScriptEngineManager(void)
-        : m_pScriptEngine(0) {}
+        : m_pScriptEngine(nullptr) {}
 
-    CCScriptEngineProtocol* m_pScriptEngine;
+    std::atomic<CCScriptEngineProtocol*> m_pScriptEngine;
 };
 
 // Passes a failed condition to the installed script engine, if any.

@@ -1,5 +1,7 @@
 #include "sprite_nodes/CCSpriteBatchNode.h"
 
+#include <algorithm>
+
 #include "ccMacros.h"
 #include "cocoa/CCArray.h"
 #include "kazmath/GL/matrix.h"
@@ -321,7 +323,13 @@ void CCSpriteBatchNode::sortAllChildren()
 bool CCSpriteBatchNode::increaseAtlasCapacity()
 {
     const unsigned int oldCapacity = m_pobTextureAtlas->getCapacity();
-    const unsigned int quantity = (oldCapacity + 1) * 4 / 3;
+    if (oldCapacity >= CCTextureAtlas::kCCTextureAtlasMaxCapacity)
+    {
+        CCLog("CCSpriteBatchNode: the atlas holds its most quads, %u", oldCapacity);
+        return false;
+    }
+    // The last step is cut short at the atlas's limit rather than refused.
+    const unsigned int quantity = std::min((oldCapacity + 1) * 4 / 3, CCTextureAtlas::kCCTextureAtlasMaxCapacity);
 
     if (!m_pobTextureAtlas->resizeCapacity(quantity))
     {
@@ -714,6 +722,8 @@ void CCSpriteBatchNode::visit(void)
         return;
     }
 
+    // Kept alive until the visit is over, whatever its drawing removes.
+    retain();
     kmGLPushMatrix();
 
     const bool gridActive = gridIsActive(m_pGrid);
@@ -734,6 +744,7 @@ void CCSpriteBatchNode::visit(void)
 
     kmGLPopMatrix();
     setOrderOfArrival(0);
+    release();
 }
 
 void CCSpriteBatchNode::draw(void)

@@ -110,6 +110,8 @@ protected:
     void _addCellIfNecessary(CCTableViewCell* cell);
     void _updateCellPositions();
     void _updateContentSize();
+    // Unhighlights the touched cell and lets go of it: it is being recycled.
+    void forgetTouchedCell();
 
     CCTableViewCell* m_pTouchedCell;
     CCTableViewVerticalFillOrder m_eVordering;
