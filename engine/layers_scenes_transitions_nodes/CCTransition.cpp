@@ -9,8 +9,8 @@
 NS_CC_BEGIN
 
 CCTransitionScene::CCTransitionScene()
-    : m_pInScene(0)
-    , m_pOutScene(0)
+    : m_pInScene(nullptr)
+    , m_pOutScene(nullptr)
     , m_fDuration(0.0f)
     , m_bIsInSceneOnTop(true)
     , m_bIsSendCleanupToScene(false)
@@ -32,7 +32,7 @@ CCTransitionScene* CCTransitionScene::create(float t, CCScene* scene)
         return pScene;
     }
     CC_SAFE_DELETE(pScene);
-    return 0;
+    return nullptr;
 }
 
 bool CCTransitionScene::initWithDuration(float t, CCScene* scene)
@@ -231,7 +231,7 @@ CCTransitionSceneOriented* CCTransitionSceneOriented::create(float t, CCScene* s
         return pScene;
     }
     CC_SAFE_DELETE(pScene);
-    return 0;
+    return nullptr;
 }
 
 bool CCTransitionSceneOriented::initWithDuration(float t, CCScene* scene, tOrientation orientation)

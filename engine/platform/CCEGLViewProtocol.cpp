@@ -21,7 +21,7 @@ const unsigned int kMaxTouches = 5;
 
 // Shared by every view: the touch in each slot, which slots are taken, and
 // which slot each platform id holds.
-CCTouch* s_pTouches[kMaxTouches] = {0, 0, 0, 0, 0};
+CCTouch* s_pTouches[kMaxTouches] = {nullptr, nullptr, nullptr, nullptr, nullptr};
 unsigned int s_indexBitsUsed = 0;
 
 // Kept for the whole process: touches may arrive until the very end.
@@ -57,7 +57,7 @@ void removeUsedIndexBit(int index)
 } // namespace
 
 CCEGLViewProtocol::CCEGLViewProtocol()
-    : m_pDelegate(0)
+    : m_pDelegate(nullptr)
     , m_fScaleX(1.0f)
     , m_fScaleY(1.0f)
     , m_eResolutionPolicy(kResolutionUnKnown)
@@ -185,7 +185,7 @@ CCRect CCEGLViewProtocol::getScissorRect()
 
 void CCEGLViewProtocol::setViewName(const char* pszViewName)
 {
-    if (pszViewName != 0 && strlen(pszViewName) > 0)
+    if (pszViewName != nullptr && strlen(pszViewName) > 0)
     {
         strncpy(m_szViewName, pszViewName, sizeof(m_szViewName) - 1);
         m_szViewName[sizeof(m_szViewName) - 1] = '\0';
@@ -238,31 +238,40 @@ void CCEGLViewProtocol::handleTouchesBegin(int num, int ids[], float xs[], float
     set->release();
 }
 
+int CCEGLViewProtocol::moveTouch(int id, float x, float y)
+{
+    CCInteger* pIndex = static_cast<CCInteger*>(touchIdDictionary().objectForKey(id));
+    if (!pIndex)
+    {
+        return kUnknownTouch;
+    }
+    const int slot = pIndex->getValue();
+    CCTouch* pTouch = s_pTouches[slot];
+    if (!pTouch)
+    {
+        return kEmptySlot;
+    }
+    pTouch->setTouchInfo(slot, (x - m_obViewPortRect.origin.x) / m_fScaleX, (y - m_obViewPortRect.origin.y) / m_fScaleY);
+    return slot;
+}
+
 void CCEGLViewProtocol::handleTouchesMove(int num, int ids[], float xs[], float ys[])
 {
     CCSet* set = new CCSet();
     for (int i = 0; i < num; ++i)
     {
-        int id = ids[i];
-        float x = xs[i];
-        float y = ys[i];
-
-        CCInteger* pIndex = (CCInteger*)touchIdDictionary().objectForKey(id);
-        if (pIndex == 0)
+        const int slot = moveTouch(ids[i], xs[i], ys[i]);
+        if (slot == kUnknownTouch)
         {
             continue;
         }
-
-        CCTouch* pTouch = s_pTouches[pIndex->getValue()];
-        if (!pTouch)
+        if (slot == kEmptySlot)
         {
             // The bookkeeping is out of step: drop the whole call.
             set->release();
             return;
         }
-        pTouch->setTouchInfo(pIndex->getValue(), (x - m_obViewPortRect.origin.x) / m_fScaleX,
-                             (y - m_obViewPortRect.origin.y) / m_fScaleY);
-        set->addObject(pTouch);
+        set->addObject(s_pTouches[slot]);
     }
 
     if (set->count() > 0 && m_pDelegate)
@@ -277,32 +286,22 @@ void CCEGLViewProtocol::getSetOfTouchesEndOrCancel(int num, int ids[], float xs[
     CCSet* set = new CCSet();
     for (int i = 0; i < num; ++i)
     {
-        int id = ids[i];
-        float x = xs[i];
-        float y = ys[i];
-
-        CCInteger* pIndex = (CCInteger*)touchIdDictionary().objectForKey(id);
-        if (pIndex == 0)
+        const int slot = moveTouch(ids[i], xs[i], ys[i]);
+        if (slot == kUnknownTouch)
         {
             continue;
         }
-
-        int index = pIndex->getValue();
-        CCTouch* pTouch = s_pTouches[index];
-        if (!pTouch)
+        if (slot == kEmptySlot)
         {
             break;
         }
-        pTouch->setTouchInfo(index, (x - m_obViewPortRect.origin.x) / m_fScaleX,
-                             (y - m_obViewPortRect.origin.y) / m_fScaleY);
-
         // The set keeps the touch alive until the delegate has seen it.
+        CCTouch* pTouch = s_pTouches[slot];
         set->addObject(pTouch);
         pTouch->release();
-        s_pTouches[index] = 0;
-        removeUsedIndexBit(index);
-
-        touchIdDictionary().removeObjectForKey(id);
+        s_pTouches[slot] = nullptr;
+        removeUsedIndexBit(slot);
+        touchIdDictionary().removeObjectForKey(ids[i]);
     }
 
     if (m_pDelegate)

@@ -269,9 +269,7 @@ void CCFileUtils::addSearchPath(const char* path_)
 void CCFileUtils::setFilenameLookupDictionary(CCDictionary* pFilenameLookupDict)
 {
     // Retain first: the new dictionary may be the one already held.
-    CC_SAFE_RETAIN(pFilenameLookupDict);
-    CC_SAFE_RELEASE(m_pFilenameLookupDict);
-    m_pFilenameLookupDict = pFilenameLookupDict;
+    ccSetRetained(m_pFilenameLookupDict, pFilenameLookupDict);
 }
 
 void CCFileUtils::loadFilenameLookupDictionaryFromFile(const char* filename)

@@ -35,7 +35,7 @@ CCScriptHandlerEntry::~CCScriptHandlerEntry(void)
 
 CCSchedulerScriptHandlerEntry::CCSchedulerScriptHandlerEntry(int nHandler)
     : CCScriptHandlerEntry(nHandler)
-    , m_pTimer(0)
+    , m_pTimer(nullptr)
     , m_bPaused(false)
     , m_bMarkedForDeletion(false)
 {

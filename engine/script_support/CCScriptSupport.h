@@ -99,8 +99,8 @@ public:
     // 3 exit-transition started, 4 cleanup.
     virtual int executeNodeEvent(CCNode* pNode, int nAction) = 0;
     virtual int executeNotificationEvent(CCNotificationCenter* pNotificationCenter, const char* pszName) = 0;
-    virtual int executeCallFuncActionEvent(CCCallFunc* pAction, CCObject* pTarget = 0) = 0;
-    virtual int executeSchedule(int nHandler, float dt, CCNode* pNode = 0) = 0;
+    virtual int executeCallFuncActionEvent(CCCallFunc* pAction, CCObject* pTarget = nullptr) = 0;
+    virtual int executeSchedule(int nHandler, float dt, CCNode* pNode = nullptr) = 0;
 
     // Touch phases: 0 began, 1 moved, 2 ended, 3 cancelled. A non-zero result
     // of the single-touch event claims the touch.

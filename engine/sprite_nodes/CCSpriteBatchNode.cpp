@@ -285,22 +285,7 @@ void CCSpriteBatchNode::sortAllChildren()
 
     if (m_pChildren && m_pChildren->count() > 0)
     {
-        // Stable insertion sort by z-order, then order of arrival.
-        const int length = static_cast<int>(m_pChildren->data->num);
-        CCNode** x = reinterpret_cast<CCNode**>(m_pChildren->data->arr);
-        for (int i = 1; i < length; i++)
-        {
-            CCNode* tempItem = x[i];
-            int j = i - 1;
-            while (j >= 0 && (tempItem->getZOrder() < x[j]->getZOrder() ||
-                              (tempItem->getZOrder() == x[j]->getZOrder() &&
-                               tempItem->getOrderOfArrival() < x[j]->getOrderOfArrival())))
-            {
-                x[j + 1] = x[j];
-                j = j - 1;
-            }
-            x[j + 1] = tempItem;
-        }
+        sortChildrenInDrawingOrder();
 
         CCObject* pObject = nullptr;
         CCARRAY_FOREACH(m_pChildren, pObject)

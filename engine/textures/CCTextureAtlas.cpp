@@ -78,9 +78,7 @@ CCTexture2D* CCTextureAtlas::getTexture() { return m_pTexture; }
 
 void CCTextureAtlas::setTexture(CCTexture2D* texture)
 {
-    CC_SAFE_RETAIN(texture);
-    CC_SAFE_RELEASE(m_pTexture);
-    m_pTexture = texture;
+    ccSetRetained(m_pTexture, texture);
 }
 
 ccV3F_C4B_T2F_Quad* CCTextureAtlas::getQuads()

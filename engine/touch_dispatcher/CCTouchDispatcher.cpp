@@ -113,52 +113,36 @@ void CCTouchDispatcher::forceAddHandler(CCTouchHandler* pHandler, CCArray* pArra
 
 void CCTouchDispatcher::addStandardDelegate(CCTouchDelegate* pDelegate, int nPriority)
 {
-    CCTouchHandler* pHandler = CCStandardTouchHandler::handlerWithDelegate(pDelegate, nPriority);
-    if (!pHandler)
-    {
-        return;
-    }
-    if (!m_bLocked)
-    {
-        forceAddHandler(pHandler, m_pStandardHandlers);
-    }
-    else
-    {
-        // A removal asked for in the same dispatch is cancelled instead: the
-        // delegate keeps the registration it has.
-        if (ccCArrayContainsValue(m_pHandlersToRemove, pDelegate))
-        {
-            ccCArrayRemoveValue(m_pHandlersToRemove, pDelegate);
-            return;
-        }
-
-        m_pHandlersToAdd->addObject(pHandler);
-        m_bToAdd = true;
-    }
+    addHandler(CCStandardTouchHandler::handlerWithDelegate(pDelegate, nPriority), m_pStandardHandlers);
 }
 
 void CCTouchDispatcher::addTargetedDelegate(CCTouchDelegate* pDelegate, int nPriority, bool bSwallowsTouches)
 {
-    CCTouchHandler* pHandler = CCTargetedTouchHandler::handlerWithDelegate(pDelegate, nPriority, bSwallowsTouches);
+    addHandler(CCTargetedTouchHandler::handlerWithDelegate(pDelegate, nPriority, bSwallowsTouches),
+               m_pTargetedHandlers);
+}
+
+void CCTouchDispatcher::addHandler(CCTouchHandler* pHandler, CCArray* pArray)
+{
     if (!pHandler)
     {
         return;
     }
     if (!m_bLocked)
     {
-        forceAddHandler(pHandler, m_pTargetedHandlers);
+        forceAddHandler(pHandler, pArray);
+        return;
     }
-    else
+    // A removal asked for in the same dispatch is cancelled instead: the
+    // delegate keeps the registration it has.
+    CCTouchDelegate* pDelegate = pHandler->getDelegate();
+    if (ccCArrayContainsValue(m_pHandlersToRemove, pDelegate))
     {
-        if (ccCArrayContainsValue(m_pHandlersToRemove, pDelegate))
-        {
-            ccCArrayRemoveValue(m_pHandlersToRemove, pDelegate);
-            return;
-        }
-
-        m_pHandlersToAdd->addObject(pHandler);
-        m_bToAdd = true;
+        ccCArrayRemoveValue(m_pHandlersToRemove, pDelegate);
+        return;
     }
+    m_pHandlersToAdd->addObject(pHandler);
+    m_bToAdd = true;
 }
 
 void CCTouchDispatcher::forceRemoveDelegate(CCTouchDelegate* pDelegate)

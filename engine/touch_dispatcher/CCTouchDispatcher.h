@@ -73,6 +73,8 @@ public:
 protected:
     void forceRemoveDelegate(CCTouchDelegate* pDelegate);
     void forceAddHandler(CCTouchHandler* pHandler, CCArray* pArray);
+    // Registers at once, or after the dispatch under way.
+    void addHandler(CCTouchHandler* pHandler, CCArray* pArray);
     void forceRemoveAllDelegates(void);
     void rearrangeHandlers(CCArray* pArray);
     CCTouchHandler* findHandler(CCArray* pArray, CCTouchDelegate* pDelegate);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,12 @@ struct ReentrancyCase
     const char* name;
     std::function<void()> run;
 };
+
+// How test listings show a case.
+void PrintTo(const ReentrancyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const ReentrancyCase kCases[] = {
     {"CancelNestedInBeganLeavesTheTouchUnclaimed",

@@ -70,7 +70,7 @@ public:
     static CCTableView* create(CCTableViewDataSource* dataSource, cocos2d::CCSize size);
     static CCTableView* create(CCTableViewDataSource* dataSource, cocos2d::CCSize size, cocos2d::CCNode* container);
 
-    bool initWithViewSize(cocos2d::CCSize size, cocos2d::CCNode* container = NULL);
+    bool initWithViewSize(cocos2d::CCSize size, cocos2d::CCNode* container = nullptr);
 
     CCTableViewDataSource* getDataSource() { return m_pDataSource; }
     void setDataSource(CCTableViewDataSource* source) { m_pDataSource = source; }

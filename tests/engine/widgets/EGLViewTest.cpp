@@ -454,7 +454,9 @@ TEST(EGLViewWindow, OtherInputWaitsForTheNextFrame)
     const unsigned int before = CCDirector::sharedDirector()->getTotalFrames();
     QTest::mousePress(&engine.view(), Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
     EXPECT_EQ(0, receiver.clicks);
-    EXPECT_EQ(1, dispatcher->queuedEventCount());
+    // The press, and the move that Qt may put before it (the view tracks the
+    // mouse), wait in the queue.
+    EXPECT_GE(dispatcher->queuedEventCount(), 1);
 
     (void)QTest::qWaitFor([&] { return receiver.clicks > 0; }, 3000);
     EXPECT_EQ(1, receiver.clicks);
