@@ -54,6 +54,17 @@ protected:
         velmora::test::ControlsTest::TearDown();
     }
 
+    // A touch that begins and ends at (x, y), handed to the director's dispatcher.
+    void tapThroughTheDispatcher(float x, float y)
+    {
+        CCTouchDispatcher* dispatcher = CCDirector::sharedDirector()->getTouchDispatcher();
+        CCSet* set = new CCSet();
+        set->addObject(touchAt(x, y));
+        dispatcher->touchesBegan(set, nullptr);
+        dispatcher->touchesEnded(set, nullptr);
+        set->release();
+    }
+
     static const char* labelText(CCControlButton* button)
     {
         return dynamic_cast<CCLabelProtocol*>(button->getTitleLabel())->getString();
@@ -147,15 +158,8 @@ TEST_F(ButtonTest, RunningButtonClaimsAndSwallowsTouchesFromTheDispatcher)
     catcher->setTouchEnabled(true);
     m_scene->addChild(catcher);
 
-    CCTouchDispatcher* dispatcher = CCDirector::sharedDirector()->getTouchDispatcher();
-    for (float x : {64.0f, 5.0f})
-    {
-        CCSet* set = new CCSet();
-        set->addObject(touchAt(x, 64));
-        dispatcher->touchesBegan(set, nullptr);
-        dispatcher->touchesEnded(set, nullptr);
-        set->release();
-    }
+    tapThroughTheDispatcher(64, 64);
+    tapThroughTheDispatcher(5, 64);
     EXPECT_EQ((std::vector<std::string>{"1", "32"}), log.events);
     EXPECT_EQ(1, catcher->began);
     EXPECT_EQ(CCControl::kCCControlDefaultTouchPriority, button->getTouchPriority());
@@ -197,15 +201,8 @@ TEST_F(ButtonTest, ButtonsInsideSwallowingPanelsAreServedFirst)
         scene->addChild(panel);
         scene->onEnter();
 
-        CCTouchDispatcher* dispatcher = CCDirector::sharedDirector()->getTouchDispatcher();
-        for (float x : {64.0f, 5.0f})
-        {
-            CCSet* set = new CCSet();
-            set->addObject(touchAt(x, 64));
-            dispatcher->touchesBegan(set, nullptr);
-            dispatcher->touchesEnded(set, nullptr);
-            set->release();
-        }
+        tapThroughTheDispatcher(64, 64);
+        tapThroughTheDispatcher(5, 64);
         // The tap on the button reaches it alone; the one beside it, the panel.
         EXPECT_EQ((std::vector<std::string>{"1", "32"}), log.events);
         EXPECT_EQ(1, panel->began);

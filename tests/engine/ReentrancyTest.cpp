@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CCDirector.h"
+#include "InputRecorders.h"
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "cocoa/CCSet.h"
@@ -20,77 +21,11 @@
 #include "touch_dispatcher/CCTouchHandler.h"
 
 using namespace cocos2d;
+using velmora::test::KeyRecorder;
+using velmora::test::Log;
+using velmora::test::Recorder;
 
 namespace {
-
-typedef std::vector<std::string> Log;
-
-// Logs "<name> <event>" and runs its hook inside the next began.
-class Delegate : public CCObject, public CCTouchDelegate
-{
-public:
-    Delegate(Log* log, std::string name, bool claims = true)
-        : m_log(log)
-        , m_name(std::move(name))
-        , m_claims(claims)
-    {
-        autorelease();
-    }
-
-    bool ccTouchBegan(CCTouch*, CCEvent*) override
-    {
-        note("began");
-        if (onBegan)
-        {
-            std::function<void()> hook = onBegan;
-            onBegan = nullptr;
-            hook();
-        }
-        return m_claims;
-    }
-    void ccTouchMoved(CCTouch*, CCEvent*) override { note("moved"); }
-    void ccTouchEnded(CCTouch*, CCEvent*) override { note("ended"); }
-    void ccTouchCancelled(CCTouch*, CCEvent*) override { note("cancelled"); }
-    void ccTouchesBegan(CCSet*, CCEvent*) override { note("Began"); }
-    void ccTouchesCancelled(CCSet*, CCEvent*) override { note("Cancelled"); }
-
-    std::function<void()> onBegan;
-
-private:
-    void note(const char* what) { m_log->push_back(m_name + " " + what); }
-
-    Log* m_log;
-    std::string m_name;
-    bool m_claims;
-};
-
-class Keys : public CCObject, public CCKeypadDelegate
-{
-public:
-    Keys(Log* log, std::string name)
-        : m_log(log)
-        , m_name(std::move(name))
-    {
-        autorelease();
-    }
-    void keyBackClicked() override
-    {
-        m_log->push_back(m_name + " back");
-        if (onBack)
-        {
-            std::function<void()> hook = onBack;
-            onBack = nullptr;
-            hook();
-        }
-    }
-    void keyMenuClicked() override { m_log->push_back(m_name + " menu"); }
-
-    std::function<void()> onBack;
-
-private:
-    Log* m_log;
-    std::string m_name;
-};
 
 // A node that takes itself out of its parent while it draws and notes
 // whether it was destroyed before its draw had returned.
@@ -163,42 +98,43 @@ const ReentrancyCase kCases[] = {
     {"CancelNestedInBeganLeavesTheTouchUnclaimed",
      [] {
          TouchWorld w;
-         Delegate* a = new Delegate(&w.log, "A");
-         Delegate* b = new Delegate(&w.log, "B");
-         Delegate* s = new Delegate(&w.log, "S");
+         Recorder* a = new Recorder(&w.log, "A");
+         Recorder* b = new Recorder(&w.log, "B");
+         Recorder* s = new Recorder(&w.log, "S");
          w.dispatcher->addTargetedDelegate(a, 0, false);
          w.dispatcher->addTargetedDelegate(b, 1, true);
          w.dispatcher->addStandardDelegate(s, 0);
          // The focus goes while A handles the press: the view cancels it.
-         a->onBegan = [&w] { w.dispatcher->touchesCancelled(w.set, nullptr); };
+         a->hook = [&w] { w.dispatcher->touchesCancelled(w.set, nullptr); };
          w.dispatcher->touchesBegan(w.set, nullptr);
 
          // A is told at once; nobody after A sees the dead touch begin.
-         EXPECT_EQ((Log{"A began", "S Cancelled", "A cancelled"}), w.log);
+         EXPECT_EQ((Log{"A began 0", "S Cancelled 0", "A cancelled 0"}), w.log);
          EXPECT_EQ(0, w.claimedBy(a));
          EXPECT_EQ(0, w.claimedBy(b));
+         // A late end reaches no targeted handler, only the standard one.
          w.log.clear();
          w.dispatcher->touchesEnded(w.set, nullptr);
-         EXPECT_EQ((Log{}), w.log);
+         EXPECT_EQ((Log{"S Ended 0"}), w.log);
      }},
     {"RemovalsFromANestedDispatchWaitForTheOuterOne",
      [] {
          TouchWorld w;
-         Delegate* a = new Delegate(&w.log, "A", false);
-         Delegate* b = new Delegate(&w.log, "B", false);
+         Recorder* a = new Recorder(&w.log, "A", false);
+         Recorder* b = new Recorder(&w.log, "B", false);
          w.dispatcher->addTargetedDelegate(a, 0, true);
          w.dispatcher->addTargetedDelegate(b, 1, true);
          CCTouch* other = new CCTouch();
          other->setTouchInfo(1, 0, 0);
          CCSet* otherSet = new CCSet();
          otherSet->addObject(other);
-         a->onBegan = [&] {
+         a->hook = [&] {
              w.dispatcher->removeDelegate(a);
              w.dispatcher->removeDelegate(b);
              w.dispatcher->touchesMoved(otherSet, nullptr);
          };
          w.dispatcher->touchesBegan(w.set, nullptr);
-         EXPECT_EQ((Log{"A began", "B began"}), w.log);
+         EXPECT_EQ((Log{"A began 0", "B began 0"}), w.log);
          EXPECT_EQ(nullptr, w.dispatcher->findHandler(a));
          EXPECT_EQ(nullptr, w.dispatcher->findHandler(b));
          otherSet->release();
@@ -207,26 +143,26 @@ const ReentrancyCase kCases[] = {
     {"PriorityChangeDuringADispatchServesEachHandlerOnce",
      [] {
          TouchWorld w;
-         Delegate* a = new Delegate(&w.log, "A");
-         Delegate* b = new Delegate(&w.log, "B");
-         Delegate* c = new Delegate(&w.log, "C");
+         Recorder* a = new Recorder(&w.log, "A");
+         Recorder* b = new Recorder(&w.log, "B");
+         Recorder* c = new Recorder(&w.log, "C");
          w.dispatcher->addTargetedDelegate(a, 0, false);
          w.dispatcher->addTargetedDelegate(b, 1, false);
          w.dispatcher->addTargetedDelegate(c, 2, false);
-         a->onBegan = [&] { w.dispatcher->setPriority(10, a); };
+         a->hook = [&] { w.dispatcher->setPriority(10, a); };
          w.dispatcher->touchesBegan(w.set, nullptr);
-         EXPECT_EQ((Log{"A began", "B began", "C began"}), w.log);
+         EXPECT_EQ((Log{"A began 0", "B began 0", "C began 0"}), w.log);
          // The new order holds from the next dispatch on.
          w.log.clear();
          w.dispatcher->touchesEnded(w.set, nullptr);
-         EXPECT_EQ((Log{"B ended", "C ended", "A ended"}), w.log);
+         EXPECT_EQ((Log{"B ended 0", "C ended 0", "A ended 0"}), w.log);
      }},
     {"KeypadRemovalFromANestedDispatchWaitsForTheOuterOne",
      [] {
          Log log;
          CCKeypadDispatcher* dispatcher = new CCKeypadDispatcher();
-         Keys* k1 = new Keys(&log, "K1");
-         Keys* k2 = new Keys(&log, "K2");
+         KeyRecorder* k1 = new KeyRecorder(&log, "K1");
+         KeyRecorder* k2 = new KeyRecorder(&log, "K2");
          dispatcher->addDelegate(k1);
          dispatcher->addDelegate(k2);
          k1->onBack = [&] {
@@ -281,13 +217,13 @@ TEST(TouchEvents, NumbersPastCancelledDispatchNothing)
 {
     CCPoolManager::purgePoolManager();
     TouchWorld w;
-    Delegate* a = new Delegate(&w.log, "A");
+    Recorder* a = new Recorder(&w.log, "A");
     w.dispatcher->addTargetedDelegate(a, 0, true);
     EXPECT_FALSE(w.dispatcher->touches(w.set, nullptr, 4));
     EXPECT_FALSE(w.dispatcher->touches(w.set, nullptr, 0xFFFFFFFFu));
     EXPECT_EQ((Log{}), w.log);
     EXPECT_TRUE(w.dispatcher->touches(w.set, nullptr, CCTOUCHBEGAN));
-    EXPECT_EQ((Log{"A began"}), w.log);
+    EXPECT_EQ((Log{"A began 0"}), w.log);
     w.dispatcher->touchesCancelled(w.set, nullptr);
 }
 
