@@ -44,6 +44,7 @@ function(velmora_gtest name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600 ENVIRONMENT "${_env}" ${_lock})
 endfunction()
 
