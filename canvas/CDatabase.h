@@ -68,7 +68,7 @@ public:
 
     // Cell maps and cells.
     // (waits) Adds, for every cell of the layer (all layers for a negative id),
-    // the largest stroke not above strokeID.
+    // the largest stroke not above strokeID. Rows the writer still holds count.
     int GetMaxStrokesInfo(int strokeID, CELL_STROKE_MAP& cells, int layerID);
     // (waits) The cell map at position to, derived from the one at from by
     // reading only the rows of the strokes in between.
@@ -77,7 +77,8 @@ public:
     // The layer's cell at history position strokeID: the newest row not above
     // it, queued rows included. 0 with the pixels in dst (when not null) and
     // the row's stroke in foundStroke (when not null); -1 when the cell is
-    // empty there or its row is damaged.
+    // empty there; -2 when it cannot be read (a failed query, a damaged row
+    // or a closed file), which callers must not take for an empty cell.
     int GetCellInfo(unsigned char* dst, int posX, int posY, int strokeID, int layerID, int* foundStroke);
     // The row written by exactly strokeID at the position, whatever its layer.
     int GetCellInfoDirect(unsigned char* dst, int posX, int posY, int strokeID);
@@ -107,6 +108,12 @@ public:
     int CopyLayer(int fromLayerID, int toLayerID);
     int PasteImageDataToLayer(int x, int y, int layerID, const unsigned char* rgba, int width, int height,
                               int strokeID);
+
+    // (waits) A consistent snapshot of the file at path: everything queued is
+    // written first, then the file is copied through SQLite's online backup
+    // into a temporary file beside path, flushed to disk and renamed over
+    // path. 0, or -1 with path untouched (CDatabaseBackup.cpp).
+    int SaveCopyTo(const char* path);
 
     // The writer queue.
     int SaveCellInfo(const unsigned char* cell, int posX, int posY, int strokeID, int layerID);
@@ -154,8 +161,9 @@ private:
                 const char* errorFormat = nullptr);
     int RunUpdate(const char* sql, std::initializer_list<int> params, const char* errorFormat = nullptr);
     int ReadEvent(const std::string& where, std::initializer_list<double> params, myeventinfo* info);
+    // queued rows (may be null) widen the rectangle.
     int ReadBoundRect(const std::string& sql, const std::vector<int>& params, int& minX, int& minY, int& maxX,
-                      int& maxY);
+                      int& maxY, std::vector<STROKE_POS>* queued);
 
     sqlite3* m_pDB = nullptr;
     CDatabaseWriter m_writer;

@@ -7,8 +7,11 @@
 
 namespace {
 
+// A second save of a stored cell replaces its content and keeps its layer,
+// as when both saves meet in the queue.
 const char* kInsertCell =
-    "INSERT OR REPLACE INTO StrokesDataInfo(StrokeID,posX,posY,layerID, getData) VALUES(?,?,?,?,?);";
+    "INSERT INTO StrokesDataInfo(StrokeID,posX,posY,layerID, getData) VALUES(?,?,?,?,?) "
+    "ON CONFLICT(StrokeID,posX,posY) DO UPDATE SET getData = excluded.getData;";
 const char* kInsertEvent =
     "INSERT OR REPLACE INTO EventDataInfo(EventIndex, Time, EventClass, StrokeID , FileName, Para1, Para2, "
     "Para3, Para4, Para5, Para6, Para7, Para8,Para9, FileNameFrom) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
@@ -205,6 +208,19 @@ int CDatabaseWriter::FindLatestCell(int posX, int posY, int maxStroke, int minSt
     if (!found) return -1;
     if (dst) memcpy(dst, found->pData.get(), CELL_BYTES);
     return stroke;
+}
+
+void CDatabaseWriter::GetQueuedCells(int layerID, int minStroke, int maxStroke, std::vector<STROKE_POS>& cells) {
+    std::lock_guard<std::mutex> lock(m_mutexQueue);
+    const size_t first = cells.size();
+    for (const CELL_QUEUE* queue : {&m_mapCellsInFlight, &m_mapCells}) {
+        for (const auto& item : *queue) {
+            if (item.first.StrokeID <= minStroke) continue;
+            if (item.first.StrokeID > maxStroke) break;
+            if (layerID < 0 || item.second.layerID == layerID) cells.push_back(item.first);
+        }
+    }
+    std::stable_sort(cells.begin() + first, cells.end(), stroke_cmp());
 }
 
 int CDatabaseWriter::GetWriteError() {

@@ -70,6 +70,10 @@ public:
     // The newest queued or in-flight row of the layer at (posX, posY) with a
     // stroke not above maxStroke and above minStroke: its stroke, or -1.
     int FindLatestCell(int posX, int posY, int maxStroke, int minStroke, int layerID, unsigned char* dst);
+    // Appends the positions of the queued and in-flight rows of the layer
+    // (every layer for a negative id) with a stroke above minStroke and not
+    // above maxStroke, in stroke order.
+    void GetQueuedCells(int layerID, int minStroke, int maxStroke, std::vector<STROKE_POS>& cells);
 
     // SQLite code of the latest failed write, 0 while writing works.
     int GetWriteError();

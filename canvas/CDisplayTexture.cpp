@@ -6,6 +6,7 @@
 #include "CImageFilter.h"
 #include "CLKContextInfo.h"
 #include "CTexture2D.h"
+#include "TextStylePrograms.h"
 #include "draw_nodes/CCDrawingPrimitives.h"
 #include "misc_nodes/CCRenderTexture.h"
 #include "shaders/CCGLProgram.h"
@@ -61,9 +62,10 @@ CDisplayTexture::CDisplayTexture(int w, int h)
         printf("CDisplayTexture: no frame buffer for %d x %d\n", w, h);
     else
         m_pRenderTexture->clear(0, 0, 0, 0);
-    // Also makes the canvas's shared filter and text programs when missing.
-    m_pDefaultFilter = GetSharedOpacityFilter();
-    SetImageFilter(m_pDefaultFilter, 1.0f);
+    // Also gives the current canvas its text-style programs when missing.
+    InitMyProgram();
+    m_pDefaultFilter = AcquireSharedOpacityFilter();
+    SetImageFilter(nullptr, 1.0f);
 }
 
 CDisplayTexture::~CDisplayTexture()
@@ -75,6 +77,12 @@ CDisplayTexture::~CDisplayTexture()
 CDisplayTexture* CDisplayTexture::GetTempFBOTexture()
 {
     CLKContextInfo* registry = CLKContextInfo::GetCLKContextInfo();
+    // Shared per canvas: without one there is nobody to own it.
+    if (!registry->GetCurrentContext())
+    {
+        printf("CDisplayTexture: no canvas is current, so there is no scratch picture\n");
+        return nullptr;
+    }
     CDisplayTexture* temp =
         static_cast<CDisplayTexture*>(registry->GetObject(GLOBAL_OBJECT_TEMP_DISPLAY_TEXTURE));
     if (!temp)
@@ -124,7 +132,7 @@ unsigned int CDisplayTexture::GetTextureName() const
 void CDisplayTexture::SetImageFilter(CImageFilter* filter, float alpha)
 {
     if (!filter)
-        filter = m_pDefaultFilter;
+        filter = m_pDefaultFilter.get();
     if (!filter || !filter->IsValid())
     {
         // Composing through no program would draw nothing useful.
@@ -244,19 +252,28 @@ void CDisplayTexture::DrawTransformController(lkpoint* corners, STV_RECT view)
 int CDisplayTexture::GetPixelData(unsigned char* buffer, STV_RECT* rect)
 {
     STV_RECT area;
+    area.x = 0;
+    area.y = 0;
     area.width = m_nValidWidth;
     area.height = m_nValidHeight;
     if (rect)
         area = *rect;
     // Without our own frame buffer the read would come from whatever is
-    // bound (the screen) and look like success.
-    if (!buffer || area.width <= 0 || area.height <= 0 || !IsValid())
+    // bound (the screen) and look like success; outside the picture GL
+    // leaves the buffer as it was, which would look like pixels.
+    const long long right = static_cast<long long>(area.x) + area.width;
+    const long long top = static_cast<long long>(area.y) + area.height;
+    if (!buffer || area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 || right > m_nValidWidth ||
+        top > m_nValidHeight || !IsValid())
         return -1;
     // Read while our frame buffer is bound for drawing too: Mesa may return
     // stale pixels through a read-only binding.
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     m_pRenderTexture->begin();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(area.x, area.y, area.width, area.height, GL_RGBA, GL_UNSIGNED_BYTE, buffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     m_pRenderTexture->end();
     return 0;
 }

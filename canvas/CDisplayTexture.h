@@ -5,6 +5,8 @@
 // top-left with y downwards; the frame buffer's rows run bottom-up.
 // Main thread only, with the GL context current.
 
+#include <memory>
+
 #include "LKAffineTransform.h"
 #include "LKPoint.h"
 #include "StvRect.h"
@@ -31,7 +33,7 @@ public:
     virtual void DrawInRect(float x, float y, float w, float h, float s, float t);
 
     // The current canvas's 4096 x 4096 scratch picture, made on first use and
-    // released with the canvas.
+    // released with the canvas; null while no canvas is current.
     static CDisplayTexture* GetTempFBOTexture();
     // Deleter for a display texture held as void*; null is ignored.
     static void FreeDisplay(void* display);
@@ -79,8 +81,9 @@ public:
     void DrawTransformController(lkpoint* corners, STV_RECT view);
 
     // Reads RGBA rows (bottom-up) of a frame-buffer rectangle, or of the
-    // whole picture for a null rectangle, into buffer. 0, or -1 for no
-    // buffer, an empty rectangle or a picture without frame buffer.
+    // whole picture for a null rectangle, into buffer (rows packed). 0, or
+    // -1 for no buffer, a rectangle that is empty or not wholly inside the
+    // picture, or a picture without frame buffer.
     int GetPixelData(unsigned char* buffer, STV_RECT* rect);
 
     void TestProgram(int) {}
@@ -92,5 +95,6 @@ private:
     int m_nValidWidth;
     int m_nValidHeight;
     cocos2d::CCRenderTexture* m_pRenderTexture;
-    CImageFilter* m_pDefaultFilter;
+    // A share, not a borrow: see CTexture2D.
+    std::shared_ptr<CImageFilter> m_pDefaultFilter;
 };

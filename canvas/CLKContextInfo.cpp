@@ -26,17 +26,23 @@ CLKContextInfo::~CLKContextInfo()
 
 void CLKContextInfo::SetCurrentContext(void* canvas)
 {
-    if (std::find(m_vectorContexts.begin(), m_vectorContexts.end(), canvas) == m_vectorContexts.end())
+    // Null selects no canvas; it is never registered as one.
+    if (canvas && std::find(m_vectorContexts.begin(), m_vectorContexts.end(), canvas) == m_vectorContexts.end())
     {
         m_vectorContexts.push_back(canvas);
     }
     m_pCurrentContext = canvas;
 }
 
-void CLKContextInfo::Save(OBJECT_INFO_SAVE info)
+bool CLKContextInfo::Save(OBJECT_INFO_SAVE info)
 {
+    if (!m_pCurrentContext)
+    {
+        return false;
+    }
     info.pContext = m_pCurrentContext;
     m_vectorObjects.push_back(info);
+    return true;
 }
 
 void* CLKContextInfo::GetObject(int id) const
@@ -53,6 +59,10 @@ void* CLKContextInfo::GetObject(int id) const
 
 void CLKContextInfo::FreeAll(void* canvas)
 {
+    if (!canvas)
+    {
+        return;
+    }
     // Take the canvas's records out before releasing them: a release function
     // may come back to the registry.
     std::vector<OBJECT_INFO_SAVE> owned;

@@ -8,6 +8,10 @@ enum GLOABL_OBJECT_ID {
     GLOBAL_OBJECT_OPACITY_FILTER = 1,        // shared opacity filter (algorithm 13)
     GLOBAL_OBJECT_TEXT_STYLE0 = 2,           // text-style program 0
     GLOBAL_OBJECT_TEXT_STYLE11 = 3,          // text-style program 11
+    // Markers: the text-style program 0 or 11 could not be built for the
+    // canvas (reported once; gone with the canvas).
+    GLOBAL_OBJECT_TEXT_STYLE0_FAILED = 4,
+    GLOBAL_OBJECT_TEXT_STYLE11_FAILED = 5,
 };
 
 // One shared object: its id, the canvas that owns it, the object and the
@@ -25,16 +29,19 @@ class CLKContextInfo {
 public:
     static CLKContextInfo* GetCLKContextInfo();
 
-    // Makes the canvas current, registering it first when it is new.
+    // Makes the canvas current, registering it first when it is new; null
+    // makes no canvas current.
     void SetCurrentContext(void* canvas);
     void* GetCurrentContext() const { return m_pCurrentContext; }
 
-    // Stores the object as owned by the current canvas.
-    void Save(OBJECT_INFO_SAVE info);
+    // Stores the object as owned by the current canvas. False, and nothing
+    // stored, while no canvas is current: nobody would ever release it, so
+    // the caller keeps it.
+    bool Save(OBJECT_INFO_SAVE info);
     // The current canvas's object of that id, or null.
     void* GetObject(int id) const;
     // Releases and forgets everything the canvas owns and unregisters it; the
-    // last canvas left becomes current.
+    // last canvas left becomes current. Null is no canvas: nothing happens.
     void FreeAll(void* canvas);
 
     // Registered canvases in order of registration.

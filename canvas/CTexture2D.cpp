@@ -5,7 +5,6 @@
 
 #include "CCDirector.h"
 #include "CImageFilter.h"
-#include "CLKContextInfo.h"
 #include "FileImageUtils.h"
 #include "TextStylePrograms.h"
 #include "draw_nodes/CCDrawingPrimitives.h"
@@ -18,8 +17,10 @@ using namespace cocos2d;
 PremultipliedBlend::PremultipliedBlend()
 {
     m_bEnabled = glIsEnabled(GL_BLEND) == GL_TRUE;
-    glGetIntegerv(GL_BLEND_SRC_RGB, &m_nSource);
-    glGetIntegerv(GL_BLEND_DST_RGB, &m_nDest);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &m_nSourceRGB);
+    glGetIntegerv(GL_BLEND_DST_RGB, &m_nDestRGB);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &m_nSourceAlpha);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &m_nDestAlpha);
 }
 
 void PremultipliedBlend::Set(bool blend)
@@ -39,24 +40,17 @@ void PremultipliedBlend::Set(bool blend)
 
 PremultipliedBlend::~PremultipliedBlend()
 {
-    const GLenum source = static_cast<GLenum>(m_nSource);
-    const GLenum dest = static_cast<GLenum>(m_nDest);
+    const GLenum source = static_cast<GLenum>(m_nSourceRGB);
+    const GLenum dest = static_cast<GLenum>(m_nDestRGB);
     ccGLBlendFunc(source, dest);
     // (ONE, ZERO) makes the cache switch blending off without setting the
-    // factors; put them back so an enabled caller gets its own function.
-    glBlendFunc(source, dest);
+    // factors, and the cache knows no separate alpha factors: put all four
+    // back so an enabled caller gets its own function.
+    glBlendFuncSeparate(source, dest, static_cast<GLenum>(m_nSourceAlpha), static_cast<GLenum>(m_nDestAlpha));
     if (m_bEnabled)
         glEnable(GL_BLEND);
     else
         glDisable(GL_BLEND);
-}
-
-CImageFilter* GetSharedOpacityFilter()
-{
-    // InitMyProgram makes the filter for the current canvas when it lacks one.
-    InitMyProgram();
-    return static_cast<CImageFilter*>(
-        CLKContextInfo::GetCLKContextInfo()->GetObject(GLOBAL_OBJECT_OPACITY_FILTER));
 }
 
 CTexture2D::CTexture2D(int w, int h)
@@ -125,8 +119,10 @@ void CTexture2D::CreateTexture(int w, int h)
     }
     m_nWidth = w;
     m_nHeight = h;
-    m_pDefaultFilter = GetSharedOpacityFilter();
-    SetImageFilter(m_pDefaultFilter, 1.0f);
+    // Also gives the current canvas its text-style programs when missing.
+    InitMyProgram();
+    m_pDefaultFilter = AcquireSharedOpacityFilter();
+    SetImageFilter(nullptr, 1.0f);
 }
 
 int CTexture2D::UpdateData(unsigned char* data, int w, int h)
@@ -143,7 +139,7 @@ int CTexture2D::UpdateData(unsigned char* data, int w, int h)
 void CTexture2D::SetImageFilter(CImageFilter* filter, float alpha)
 {
     if (!filter)
-        filter = m_pDefaultFilter;
+        filter = m_pDefaultFilter.get();
     if (!filter || !filter->IsValid())
     {
         // Without a program nothing is drawn through this texture.

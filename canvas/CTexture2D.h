@@ -5,9 +5,12 @@
 // pictures through it, drawn with the program of its current image filter.
 // Main thread only, with the GL context current.
 
-#include "cocoa/CCGeometry.h"
+#include <memory>
+
 #include "LKPoint.h"
+#include "SharedOpacityFilter.h"
 #include "StvRect.h"
+#include "cocoa/CCGeometry.h"
 #include "platform/CCGL.h"
 
 namespace cocos2d {
@@ -75,11 +78,14 @@ private:
     int m_nWidth;
     int m_nHeight;
     cocos2d::CCGLProgram* m_pProgram;
-    CImageFilter* m_pDefaultFilter;
+    // A share, not a borrow: the filter outlives the canvas that made it
+    // for as long as this texture needs it.
+    std::shared_ptr<CImageFilter> m_pDefaultFilter;
 };
 
-// Keeps the caller's blending (enable flag and factors) for the life of the
-// object; Set switches to premultiplied blending or to none meanwhile.
+// Keeps the caller's blending (enable flag and all four factors, colour and
+// alpha apart) for the life of the object; Set switches to premultiplied
+// blending or to none meanwhile.
 class PremultipliedBlend {
 public:
     PremultipliedBlend();
@@ -91,11 +97,8 @@ public:
 
 private:
     bool m_bEnabled;
-    GLint m_nSource = GL_ONE;
-    GLint m_nDest = GL_ZERO;
+    GLint m_nSourceRGB = GL_ONE;
+    GLint m_nDestRGB = GL_ZERO;
+    GLint m_nSourceAlpha = GL_ONE;
+    GLint m_nDestAlpha = GL_ZERO;
 };
-
-// The current canvas's shared opacity filter (registry object 1), after
-// making sure the canvas's shared filter and text programs exist. Not owned
-// by the caller; null only when the filter could not be made.
-CImageFilter* GetSharedOpacityFilter();

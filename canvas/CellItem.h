@@ -9,6 +9,10 @@ const int CELL_BYTES = CELL_SIDE * CELL_SIDE * 4;
 // Tags: 0 a cell, -1 start of a refresh, -2 end of a refresh (the batch read
 // puts the row's stroke id there).
 struct CELL_ITEM {
+    // The pixels are left as they are: queues fill them at once, and zeroing
+    // 16 KB per item first would double the cost of queueing.
+    CELL_ITEM() {}
+
     int nTag = 0;
     int nPosX = 0;
     int nPosY = 0;

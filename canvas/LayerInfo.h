@@ -3,6 +3,13 @@
 // The selection mask always has this id; ordinary layer ids stay below it.
 const int SELECTION_LAYER_ID = 99999;
 
+enum layerType {
+    PAINT_LAYER = 0,
+    TEXT_LAYER = 1,
+    IMAGE_LAYER = 2,
+    SELECTION_LAYER = 3, // the selection mask
+};
+
 // One row of the Layer table.
 struct lk_layer_info {
     int layerID = 0;

@@ -42,9 +42,9 @@ function(velmora_gtest name)
   if(ARG_DISPLAY)
     set(_lock RESOURCE_LOCK x_display)
   endif()
-  # Parameterised cases are listed under their generated names alone.
   gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+    DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600 ENVIRONMENT "${_env}" ${_lock})
 endfunction()
 

@@ -38,7 +38,7 @@ NS_CC_BEGIN
 
 namespace {
 
-CCDirector* s_SharedDirector = 0;
+CCDirector* s_SharedDirector = nullptr;
 
 // Size of the statistics scratch text, terminator included.
 const int kStatsTextSize = 10;
@@ -80,58 +80,58 @@ CCDirector* CCDirector::sharedDirector(void)
 }
 
 CCDirector::CCDirector(void)
-    : m_pScheduler(0)
-    , m_pActionManager(0)
-    , m_pTouchDispatcher(0)
-    , m_pKeypadDispatcher(0)
-    , m_pAccelerometer(0)
+    : m_pScheduler(nullptr)
+    , m_pActionManager(nullptr)
+    , m_pTouchDispatcher(nullptr)
+    , m_pKeypadDispatcher(nullptr)
+    , m_pAccelerometer(nullptr)
     , m_fDeltaTime(0.0f)
     , m_bPurgeDirecotorInNextLoop(false)
-    , m_pobOpenGLView(0)
+    , m_pobOpenGLView(nullptr)
     , m_dAnimationInterval(1.0 / 60)
     , m_dOldAnimationInterval(1.0 / 60)
     , m_bDisplayStats(false)
     , m_fAccumDt(0.0f)
     , m_fFrameRate(0.0f)
-    , m_pFPSLabel(0)
-    , m_pSPFLabel(0)
-    , m_pDrawsLabel(0)
+    , m_pFPSLabel(nullptr)
+    , m_pSPFLabel(nullptr)
+    , m_pDrawsLabel(nullptr)
     , m_bPaused(false)
     , m_uTotalFrames(0)
     , m_uFrames(0)
     , m_fSecondsPerFrame(0.0f)
-    , m_pRunningScene(0)
-    , m_pNextScene(0)
+    , m_pRunningScene(nullptr)
+    , m_pNextScene(nullptr)
     , m_bSendCleanupToScene(false)
-    , m_pobScenesStack(0)
-    , m_pLastUpdate(0)
+    , m_pobScenesStack(nullptr)
+    , m_pLastUpdate(nullptr)
     , m_bNextDeltaTimeZero(false)
     , m_eProjection(kCCDirectorProjectionDefault)
     , m_obWinSizeInPoints(CCSizeZero)
     , m_fContentScaleFactor(1.0f)
-    , m_pszFPS(0)
-    , m_pNotificationNode(0)
-    , m_pProjectionDelegate(0)
+    , m_pszFPS(nullptr)
+    , m_pNotificationNode(nullptr)
+    , m_pProjectionDelegate(nullptr)
 {
 }
 
 bool CCDirector::init(void)
 {
-    m_pRunningScene = 0;
-    m_pNextScene = 0;
-    m_pNotificationNode = 0;
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pNotificationNode = nullptr;
 
     m_dOldAnimationInterval = m_dAnimationInterval = 1.0 / 60;
     m_pobScenesStack = new CCArray();
     m_pobScenesStack->init();
 
-    m_pProjectionDelegate = 0;
+    m_pProjectionDelegate = nullptr;
 
     m_fAccumDt = 0.0f;
     m_fFrameRate = 0.0f;
-    m_pFPSLabel = 0;
-    m_pSPFLabel = 0;
-    m_pDrawsLabel = 0;
+    m_pFPSLabel = nullptr;
+    m_pSPFLabel = nullptr;
+    m_pDrawsLabel = nullptr;
     m_uTotalFrames = m_uFrames = 0;
     m_pszFPS = new char[kStatsTextSize];
     m_pszFPS[0] = '\0';
@@ -148,7 +148,7 @@ bool CCDirector::init(void)
     m_eProjection = kCCDirectorProjectionDefault;
 
     m_obWinSizeInPoints = CCSizeZero;
-    m_pobOpenGLView = 0;
+    m_pobOpenGLView = nullptr;
     m_fContentScaleFactor = 1.0f;
 
     m_pScheduler = new CCScheduler();
@@ -194,7 +194,7 @@ CCDirector::~CCDirector(void)
 
     if (s_SharedDirector == this)
     {
-        s_SharedDirector = 0;
+        s_SharedDirector = nullptr;
     }
 }
 
@@ -207,12 +207,7 @@ CCScheduler* CCDirector::getScheduler()
 
 void CCDirector::setScheduler(CCScheduler* pScheduler)
 {
-    if (m_pScheduler != pScheduler)
-    {
-        CC_SAFE_RETAIN(pScheduler);
-        CC_SAFE_RELEASE(m_pScheduler);
-        m_pScheduler = pScheduler;
-    }
+    ccSetRetained(m_pScheduler, pScheduler);
 }
 
 CCActionManager* CCDirector::getActionManager()
@@ -222,12 +217,7 @@ CCActionManager* CCDirector::getActionManager()
 
 void CCDirector::setActionManager(CCActionManager* pActionManager)
 {
-    if (m_pActionManager != pActionManager)
-    {
-        CC_SAFE_RETAIN(pActionManager);
-        CC_SAFE_RELEASE(m_pActionManager);
-        m_pActionManager = pActionManager;
-    }
+    ccSetRetained(m_pActionManager, pActionManager);
 }
 
 CCTouchDispatcher* CCDirector::getTouchDispatcher()
@@ -239,9 +229,13 @@ void CCDirector::setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher)
 {
     if (m_pTouchDispatcher != pTouchDispatcher)
     {
-        CC_SAFE_RETAIN(pTouchDispatcher);
-        CC_SAFE_RELEASE(m_pTouchDispatcher);
-        m_pTouchDispatcher = pTouchDispatcher;
+        ccSetRetained(m_pTouchDispatcher, pTouchDispatcher);
+        // The view must hand its touches to the new dispatcher, never to
+        // the released one.
+        if (m_pobOpenGLView)
+        {
+            m_pobOpenGLView->setTouchDelegate(m_pTouchDispatcher);
+        }
     }
 }
 
@@ -252,9 +246,7 @@ CCKeypadDispatcher* CCDirector::getKeypadDispatcher()
 
 void CCDirector::setKeypadDispatcher(CCKeypadDispatcher* pKeypadDispatcher)
 {
-    CC_SAFE_RETAIN(pKeypadDispatcher);
-    CC_SAFE_RELEASE(m_pKeypadDispatcher);
-    m_pKeypadDispatcher = pKeypadDispatcher;
+    ccSetRetained(m_pKeypadDispatcher, pKeypadDispatcher);
 }
 
 CCAccelerometer* CCDirector::getAccelerometer()
@@ -343,7 +335,7 @@ void CCDirector::drawScene(void)
 void CCDirector::calculateDeltaTime(void)
 {
     cc_timeval now;
-    CCTime::gettimeofdayCocos2d(&now, 0);
+    CCTime::gettimeofdayCocos2d(&now, nullptr);
 
     if (m_bNextDeltaTimeZero)
     {
@@ -367,7 +359,7 @@ void CCDirector::calculateDeltaTime(void)
 void CCDirector::calculateMPF()
 {
     cc_timeval now;
-    CCTime::gettimeofdayCocos2d(&now, 0);
+    CCTime::gettimeofdayCocos2d(&now, nullptr);
     m_fSecondsPerFrame = secondsBetween(*m_pLastUpdate, now);
 }
 
@@ -394,7 +386,7 @@ void CCDirector::resume(void)
 
     setAnimationInterval(m_dOldAnimationInterval);
 
-    if (CCTime::gettimeofdayCocos2d(m_pLastUpdate, 0) != 0)
+    if (CCTime::gettimeofdayCocos2d(m_pLastUpdate, nullptr) != 0)
     {
         CCLOG("cocos2d: Director: Error in gettimeofday");
     }
@@ -410,9 +402,7 @@ CCNode* CCDirector::getNotificationNode()
 
 void CCDirector::setNotificationNode(CCNode* node)
 {
-    CC_SAFE_RETAIN(node);
-    CC_SAFE_RELEASE(m_pNotificationNode);
-    m_pNotificationNode = node;
+    ccSetRetained(m_pNotificationNode, node);
 }
 
 // ---- scenes -----------------------------------------------------------------
@@ -513,8 +503,12 @@ void CCDirector::end()
 
 void CCDirector::setNextScene(void)
 {
-    bool runningIsTransition = dynamic_cast<CCTransitionScene*>(m_pRunningScene) != 0;
-    bool newIsTransition = dynamic_cast<CCTransitionScene*>(m_pNextScene) != 0;
+    // A transition going out has already entered the scene it hands over;
+    // any other scene replacing it (the transition was cut short) is
+    // entered here.
+    CCTransitionScene* pRunningTransition = dynamic_cast<CCTransitionScene*>(m_pRunningScene);
+    const bool nextWasEntered = pRunningTransition && pRunningTransition->getInScene() == m_pNextScene;
+    const bool newIsTransition = dynamic_cast<CCTransitionScene*>(m_pNextScene) != nullptr;
 
     // A transition coming in drives the outgoing scene's exit itself.
     if (!newIsTransition)
@@ -537,10 +531,9 @@ void CCDirector::setNextScene(void)
     }
     m_pRunningScene = m_pNextScene;
     m_pNextScene->retain();
-    m_pNextScene = 0;
+    m_pNextScene = nullptr;
 
-    // A transition going out has already entered the scene it hands over.
-    if (!runningIsTransition && m_pRunningScene)
+    if (!nextWasEntered && m_pRunningScene)
     {
         m_pRunningScene->onEnter();
         m_pRunningScene->onEnterTransitionDidFinish();
@@ -569,7 +562,10 @@ void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView)
     setGLDefaultValues();
 
     m_pobOpenGLView->setTouchDelegate(m_pTouchDispatcher);
-    m_pTouchDispatcher->setDispatchEvents(true);
+    if (m_pTouchDispatcher)
+    {
+        m_pTouchDispatcher->setDispatchEvents(true);
+    }
 }
 
 CCSize CCDirector::getWinSize(void)
@@ -865,7 +861,10 @@ void CCDirector::purgeDirector()
     // This also removes the action manager's update.
     m_pScheduler->unscheduleAll();
 
-    m_pTouchDispatcher->removeAllDelegates();
+    if (m_pTouchDispatcher)
+    {
+        m_pTouchDispatcher->removeAllDelegates();
+    }
 
     if (m_pRunningScene)
     {
@@ -875,8 +874,8 @@ void CCDirector::purgeDirector()
         m_pRunningScene->release();
     }
 
-    m_pRunningScene = 0;
-    m_pNextScene = 0;
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
 
     m_pobScenesStack->removeAllObjects();
 
@@ -903,7 +902,7 @@ void CCDirector::purgeDirector()
     if (m_pobOpenGLView)
     {
         m_pobOpenGLView->end();
-        m_pobOpenGLView = 0;
+        m_pobOpenGLView = nullptr;
     }
 
     // With nothing else holding it, this destroys the director.
@@ -914,7 +913,7 @@ void CCDirector::purgeDirector()
 
 void CCDisplayLinkDirector::startAnimation()
 {
-    if (CCTime::gettimeofdayCocos2d(m_pLastUpdate, 0) != 0)
+    if (CCTime::gettimeofdayCocos2d(m_pLastUpdate, nullptr) != 0)
     {
         CCLOG("cocos2d: DisplayLinkDirector: Error on gettimeofday");
     }

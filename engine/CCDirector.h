@@ -110,6 +110,8 @@ public:
     void end(void);
 
     CCScene* getRunningScene(void) { return m_pRunningScene; }
+    // The scene the next frame switches to; null when no switch waits.
+    CCScene* getNextScene(void) { return m_pNextScene; }
     bool isSendCleanupToScene(void) { return m_bSendCleanupToScene; }
 
     // ---- frame ---------------------------------------------------------------

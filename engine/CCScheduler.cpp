@@ -16,7 +16,7 @@ NS_CC_BEGIN
 // CCTimer
 
 CCTimer::CCTimer(void)
-    : m_pTarget(0)
+    : m_pTarget(nullptr)
     , m_fElapsed(-1)
     , m_bRunForever(false)
     , m_bUseDelay(false)
@@ -24,9 +24,9 @@ CCTimer::CCTimer(void)
     , m_uRepeat(0)
     , m_fDelay(0.0f)
     , m_fInterval(0.0f)
-    , m_pfnSelector(0)
+    , m_pfnSelector(nullptr)
     , m_nScriptHandler(0)
-    , m_pScheduler(0)
+    , m_pScheduler(nullptr)
 {
 }
 
@@ -197,15 +197,15 @@ typedef struct _hashSelectorEntry
 
 CCScheduler::CCScheduler(void)
     : m_fTimeScale(1.0f)
-    , m_pUpdatesNegList(0)
-    , m_pUpdates0List(0)
-    , m_pUpdatesPosList(0)
-    , m_pHashForUpdates(0)
-    , m_pHashForTimers(0)
-    , m_pCurrentTarget(0)
+    , m_pUpdatesNegList(nullptr)
+    , m_pUpdates0List(nullptr)
+    , m_pUpdatesPosList(nullptr)
+    , m_pHashForUpdates(nullptr)
+    , m_pHashForTimers(nullptr)
+    , m_pCurrentTarget(nullptr)
     , m_bCurrentTargetSalvaged(false)
     , m_bUpdateHashLocked(false)
-    , m_pScriptHandlerEntries(0)
+    , m_pScriptHandlerEntries(nullptr)
 {
 }
 
@@ -221,7 +221,7 @@ void CCScheduler::detachTimers(ccArray* timers)
 {
     for (unsigned int i = 0; i < timers->num; ++i)
     {
-        static_cast<CCTimer*>(timers->arr[i])->m_pScheduler = 0;
+        static_cast<CCTimer*>(timers->arr[i])->m_pScheduler = nullptr;
     }
 }
 
@@ -249,7 +249,7 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, 
 void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval,
                                    unsigned int repeat, float delay, bool bPaused)
 {
-    tHashTimerEntry* pElement = 0;
+    tHashTimerEntry* pElement = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
 
     if (!pElement)
@@ -265,7 +265,7 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, 
         HASH_ADD_PTR(m_pHashForTimers, target, pElement);
     }
 
-    if (pElement->timers == 0)
+    if (pElement->timers == nullptr)
     {
         pElement->timers = ccArrayNew(10);
     }
@@ -293,12 +293,12 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, 
 
 void CCScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget)
 {
-    if (pTarget == 0 || pfnSelector == 0)
+    if (pTarget == nullptr || pfnSelector == nullptr)
     {
         return;
     }
 
-    tHashTimerEntry* pElement = 0;
+    tHashTimerEntry* pElement = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
     if (!pElement || !pElement->timers)
     {
@@ -320,7 +320,7 @@ void CCScheduler::unscheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget
             pElement->currentTimerSalvaged = true;
         }
 
-        pTimer->m_pScheduler = 0;
+        pTimer->m_pScheduler = nullptr;
         ccArrayRemoveObjectAtIndex(pElement->timers, i, true);
 
         // The timer that moved into slot i runs next (from 0 the index wraps
@@ -355,12 +355,12 @@ void CCScheduler::priorityIn(tListEntry** ppList, CCObject* pTarget, int nPriori
     pListElement->target = pTarget;
     pListElement->priority = nPriority;
     pListElement->paused = bPaused;
-    pListElement->next = pListElement->prev = 0;
+    pListElement->next = pListElement->prev = nullptr;
     pListElement->markedForDeletion = false;
 
     // Before the first entry with a strictly greater priority: equal
     // priorities run in registration order.
-    tListEntry* pElement = 0;
+    tListEntry* pElement = nullptr;
     DL_FOREACH(*ppList, pElement)
     {
         if (nPriority < pElement->priority)
@@ -377,6 +377,11 @@ void CCScheduler::priorityIn(tListEntry** ppList, CCObject* pTarget, int nPriori
         DL_APPEND(*ppList, pListElement);
     }
 
+    addUpdateHashEntry(ppList, pTarget, pListElement);
+}
+
+void CCScheduler::addUpdateHashEntry(tListEntry** ppList, CCObject* pTarget, tListEntry* pListElement)
+{
     tHashUpdateEntry* pHashElement = (tHashUpdateEntry*)calloc(1, sizeof(*pHashElement));
     if (!pHashElement)
     {
@@ -400,20 +405,11 @@ void CCScheduler::appendIn(tListEntry** ppList, CCObject* pTarget, bool bPaused)
     pListElement->priority = 0;
     pListElement->paused = bPaused;
     pListElement->markedForDeletion = false;
-    pListElement->next = pListElement->prev = 0;
+    pListElement->next = pListElement->prev = nullptr;
 
     DL_APPEND(*ppList, pListElement);
 
-    tHashUpdateEntry* pHashElement = (tHashUpdateEntry*)calloc(1, sizeof(*pHashElement));
-    if (!pHashElement)
-    {
-        ccHashFatal("out of memory for an update registration");
-    }
-    pHashElement->target = pTarget;
-    pTarget->retain();
-    pHashElement->list = ppList;
-    pHashElement->entry = pListElement;
-    HASH_ADD_PTR(m_pHashForUpdates, target, pHashElement);
+    addUpdateHashEntry(ppList, pTarget, pListElement);
 }
 
 void CCScheduler::scheduleUpdateForTarget(CCObject* pTarget, int nPriority, bool bPaused)
@@ -423,7 +419,7 @@ void CCScheduler::scheduleUpdateForTarget(CCObject* pTarget, int nPriority, bool
         return;
     }
 
-    tHashUpdateEntry* pHashElement = 0;
+    tHashUpdateEntry* pHashElement = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pHashElement);
     if (pHashElement)
     {
@@ -449,7 +445,7 @@ void CCScheduler::scheduleUpdateForTarget(CCObject* pTarget, int nPriority, bool
 
 void CCScheduler::removeUpdateFromHash(tListEntry* entry)
 {
-    tHashUpdateEntry* element = 0;
+    tHashUpdateEntry* element = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &entry->target, element);
     if (element)
     {
@@ -468,12 +464,12 @@ void CCScheduler::removeUpdateFromHash(tListEntry* entry)
 
 void CCScheduler::unscheduleUpdateForTarget(const CCObject* pTarget)
 {
-    if (pTarget == 0)
+    if (pTarget == nullptr)
     {
         return;
     }
 
-    tHashUpdateEntry* element = 0;
+    tHashUpdateEntry* element = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &pTarget, element);
     if (element)
     {
@@ -497,17 +493,17 @@ void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority)
 {
     // Timers first: this also takes the update of every target that has timers,
     // whatever its priority.
-    tHashTimerEntry* pElement = 0;
-    tHashTimerEntry* pNextElement = 0;
-    for (pElement = m_pHashForTimers; pElement != 0;)
+    tHashTimerEntry* pElement = nullptr;
+    tHashTimerEntry* pNextElement = nullptr;
+    for (pElement = m_pHashForTimers; pElement != nullptr;)
     {
         pNextElement = (tHashTimerEntry*)pElement->hh.next;
         unscheduleAllForTarget(pElement->target);
         pElement = pNextElement;
     }
 
-    tListEntry* pEntry = 0;
-    tListEntry* pTmp = 0;
+    tListEntry* pEntry = nullptr;
+    tListEntry* pTmp = nullptr;
     if (nMinPriority < 0)
     {
         DL_FOREACH_SAFE(m_pUpdatesNegList, pEntry, pTmp)
@@ -543,12 +539,12 @@ void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority)
 
 void CCScheduler::unscheduleAllForTarget(CCObject* pTarget)
 {
-    if (pTarget == 0)
+    if (pTarget == nullptr)
     {
         return;
     }
 
-    tHashTimerEntry* pElement = 0;
+    tHashTimerEntry* pElement = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
 
     if (pElement)
@@ -612,45 +608,33 @@ void CCScheduler::unscheduleScriptEntry(unsigned int uScheduleScriptEntryID)
 
 void CCScheduler::resumeTarget(CCObject* pTarget)
 {
-    if (!pTarget)
-    {
-        return;
-    }
-
-    tHashTimerEntry* pElement = 0;
-    HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
-    if (pElement)
-    {
-        pElement->paused = false;
-    }
-
-    tHashUpdateEntry* pElementUpdate = 0;
-    HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pElementUpdate);
-    if (pElementUpdate)
-    {
-        pElementUpdate->entry->paused = false;
-    }
+    setTargetPaused(pTarget, false);
 }
 
 void CCScheduler::pauseTarget(CCObject* pTarget)
+{
+    setTargetPaused(pTarget, true);
+}
+
+void CCScheduler::setTargetPaused(CCObject* pTarget, bool bPaused)
 {
     if (!pTarget)
     {
         return;
     }
 
-    tHashTimerEntry* pElement = 0;
+    tHashTimerEntry* pElement = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
     if (pElement)
     {
-        pElement->paused = true;
+        pElement->paused = bPaused;
     }
 
-    tHashUpdateEntry* pElementUpdate = 0;
+    tHashUpdateEntry* pElementUpdate = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &pTarget, pElementUpdate);
     if (pElementUpdate)
     {
-        pElementUpdate->entry->paused = true;
+        pElementUpdate->entry->paused = bPaused;
     }
 }
 
@@ -661,14 +645,14 @@ bool CCScheduler::isTargetPaused(CCObject* pTarget)
         return false;
     }
 
-    tHashTimerEntry* pElement = 0;
+    tHashTimerEntry* pElement = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &pTarget, pElement);
     if (pElement)
     {
         return pElement->paused;
     }
 
-    tHashUpdateEntry* elementUpdate = 0;
+    tHashUpdateEntry* elementUpdate = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &pTarget, elementUpdate);
     if (elementUpdate)
     {
@@ -687,15 +671,15 @@ CCSet* CCScheduler::pauseAllTargetsWithMinPriority(int nMinPriority)
 {
     CCSet* idsWithSelectors = CCSet::create();
 
-    for (tHashTimerEntry* element = m_pHashForTimers; element != 0;
+    for (tHashTimerEntry* element = m_pHashForTimers; element != nullptr;
          element = (tHashTimerEntry*)element->hh.next)
     {
         element->paused = true;
         idsWithSelectors->addObject(element->target);
     }
 
-    tListEntry* entry = 0;
-    tListEntry* tmp = 0;
+    tListEntry* entry = nullptr;
+    tListEntry* tmp = nullptr;
     if (nMinPriority < 0)
     {
         DL_FOREACH_SAFE(m_pUpdatesNegList, entry, tmp)
@@ -752,8 +736,8 @@ void CCScheduler::update(float dt)
 
     // Per-frame updates, by priority. The successor is taken first; removals
     // during the walk only mark entries.
-    tListEntry* pEntry = 0;
-    tListEntry* pTmp = 0;
+    tListEntry* pEntry = nullptr;
+    tListEntry* pTmp = nullptr;
     DL_FOREACH_SAFE(m_pUpdatesNegList, pEntry, pTmp)
     {
         if (!pEntry->paused && !pEntry->markedForDeletion)
@@ -777,7 +761,7 @@ void CCScheduler::update(float dt)
     }
 
     // Timers, target by target in registration order.
-    for (tHashTimerEntry* elt = m_pHashForTimers; elt != 0;)
+    for (tHashTimerEntry* elt = m_pHashForTimers; elt != nullptr;)
     {
         m_pCurrentTarget = elt;
         m_bCurrentTargetSalvaged = false;
@@ -798,7 +782,7 @@ void CCScheduler::update(float dt)
                     elt->currentTimer->release();
                 }
 
-                elt->currentTimer = 0;
+                elt->currentTimer = nullptr;
             }
         }
 
@@ -809,6 +793,9 @@ void CCScheduler::update(float dt)
             removeHashElement(m_pCurrentTarget);
         }
     }
+    // The timer pass is over: later unschedules remove their entries at once.
+    m_pCurrentTarget = nullptr;
+    m_bCurrentTargetSalvaged = false;
 
     // Script callbacks, newest first.
     if (m_pScriptHandlerEntries)
@@ -852,7 +839,6 @@ void CCScheduler::update(float dt)
     }
 
     m_bUpdateHashLocked = false;
-    m_pCurrentTarget = 0;
 }
 
 NS_CC_END

@@ -120,11 +120,15 @@ public:
     void resumeTargets(CCSet* targetsToResume);
 
 private:
+    void setTargetPaused(CCObject* pTarget, bool bPaused);
     static void detachTimers(struct _ccArray* timers);
     void removeHashElement(struct _hashSelectorEntry* pElement);
     void removeUpdateFromHash(struct _listEntry* entry);
     void priorityIn(struct _listEntry** ppList, CCObject* pTarget, int nPriority, bool bPaused);
     void appendIn(struct _listEntry** ppList, CCObject* pTarget, bool bPaused);
+    // Files a new update entry under its target: the hash half of priorityIn
+    // and appendIn.
+    void addUpdateHashEntry(struct _listEntry** ppList, CCObject* pTarget, struct _listEntry* pListElement);
 
     float m_fTimeScale;
 

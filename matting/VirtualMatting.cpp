@@ -198,6 +198,9 @@ int VirtualMatting::loadImage(const char* path, int& width, int& height)
         return -1;
     }
     replaceWorkingImage(copyOfMat(decoded));
+    // A source from an earlier reduced load is another photo: the composite
+    // must not show it.
+    releaseImage(m_pSourceImage);
     recreateAlphaAndForeground();
     width = m_pImage->width;
     height = m_pImage->height;
@@ -213,6 +216,9 @@ int VirtualMatting::loadImageWithBuffer(unsigned char* data, int width, int heig
         return -1;
     }
     replaceWorkingImage(flippedCopy(buffer));
+    // A source from an earlier reduced load is another photo: the composite
+    // must not show it.
+    releaseImage(m_pSourceImage);
     recreateAlphaAndForeground();
     initData();
     return 0;

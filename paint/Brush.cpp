@@ -20,8 +20,6 @@ const double kNewStrokeInterval = 5.0;
 // Upper bound of the curve steps between two points, so a wild jump of the
 // pointer cannot ask for millions of curve points.
 const int kMaxCurveSteps = 4096;
-// A target that asks for more dabs than this is moved to without painting.
-const float kMaxDabsPerPoint = 1.0e7f;
 
 float clampf(float v, float lo, float hi) {
     // Written so that NaN ends up at the lower bound.
@@ -32,6 +30,13 @@ float clampf(float v, float lo, float hi) {
 
 float clampRadius(float r) {
     return clampf(r, 0.2f, 800.0f);
+}
+
+// Pixels a dab or colour sample of that radius visits: its bounding square
+// with the one-pixel fringe.
+double pixelsOf(float radius) {
+    const double side = 2.0 * static_cast<double>(radius) + 3.0;
+    return side * side;
 }
 
 // Decay factor of a filter with time constant t over a step; no smoothing
@@ -109,19 +114,45 @@ void Brush::settings_base_values_have_changed() {
     }
 }
 
+void Brush::startPointBudget() {
+    m_dabsLeft = kMaxDabsPerPoint;
+    m_pixelsLeft = kMaxPixelsPerPoint;
+}
+
+bool Brush::chargePixels(float radius) {
+    const double cost = pixelsOf(radius);
+    if (cost > m_pixelsLeft) {
+        if (!m_budgetReported) {
+            printf("Warning: a brush point costs more than %.0f pixels; the rest of its way is not painted (said once per brush)\n",
+                   kMaxPixelsPerPoint);
+            m_budgetReported = true;
+        }
+        m_pixelsLeft = 0.0;
+        return false;
+    }
+    m_pixelsLeft -= cost;
+    return true;
+}
+
+void Brush::stroke_to(Surface* surface, float x, float y, float pressure, double dtime) {
+    startPointBudget();
+    strokeToPoint(surface, x, y, pressure, dtime);
+}
+
 void Brush::stroketo(Surface* surface, float x, float y, float pressure, double dtime) {
+    startPointBudget();
     if (dtime > kNewStrokeInterval) {
         // A point of the previous stroke that still waits is reached first.
         if (!m_OldPoint.empty() && !m_OldPoint.back().processed) {
             const STROKE_TRACK_POINT p = m_OldPoint.back();
-            stroke_to(surface, p.x, p.y, p.pressure, p.interval);
+            strokeToPoint(surface, p.x, p.y, p.pressure, p.interval);
         }
         m_OldPoint.clear();
     }
     if (m_OldPoint.size() == 4) m_OldPoint.pop_front();
 
     if (m_OldPoint.size() <= 2) {
-        stroke_to(surface, x, y, pressure, dtime);
+        strokeToPoint(surface, x, y, pressure, dtime);
         m_OldPoint.push_back({x, y, pressure, dtime, 1});
         return;
     }
@@ -150,18 +181,19 @@ void Brush::stroketo(Surface* surface, float x, float y, float pressure, double 
         const double interval2 = p2.interval / n;
         p2.processed = 1;
         for (int i = 0; i < n; ++i) {
-            stroke_to(surface, static_cast<float>(curve[i].x), static_cast<float>(curve[i].y),
-                      pressure2, interval2);
+            strokeToPoint(surface, static_cast<float>(curve[i].x), static_cast<float>(curve[i].y),
+                          pressure2, interval2);
         }
     }
-    if (close) stroke_to(surface, x, y, pressure, dtime);
+    if (close) strokeToPoint(surface, x, y, pressure, dtime);
 }
 
 void Brush::endstroke(Surface* surface) {
+    startPointBudget();
     if (m_OldPoint.size() < 2) return;
     if (!m_OldPoint.back().processed) {
         const STROKE_TRACK_POINT p = m_OldPoint.back();
-        stroke_to(surface, p.x, p.y, p.pressure, p.interval);
+        strokeToPoint(surface, p.x, p.y, p.pressure, p.interval);
     }
     m_OldPoint.clear();
 }
@@ -196,7 +228,7 @@ float Brush::count_dabs_to(float x, float y, float dt) {
     return res1 + res2 + res3;
 }
 
-void Brush::stroke_to(Surface* surface, float x, float y, float pressure, double dtime) {
+void Brush::strokeToPoint(Surface* surface, float x, float y, float pressure, double dtime) {
     pressure = clampf(pressure, 0.0f, 1.0f);
     if (!(x >= -1e10f && x <= 1e10f && y >= -1e10f && y <= 1e10f)) {
         printf("Warning: ignoring brush::stroke_to with insane inputs (x = %f, y = %f)\n",
@@ -212,7 +244,7 @@ void Brush::stroke_to(Surface* surface, float x, float y, float pressure, double
     if (dtime > 0.1 && pressure != 0.0f && states[STATE_PRESSURE] == 0.0f) {
         // The pen just touched down after a pause: lay the pause down with
         // no pressure, so the stroke does not begin with a long smear.
-        stroke_to(surface, x, y, 0.0f, dtime - 0.0001);
+        strokeToPoint(surface, x, y, 0.0f, dtime - 0.0001);
         dtime = 0.0001;
     }
 
@@ -244,9 +276,14 @@ void Brush::stroke_to(Surface* surface, float x, float y, float pressure, double
         // As if the previous stroke had long finished.
         states[STATE_STROKE] = 1.0f;
 
-        const float sampleRadius = clampf(
+        float sampleRadius = clampf(
             base_radius + 2.0f * base_radius * settings[BRUSH_OFFSET_BY_RANDOM]->base_value,
             0.0f, 3.0f * 800.0f);
+        // The sample may take half of what is left of the point's pixels.
+        const float affordable =
+            static_cast<float>((std::sqrt(m_pixelsLeft * 0.5) - 3.0) * 0.5);
+        if (sampleRadius > affordable) sampleRadius = std::max(0.0f, affordable);
+        chargePixels(sampleRadius);
         float r, g, b, a;
         surface->get_color(static_cast<float>(roundToPixel(x)), static_cast<float>(roundToPixel(y)),
                            sampleRadius, &r, &g, &b, &a);
@@ -257,17 +294,34 @@ void Brush::stroke_to(Surface* surface, float x, float y, float pressure, double
         return;
     }
 
-    if (!(dabs_todo < kMaxDabsPerPoint)) {
-        printf("Warning: brush::stroke_to asked for %g dabs towards (x = %f, y = %f); none drawn\n",
-               static_cast<double>(dabs_todo), static_cast<double>(x), static_cast<double>(y));
-        dabs_todo = 0.0f;
+    // More dabs than the point's budget allows are spread thinner over the
+    // same way: every count below is divided by `spread`.
+    float spread = 1.0f;
+    {
+        const double dabs = static_cast<double>(dabs_todo);
+        const double need = dabs * pixelsOf(states[STATE_ACTUAL_RADIUS]);
+        double allowed = std::min(static_cast<double>(m_dabsLeft),
+                                  m_pixelsLeft / pixelsOf(states[STATE_ACTUAL_RADIUS]));
+        if (!(dabs <= allowed) || !(need <= m_pixelsLeft)) {
+            if (!m_budgetReported) {
+                printf("Warning: a brush point asks for %g dabs; fewer are spread over its way (said once per brush)\n", dabs);
+                m_budgetReported = true;
+            }
+            spread = allowed >= 1.0 ? static_cast<float>(dabs / allowed) : 0.0f;
+        }
     }
+    const auto dabsTowards = [&](double timeLeft) {
+        return spread > 0.0f ? count_dabs_to(x, y, static_cast<float>(timeLeft)) / spread : 0.0f;
+    };
+    dabs_todo = dabsTowards(dtime);
+    if (!(dabs_todo >= 0.0f) || !std::isfinite(dabs_todo)) dabs_todo = 0.0f;
 
     double dtime_left = dtime;
     // Every pass should use up one dab; the bound only stops rounding from
     // keeping the loop alive.
     long guard = static_cast<long>(dabs_todo) * 2 + 16;
-    while (dabs_moved + dabs_todo >= 1.0f && guard-- > 0) {
+    while (dabs_moved + dabs_todo >= 1.0f && guard-- > 0 && m_dabsLeft > 0 && m_pixelsLeft > 0.0) {
+        --m_dabsLeft;
         float frac;
         if (dabs_moved > 0.0f) {
             frac = (1.0f - dabs_moved) / dabs_todo;
@@ -289,9 +343,14 @@ void Brush::stroke_to(Surface* surface, float x, float y, float pressure, double
 
         dtime_left -= step_dtime;
         if (dtime_left < 0.0) dtime_left = 0.0;
-        dabs_todo = count_dabs_to(x, y, static_cast<float>(dtime_left));
+        dabs_todo = dabsTowards(dtime_left);
+        if (!(dabs_todo >= 0.0f) || !std::isfinite(dabs_todo)) dabs_todo = 0.0f;
     }
-    if (!(dabs_todo < kMaxDabsPerPoint)) dabs_todo = 0.0f;
+    // A point whose budget ran out carries no dabs over to the next one.
+    if (m_dabsLeft <= 0 || m_pixelsLeft <= 0.0 || dabs_moved + dabs_todo >= 1.0f) {
+        dabs_moved = 0.0f;
+        dabs_todo = 0.0f;
+    }
 
     update_states_and_setting_values(x - states[STATE_X], y - states[STATE_Y],
                                      pressure - states[STATE_PRESSURE],
@@ -495,7 +554,8 @@ bool Brush::prepare_and_draw_dab(Surface* surface) {
                static_cast<double>(states[STATE_SMUDGE_A]));
         const int px = roundToPixel(x);
         const int py = roundToPixel(y);
-        float r, g, b, a;
+        float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+        if (!chargePixels(radius)) return false;
         surface->get_color(static_cast<float>(px), static_cast<float>(py), radius, &r, &g, &b, &a);
         printf("color px = %d, py = %d, r = %.3f, g = %.3f b = %.3f a = %.3f\n", px, py,
                static_cast<double>(r * 256), static_cast<double>(g * 256),
@@ -526,6 +586,7 @@ bool Brush::prepare_and_draw_dab(Surface* surface) {
     }
 
     hsv_to_rgb_float(&color_h, &color_s, &color_v);
+    if (!chargePixels(radius)) return false;
     return surface->draw_dab(x, y, radius, color_h, color_s, color_v, opaque,
                              settings_value[BRUSH_HARDNESS], color_a,
                              states[STATE_ACTUAL_ELLIPTICAL_DAB_RATIO],

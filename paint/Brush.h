@@ -76,10 +76,26 @@ public:
     // The dab generator for one target point.
     void stroke_to(Surface* surface, float x, float y, float pressure, double dtime);
 
+    // The most work one input point (one stroketo, endstroke or stroke_to
+    // call) may cost: dab steps, and pixels visited by dabs and colour
+    // samples. A point that would need more dabs spreads fewer of them over
+    // its way; when the pixels run out it stops painting and moves on. So
+    // any brush, whatever its settings, paints a point in bounded time.
+    static constexpr int kMaxDabsPerPoint = 20000;
+    static constexpr double kMaxPixelsPerPoint = 8388608.0;  // 2^23
+    // What the last input point cost.
+    int lastPointDabs() const { return kMaxDabsPerPoint - m_dabsLeft; }
+    double lastPointPixels() const { return kMaxPixelsPerPoint - m_pixelsLeft; }
+
     // Number of points waiting in the smoothing (at most 4).
     int pendingPointCount() const { return static_cast<int>(m_OldPoint.size()); }
 
 private:
+    void startPointBudget();
+    // Takes the pixels of a dab or sample of that radius from the budget;
+    // false, taking nothing, when they are not left.
+    bool chargePixels(float radius);
+    void strokeToPoint(Surface* surface, float x, float y, float pressure, double dtime);
     float count_dabs_to(float x, float y, float dt);
     void update_states_and_setting_values(float step_dx, float step_dy, float step_dpressure,
                                           float step_dtime);
@@ -97,4 +113,8 @@ private:
 
     std::deque<STROKE_TRACK_POINT> m_OldPoint;
     BrushRandom m_rng;
+
+    int m_dabsLeft = kMaxDabsPerPoint;
+    double m_pixelsLeft = kMaxPixelsPerPoint;
+    bool m_budgetReported = false;  // once per brush, not per point
 };

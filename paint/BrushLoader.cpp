@@ -77,7 +77,14 @@ int SetBaseValue(const char* part, Brush* brush) {
     if (index < 0) return -2;
     float value;
     if (!ParseLeadingNumber(blank + 1, &value)) return -3;
-    brush->set_base_value(index, value);
+    bool clamped = false;
+    const float used = ClampBrushSetting(index, value, &clamped);
+    if (clamped) {
+        printf("brush setting %s %g lies outside %g to %g: %g is used\n", BrushSettingsParam[index],
+               static_cast<double>(value), static_cast<double>(BrushSettingsRange[index].min),
+               static_cast<double>(BrushSettingsRange[index].max), static_cast<double>(used));
+    }
+    brush->set_base_value(index, used);
     return index;
 }
 
@@ -92,6 +99,18 @@ int SetParaValue(int settingIndex, int input, int pointIndex, const char* text, 
     if (!ParseLeadingNumber(point.substr(0, blank).c_str(), &x) ||
         !ParseLeadingNumber(point.c_str() + blank + 1, &y)) {
         return -3;
+    }
+    // An input may move the setting across its whole range, no further.
+    if (settingIndex >= 0 && settingIndex < BRUSH_SETTINGS_COUNT) {
+        const BrushSettingRange& range = BrushSettingsRange[settingIndex];
+        const float span = range.max - range.min;
+        const float used = y < -span ? -span : (y > span ? span : y);
+        if (used != y) {
+            printf("brush setting %s: a mapping point's %g lies outside -%g to %g: %g is used\n",
+                   BrushSettingsParam[settingIndex], static_cast<double>(y), static_cast<double>(span),
+                   static_cast<double>(span), static_cast<double>(used));
+            y = used;
+        }
     }
     return brush->set_mapping_point(settingIndex, input, pointIndex, x, y) ? 0 : -3;
 }

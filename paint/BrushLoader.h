@@ -31,12 +31,15 @@ int ApplyBrushSettingLine(const char* line, Brush* brush, std::string* error);
 
 // Steps of reading one line.
 // "name value": the setting's index; -1 without a blank, -2 for a name that
-// is not a setting, -3 for a value out of range.
+// is not a setting, -3 for a value that is no finite number. A value outside
+// the setting's range (BrushSettingsRange) is moved to its nearer end, with
+// a note on standard output.
 int SetBaseValue(const char* part, Brush* brush);
 // "input points": 0; -1 without a blank, -2 for a name that is not an input,
 // -3 when the points do not form a mapping (2 to 8 points, x not falling).
 int SetInputPara(const char* part, int settingIndex, Brush* brush);
-// "(x y)": 0; -1 without a blank, -3 when the point is refused.
+// "(x y)": 0; -1 without a blank, -3 when the point is refused. y is kept
+// within the setting's span (max - min) either way, with a note.
 int SetParaValue(int settingIndex, int input, int pointIndex, const char* text, Brush* brush);
 
 // Splits off one token: skips blanks and delimiters, copies the text up to

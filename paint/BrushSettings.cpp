@@ -43,6 +43,59 @@ const char* const BrushSettingsParam[BRUSH_SETTINGS_COUNT] = {
     "direction_filter",
 };
 
+const BrushSettingRange BrushSettingsRange[BRUSH_SETTINGS_COUNT] = {
+    {0.0f, 2.0f},        // opaque
+    {0.0f, 2.0f},        // opaque_multiply
+    {0.0f, 2.0f},        // opaque_linearize
+    {-2.0f, 7.0f},       // radius_logarithmic: beyond the 0.2 to 800 px dabs are clamped anyway
+    {0.0f, 1.0f},        // hardness
+    {0.0f, 10.0f},       // dabs_per_basic_radius
+    {0.0f, 10.0f},       // dabs_per_actual_radius
+    {0.0f, 100.0f},      // dabs_per_second
+    {0.0f, 1.5f},        // radius_by_random
+    {0.0f, 10.0f},       // speed1_slowness
+    {0.0f, 10.0f},       // speed2_slowness
+    {-8.0f, 8.0f},       // speed1_gamma
+    {-8.0f, 8.0f},       // speed2_gamma
+    {0.0f, 3.0f},        // offset_by_random
+    {-3.0f, 3.0f},       // offset_by_speed
+    {0.0f, 15.0f},       // offset_by_speed_slowness
+    {0.0f, 10.0f},       // slow_tracking
+    {0.0f, 10.0f},       // slow_tracking_per_dab
+    {0.0f, 10.0f},       // tracking_noise
+    {0.0f, 1.0f},        // color_h
+    {0.0f, 1.0f},        // color_s
+    {0.0f, 1.0f},        // color_v
+    {-2.0f, 2.0f},       // change_color_h
+    {-2.0f, 2.0f},       // change_color_l
+    {-2.0f, 2.0f},       // change_color_hsl_s
+    {-2.0f, 2.0f},       // change_color_v
+    {-2.0f, 2.0f},       // change_color_hsv_s
+    {0.0f, 1.0f},        // smudge
+    {0.0f, 1.0f},        // smudge_length
+    {0.0f, 1.0f},        // eraser
+    {0.0f, 1.0f},        // stroke_threshold
+    {-2.0f, 8.0f},       // stroke_duration_logarithmic
+    {0.0f, 10.0f},       // stroke_holdtime
+    {-10.0f, 10.0f},     // custom_input
+    {0.0f, 10.0f},       // custom_input_slowness
+    {0.0f, 10.0f},       // elliptical_dab_ratio
+    {-360.0f, 360.0f},   // elliptical_dab_angle
+    {0.0f, 10.0f},       // direction_filter
+};
+
+float ClampBrushSetting(int id, float value, bool* clamped) {
+    if (clamped) *clamped = false;
+    if (id < 0 || id >= BRUSH_SETTINGS_COUNT) return value;
+    const BrushSettingRange& range = BrushSettingsRange[id];
+    // Written so that NaN lands on the lower bound.
+    float result = value;
+    if (!(value >= range.min)) result = range.min;
+    else if (value > range.max) result = range.max;
+    if (clamped) *clamped = !(result == value);
+    return result;
+}
+
 const char* const InputParam[INPUT_COUNT] = {
     "pressure", "speed1", "speed2", "random", "stroke", "direction", "custom",
 };

@@ -58,6 +58,20 @@ enum BrushInput {
 };
 
 extern const char* const BrushSettingsParam[BRUSH_SETTINGS_COUNT];
+
+// The values a brush file may give a setting. They are wide enough for any
+// brush meant to paint, and keep each point's work and every derived number
+// bounded: beyond them a setting only makes a stroke slower or its values
+// overflow.
+struct BrushSettingRange {
+    float min;
+    float max;
+};
+extern const BrushSettingRange BrushSettingsRange[BRUSH_SETTINGS_COUNT];
+
+// The value moved into the setting's range; *clamped says whether it had to
+// move. Ids outside 0..37 leave the value as it is.
+float ClampBrushSetting(int id, float value, bool* clamped = nullptr);
 extern const char* const InputParam[INPUT_COUNT];
 
 // Index of the setting or input called `name` (the first `length` characters),

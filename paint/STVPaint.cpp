@@ -9,17 +9,19 @@
 #include <locale.h>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "Brush.h"
 #include "BrushLoader.h"
 #include "BrushPackage.h"
 #include "ColorConversion.h"
+#include "HistoryLines.h"
 #include "TiledSurface.h"
 
 struct PAINT_CANVAS {
     uint32_t id = 0;
-    std::vector<std::string> HistoryRecord;
+    // One line per logged call, one per stroke point among them: bounded in
+    // memory however long the painting goes on.
+    HistoryLines HistoryRecord;
     TiledSurface surface;
 };
 
@@ -34,7 +36,7 @@ void* s_ufBrushPackage = nullptr;
 
 // History lines are read back as text; keep "0.500000" in every locale.
 locale_t cLocale() {
-    static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    static locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
     return locale;
 }
 
@@ -55,7 +57,7 @@ const char* orEmpty(const char* text) {
 
 void logLine(PAINT_CANVAS* canvas, const std::string& line, bool print) {
     if (!canvas) return;
-    canvas->HistoryRecord.push_back(line);
+    canvas->HistoryRecord.Append(line);
     if (print) {
         std::fputs(line.c_str(), stdout);
         std::fflush(stdout);
@@ -69,8 +71,12 @@ extern "C" {
 int STV_Init(const char* packagePath) {
     if (!packagePath) return -1;
     std::lock_guard<std::mutex> lock(s_packageMutex);
-    if (s_ufBrushPackage) return 0;
-    s_ufBrushPackage = OpenBrushPackage(packagePath);
+    // The package named replaces the open one. When it cannot be opened no
+    // package stays open: brushes never come from a package the caller did
+    // not ask for.
+    void* opened = OpenBrushPackage(packagePath);
+    CloseBrushPackage(s_ufBrushPackage);
+    s_ufBrushPackage = opened;
     if (!s_ufBrushPackage) {
         printf("STV_Init: cannot open the brush package %s\n", packagePath);
         return -1;
@@ -233,25 +239,24 @@ int STV_SaveEvents(PAINT_CANVAS* canvas, const char* path) {
     if (!canvas || !path) return -1;
     FILE* file = std::fopen(path, "w");
     if (!file) return -1;
-    bool ok = true;
-    for (const std::string& line : canvas->HistoryRecord) {
-        if (std::fputs(line.c_str(), file) < 0) ok = false;
-    }
+    bool ok = canvas->HistoryRecord.WriteAll(file);
     if (std::fclose(file) != 0) ok = false;
     return ok ? 0 : -1;
 }
 
 int STV_GetEventCount(PAINT_CANVAS* canvas) {
-    return canvas ? static_cast<int>(canvas->HistoryRecord.size()) : 0;
+    if (!canvas) return 0;
+    const size_t count = canvas->HistoryRecord.Count();
+    return count > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(count);
 }
 
 int STV_GetEvent(PAINT_CANVAS* canvas, int n, char* destination, int capacity) {
     if (!canvas || !destination || capacity <= 0) return -1;
-    if (n < 0 || n >= static_cast<int>(canvas->HistoryRecord.size())) {
+    std::string line;
+    if (n < 0 || !canvas->HistoryRecord.Get(static_cast<size_t>(n), line)) {
         destination[0] = '\0';
         return -1;
     }
-    const std::string& line = canvas->HistoryRecord[static_cast<size_t>(n)];
     const size_t room = static_cast<size_t>(capacity) - 1;
     const size_t length = line.size() < room ? line.size() : room;
     std::memcpy(destination, line.data(), length);

@@ -9,9 +9,9 @@ class Brush;
 
 extern "C" {
 
-// Opens the brush package at `packagePath` for the process. A package that
-// is already open stays open (the call succeeds without reopening); a null
-// path does nothing. 0 when a package is open afterwards, -1 otherwise.
+// Opens the brush package at `packagePath` for the process, in place of
+// one already open; a null path does nothing. 0 when the package is open
+// afterwards; -1 when it cannot be opened, and then no package is open.
 int STV_Init(const char* packagePath);
 // Closes the brush package: the zip reader's close result, 0 when none was open.
 int STV_Exit();
@@ -53,7 +53,9 @@ void STV_ClearDirty(PAINT_CANVAS* canvas);
 int STV_GetStrokeDirtyCellCount(PAINT_CANVAS* canvas);
 unsigned char* STV_GetStrokeDirtyCellInfo(PAINT_CANVAS* canvas, int n, int* x, int* y);
 
-// History of the calls made on a canvas, one text line per call.
+// History of the calls made on a canvas, one text line per call. Older
+// lines wait in a private temporary file, so memory stays bounded. Saving
+// reports -1 also when older lines could not be kept (no temporary file).
 void STV_AddEventForSetBackGround(PAINT_CANVAS* canvas, const char* file);
 int STV_SaveEvents(PAINT_CANVAS* canvas, const char* path);
 int STV_GetEventCount(PAINT_CANVAS* canvas);

@@ -30,7 +30,28 @@ std::string resourceRoot() {
 }
 
 std::string resourcePath(const std::string& relativePath) {
+    // Joined under the root, a leading slash names no other folder.
+    const size_t first = relativePath.find_first_not_of('/');
+    if (first != std::string::npos && !staysInsideFolder(relativePath.substr(first))) return {};
     return resourceRoot() + "/" + relativePath;
+}
+
+bool staysInsideFolder(const std::string& relativePath) {
+    if (!relativePath.empty() && relativePath.front() == '/') return false;
+    int depth = 0;
+    size_t start = 0;
+    while (start <= relativePath.size()) {
+        size_t end = relativePath.find('/', start);
+        if (end == std::string::npos) end = relativePath.size();
+        const std::string part = relativePath.substr(start, end - start);
+        if (part == "..") {
+            if (--depth < 0) return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
 }
 
 }  // namespace velmora

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, makes a Release build and starts Velmora.
+# Without a display it starts Velmora under Xvfb for a while, to check that
+# the window comes up, and then closes it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELMORA_BUILD_DIR:-$root/build-release}"
@@ -9,13 +11,23 @@ build="${VELMORA_BUILD_DIR:-$root/build-release}"
 
 app="$build/bin/velmora"
 if [ ! -x "$app" ]; then
-  echo "run: the build finished; the application itself is not built yet, so there is nothing to start."
-  exit 0
+  echo "run: the build finished, but $app is missing." >&2
+  exit 1
 fi
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run: no display here; starting Velmora under Xvfb for 10 seconds to check that it starts."
-  timeout --preserve-status 10 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$app" || true
-  echo "run: Velmora started and was closed. Run this on a desktop to use it."
-  exit 0
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$app" "$@"
 fi
-exec "$app" "$@"
+
+seconds="${VELMORA_CHECK_SECONDS:-15}"
+echo "run: no display here; starting Velmora under Xvfb for $seconds seconds to check that it starts."
+export LIBGL_ALWAYS_SOFTWARE=1
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash -c '
+  "$1" & pid=$!
+  for _ in $(seq "$2"); do
+    sleep 1
+    kill -0 "$pid" 2>/dev/null || { wait "$pid"; status=$?; echo "run: Velmora stopped by itself (status $status)." >&2; exit 1; }
+  done
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+' run "$app" "$seconds"
+echo "run: Velmora started and ran until it was closed. Run this on a desktop to use it."

@@ -56,7 +56,6 @@ void BM_StrokeTo(benchmark::State& state) {
                       std::log(static_cast<float>(state.range(0))));
 
     int x = 200, y = 300;
-    long points = 0;
     STV_BeginOneStroke(canvas);
     STV_StrokeTo(canvas, pen, 0x0000FF, x, y, 1.0f, 5.1f);
     for (auto _ : state) {
@@ -71,15 +70,6 @@ void BM_StrokeTo(benchmark::State& state) {
             benchmark::DoNotOptimize(STV_GetDirtyCellInfo(canvas, i, &tx, &ty));
         }
         STV_ClearDirty(canvas);
-        if (++points % 100000 == 0) {
-            // The call history only grows; start a fresh canvas now and then
-            // so a long run does not measure memory growth.
-            state.PauseTiming();
-            STV_DestroyCanvas(canvas);
-            canvas = STV_CreateCanvas();
-            STV_SetContext(canvas, BenchTileContext());
-            state.ResumeTiming();
-        }
     }
     STV_EndOneStroke(canvas);
     STV_DestroyBursh(nullptr, pen);
@@ -87,5 +77,41 @@ void BM_StrokeTo(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_StrokeTo)->Arg(2)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The worst a brush can ask of one point: settings far past what a brush
+// file may give (set straight through STV_SetBrushParam), strokes of 100 px
+// steps. Case 0: 800 px dabs at 200000 per base radius; case 1: a 1 px brush
+// whose random dabs grow to 800 px, 7 per base radius.
+void BM_GreedyBrushPoint(benchmark::State& state) {
+    PAINT_CANVAS* canvas = STV_CreateCanvas();
+    STV_SetContext(canvas, BenchTileContext());
+    Brush* brush = STV_CreateBrush(nullptr, (std::string(VELMORA_SOURCE_DIR) + "/resources/brushes/pen_1.bru").c_str());
+    if (!brush) {
+        state.SkipWithError("pen_1.bru does not load");
+        STV_DestroyCanvas(canvas);
+        return;
+    }
+    if (state.range(0) == 0) {
+        STV_SetBrushParam(nullptr, brush, BRUSH_RADIUS_LOGARITHMIC, 6.68f);
+        STV_SetBrushParam(nullptr, brush, BRUSH_DABS_PER_ACTUAL_RADIUS, 0.0f);
+        STV_SetBrushParam(nullptr, brush, BRUSH_DABS_PER_BASIC_RADIUS, 200000.0f);
+    } else {
+        STV_SetBrushParam(nullptr, brush, BRUSH_RADIUS_LOGARITHMIC, 0.0f);
+        STV_SetBrushParam(nullptr, brush, BRUSH_RADIUS_BY_RANDOM, 5.0f);
+        STV_SetBrushParam(nullptr, brush, BRUSH_DABS_PER_ACTUAL_RADIUS, 0.0f);
+        STV_SetBrushParam(nullptr, brush, BRUSH_DABS_PER_BASIC_RADIUS, 7.0f);
+    }
+    int x = 200;
+    STV_StrokeTo(canvas, brush, 0x0000FF, x, 1000, 1.0f, 5.1f);
+    for (auto _ : state) {
+        x = x >= 1800 ? 200 : x + 100;
+        STV_StrokeTo(canvas, brush, 0x0000FF, x, 1000, 1.0f, 0.02f);
+        STV_ClearDirty(canvas);
+    }
+    STV_DestroyBursh(nullptr, brush);
+    STV_DestroyCanvas(canvas);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GreedyBrushPoint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -88,12 +88,14 @@ const FTSize& FTFace::Size(const unsigned int size, const unsigned int res) {
     m_err = m_charSize.Error();
     if (m_err == 0 && m_hasKerningTable && m_precomputeKerning &&
         (size != m_kerningSize || res != m_kerningResolution)) {
-        // A table made before the size was set holds only zeros. When the
-        // rebuild fails, lookups fall back to FreeType; the size still holds.
+        // A table made before the size was set holds only zeros. A failed
+        // rebuild leaves no table and its error stands, as it does when the
+        // face is opened: the font reports it.
         BuildKerningCache();
-        m_kerningSize = size;
-        m_kerningResolution = res;
-        m_err = m_charSize.Error();
+        if (m_err == 0) {
+            m_kerningSize = size;
+            m_kerningResolution = res;
+        }
     }
     return m_charSize;
 }
@@ -118,7 +120,7 @@ void FTFace::BuildKerningCache() {
     m_kerningCache = new float[MAX_PRECOMPUTED * MAX_PRECOMPUTED * 2];
     for (unsigned int r = 0; r < MAX_PRECOMPUTED; ++r) {
         for (unsigned int l = 0; l < MAX_PRECOMPUTED; ++l) {
-            m_err = FT_Get_Kerning(*m_ftFace, l, r, FT_KERNING_UNFITTED, &kernAdvance);
+            m_err = m_kerningQuery(*m_ftFace, l, r, FT_KERNING_UNFITTED, &kernAdvance);
             if (m_err) {
                 delete[] m_kerningCache;
                 m_kerningCache = nullptr;
@@ -142,7 +144,7 @@ FTPoint FTFace::KernAdvance(unsigned int index1, unsigned int index2) {
     }
     FT_Vector kernAdvance;
     kernAdvance.x = kernAdvance.y = 0;
-    m_err = FT_Get_Kerning(*m_ftFace, index1, index2, FT_KERNING_UNFITTED, &kernAdvance);
+    m_err = m_kerningQuery(*m_ftFace, index1, index2, FT_KERNING_UNFITTED, &kernAdvance);
     if (m_err) return FTPoint(0, 0, 0);
     return FTPoint(static_cast<float>(kernAdvance.x) / 64.0f, static_cast<float>(kernAdvance.y) / 64.0f, 0.0);
 }

@@ -42,6 +42,12 @@ public:
     bool HasKerningCache() const { return m_kerningCache != nullptr; }
     FT_Error Error() const { return m_err; }
 
+protected:
+    // How kerning pairs are asked of FreeType; a test may stand in a query
+    // that fails, which a real font does only when it is damaged.
+    typedef FT_Error (*KerningQuery)(FT_Face, FT_UInt, FT_UInt, FT_UInt, FT_Vector*);
+    void SetKerningQuery(KerningQuery query) { m_kerningQuery = query; }
+
 private:
     void Opened(bool precomputeKerning);
     void BuildKerningCache();
@@ -60,4 +66,5 @@ private:
     bool m_precomputeKerning = false;
     unsigned int m_kerningSize = 0;
     unsigned int m_kerningResolution = 0;
+    KerningQuery m_kerningQuery = FT_Get_Kerning;
 };

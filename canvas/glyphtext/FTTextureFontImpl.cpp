@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "shaders/ccGLStateCache.h"
+
 FTTextureFontImpl::FTTextureFontImpl(FTFont* ftFont, const char* fontFilePath) : FTFontImpl(ftFont, fontFilePath) {
     Init();
 }
@@ -20,10 +22,10 @@ void FTTextureFontImpl::Init() { m_load_flags = FT_LOAD_NO_HINTING | FT_LOAD_NO_
 FTTextureFontImpl::~FTTextureFontImpl() { DeletePages(); }
 
 void FTTextureFontImpl::DeletePages() {
-    if (m_textureIDList.size()) {
-        glDeleteTextures(static_cast<GLsizei>(m_textureIDList.size()), m_textureIDList.begin());
-        m_textureIDList.clear();
-    }
+    // Through the engine's bind cache, which would otherwise keep a deleted
+    // page's name as bound.
+    for (size_t i = 0; i < m_textureIDList.size(); ++i) cocos2d::ccGLDeleteTexture(m_textureIDList[i]);
+    m_textureIDList.clear();
 }
 
 FTGlyph* FTTextureFontImpl::MakeGlyphImpl(FT_GlyphSlot ftGlyph) {
@@ -59,7 +61,9 @@ unsigned int FTTextureFontImpl::CreateTexture() {
 
     GLuint textID = 0;
     glGenTextures(1, &textID);
-    glBindTexture(GL_TEXTURE_2D, textID);
+    // A raw bind would leave the engine's cache believing another texture is
+    // bound, and its next upload would land in this page.
+    cocos2d::ccGLBindTexture2D(textID);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -79,7 +83,9 @@ FTPoint FTTextureFontImpl::RenderI(const T* string, const int len, FTPoint posit
                                    int renderMode) {
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The text-style programs write premultiplied colour, as every canvas
+    // picture holds it.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_TEXTURE_2D);
     FTPoint tmp = FTFontImpl::Render(string, len, position, spacing, renderMode);
     glPopAttrib();

@@ -1,15 +1,12 @@
 #include "TextStylePrograms.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "CImageFilter.h"
 #include "CLKContextInfo.h"
+#include "SharedOpacityFilter.h"
 #include "platform/CCFileUtils.h"
 #include "shaders/CCGLProgram.h"
 
@@ -21,23 +18,18 @@ struct StyleSlot
 {
     int style;
     int objectId;
+    int failedId;
     const char* vertexFile;
     const char* fragmentFile;
 };
 
 const StyleSlot s_slots[] = {
-    {0, GLOBAL_OBJECT_TEXT_STYLE0, "textstyle0.vsh", "textstyle0.fsh"},
-    {11, GLOBAL_OBJECT_TEXT_STYLE11, "textstyle11.vsh", "textstyle11.fsh"},
+    {0, GLOBAL_OBJECT_TEXT_STYLE0, GLOBAL_OBJECT_TEXT_STYLE0_FAILED, "textstyle0.vsh", "textstyle0.fsh"},
+    {11, GLOBAL_OBJECT_TEXT_STYLE11, GLOBAL_OBJECT_TEXT_STYLE11_FAILED, "textstyle11.vsh", "textstyle11.fsh"},
 };
 
-// Styles whose program failed to build, per canvas context, so a missing
-// file is reported once rather than for every glyph drawn.
-std::vector<std::pair<void*, int>> s_failed;
-
-bool hasFailed(void* context, int style)
-{
-    return std::find(s_failed.begin(), s_failed.end(), std::make_pair(context, style)) != s_failed.end();
-}
+// Stands for "this style failed" in the registry; never dereferenced.
+char s_failedMarker;
 
 bool readWhole(const char* name, std::string& text)
 {
@@ -85,34 +77,36 @@ CCGLProgram* buildProgram(const StyleSlot& slot)
 void InitMyProgram()
 {
     CLKContextInfo* registry = CLKContextInfo::GetCLKContextInfo();
-    void* context = registry->GetCurrentContext();
-
-    if (!registry->GetObject(GLOBAL_OBJECT_OPACITY_FILTER))
+    // Shared objects belong to a canvas; with none current nobody could
+    // release them.
+    if (!registry->GetCurrentContext())
     {
-        OBJECT_INFO_SAVE info;
-        info.nID = GLOBAL_OBJECT_OPACITY_FILTER;
-        info.pObject = new CImageFilter(0, IMAGE_ALGORITHM_OPACITY);
-        info.pfnRelease = FreeImageFilter;
-        registry->Save(info);
+        return;
     }
+    EnsureSharedOpacityFilter();
 
     for (const StyleSlot& slot : s_slots)
     {
-        if (registry->GetObject(slot.objectId) || hasFailed(context, slot.style))
+        if (registry->GetObject(slot.objectId) || registry->GetObject(slot.failedId))
         {
-            continue;
-        }
-        CCGLProgram* program = buildProgram(slot);
-        if (!program)
-        {
-            s_failed.emplace_back(context, slot.style);
-            printf("text style %d has no program: its glyphs are not drawn\n", slot.style);
             continue;
         }
         OBJECT_INFO_SAVE info;
-        info.nID = slot.objectId;
-        info.pObject = program;
-        info.pfnRelease = FreeCCGLProgram;
+        CCGLProgram* program = buildProgram(slot);
+        if (program)
+        {
+            info.nID = slot.objectId;
+            info.pObject = program;
+            info.pfnRelease = FreeCCGLProgram;
+        }
+        else
+        {
+            // Remembered with the canvas, so a later canvas (even one at the
+            // same address) tries again.
+            printf("text style %d has no program: its glyphs are not drawn\n", slot.style);
+            info.nID = slot.failedId;
+            info.pObject = &s_failedMarker;
+        }
         registry->Save(info);
     }
 }
@@ -133,14 +127,12 @@ void FreeTextStylePrograms()
 {
     CLKContextInfo* registry = CLKContextInfo::GetCLKContextInfo();
     void* context = registry->GetCurrentContext();
-    registry->FreeAll(context);
-    if (context)
+    if (!context)
     {
-        registry->SetCurrentContext(context);
+        return;
     }
-    s_failed.erase(std::remove_if(s_failed.begin(), s_failed.end(),
-                                  [context](const std::pair<void*, int>& f) { return f.first == context; }),
-                   s_failed.end());
+    registry->FreeAll(context);
+    registry->SetCurrentContext(context);
 }
 
 void FreeCCGLProgram(void* program)

@@ -10,9 +10,9 @@ class CCGLProgram;
 
 // Makes sure the current canvas context (CLKContextInfo) holds its shared
 // opacity filter (object 1) and both text-style programs (objects 2 and 3);
-// creates only what is missing. A text-style shader that cannot be read or
-// built is reported once and leaves that style without a program until
-// FreeTextStylePrograms.
+// creates only what is missing, and nothing while no canvas is current. A
+// text-style shader that cannot be read or built is reported once and leaves
+// that style without a program for the life of the canvas.
 void InitMyProgram();
 
 // The current canvas context's program of text style 0 or 11 (after
@@ -22,7 +22,8 @@ cocos2d::CCGLProgram* GetTextStyleProgram(int textStyle);
 
 // Releases the shared objects of the current canvas context (with the GL
 // context of their creation current); the canvas stays registered and
-// current. The next InitMyProgram builds them again.
+// current. The next InitMyProgram builds them again. Nothing happens while
+// no canvas is current.
 void FreeTextStylePrograms();
 
 // Release function for a text-style program held as void*; null is ignored.

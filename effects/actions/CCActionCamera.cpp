@@ -70,7 +70,7 @@ CCOrbitCamera* CCOrbitCamera::create(float t, float radius, float deltaRadius, f
         return pRet;
     }
     pRet->release();
-    return 0;
+    return nullptr;
 }
 
 bool CCOrbitCamera::initWithDuration(float t, float radius, float deltaRadius, float angleZ,
@@ -94,22 +94,12 @@ bool CCOrbitCamera::initWithDuration(float t, float radius, float deltaRadius, f
 
 CCObject* CCOrbitCamera::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCOrbitCamera* pCopy = 0;
-    if (pZone && pZone->m_pCopyObject)
-    {
-        pCopy = static_cast<CCOrbitCamera*>(pZone->m_pCopyObject);
-    }
-    else
-    {
-        pCopy = new CCOrbitCamera();
-        pZone = pNewZone = new CCZone(pCopy);
-    }
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithDuration(m_fDuration, m_fRadius, m_fDeltaRadius, m_fAngleZ, m_fDeltaAngleZ,
-                            m_fAngleX, m_fDeltaAngleX);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCOrbitCamera>(
+        pZone, [this](CCZone* z) { CCActionInterval::copyWithZone(z); },
+        [this](CCOrbitCamera* pCopy) {
+            pCopy->initWithDuration(m_fDuration, m_fRadius, m_fDeltaRadius, m_fAngleZ, m_fDeltaAngleZ, m_fAngleX,
+                                    m_fDeltaAngleX);
+        });
 }
 
 void CCOrbitCamera::startWithTarget(CCNode* pTarget)

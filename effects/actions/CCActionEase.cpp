@@ -29,11 +29,7 @@ const float kElasticPeriod = 0.3f;
                                                                             \
     CCObject* Class::copyWithZone(CCZone* pZone)                            \
     {                                                                       \
-        CCZone* pNewZone = 0;                                               \
-        Class* pCopy = ccCopyTarget<Class>(pZone, pNewZone);                  \
-        Base::copyWithZone(pZone);                                          \
-        CC_SAFE_DELETE(pNewZone);                                           \
-        return pCopy;                                                       \
+        return ccCopyInto<Class>(pZone, [this](CCZone* z) { Base::copyWithZone(z); }); \
     }
 
 // The same for a curve with a rate or a period, whose base copies it.
@@ -46,18 +42,14 @@ const float kElasticPeriod = 0.3f;
                                                                                     \
     CCObject* Class::copyWithZone(CCZone* pZone)                                    \
     {                                                                               \
-        CCZone* pNewZone = 0;                                                       \
-        Class* pCopy = ccCopyTarget<Class>(pZone, pNewZone);                          \
-        Base::copyWithZone(pZone);                                                  \
-        CC_SAFE_DELETE(pNewZone);                                                   \
-        return pCopy;                                                               \
+        return ccCopyInto<Class>(pZone, [this](CCZone* z) { Base::copyWithZone(z); }); \
     }
 
 // ---------------------------------------------------------------------------
 // CCActionEase
 
 CCActionEase::CCActionEase()
-    : m_pInner(0)
+    : m_pInner(nullptr)
 {
 }
 
@@ -86,14 +78,13 @@ bool CCActionEase::initWithAction(CCActionInterval* pAction)
 
 CCObject* CCActionEase::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCActionEase* pCopy = ccCopyTarget<CCActionEase>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    CCActionInterval* pInnerCopy = static_cast<CCActionInterval*>(m_pInner->copy());
-    pInnerCopy->autorelease();
-    pCopy->initWithAction(pInnerCopy);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCActionEase>(
+        pZone, [this](CCZone* z) { CCActionInterval::copyWithZone(z); },
+        [this](CCActionEase* pCopy) {
+            CCActionInterval* pInnerCopy = static_cast<CCActionInterval*>(m_pInner->copy());
+            pInnerCopy->autorelease();
+            pCopy->initWithAction(pInnerCopy);
+        });
 }
 
 void CCActionEase::startWithTarget(CCNode* pTarget)
@@ -144,12 +135,9 @@ bool CCEaseRateAction::initWithAction(CCActionInterval* pAction, float fRate)
 
 CCObject* CCEaseRateAction::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCEaseRateAction* pCopy = ccCopyTarget<CCEaseRateAction>(pZone, pNewZone);
-    CCActionEase::copyWithZone(pZone);
-    pCopy->m_fRate = m_fRate;
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCEaseRateAction>(
+        pZone, [this](CCZone* z) { CCActionEase::copyWithZone(z); },
+        [this](CCEaseRateAction* pCopy) { pCopy->m_fRate = m_fRate; });
 }
 
 CCActionInterval* CCEaseRateAction::reverse(void)
@@ -340,17 +328,14 @@ CCEaseElastic* CCEaseElastic::create(CCActionInterval* pAction, float fPeriod)
 
 CCObject* CCEaseElastic::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCEaseElastic* pCopy = ccCopyTarget<CCEaseElastic>(pZone, pNewZone);
-    CCActionEase::copyWithZone(pZone);
-    pCopy->m_fPeriod = m_fPeriod;
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCEaseElastic>(
+        pZone, [this](CCZone* z) { CCActionEase::copyWithZone(z); },
+        [this](CCEaseElastic* pCopy) { pCopy->m_fPeriod = m_fPeriod; });
 }
 
 CCActionInterval* CCEaseElastic::reverse(void)
 {
-    return 0;
+    return nullptr;
 }
 
 CC_EASE_CREATE_AND_COPY_PARAM(CCEaseElasticIn, CCEaseElastic)

@@ -49,7 +49,7 @@ bool CCGridAction::initWithDuration(float duration, const CCSize& gridSize)
 
 CCGridBase* CCGridAction::getGrid(void)
 {
-    return 0;
+    return nullptr;
 }
 
 void CCGridAction::startWithTarget(CCNode* pTarget)
@@ -85,7 +85,7 @@ void CCGridAction::startWithTarget(CCNode* pTarget)
         // Without a grid the node draws undeformed and the effect's vertex
         // and tile accessors find nothing to move.
         CCLog("no grid could be created for a grid action; the effect is skipped");
-        pTarget->setGrid(0);
+        pTarget->setGrid(nullptr);
         return;
     }
 
@@ -100,12 +100,9 @@ CCActionInterval* CCGridAction::reverse(void)
 
 CCObject* CCGridAction::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCGridAction* pCopy = ccCopyTarget<CCGridAction>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithDuration(m_fDuration, m_sGridSize);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCGridAction>(
+        pZone, [this](CCZone* z) { CCActionInterval::copyWithZone(z); },
+        [this](CCGridAction* pCopy) { pCopy->initWithDuration(m_fDuration, m_sGridSize); });
 }
 
 // ---------------------------------------------------------------------------
@@ -118,7 +115,7 @@ CCGridBase* CCGrid3DAction::getGrid(void)
 
 CCGrid3D* CCGrid3DAction::targetGrid(void)
 {
-    return m_pTarget ? dynamic_cast<CCGrid3D*>(m_pTarget->getGrid()) : 0;
+    return m_pTarget ? dynamic_cast<CCGrid3D*>(m_pTarget->getGrid()) : nullptr;
 }
 
 ccVertex3F CCGrid3DAction::vertex(const CCPoint& position)
@@ -158,7 +155,7 @@ CCGridBase* CCTiledGrid3DAction::getGrid(void)
 
 CCTiledGrid3D* CCTiledGrid3DAction::targetGrid(void)
 {
-    return m_pTarget ? dynamic_cast<CCTiledGrid3D*>(m_pTarget->getGrid()) : 0;
+    return m_pTarget ? dynamic_cast<CCTiledGrid3D*>(m_pTarget->getGrid()) : nullptr;
 }
 
 ccQuad3 CCTiledGrid3DAction::tile(const CCPoint& position)
@@ -189,7 +186,7 @@ void CCTiledGrid3DAction::setTile(const CCPoint& position, const ccQuad3& coords
 #define CC_AMPLITUDE_WRAPPER_COMMON(Class)                                        \
     Class::Class()                                                                \
         : m_fRate(1.0f)                                                           \
-        , m_pOther(0)                                                             \
+        , m_pOther(nullptr)                                                             \
     {                                                                             \
     }                                                                             \
                                                                                   \
@@ -223,15 +220,14 @@ void CCTiledGrid3DAction::setTile(const CCPoint& position, const ccQuad3& coords
     /* A copy wraps a copy of the inner action, so that it has an effect. */      \
     CCObject* Class::copyWithZone(CCZone* pZone)                                  \
     {                                                                             \
-        CCZone* pNewZone = 0;                                                     \
-        Class* pCopy = ccCopyTarget<Class>(pZone, pNewZone);                        \
-        CCActionInterval::copyWithZone(pZone);                                    \
-        CCActionInterval* pInner = static_cast<CCActionInterval*>(m_pOther->copy()); \
-        pInner->autorelease();                                                    \
-        pCopy->initWithAction(pInner, m_fDuration);                               \
-        pCopy->m_fRate = m_fRate;                                                 \
-        CC_SAFE_DELETE(pNewZone);                                                 \
-        return pCopy;                                                             \
+        return ccCopyInto<Class>(                                                 \
+            pZone, [this](CCZone* z) { CCActionInterval::copyWithZone(z); },      \
+            [this](Class* pCopy) {                                                \
+                CCActionInterval* pInner = static_cast<CCActionInterval*>(m_pOther->copy()); \
+                pInner->autorelease();                                            \
+                pCopy->initWithAction(pInner, m_fDuration);                       \
+                pCopy->m_fRate = m_fRate;                                         \
+            });                                                                   \
     }                                                                             \
                                                                                   \
     /* Null when the inner action has no reverse. */                              \
@@ -282,17 +278,13 @@ CCStopGrid* CCStopGrid::create(void)
 
 CCObject* CCStopGrid::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCStopGrid* pCopy = ccCopyTarget<CCStopGrid>(pZone, pNewZone);
-    CCActionInstant::copyWithZone(pZone);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCStopGrid>(pZone, [this](CCZone* z) { CCActionInstant::copyWithZone(z); });
 }
 
 void CCStopGrid::startWithTarget(CCNode* pTarget)
 {
     CCActionInstant::startWithTarget(pTarget);
-    CCGridBase* pGrid = pTarget ? pTarget->getGrid() : 0;
+    CCGridBase* pGrid = pTarget ? pTarget->getGrid() : nullptr;
     if (pGrid && pGrid->isActive())
     {
         pGrid->setActive(false);
@@ -313,18 +305,15 @@ bool CCReuseGrid::initWithTimes(int times)
 
 CCObject* CCReuseGrid::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCReuseGrid* pCopy = ccCopyTarget<CCReuseGrid>(pZone, pNewZone);
-    CCActionInstant::copyWithZone(pZone);
-    pCopy->initWithTimes(m_nTimes);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCReuseGrid>(
+        pZone, [this](CCZone* z) { CCActionInstant::copyWithZone(z); },
+        [this](CCReuseGrid* pCopy) { pCopy->initWithTimes(m_nTimes); });
 }
 
 void CCReuseGrid::startWithTarget(CCNode* pTarget)
 {
     CCActionInstant::startWithTarget(pTarget);
-    CCGridBase* pGrid = pTarget ? pTarget->getGrid() : 0;
+    CCGridBase* pGrid = pTarget ? pTarget->getGrid() : nullptr;
     if (pGrid && pGrid->isActive())
     {
         pGrid->setReuseGrid(pGrid->getReuseGrid() + m_nTimes);

@@ -120,12 +120,11 @@ bool CCShakyTiles3D::initWithDuration(float duration, const CCSize& gridSize, in
 
 CCObject* CCShakyTiles3D::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCShakyTiles3D* pCopy = ccCopyTarget<CCShakyTiles3D>(pZone, pNewZone);
-    CCTiledGrid3DAction::copyWithZone(pZone);
-    pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nRange, m_bShakeZ);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCShakyTiles3D>(
+        pZone, [this](CCZone* z) { CCTiledGrid3DAction::copyWithZone(z); },
+        [this](CCShakyTiles3D* pCopy) {
+            pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nRange, m_bShakeZ);
+        });
 }
 
 void CCShakyTiles3D::update(float time)
@@ -173,12 +172,11 @@ bool CCShatteredTiles3D::initWithDuration(float duration, const CCSize& gridSize
 
 CCObject* CCShatteredTiles3D::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCShatteredTiles3D* pCopy = ccCopyTarget<CCShatteredTiles3D>(pZone, pNewZone);
-    CCTiledGrid3DAction::copyWithZone(pZone);
-    pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nRange, m_bShatterZ);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCShatteredTiles3D>(
+        pZone, [this](CCZone* z) { CCTiledGrid3DAction::copyWithZone(z); },
+        [this](CCShatteredTiles3D* pCopy) {
+            pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nRange, m_bShatterZ);
+        });
 }
 
 void CCShatteredTiles3D::update(float time)
@@ -234,12 +232,9 @@ bool CCShuffleTiles::initWithDuration(float duration, const CCSize& gridSize, un
 
 CCObject* CCShuffleTiles::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCShuffleTiles* pCopy = ccCopyTarget<CCShuffleTiles>(pZone, pNewZone);
-    CCTiledGrid3DAction::copyWithZone(pZone);
-    pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nSeed);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCShuffleTiles>(
+        pZone, [this](CCZone* z) { CCTiledGrid3DAction::copyWithZone(z); },
+        [this](CCShuffleTiles* pCopy) { pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nSeed); });
 }
 
 void CCShuffleTiles::shuffle(unsigned int* pArray, unsigned int nLen)
@@ -337,12 +332,9 @@ CCFadeOutTRTiles* CCFadeOutTRTiles::create(float duration, const CCSize& gridSiz
 
 CCObject* CCFadeOutTRTiles::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCFadeOutTRTiles* pCopy = ccCopyTarget<CCFadeOutTRTiles>(pZone, pNewZone);
-    CCTiledGrid3DAction::copyWithZone(pZone);
-    pCopy->initWithDuration(m_fDuration, m_sGridSize);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCFadeOutTRTiles>(
+        pZone, [this](CCZone* z) { CCTiledGrid3DAction::copyWithZone(z); },
+        [this](CCFadeOutTRTiles* pCopy) { pCopy->initWithDuration(m_fDuration, m_sGridSize); });
 }
 
 float CCFadeOutTRTiles::testFunc(const CCSize& pos, float time)
@@ -423,12 +415,9 @@ CCFadeOutBLTiles* CCFadeOutBLTiles::create(float duration, const CCSize& gridSiz
 
 CCObject* CCFadeOutBLTiles::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCFadeOutBLTiles* pCopy = ccCopyTarget<CCFadeOutBLTiles>(pZone, pNewZone);
-    CCTiledGrid3DAction::copyWithZone(pZone);
-    pCopy->initWithDuration(m_fDuration, m_sGridSize);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCFadeOutBLTiles>(
+        pZone, [this](CCZone* z) { CCTiledGrid3DAction::copyWithZone(z); },
+        [this](CCFadeOutBLTiles* pCopy) { pCopy->initWithDuration(m_fDuration, m_sGridSize); });
 }
 
 float CCFadeOutBLTiles::testFunc(const CCSize& pos, float time)
@@ -449,12 +438,9 @@ CCFadeOutUpTiles* CCFadeOutUpTiles::create(float duration, const CCSize& gridSiz
 
 CCObject* CCFadeOutUpTiles::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCFadeOutUpTiles* pCopy = ccCopyTarget<CCFadeOutUpTiles>(pZone, pNewZone);
-    CCTiledGrid3DAction::copyWithZone(pZone);
-    pCopy->initWithDuration(m_fDuration, m_sGridSize);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCFadeOutUpTiles>(
+        pZone, [this](CCZone* z) { CCTiledGrid3DAction::copyWithZone(z); },
+        [this](CCFadeOutUpTiles* pCopy) { pCopy->initWithDuration(m_fDuration, m_sGridSize); });
 }
 
 float CCFadeOutUpTiles::testFunc(const CCSize& pos, float time)
@@ -494,12 +480,9 @@ CCFadeOutDownTiles* CCFadeOutDownTiles::create(float duration, const CCSize& gri
 
 CCObject* CCFadeOutDownTiles::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCFadeOutDownTiles* pCopy = ccCopyTarget<CCFadeOutDownTiles>(pZone, pNewZone);
-    CCTiledGrid3DAction::copyWithZone(pZone);
-    pCopy->initWithDuration(m_fDuration, m_sGridSize);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCFadeOutDownTiles>(
+        pZone, [this](CCZone* z) { CCTiledGrid3DAction::copyWithZone(z); },
+        [this](CCFadeOutDownTiles* pCopy) { pCopy->initWithDuration(m_fDuration, m_sGridSize); });
 }
 
 float CCFadeOutDownTiles::testFunc(const CCSize& pos, float time)
@@ -549,12 +532,9 @@ bool CCTurnOffTiles::initWithDuration(float duration, const CCSize& gridSize, un
 
 CCObject* CCTurnOffTiles::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCTurnOffTiles* pCopy = ccCopyTarget<CCTurnOffTiles>(pZone, pNewZone);
-    CCTiledGrid3DAction::copyWithZone(pZone);
-    pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nSeed);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCTurnOffTiles>(
+        pZone, [this](CCZone* z) { CCTiledGrid3DAction::copyWithZone(z); },
+        [this](CCTurnOffTiles* pCopy) { pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nSeed); });
 }
 
 void CCTurnOffTiles::shuffle(unsigned int* pArray, unsigned int nLen)
@@ -585,7 +565,18 @@ void CCTurnOffTiles::update(float time)
     {
         return;
     }
-    const unsigned int l = static_cast<unsigned int>(time * static_cast<float>(m_nTilesCount));
+    // Eased progress may leave [0, 1]: a negative product must not wrap
+    // round to a huge count.
+    const float wanted = time * static_cast<float>(m_nTilesCount);
+    unsigned int l = 0;
+    if (wanted >= static_cast<float>(m_nTilesCount))
+    {
+        l = m_nTilesCount;
+    }
+    else if (wanted > 0.0f)
+    {
+        l = static_cast<unsigned int>(wanted);
+    }
     for (unsigned int k = 0; k < m_nTilesCount && k < m_pTilesOrder.size(); ++k)
     {
         const unsigned int d = m_pTilesOrder[k];
@@ -632,12 +623,11 @@ bool CCWavesTiles3D::initWithDuration(float duration, const CCSize& gridSize, un
 
 CCObject* CCWavesTiles3D::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCWavesTiles3D* pCopy = ccCopyTarget<CCWavesTiles3D>(pZone, pNewZone);
-    CCTiledGrid3DAction::copyWithZone(pZone);
-    pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nWaves, m_fAmplitude);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCWavesTiles3D>(
+        pZone, [this](CCZone* z) { CCTiledGrid3DAction::copyWithZone(z); },
+        [this](CCWavesTiles3D* pCopy) {
+            pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nWaves, m_fAmplitude);
+        });
 }
 
 void CCWavesTiles3D::update(float time)
@@ -691,12 +681,11 @@ bool CCJumpTiles3D::initWithDuration(float duration, const CCSize& gridSize, uns
 
 CCObject* CCJumpTiles3D::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCJumpTiles3D* pCopy = ccCopyTarget<CCJumpTiles3D>(pZone, pNewZone);
-    CCTiledGrid3DAction::copyWithZone(pZone);
-    pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nJumps, m_fAmplitude);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCJumpTiles3D>(
+        pZone, [this](CCZone* z) { CCTiledGrid3DAction::copyWithZone(z); },
+        [this](CCJumpTiles3D* pCopy) {
+            pCopy->initWithDuration(m_fDuration, m_sGridSize, m_nJumps, m_fAmplitude);
+        });
 }
 
 void CCJumpTiles3D::update(float time)
@@ -742,12 +731,9 @@ bool CCSplitRows::initWithDuration(float duration, unsigned int nRows)
 
 CCObject* CCSplitRows::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCSplitRows* pCopy = ccCopyTarget<CCSplitRows>(pZone, pNewZone);
-    CCTiledGrid3DAction::copyWithZone(pZone);
-    pCopy->initWithDuration(m_fDuration, m_nRows);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCSplitRows>(
+        pZone, [this](CCZone* z) { CCTiledGrid3DAction::copyWithZone(z); },
+        [this](CCSplitRows* pCopy) { pCopy->initWithDuration(m_fDuration, m_nRows); });
 }
 
 void CCSplitRows::startWithTarget(CCNode* pTarget)
@@ -791,12 +777,9 @@ bool CCSplitCols::initWithDuration(float duration, unsigned int nCols)
 
 CCObject* CCSplitCols::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCSplitCols* pCopy = ccCopyTarget<CCSplitCols>(pZone, pNewZone);
-    CCTiledGrid3DAction::copyWithZone(pZone);
-    pCopy->initWithDuration(m_fDuration, m_nCols);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCSplitCols>(
+        pZone, [this](CCZone* z) { CCTiledGrid3DAction::copyWithZone(z); },
+        [this](CCSplitCols* pCopy) { pCopy->initWithDuration(m_fDuration, m_nCols); });
 }
 
 void CCSplitCols::startWithTarget(CCNode* pTarget)

@@ -23,12 +23,12 @@ void CCTransitionRotoZoom::onEnter()
     m_pOutScene->setAnchorPoint(CCPoint(0.5f, 0.5f));
 
     CCActionInterval* rotozoom = CCSequence::create(
-        CCSpawn::create(CCScaleBy::create(m_fDuration / 2, 0.001f), CCRotateBy::create(m_fDuration / 2, 360 * 2), NULL),
-        CCDelayTime::create(m_fDuration / 2), NULL);
+        CCSpawn::create(CCScaleBy::create(m_fDuration / 2, 0.001f), CCRotateBy::create(m_fDuration / 2, 360 * 2), nullptr),
+        CCDelayTime::create(m_fDuration / 2), nullptr);
 
     m_pOutScene->runAction(rotozoom);
     m_pInScene->runAction(CCSequence::create(
-        rotozoom->reverse(), CCCallFunc::create(this, callfunc_selector(CCTransitionScene::finish)), NULL));
+        rotozoom->reverse(), CCCallFunc::create(this, callfunc_selector(CCTransitionScene::finish)), nullptr));
 }
 
 CCTransitionJumpZoom* CCTransitionJumpZoom::create(float t, CCScene* scene)
@@ -46,19 +46,21 @@ void CCTransitionJumpZoom::onEnter()
     m_pInScene->setAnchorPoint(CCPoint(0.5f, 0.5f));
     m_pOutScene->setAnchorPoint(CCPoint(0.5f, 0.5f));
 
-    // One jump serves both scenes; a sequence copies nothing, but the two
-    // uses never overlap in time.
-    CCActionInterval* jump = CCJumpBy::create(m_fDuration / 4, CCPoint(-s.width, 0), s.width / 4, 2);
+    // Each scene jumps with its own action: the out scene's last step and
+    // the in scene's first fall into the same frame, and a shared action
+    // would be rebound to the in scene before the out scene's jump ends.
+    CCActionInterval* jumpOut = CCJumpBy::create(m_fDuration / 4, CCPoint(-s.width, 0), s.width / 4, 2);
+    CCActionInterval* jumpIn = CCJumpBy::create(m_fDuration / 4, CCPoint(-s.width, 0), s.width / 4, 2);
     CCActionInterval* scaleIn = CCScaleTo::create(m_fDuration / 4, 1.0f);
     CCActionInterval* scaleOut = CCScaleTo::create(m_fDuration / 4, 0.5f);
 
-    CCActionInterval* jumpZoomOut = CCSequence::create(scaleOut, jump, NULL);
-    CCActionInterval* jumpZoomIn = CCSequence::create(jump, scaleIn, NULL);
+    CCActionInterval* jumpZoomOut = CCSequence::create(scaleOut, jumpOut, nullptr);
+    CCActionInterval* jumpZoomIn = CCSequence::create(jumpIn, scaleIn, nullptr);
     CCActionInterval* delay = CCDelayTime::create(m_fDuration / 2);
 
     m_pOutScene->runAction(jumpZoomOut);
     m_pInScene->runAction(CCSequence::create(
-        delay, jumpZoomIn, CCCallFunc::create(this, callfunc_selector(CCTransitionScene::finish)), NULL));
+        delay, jumpZoomIn, CCCallFunc::create(this, callfunc_selector(CCTransitionScene::finish)), nullptr));
 }
 
 CCTransitionShrinkGrow* CCTransitionShrinkGrow::create(float t, CCScene* scene)
@@ -80,7 +82,7 @@ void CCTransitionShrinkGrow::onEnter()
 
     m_pInScene->runAction(easeActionWithAction(scaleIn));
     m_pOutScene->runAction(CCSequence::create(
-        easeActionWithAction(scaleOut), CCCallFunc::create(this, callfunc_selector(CCTransitionScene::finish)), NULL));
+        easeActionWithAction(scaleOut), CCCallFunc::create(this, callfunc_selector(CCTransitionScene::finish)), nullptr));
 }
 
 CCActionInterval* CCTransitionShrinkGrow::easeActionWithAction(CCActionInterval* action)

@@ -14,8 +14,8 @@ NS_CC_BEGIN
 // CCAction
 
 CCAction::CCAction()
-    : m_pOriginalTarget(0)
-    , m_pTarget(0)
+    : m_pOriginalTarget(nullptr)
+    , m_pTarget(nullptr)
     , m_nTag(kCCActionTagInvalid)
 {
 }
@@ -38,8 +38,8 @@ const char* CCAction::description()
 
 CCObject* CCAction::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCAction* pRet = 0;
+    CCZone* pNewZone = nullptr;
+    CCAction* pRet = nullptr;
     if (pZone && pZone->m_pCopyObject)
     {
         pRet = static_cast<CCAction*>(pZone->m_pCopyObject);
@@ -62,7 +62,7 @@ void CCAction::startWithTarget(CCNode* aTarget)
 
 void CCAction::stop()
 {
-    m_pTarget = 0;
+    m_pTarget = nullptr;
 }
 
 bool CCAction::isDone()
@@ -86,28 +86,13 @@ void CCAction::update(float time)
 CCObject* CCFiniteTimeAction::copyWithZone(CCZone* pZone)
 {
     // A copy of a bare finite-time action is one too, not a plain CCAction.
-    CCZone* pNewZone = 0;
-    CCFiniteTimeAction* pRet = 0;
-    if (pZone && pZone->m_pCopyObject)
-    {
-        pRet = static_cast<CCFiniteTimeAction*>(pZone->m_pCopyObject);
-    }
-    else
-    {
-        pRet = new CCFiniteTimeAction();
-        pZone = pNewZone = new CCZone(pRet);
-    }
-
-    CCAction::copyWithZone(pZone);
-    pRet->m_fDuration = m_fDuration;
-
-    CC_SAFE_DELETE(pNewZone);
-    return pRet;
+    return ccCopyInto<CCFiniteTimeAction>(pZone, [this](CCZone* z) { CCAction::copyWithZone(z); },
+                                          [this](CCFiniteTimeAction* pRet) { pRet->m_fDuration = m_fDuration; });
 }
 
 CCFiniteTimeAction* CCFiniteTimeAction::reverse()
 {
-    return 0;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -127,7 +112,7 @@ CCSpeed* CCSpeed::create(CCActionInterval* pAction, float fSpeed)
         return pRet;
     }
     CC_SAFE_DELETE(pRet);
-    return 0;
+    return nullptr;
 }
 
 bool CCSpeed::initWithAction(CCActionInterval* pAction, float fSpeed)
@@ -146,25 +131,11 @@ bool CCSpeed::initWithAction(CCActionInterval* pAction, float fSpeed)
 
 CCObject* CCSpeed::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCSpeed* pRet = 0;
-    if (pZone && pZone->m_pCopyObject)
-    {
-        pRet = static_cast<CCSpeed*>(pZone->m_pCopyObject);
-    }
-    else
-    {
-        pRet = new CCSpeed();
-        pZone = pNewZone = new CCZone(pRet);
-    }
-    CCAction::copyWithZone(pZone);
-
-    CCObject* pInnerCopy = m_pInnerAction->copy();
-    pInnerCopy->autorelease();
-    pRet->initWithAction(static_cast<CCActionInterval*>(pInnerCopy), m_fSpeed);
-
-    CC_SAFE_DELETE(pNewZone);
-    return pRet;
+    return ccCopyInto<CCSpeed>(pZone, [this](CCZone* z) { CCAction::copyWithZone(z); }, [this](CCSpeed* pRet) {
+        CCObject* pInnerCopy = m_pInnerAction->copy();
+        pInnerCopy->autorelease();
+        pRet->initWithAction(static_cast<CCActionInterval*>(pInnerCopy), m_fSpeed);
+    });
 }
 
 void CCSpeed::startWithTarget(CCNode* pTarget)
@@ -195,7 +166,7 @@ CCSpeed* CCSpeed::reverse()
     if (!pReversed)
     {
         // Nothing to wrap: a speed action around null would be unusable.
-        return 0;
+        return nullptr;
     }
     return CCSpeed::create(static_cast<CCActionInterval*>(pReversed), m_fSpeed);
 }
@@ -227,7 +198,7 @@ CCFollow* CCFollow::create(CCNode* pFollowedNode, const CCRect& rect)
         return pFollow;
     }
     CC_SAFE_DELETE(pFollow);
-    return 0;
+    return nullptr;
 }
 
 bool CCFollow::initWithTarget(CCNode* pFollowedNode, const CCRect& rect)
@@ -277,33 +248,17 @@ bool CCFollow::initWithTarget(CCNode* pFollowedNode, const CCRect& rect)
 
 CCObject* CCFollow::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCFollow* pRet = 0;
-    if (pZone && pZone->m_pCopyObject)
-    {
-        pRet = static_cast<CCFollow*>(pZone->m_pCopyObject);
-    }
-    else
-    {
-        pRet = new CCFollow();
-        pZone = pNewZone = new CCZone(pRet);
-    }
-    CCAction::copyWithZone(pZone);
-
-    CC_SAFE_RETAIN(m_pobFollowedNode);
-    CC_SAFE_RELEASE(pRet->m_pobFollowedNode);
-    pRet->m_pobFollowedNode = m_pobFollowedNode;
-    pRet->m_bBoundarySet = m_bBoundarySet;
-    pRet->m_bBoundaryFullyCovered = m_bBoundaryFullyCovered;
-    pRet->m_obHalfScreenSize = m_obHalfScreenSize;
-    pRet->m_obFullScreenSize = m_obFullScreenSize;
-    pRet->m_fLeftBoundary = m_fLeftBoundary;
-    pRet->m_fRightBoundary = m_fRightBoundary;
-    pRet->m_fTopBoundary = m_fTopBoundary;
-    pRet->m_fBottomBoundary = m_fBottomBoundary;
-
-    CC_SAFE_DELETE(pNewZone);
-    return pRet;
+    return ccCopyInto<CCFollow>(pZone, [this](CCZone* z) { CCAction::copyWithZone(z); }, [this](CCFollow* pRet) {
+        ccSetRetained(pRet->m_pobFollowedNode, m_pobFollowedNode);
+        pRet->m_bBoundarySet = m_bBoundarySet;
+        pRet->m_bBoundaryFullyCovered = m_bBoundaryFullyCovered;
+        pRet->m_obHalfScreenSize = m_obHalfScreenSize;
+        pRet->m_obFullScreenSize = m_obFullScreenSize;
+        pRet->m_fLeftBoundary = m_fLeftBoundary;
+        pRet->m_fRightBoundary = m_fRightBoundary;
+        pRet->m_fTopBoundary = m_fTopBoundary;
+        pRet->m_fBottomBoundary = m_fBottomBoundary;
+    });
 }
 
 void CCFollow::step(float dt)
@@ -334,7 +289,7 @@ bool CCFollow::isDone()
 
 void CCFollow::stop()
 {
-    m_pTarget = 0;
+    m_pTarget = nullptr;
     CCAction::stop();
 }
 

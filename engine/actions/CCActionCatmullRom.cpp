@@ -33,7 +33,7 @@ T* createSpline(float duration, CCPointArray* points, float tension)
         return pRet;
     }
     CC_SAFE_DELETE(pRet);
-    return 0;
+    return nullptr;
 }
 
 const float kCatmullRomTension = 0.5f;
@@ -44,7 +44,7 @@ const float kCatmullRomTension = 0.5f;
 // CCPointArray
 
 CCPointArray::CCPointArray()
-    : m_pControlPoints(0)
+    : m_pControlPoints(nullptr)
 {
 }
 
@@ -62,7 +62,7 @@ CCPointArray* CCPointArray::create(unsigned int capacity)
         return ret;
     }
     CC_SAFE_DELETE(ret);
-    return 0;
+    return nullptr;
 }
 
 bool CCPointArray::initWithCapacity(unsigned int capacity)
@@ -217,7 +217,7 @@ CCPoint ccCardinalSplineAt(const CCPoint& p0, const CCPoint& p1, const CCPoint& 
 // CCCardinalSplineTo
 
 CCCardinalSplineTo::CCCardinalSplineTo()
-    : m_pPoints(0)
+    : m_pPoints(nullptr)
     , m_fDeltaT(0.f)
     , m_fTension(0.f)
 {
@@ -251,19 +251,16 @@ bool CCCardinalSplineTo::initWithDuration(float duration, CCPointArray* points, 
 
 void CCCardinalSplineTo::setPoints(CCPointArray* points)
 {
-    CC_SAFE_RETAIN(points);
-    CC_SAFE_RELEASE(m_pPoints);
-    m_pPoints = points;
+    ccSetRetained(m_pPoints, points);
 }
 
 CCObject* CCCardinalSplineTo::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCCardinalSplineTo* pCopy = ccCopyTarget<CCCardinalSplineTo>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->CCCardinalSplineTo::initWithDuration(m_fDuration, m_pPoints, m_fTension);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCCardinalSplineTo>(
+        pZone, [this](CCZone* z) { CCActionInterval::copyWithZone(z); },
+        [this](CCCardinalSplineTo* pCopy) {
+            pCopy->CCCardinalSplineTo::initWithDuration(m_fDuration, m_pPoints, m_fTension);
+        });
 }
 
 void CCCardinalSplineTo::startWithTarget(CCNode* pTarget)
@@ -343,11 +340,7 @@ CCCardinalSplineBy* CCCardinalSplineBy::create(float duration, CCPointArray* poi
 CCObject* CCCardinalSplineBy::copyWithZone(CCZone* pZone)
 {
     // A copy moves relative to its own start, like this action.
-    CCZone* pNewZone = 0;
-    CCCardinalSplineBy* pCopy = ccCopyTarget<CCCardinalSplineBy>(pZone, pNewZone);
-    CCCardinalSplineTo::copyWithZone(pZone);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCCardinalSplineBy>(pZone, [this](CCZone* z) { CCCardinalSplineTo::copyWithZone(z); });
 }
 
 void CCCardinalSplineBy::startWithTarget(CCNode* pTarget)
@@ -411,7 +404,7 @@ CCCatmullRomTo* CCCatmullRomTo::create(float dt, CCPointArray* points)
         return pRet;
     }
     CC_SAFE_DELETE(pRet);
-    return 0;
+    return nullptr;
 }
 
 bool CCCatmullRomTo::initWithDuration(float dt, CCPointArray* points)
@@ -421,11 +414,7 @@ bool CCCatmullRomTo::initWithDuration(float dt, CCPointArray* points)
 
 CCObject* CCCatmullRomTo::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCCatmullRomTo* pCopy = ccCopyTarget<CCCatmullRomTo>(pZone, pNewZone);
-    CCCardinalSplineTo::copyWithZone(pZone);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCCatmullRomTo>(pZone, [this](CCZone* z) { CCCardinalSplineTo::copyWithZone(z); });
 }
 
 CCCatmullRomBy* CCCatmullRomBy::create(float dt, CCPointArray* points)
@@ -437,7 +426,7 @@ CCCatmullRomBy* CCCatmullRomBy::create(float dt, CCPointArray* points)
         return pRet;
     }
     CC_SAFE_DELETE(pRet);
-    return 0;
+    return nullptr;
 }
 
 bool CCCatmullRomBy::initWithDuration(float dt, CCPointArray* points)
@@ -447,11 +436,7 @@ bool CCCatmullRomBy::initWithDuration(float dt, CCPointArray* points)
 
 CCObject* CCCatmullRomBy::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCCatmullRomBy* pCopy = ccCopyTarget<CCCatmullRomBy>(pZone, pNewZone);
-    CCCardinalSplineBy::copyWithZone(pZone);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCCatmullRomBy>(pZone, [this](CCZone* z) { CCCardinalSplineBy::copyWithZone(z); });
 }
 
 NS_CC_END

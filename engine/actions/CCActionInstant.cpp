@@ -32,11 +32,7 @@ CCActionInstant::CCActionInstant()
 
 CCObject* CCActionInstant::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCActionInstant* pRet = ccCopyTarget<CCActionInstant>(pZone, pNewZone);
-    CCFiniteTimeAction::copyWithZone(pZone);
-    CC_SAFE_DELETE(pNewZone);
-    return pRet;
+    return ccCopyInto<CCActionInstant>(pZone, [this](CCZone* z) { CCFiniteTimeAction::copyWithZone(z); });
 }
 
 bool CCActionInstant::isDone()
@@ -84,11 +80,7 @@ CCFiniteTimeAction* CCShow::reverse()
 
 CCObject* CCShow::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCShow* pRet = ccCopyTarget<CCShow>(pZone, pNewZone);
-    CCActionInstant::copyWithZone(pZone);
-    CC_SAFE_DELETE(pNewZone);
-    return pRet;
+    return ccCopyInto<CCShow>(pZone, [this](CCZone* z) { CCActionInstant::copyWithZone(z); });
 }
 
 CCHide* CCHide::create()
@@ -112,11 +104,7 @@ CCFiniteTimeAction* CCHide::reverse()
 
 CCObject* CCHide::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCHide* pRet = ccCopyTarget<CCHide>(pZone, pNewZone);
-    CCActionInstant::copyWithZone(pZone);
-    CC_SAFE_DELETE(pNewZone);
-    return pRet;
+    return ccCopyInto<CCHide>(pZone, [this](CCZone* z) { CCActionInstant::copyWithZone(z); });
 }
 
 CCToggleVisibility* CCToggleVisibility::create()
@@ -135,11 +123,7 @@ void CCToggleVisibility::update(float time)
 
 CCObject* CCToggleVisibility::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCToggleVisibility* pRet = ccCopyTarget<CCToggleVisibility>(pZone, pNewZone);
-    CCActionInstant::copyWithZone(pZone);
-    CC_SAFE_DELETE(pNewZone);
-    return pRet;
+    return ccCopyInto<CCToggleVisibility>(pZone, [this](CCZone* z) { CCActionInstant::copyWithZone(z); });
 }
 
 // ---------------------------------------------------------------------------
@@ -174,12 +158,9 @@ CCFiniteTimeAction* CCRemoveSelf::reverse()
 
 CCObject* CCRemoveSelf::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCRemoveSelf* pRet = ccCopyTarget<CCRemoveSelf>(pZone, pNewZone);
-    CCActionInstant::copyWithZone(pZone);
-    pRet->init(m_bIsNeedCleanUp);
-    CC_SAFE_DELETE(pNewZone);
-    return pRet;
+    return ccCopyInto<CCRemoveSelf>(
+        pZone, [this](CCZone* z) { CCActionInstant::copyWithZone(z); },
+        [this](CCRemoveSelf* pRet) { pRet->init(m_bIsNeedCleanUp); });
 }
 
 // ---------------------------------------------------------------------------
@@ -193,7 +174,7 @@ CCFlipX* CCFlipX::create(bool x)
         return autoreleased(pRet);
     }
     CC_SAFE_DELETE(pRet);
-    return 0;
+    return nullptr;
 }
 
 bool CCFlipX::initWithFlipX(bool x)
@@ -218,12 +199,9 @@ CCFiniteTimeAction* CCFlipX::reverse()
 
 CCObject* CCFlipX::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCFlipX* pRet = ccCopyTarget<CCFlipX>(pZone, pNewZone);
-    CCActionInstant::copyWithZone(pZone);
-    pRet->initWithFlipX(m_bFlipX);
-    CC_SAFE_DELETE(pNewZone);
-    return pRet;
+    return ccCopyInto<CCFlipX>(
+        pZone, [this](CCZone* z) { CCActionInstant::copyWithZone(z); },
+        [this](CCFlipX* pRet) { pRet->initWithFlipX(m_bFlipX); });
 }
 
 CCFlipY* CCFlipY::create(bool y)
@@ -234,7 +212,7 @@ CCFlipY* CCFlipY::create(bool y)
         return autoreleased(pRet);
     }
     CC_SAFE_DELETE(pRet);
-    return 0;
+    return nullptr;
 }
 
 bool CCFlipY::initWithFlipY(bool y)
@@ -259,12 +237,9 @@ CCFiniteTimeAction* CCFlipY::reverse()
 
 CCObject* CCFlipY::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCFlipY* pRet = ccCopyTarget<CCFlipY>(pZone, pNewZone);
-    CCActionInstant::copyWithZone(pZone);
-    pRet->initWithFlipY(m_bFlipY);
-    CC_SAFE_DELETE(pNewZone);
-    return pRet;
+    return ccCopyInto<CCFlipY>(
+        pZone, [this](CCZone* z) { CCActionInstant::copyWithZone(z); },
+        [this](CCFlipY* pRet) { pRet->initWithFlipY(m_bFlipY); });
 }
 
 // ---------------------------------------------------------------------------
@@ -278,7 +253,7 @@ CCPlace* CCPlace::create(const CCPoint& pos)
         return autoreleased(pRet);
     }
     CC_SAFE_DELETE(pRet);
-    return 0;
+    return nullptr;
 }
 
 bool CCPlace::initWithPosition(const CCPoint& pos)
@@ -298,12 +273,9 @@ void CCPlace::update(float time)
 
 CCObject* CCPlace::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCPlace* pRet = ccCopyTarget<CCPlace>(pZone, pNewZone);
-    CCActionInstant::copyWithZone(pZone);
-    pRet->initWithPosition(m_tPosition);
-    CC_SAFE_DELETE(pNewZone);
-    return pRet;
+    return ccCopyInto<CCPlace>(
+        pZone, [this](CCZone* z) { CCActionInstant::copyWithZone(z); },
+        [this](CCPlace* pRet) { pRet->initWithPosition(m_tPosition); });
 }
 
 // ---------------------------------------------------------------------------
@@ -330,7 +302,7 @@ CCCallFunc* CCCallFunc::create(CCObject* pSelectorTarget, SEL_CallFunc selector)
         return autoreleased(pRet);
     }
     CC_SAFE_DELETE(pRet);
-    return 0;
+    return nullptr;
 }
 
 CCCallFunc* CCCallFunc::create(int nHandler)
@@ -350,9 +322,7 @@ void CCCallFunc::setTargetCallback(CCObject* pSel)
 {
     if (pSel != m_pSelectorTarget)
     {
-        CC_SAFE_RETAIN(pSel);
-        CC_SAFE_RELEASE(m_pSelectorTarget);
-        m_pSelectorTarget = pSel;
+        ccSetRetained(m_pSelectorTarget, pSel);
     }
 }
 
@@ -383,15 +353,14 @@ void CCCallFunc::update(float time)
 
 CCObject* CCCallFunc::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCCallFunc* pRet = ccCopyTarget<CCCallFunc>(pZone, pNewZone);
-    CCActionInstant::copyWithZone(pZone);
-    if (pRet->initWithTarget(m_pSelectorTarget))
-    {
-        pRet->m_pCallFunc = m_pCallFunc;
-    }
-    CC_SAFE_DELETE(pNewZone);
-    return pRet;
+    return ccCopyInto<CCCallFunc>(
+        pZone, [this](CCZone* z) { CCActionInstant::copyWithZone(z); },
+        [this](CCCallFunc* pRet) {
+            if (pRet->initWithTarget(m_pSelectorTarget))
+            {
+                pRet->m_pCallFunc = m_pCallFunc;
+            }
+        });
 }
 
 // ---------------------------------------------------------------------------
@@ -411,7 +380,7 @@ CCCallFuncN* CCCallFuncN::create(CCObject* pSelectorTarget, SEL_CallFuncN select
         return autoreleased(pRet);
     }
     CC_SAFE_DELETE(pRet);
-    return 0;
+    return nullptr;
 }
 
 CCCallFuncN* CCCallFuncN::create(int nHandler)
@@ -450,12 +419,9 @@ void CCCallFuncN::execute()
 
 CCObject* CCCallFuncN::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCCallFuncN* pRet = ccCopyTarget<CCCallFuncN>(pZone, pNewZone);
-    CCActionInstant::copyWithZone(pZone);
-    pRet->initWithTarget(m_pSelectorTarget, m_pCallFuncN);
-    CC_SAFE_DELETE(pNewZone);
-    return pRet;
+    return ccCopyInto<CCCallFuncN>(
+        pZone, [this](CCZone* z) { CCActionInstant::copyWithZone(z); },
+        [this](CCCallFuncN* pRet) { pRet->initWithTarget(m_pSelectorTarget, m_pCallFuncN); });
 }
 
 // ---------------------------------------------------------------------------
@@ -469,7 +435,7 @@ CCCallFuncND* CCCallFuncND::create(CCObject* pSelectorTarget, SEL_CallFuncND sel
         return autoreleased(pRet);
     }
     CC_SAFE_DELETE(pRet);
-    return 0;
+    return nullptr;
 }
 
 bool CCCallFuncND::initWithTarget(CCObject* pSelectorTarget, SEL_CallFuncND selector, void* d)
@@ -495,20 +461,17 @@ void CCCallFuncND::execute()
 
 CCObject* CCCallFuncND::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCCallFuncND* pRet = ccCopyTarget<CCCallFuncND>(pZone, pNewZone);
-    CCActionInstant::copyWithZone(pZone);
-    pRet->initWithTarget(m_pSelectorTarget, m_pCallFuncND, m_pData);
-    CC_SAFE_DELETE(pNewZone);
-    return pRet;
+    return ccCopyInto<CCCallFuncND>(
+        pZone, [this](CCZone* z) { CCActionInstant::copyWithZone(z); },
+        [this](CCCallFuncND* pRet) { pRet->initWithTarget(m_pSelectorTarget, m_pCallFuncND, m_pData); });
 }
 
 // ---------------------------------------------------------------------------
 // CCCallFuncO
 
 CCCallFuncO::CCCallFuncO()
-    : m_pObject(0)
-    , m_pCallFuncO(0)
+    : m_pObject(nullptr)
+    , m_pCallFuncO(nullptr)
 {
 }
 
@@ -531,7 +494,7 @@ CCCallFuncO* CCCallFuncO::create(CCObject* pSelectorTarget, SEL_CallFuncO select
         return autoreleased(pRet);
     }
     CC_SAFE_DELETE(pRet);
-    return 0;
+    return nullptr;
 }
 
 bool CCCallFuncO::initWithTarget(CCObject* pSelectorTarget, SEL_CallFuncO selector, CCObject* pObject)
@@ -549,9 +512,7 @@ void CCCallFuncO::setObject(CCObject* pObj)
 {
     if (pObj != m_pObject)
     {
-        CC_SAFE_RETAIN(pObj);
-        CC_SAFE_RELEASE(m_pObject);
-        m_pObject = pObj;
+        ccSetRetained(m_pObject, pObj);
     }
 }
 
@@ -567,12 +528,9 @@ void CCCallFuncO::execute()
 
 CCObject* CCCallFuncO::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCCallFuncO* pRet = ccCopyTarget<CCCallFuncO>(pZone, pNewZone);
-    CCActionInstant::copyWithZone(pZone);
-    pRet->initWithTarget(m_pSelectorTarget, m_pCallFuncO, m_pObject);
-    CC_SAFE_DELETE(pNewZone);
-    return pRet;
+    return ccCopyInto<CCCallFuncO>(
+        pZone, [this](CCZone* z) { CCActionInstant::copyWithZone(z); },
+        [this](CCCallFuncO* pRet) { pRet->initWithTarget(m_pSelectorTarget, m_pCallFuncO, m_pObject); });
 }
 
 NS_CC_END

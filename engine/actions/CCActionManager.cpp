@@ -24,8 +24,8 @@ typedef struct _hashElement
 } tHashElement;
 
 CCActionManager::CCActionManager(void)
-    : m_pTargets(0)
-    , m_pCurrentTarget(0)
+    : m_pTargets(nullptr)
+    , m_pCurrentTarget(nullptr)
     , m_bCurrentTargetSalvaged(false)
 {
 }
@@ -47,7 +47,7 @@ void CCActionManager::deleteHashElement(tHashElement* pElement)
 
 void CCActionManager::actionAllocWithHashElement(tHashElement* pElement)
 {
-    if (pElement->actions == 0)
+    if (pElement->actions == nullptr)
     {
         pElement->actions = ccArrayNew(4);
     }
@@ -92,7 +92,7 @@ void CCActionManager::removeActionAtIndex(unsigned int uIndex, tHashElement* pEl
 
 void CCActionManager::pauseTarget(CCObject* pTarget)
 {
-    tHashElement* pElement = 0;
+    tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
     if (pElement)
     {
@@ -102,7 +102,7 @@ void CCActionManager::pauseTarget(CCObject* pTarget)
 
 void CCActionManager::resumeTarget(CCObject* pTarget)
 {
-    tHashElement* pElement = 0;
+    tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
     if (pElement)
     {
@@ -113,7 +113,7 @@ void CCActionManager::resumeTarget(CCObject* pTarget)
 CCSet* CCActionManager::pauseAllRunningActions()
 {
     CCSet* idsWithActions = CCSet::create();
-    for (tHashElement* element = m_pTargets; element != 0; element = (tHashElement*)element->hh.next)
+    for (tHashElement* element = m_pTargets; element != nullptr; element = (tHashElement*)element->hh.next)
     {
         if (!element->paused)
         {
@@ -136,12 +136,12 @@ void CCActionManager::resumeTargets(CCSet* targetsToResume)
     }
 }
 
-void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
+bool CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
 {
     if (!pAction || !pTarget)
     {
-        CCLOG("Cocos2d: addAction: a null action or target; refused");
-        return;
+        CCLog("CCActionManager: addAction: a null action or target; refused");
+        return false;
     }
 
     // Running twice would step it twice a frame and, on another target,
@@ -149,16 +149,16 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
     CCObject* pRunningOn = pAction->getOriginalTarget();
     for (CCObject* pOwner : {pRunningOn, static_cast<CCObject*>(pTarget)})
     {
-        tHashElement* pOwnerElement = 0;
+        tHashElement* pOwnerElement = nullptr;
         HASH_FIND_PTR(m_pTargets, &pOwner, pOwnerElement);
         if (pOwnerElement && pOwnerElement->actions && ccArrayContainsObject(pOwnerElement->actions, pAction))
         {
-            CCLOG("Cocos2d: addAction: the action is already running; refused");
-            return;
+            CCLog("CCActionManager: addAction: the action is already running; refused");
+            return false;
         }
     }
 
-    tHashElement* pElement = 0;
+    tHashElement* pElement = nullptr;
     CCObject* tmp = pTarget;
     HASH_FIND_PTR(m_pTargets, &tmp, pElement);
     if (!pElement)
@@ -178,11 +178,12 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
     ccArrayAppendObject(pElement->actions, pAction);
 
     pAction->startWithTarget(pTarget);
+    return true;
 }
 
 void CCActionManager::removeAllActions(void)
 {
-    for (tHashElement* pElement = m_pTargets; pElement != 0;)
+    for (tHashElement* pElement = m_pTargets; pElement != nullptr;)
     {
         CCObject* pTarget = pElement->target;
         pElement = (tHashElement*)pElement->hh.next;
@@ -192,12 +193,12 @@ void CCActionManager::removeAllActions(void)
 
 void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget)
 {
-    if (pTarget == 0)
+    if (pTarget == nullptr)
     {
         return;
     }
 
-    tHashElement* pElement = 0;
+    tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
     if (!pElement)
     {
@@ -223,12 +224,12 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget)
 
 void CCActionManager::removeAction(CCAction* pAction)
 {
-    if (pAction == 0)
+    if (pAction == nullptr)
     {
         return;
     }
 
-    tHashElement* pElement = 0;
+    tHashElement* pElement = nullptr;
     CCObject* pTarget = pAction->getOriginalTarget();
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
     if (pElement)
@@ -243,7 +244,7 @@ void CCActionManager::removeAction(CCAction* pAction)
 
 void CCActionManager::removeActionByTag(unsigned int tag, CCObject* pTarget)
 {
-    tHashElement* pElement = 0;
+    tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
     if (!pElement)
     {
@@ -264,7 +265,7 @@ void CCActionManager::removeActionByTag(unsigned int tag, CCObject* pTarget)
 
 CCAction* CCActionManager::getActionByTag(unsigned int tag, CCObject* pTarget)
 {
-    tHashElement* pElement = 0;
+    tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
     if (pElement && pElement->actions)
     {
@@ -278,12 +279,12 @@ CCAction* CCActionManager::getActionByTag(unsigned int tag, CCObject* pTarget)
             }
         }
     }
-    return 0;
+    return nullptr;
 }
 
 unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* pTarget)
 {
-    tHashElement* pElement = 0;
+    tHashElement* pElement = nullptr;
     HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
     if (pElement)
     {
@@ -294,7 +295,7 @@ unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* pTarget)
 
 void CCActionManager::update(float dt)
 {
-    for (tHashElement* elt = m_pTargets; elt != 0;)
+    for (tHashElement* elt = m_pTargets; elt != nullptr;)
     {
         m_pCurrentTarget = elt;
         m_bCurrentTargetSalvaged = false;
@@ -308,7 +309,7 @@ void CCActionManager::update(float dt)
             {
                 CCAction* pAction = static_cast<CCAction*>(m_pCurrentTarget->actions->arr[m_pCurrentTarget->actionIndex]);
                 m_pCurrentTarget->currentAction = pAction;
-                if (pAction == 0)
+                if (pAction == nullptr)
                 {
                     continue;
                 }
@@ -331,12 +332,12 @@ void CCActionManager::update(float dt)
                     }
                     else
                     {
-                        m_pCurrentTarget->currentAction = 0;
+                        m_pCurrentTarget->currentAction = nullptr;
                         removeAction(pAction);
                     }
                 }
 
-                m_pCurrentTarget->currentAction = 0;
+                m_pCurrentTarget->currentAction = nullptr;
             }
         }
 
@@ -349,7 +350,7 @@ void CCActionManager::update(float dt)
         }
     }
 
-    m_pCurrentTarget = 0;
+    m_pCurrentTarget = nullptr;
 }
 
 NS_CC_END

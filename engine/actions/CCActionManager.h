@@ -23,8 +23,8 @@ public:
 
     // Starts the action on the target at once. A paused flag applies only
     // when the target has no actions yet. A null action or target, or an
-    // action that is already running, is refused.
-    void addAction(CCAction* pAction, CCNode* pTarget, bool paused);
+    // action that is already running, is refused: false, with a log line.
+    bool addAction(CCAction* pAction, CCNode* pTarget, bool paused);
 
     void removeAllActions(void);
     void removeAllActionsFromTarget(CCObject* pTarget);

@@ -21,7 +21,7 @@ CCActionTween* CCActionTween::create(float aDuration, const char* key, float fro
         return pRet;
     }
     CC_SAFE_DELETE(pRet);
-    return 0;
+    return nullptr;
 }
 
 bool CCActionTween::initWithDuration(float aDuration, const char* key, float from, float to)
@@ -38,21 +38,9 @@ bool CCActionTween::initWithDuration(float aDuration, const char* key, float fro
 
 CCObject* CCActionTween::copyWithZone(CCZone* pZone)
 {
-    CCZone* pNewZone = 0;
-    CCActionTween* pCopy = 0;
-    if (pZone && pZone->m_pCopyObject)
-    {
-        pCopy = static_cast<CCActionTween*>(pZone->m_pCopyObject);
-    }
-    else
-    {
-        pCopy = new CCActionTween();
-        pZone = pNewZone = new CCZone(pCopy);
-    }
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithDuration(m_fDuration, m_strKey.c_str(), m_fFrom, m_fTo);
-    CC_SAFE_DELETE(pNewZone);
-    return pCopy;
+    return ccCopyInto<CCActionTween>(
+        pZone, [this](CCZone* z) { CCActionInterval::copyWithZone(z); },
+        [this](CCActionTween* pCopy) { pCopy->initWithDuration(m_fDuration, m_strKey.c_str(), m_fFrom, m_fTo); });
 }
 
 void CCActionTween::startWithTarget(CCNode* pTarget)

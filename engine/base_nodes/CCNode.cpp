@@ -53,19 +53,19 @@ CCNode::CCNode(void)
     , m_sAdditionalTransform(CCAffineTransformIdentity)
     , m_sTransform(CCAffineTransformIdentity)
     , m_sInverse(CCAffineTransformIdentity)
-    , m_pCamera(0)
-    , m_pGrid(0)
+    , m_pCamera(nullptr)
+    , m_pGrid(nullptr)
     , m_nZOrder(0)
-    , m_pChildren(0)
-    , m_pParent(0)
+    , m_pChildren(nullptr)
+    , m_pParent(nullptr)
     , m_nTag(kCCNodeTagInvalid)
-    , m_pUserData(0)
-    , m_pUserObject(0)
-    , m_pShaderProgram(0)
+    , m_pUserData(nullptr)
+    , m_pUserObject(nullptr)
+    , m_pShaderProgram(nullptr)
     , m_eGLServerState(ccGLServerState(0))
     , m_uOrderOfArrival(0)
-    , m_pScheduler(0)
-    , m_pActionManager(0)
+    , m_pScheduler(nullptr)
+    , m_pActionManager(nullptr)
     , m_bRunning(false)
     , m_bTransformDirty(true)
     , m_bInverseDirty(true)
@@ -84,7 +84,7 @@ CCNode::CCNode(void)
     CC_SAFE_RETAIN(m_pScheduler);
 
     CCScriptEngineProtocol* pEngine = scriptEngine();
-    m_eScriptType = pEngine != 0 ? pEngine->getScriptType() : kScriptTypeNone;
+    m_eScriptType = pEngine != nullptr ? pEngine->getScriptType() : kScriptTypeNone;
 }
 
 CCNode::~CCNode(void)
@@ -108,13 +108,13 @@ CCNode::~CCNode(void)
 
     if (m_pChildren && m_pChildren->count() > 0)
     {
-        CCObject* child = 0;
+        CCObject* child = nullptr;
         CCARRAY_FOREACH(m_pChildren, child)
         {
             CCNode* pChild = (CCNode*)child;
             if (pChild)
             {
-                pChild->m_pParent = 0;
+                pChild->m_pParent = nullptr;
             }
         }
     }
@@ -136,7 +136,7 @@ CCNode* CCNode::create(void)
         return pRet;
     }
     CC_SAFE_DELETE(pRet);
-    return 0;
+    return nullptr;
 }
 
 const char* CCNode::description(void)
@@ -418,7 +418,7 @@ CCNode* CCNode::getChildByTag(int aTag)
 {
     if (m_pChildren && m_pChildren->count() > 0)
     {
-        CCObject* child = 0;
+        CCObject* child = nullptr;
         CCARRAY_FOREACH(m_pChildren, child)
         {
             CCNode* pNode = (CCNode*)child;
@@ -428,14 +428,14 @@ CCNode* CCNode::getChildByTag(int aTag)
             }
         }
     }
-    return 0;
+    return nullptr;
 }
 
 void CCNode::addChild(CCNode* child, int zOrder, int tag)
 {
     // A node has one parent, and a node inside its own subtree would make
     // every visit recurse forever.
-    if (child == 0 || child->m_pParent != 0)
+    if (child == nullptr || child->m_pParent != nullptr)
     {
         return;
     }
@@ -491,7 +491,7 @@ void CCNode::removeFromParent()
 
 void CCNode::removeFromParentAndCleanup(bool cleanup)
 {
-    if (m_pParent != 0)
+    if (m_pParent != nullptr)
     {
         m_pParent->removeChild(this, cleanup);
     }
@@ -504,7 +504,7 @@ void CCNode::removeChild(CCNode* child)
 
 void CCNode::removeChild(CCNode* child, bool cleanup)
 {
-    if (m_pChildren == 0)
+    if (m_pChildren == nullptr)
     {
         return;
     }
@@ -538,7 +538,7 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup)
 {
     if (m_pChildren && m_pChildren->count() > 0)
     {
-        CCObject* child = 0;
+        CCObject* child = nullptr;
         CCARRAY_FOREACH(m_pChildren, child)
         {
             CCNode* pNode = (CCNode*)child;
@@ -554,7 +554,7 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup)
                 {
                     pNode->cleanup();
                 }
-                pNode->setParent(0);
+                pNode->setParent(nullptr);
             }
         }
 
@@ -575,7 +575,7 @@ void CCNode::detachChild(CCNode* child, bool doCleanup)
         child->cleanup();
     }
 
-    child->setParent(0);
+    child->setParent(nullptr);
 
     m_pChildren->removeObject(child);
 }
@@ -604,18 +604,24 @@ void CCNode::sortAllChildren()
     {
         return;
     }
+    sortChildrenInDrawingOrder();
+    m_bReorderChildDirty = false;
+}
 
+void CCNode::sortChildrenInDrawingOrder()
+{
+    if (!m_pChildren)
+    {
+        return;
+    }
     // Stable insertion sort by (z-order, order of arrival): appends leave
     // the array nearly sorted.
-    int i, j, length = m_pChildren->data->num;
-    CCNode** x = (CCNode**)m_pChildren->data->arr;
-    CCNode* tempItem;
-
-    for (i = 1; i < length; i++)
+    const int length = static_cast<int>(m_pChildren->data->num);
+    CCNode** x = reinterpret_cast<CCNode**>(m_pChildren->data->arr);
+    for (int i = 1; i < length; i++)
     {
-        tempItem = x[i];
-        j = i - 1;
-
+        CCNode* tempItem = x[i];
+        int j = i - 1;
         while (j >= 0 &&
                (tempItem->m_nZOrder < x[j]->m_nZOrder ||
                 (tempItem->m_nZOrder == x[j]->m_nZOrder && tempItem->m_uOrderOfArrival < x[j]->m_uOrderOfArrival)))
@@ -625,8 +631,6 @@ void CCNode::sortAllChildren()
         }
         x[j + 1] = tempItem;
     }
-
-    m_bReorderChildDirty = false;
 }
 
 // ---- attached objects ----------------------------------------------------
@@ -638,9 +642,7 @@ CCGridBase* CCNode::getGrid()
 
 void CCNode::setGrid(CCGridBase* pGrid)
 {
-    CC_SAFE_RETAIN(pGrid);
-    CC_SAFE_RELEASE(m_pGrid);
-    m_pGrid = pGrid;
+    ccSetRetained(m_pGrid, pGrid);
 }
 
 int CCNode::getTag() const
@@ -670,9 +672,7 @@ CCObject* CCNode::getUserObject()
 
 void CCNode::setUserObject(CCObject* pUserObject)
 {
-    CC_SAFE_RETAIN(pUserObject);
-    CC_SAFE_RELEASE(m_pUserObject);
-    m_pUserObject = pUserObject;
+    ccSetRetained(m_pUserObject, pUserObject);
 }
 
 CCGLProgram* CCNode::getShaderProgram()
@@ -682,9 +682,7 @@ CCGLProgram* CCNode::getShaderProgram()
 
 void CCNode::setShaderProgram(CCGLProgram* pShaderProgram)
 {
-    CC_SAFE_RETAIN(pShaderProgram);
-    CC_SAFE_RELEASE(m_pShaderProgram);
-    m_pShaderProgram = pShaderProgram;
+    ccSetRetained(m_pShaderProgram, pShaderProgram);
 }
 
 CCCamera* CCNode::getCamera()
@@ -821,6 +819,9 @@ void CCNode::visit()
     {
         return;
     }
+    // A node whose draw or child removes it from its parent lives until
+    // its visit is over.
+    retain();
     kmGLPushMatrix();
 
     const bool gridActive = gridIsActive(m_pGrid);
@@ -874,6 +875,7 @@ void CCNode::visit()
     }
 
     kmGLPopMatrix();
+    release();
 }
 
 CCRect CCNode::boundingBox()
@@ -889,9 +891,7 @@ void CCNode::setActionManager(CCActionManager* actionManager)
     if (actionManager != m_pActionManager)
     {
         this->stopAllActions();
-        CC_SAFE_RETAIN(actionManager);
-        CC_SAFE_RELEASE(m_pActionManager);
-        m_pActionManager = actionManager;
+        ccSetRetained(m_pActionManager, actionManager);
     }
 }
 
@@ -904,7 +904,7 @@ CCAction* CCNode::runAction(CCAction* action)
 {
     if (!action)
     {
-        return 0;
+        return nullptr;
     }
     m_pActionManager->addAction(action, this, !m_bRunning);
     return action;
@@ -942,9 +942,7 @@ void CCNode::setScheduler(CCScheduler* scheduler)
     if (scheduler != m_pScheduler)
     {
         this->unscheduleAllSelectors();
-        CC_SAFE_RETAIN(scheduler);
-        CC_SAFE_RELEASE(m_pScheduler);
-        m_pScheduler = scheduler;
+        ccSetRetained(m_pScheduler, scheduler);
     }
 }
 
@@ -1010,7 +1008,7 @@ void CCNode::scheduleOnce(SEL_SCHEDULE selector, float delay)
 
 void CCNode::unschedule(SEL_SCHEDULE selector)
 {
-    if (selector == 0)
+    if (selector == nullptr)
     {
         return;
     }
@@ -1050,7 +1048,7 @@ void CCNode::update(float fDelta)
 
 void CCNode::transformAncestors()
 {
-    if (m_pParent != 0)
+    if (m_pParent != nullptr)
     {
         m_pParent->transformAncestors();
         m_pParent->transform();
@@ -1070,7 +1068,7 @@ void CCNode::transform()
     kmGLMultMatrix(&transfrom4x4);
 
     // An active grid applies the camera itself when it draws.
-    if (m_pCamera != 0 && !gridIsActive(m_pGrid))
+    if (m_pCamera != nullptr && !gridIsActive(m_pGrid))
     {
         bool translate = (m_obAnchorPointInPoints.x != 0.0f || m_obAnchorPointInPoints.y != 0.0f);
 
@@ -1180,7 +1178,7 @@ CCAffineTransform CCNode::nodeToWorldTransform()
 {
     CCAffineTransform t = this->nodeToParentTransform();
 
-    for (CCNode* p = m_pParent; p != 0; p = p->getParent())
+    for (CCNode* p = m_pParent; p != nullptr; p = p->getParent())
     {
         t = CCAffineTransformConcat(t, p->nodeToParentTransform());
     }

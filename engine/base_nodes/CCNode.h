@@ -140,6 +140,9 @@ public:
     // children are re-sorted before the next visit.
     virtual void reorderChild(CCNode* child, int zOrder);
     virtual void sortAllChildren();
+    // The stable insertion sort of the children by z-order, then order of
+    // arrival, that every sortAllChildren uses; no flag is read or cleared.
+    void sortChildrenInDrawingOrder();
 
     // ---- attached objects -----------------------------------------------
 

@@ -36,7 +36,7 @@ CCDictElement::~CCDictElement()
 // CCDictionary
 
 CCDictionary::CCDictionary()
-    : m_pElements(0)
+    : m_pElements(nullptr)
     , m_eDictType(kCCDictUnknown)
 {
 }
@@ -53,14 +53,14 @@ unsigned int CCDictionary::count()
 
 CCDictElement* CCDictionary::findElement(const std::string& key)
 {
-    CCDictElement* pElement = 0;
+    CCDictElement* pElement = nullptr;
     HASH_FIND(hh, m_pElements, key.c_str(), static_cast<unsigned>(key.length()), pElement);
     return pElement;
 }
 
 CCDictElement* CCDictionary::findElement(long key)
 {
-    CCDictElement* pElement = 0;
+    CCDictElement* pElement = nullptr;
     HASH_FIND(hh, m_pElements, &key, sizeof(key), pElement);
     return pElement;
 }
@@ -70,7 +70,7 @@ CCArray* CCDictionary::allKeys()
     unsigned int iKeyCount = count();
     if (iKeyCount <= 0)
     {
-        return 0;
+        return nullptr;
     }
 
     CCArray* pArray = CCArray::createWithCapacity(iKeyCount);
@@ -104,7 +104,7 @@ CCArray* CCDictionary::allKeysForObject(CCObject* object)
     unsigned int iKeyCount = count();
     if (iKeyCount <= 0)
     {
-        return 0;
+        return nullptr;
     }
     CCArray* pArray = CCArray::create();
 
@@ -142,28 +142,28 @@ CCObject* CCDictionary::objectForKey(const std::string& key)
     // string there.
     if (m_eDictType != kCCDictStr)
     {
-        return 0;
+        return nullptr;
     }
 
     CCDictElement* pElement = findElement(key);
-    return pElement ? pElement->m_pObject : 0;
+    return pElement ? pElement->m_pObject : nullptr;
 }
 
 CCObject* CCDictionary::objectForKey(long key)
 {
     if (m_eDictType != kCCDictInt)
     {
-        return 0;
+        return nullptr;
     }
 
     CCDictElement* pElement = findElement(key);
-    return pElement ? pElement->m_pObject : 0;
+    return pElement ? pElement->m_pObject : nullptr;
 }
 
 const CCString* CCDictionary::valueForKey(const std::string& key)
 {
     CCString* pStr = dynamic_cast<CCString*>(objectForKey(key));
-    if (pStr == 0)
+    if (pStr == nullptr)
     {
         pStr = CCString::create("");
     }
@@ -173,32 +173,18 @@ const CCString* CCDictionary::valueForKey(const std::string& key)
 const CCString* CCDictionary::valueForKey(long key)
 {
     CCString* pStr = dynamic_cast<CCString*>(objectForKey(key));
-    if (pStr == 0)
+    if (pStr == nullptr)
     {
         pStr = CCString::create("");
     }
     return pStr;
 }
 
-void CCDictionary::setObject(CCObject* pObject, const std::string& key)
+template <class Key>
+void CCDictionary::putObject(CCObject* pObject, const Key& key)
 {
-    CCAssert(pObject != 0, "Invalid Argument!");
-    if (pObject == 0)
-    {
-        return;
-    }
-    if (m_eDictType == kCCDictUnknown)
-    {
-        m_eDictType = kCCDictStr;
-    }
-    if (m_eDictType != kCCDictStr)
-    {
-        CCLog("CCDictionary: string key \"%s\" refused by a dictionary keyed by integers", key.c_str());
-        return;
-    }
-
     CCDictElement* pElement = findElement(key);
-    if (pElement == 0)
+    if (pElement == nullptr)
     {
         setObjectUnSafe(pObject, key);
     }
@@ -213,10 +199,30 @@ void CCDictionary::setObject(CCObject* pObject, const std::string& key)
     }
 }
 
+void CCDictionary::setObject(CCObject* pObject, const std::string& key)
+{
+    CCAssert(pObject != 0, "Invalid Argument!");
+    if (pObject == nullptr)
+    {
+        return;
+    }
+    if (m_eDictType == kCCDictUnknown)
+    {
+        m_eDictType = kCCDictStr;
+    }
+    if (m_eDictType != kCCDictStr)
+    {
+        CCLog("CCDictionary: string key \"%s\" refused by a dictionary keyed by integers", key.c_str());
+        return;
+    }
+
+    putObject(pObject, key);
+}
+
 void CCDictionary::setObject(CCObject* pObject, long key)
 {
     CCAssert(pObject != 0, "Invalid Argument!");
-    if (pObject == 0)
+    if (pObject == nullptr)
     {
         return;
     }
@@ -230,19 +236,7 @@ void CCDictionary::setObject(CCObject* pObject, long key)
         return;
     }
 
-    CCDictElement* pElement = findElement(key);
-    if (pElement == 0)
-    {
-        setObjectUnSafe(pObject, key);
-    }
-    else if (pElement->m_pObject != pObject)
-    {
-        CCObject* pTmpObj = pElement->m_pObject;
-        pTmpObj->retain();
-        removeObjectForElememt(pElement);
-        setObjectUnSafe(pObject, key);
-        pTmpObj->release();
-    }
+    putObject(pObject, key);
 }
 
 void CCDictionary::removeObjectForKey(const std::string& key)
@@ -280,7 +274,7 @@ void CCDictionary::setObjectUnSafe(CCObject* pObject, long key)
 
 void CCDictionary::removeObjectsForKeys(CCArray* pKeyArray)
 {
-    if (pKeyArray == 0)
+    if (pKeyArray == nullptr)
     {
         return;
     }
@@ -298,7 +292,7 @@ void CCDictionary::removeObjectsForKeys(CCArray* pKeyArray)
 
 void CCDictionary::removeObjectForElememt(CCDictElement* pElement)
 {
-    if (pElement == 0)
+    if (pElement == nullptr)
     {
         return;
     }
@@ -327,16 +321,16 @@ CCObject* CCDictionary::copyWithZone(CCZone* pZone)
 
     CCDictionary* pNewDict = new CCDictionary();
 
-    CCDictElement* pElement = 0;
-    CCDictElement* pNext = 0;
-    CCObject* pTmpObj = 0;
+    CCDictElement* pElement = nullptr;
+    CCDictElement* pNext = nullptr;
+    CCObject* pTmpObj = nullptr;
 
     if (m_eDictType == kCCDictInt)
     {
         HASH_ITER(hh, m_pElements, pElement, pNext)
         {
             pTmpObj = pElement->getObject()->copy();
-            if (pTmpObj == 0)
+            if (pTmpObj == nullptr)
             {
                 // An object that cannot be copied is shared rather than lost.
                 pNewDict->setObject(pElement->getObject(), pElement->getIntKey());
@@ -351,7 +345,7 @@ CCObject* CCDictionary::copyWithZone(CCZone* pZone)
         HASH_ITER(hh, m_pElements, pElement, pNext)
         {
             pTmpObj = pElement->getObject()->copy();
-            if (pTmpObj == 0)
+            if (pTmpObj == nullptr)
             {
                 pNewDict->setObject(pElement->getObject(), pElement->m_sKey);
                 continue;
@@ -366,9 +360,9 @@ CCObject* CCDictionary::copyWithZone(CCZone* pZone)
 
 CCObject* CCDictionary::randomObject()
 {
-    if (m_eDictType == kCCDictUnknown || m_pElements == 0)
+    if (m_eDictType == kCCDictUnknown || m_pElements == nullptr)
     {
-        return 0;
+        return nullptr;
     }
 
     // The same draw as CCArray::randomObject over the keys, taken straight
@@ -386,7 +380,7 @@ CCObject* CCDictionary::randomObject()
     {
         pElement = static_cast<CCDictElement*>(pElement->hh.next);
     }
-    return pElement ? pElement->m_pObject : 0;
+    return pElement ? pElement->m_pObject : nullptr;
 }
 
 CCDictionary* CCDictionary::create()

@@ -55,7 +55,7 @@ public:
 // Walks a dictionary's elements in insertion order. Only the element at hand
 // may be removed during the walk.
 #define CCDICT_FOREACH(__dict__, __el__) \
-    cocos2d::CCDictElement* pTmp##__dict__##__el__ = 0; \
+    cocos2d::CCDictElement* pTmp##__dict__##__el__ = nullptr; \
     if (__dict__) \
         HASH_ITER(hh, (__dict__)->m_pElements, __el__, pTmp##__dict__##__el__)
 
@@ -108,6 +108,10 @@ private:
     void setObjectUnSafe(CCObject* pObject, long key);
     CCDictElement* findElement(const std::string& key);
     CCDictElement* findElement(long key);
+    // Stores the object under a key of the dictionary's kind, in place of
+    // what the key held.
+    template <class Key>
+    void putObject(CCObject* pObject, const Key& key);
 
 public:
     CCDictElement* m_pElements;

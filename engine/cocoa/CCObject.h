@@ -84,7 +84,27 @@ T* ccAutoreleasedOrNull(T* pObject, bool bInitialised)
         return pObject;
     }
     pObject->release();
-    return 0;
+    return nullptr;
+}
+
+// Puts an object into a retaining field: the new one is retained before the
+// old one is released, so setting a field to what it holds is harmless.
+template <class T, class U>
+void ccSetRetained(T*& field, U* value)
+{
+    if (field == value)
+    {
+        return;
+    }
+    if (value)
+    {
+        value->retain();
+    }
+    if (field)
+    {
+        field->release();
+    }
+    field = value;
 }
 
 NS_CC_END

@@ -12,7 +12,7 @@ class CCObject;
 class CC_DLL CCZone
 {
 public:
-    CCZone(CCObject* pObject = 0);
+    CCZone(CCObject* pObject = nullptr);
 
     CCObject* m_pCopyObject;
 };
@@ -30,6 +30,28 @@ T* ccCopyTarget(CCZone*& pZone, CCZone*& pNewZone)
     T* pRet = new T();
     pZone = pNewZone = new CCZone(pRet);
     return pRet;
+}
+
+// The whole copy protocol of a class T in one call: the object to fill
+// (ccCopyTarget), then copyBases(zone) lets the base classes copy their
+// fields into it and copyOwn(copy) sets T's own; a zone made here is deleted
+// again.
+template <class T, class CopyBases, class CopyOwn>
+T* ccCopyInto(CCZone* pZone, CopyBases copyBases, CopyOwn copyOwn)
+{
+    CCZone* pNewZone = nullptr;
+    T* pCopy = ccCopyTarget<T>(pZone, pNewZone);
+    copyBases(pZone);
+    copyOwn(pCopy);
+    delete pNewZone;
+    return pCopy;
+}
+
+// The same for a class without fields of its own.
+template <class T, class CopyBases>
+T* ccCopyInto(CCZone* pZone, CopyBases copyBases)
+{
+    return ccCopyInto<T>(pZone, copyBases, [](T*) {});
 }
 
 NS_CC_END

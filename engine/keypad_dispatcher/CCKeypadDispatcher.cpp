@@ -1,13 +1,16 @@
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
 
+#include <vector>
+
 #include "cocoa/CCArray.h"
 #include "keypad_dispatcher/CCKeypadHandler.h"
 
 NS_CC_BEGIN
 
 CCKeypadDispatcher::CCKeypadDispatcher()
-    : m_pDelegates(0)
+    : m_pDelegates(nullptr)
     , m_bLocked(false)
+    , m_uDispatchDepth(0)
     , m_bToAdd(false)
     , m_bToRemove(false)
 {
@@ -77,7 +80,7 @@ void CCKeypadDispatcher::forceAddDelegate(CCKeypadDelegate* pDelegate)
 
 void CCKeypadDispatcher::forceRemoveDelegate(CCKeypadDelegate* pDelegate)
 {
-    CCObject* pObj = 0;
+    CCObject* pObj = nullptr;
     CCARRAY_FOREACH(m_pDelegates, pObj)
     {
         CCKeypadHandler* pHandler = (CCKeypadHandler*)pObj;
@@ -91,14 +94,22 @@ void CCKeypadDispatcher::forceRemoveDelegate(CCKeypadDelegate* pDelegate)
 
 bool CCKeypadDispatcher::dispatchKeypadMSG(ccKeypadMSGType nMsgType)
 {
+    ++m_uDispatchDepth;
     m_bLocked = true;
 
-    CCObject* pObj = 0;
+    // The handlers as they stand now, kept alive for the walk.
+    std::vector<CCKeypadHandler*> handlers;
+    handlers.reserve(m_pDelegates->count());
+    CCObject* pObj = nullptr;
     CCARRAY_FOREACH(m_pDelegates, pObj)
     {
-        CC_BREAK_IF(!pObj);
+        pObj->retain();
+        handlers.push_back(static_cast<CCKeypadHandler*>(pObj));
+    }
 
-        CCKeypadDelegate* pDelegate = ((CCKeypadHandler*)pObj)->getDelegate();
+    for (CCKeypadHandler* pHandler : handlers)
+    {
+        CCKeypadDelegate* pDelegate = pHandler->getDelegate();
         switch (nMsgType)
         {
         case kTypeBackClicked:
@@ -111,8 +122,17 @@ bool CCKeypadDispatcher::dispatchKeypadMSG(ccKeypadMSGType nMsgType)
             break;
         }
     }
+    for (CCKeypadHandler* pHandler : handlers)
+    {
+        pHandler->release();
+    }
 
-    m_bLocked = false;
+    --m_uDispatchDepth;
+    m_bLocked = m_uDispatchDepth > 0;
+    if (m_bLocked)
+    {
+        return true;
+    }
 
     if (m_bToRemove)
     {

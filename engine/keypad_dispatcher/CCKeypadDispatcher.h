@@ -19,7 +19,8 @@ typedef enum
 
 // Delegates for the back and menu keys, in registration order. Changes
 // asked for during a dispatch wait until it ends: removals first, then
-// additions. Main thread only.
+// additions. Dispatches may nest; the changes wait for the outermost one.
+// Main thread only.
 class CC_DLL CCKeypadDispatcher : public CCObject
 {
 public:
@@ -37,7 +38,9 @@ public:
 
 protected:
     CCArray* m_pDelegates;
+    // A dispatch is running; m_uDispatchDepth counts the nested ones.
     bool m_bLocked;
+    unsigned int m_uDispatchDepth;
     bool m_bToAdd;
     bool m_bToRemove;
 

@@ -19,7 +19,7 @@ CCLabelTTF::CCLabelTTF()
     : m_tDimensions(CCSizeZero)
     , m_hAlignment(kCCTextAlignmentCenter)
     , m_vAlignment(kCCVerticalTextAlignmentTop)
-    , m_pFontName(0)
+    , m_pFontName(nullptr)
     , m_fFontSize(0.0f)
     , m_string("")
 {
@@ -39,7 +39,7 @@ CCLabelTTF* CCLabelTTF::create()
         return pRet;
     }
     pRet->release();
-    return 0;
+    return nullptr;
 }
 
 CCLabelTTF* CCLabelTTF::create(const char* string, const char* fontName, float fontSize)
@@ -64,7 +64,7 @@ CCLabelTTF* CCLabelTTF::create(const char* string, const char* fontName, float f
         return pRet;
     }
     pRet->release();
-    return 0;
+    return nullptr;
 }
 
 bool CCLabelTTF::init()
@@ -202,7 +202,7 @@ void CCLabelTTF::setFontSize(float fontSize)
 
 const char* CCLabelTTF::getFontName()
 {
-    return m_pFontName ? m_pFontName->c_str() : 0;
+    return m_pFontName ? m_pFontName->c_str() : nullptr;
 }
 
 void CCLabelTTF::setFontName(const char* fontName)
@@ -231,7 +231,7 @@ bool CCLabelTTF::updateTexture()
                         m_fFontSize * scale, CCSize(m_tDimensions.width * scale, m_tDimensions.height * scale),
                         m_hAlignment, m_vAlignment);
 
-    const CCSize pixels = tex->getContentSize();
+    const CCSize pixels = tex->getContentSizeInPixels();
     this->setTexture(tex);
     tex->release();
 

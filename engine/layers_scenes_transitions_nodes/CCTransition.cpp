@@ -2,14 +2,15 @@
 
 #include "CCCamera.h"
 #include "CCDirector.h"
+#include "effects/CCGrid.h"
 #include "platform/CCCommon.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
 NS_CC_BEGIN
 
 CCTransitionScene::CCTransitionScene()
-    : m_pInScene(0)
-    , m_pOutScene(0)
+    : m_pInScene(nullptr)
+    , m_pOutScene(nullptr)
     , m_fDuration(0.0f)
     , m_bIsInSceneOnTop(true)
     , m_bIsSendCleanupToScene(false)
@@ -31,7 +32,7 @@ CCTransitionScene* CCTransitionScene::create(float t, CCScene* scene)
         return pScene;
     }
     CC_SAFE_DELETE(pScene);
-    return 0;
+    return nullptr;
 }
 
 bool CCTransitionScene::initWithDuration(float t, CCScene* scene)
@@ -109,6 +110,12 @@ void restScene(CCScene* pScene, bool visible)
 
 void CCTransitionScene::finish()
 {
+    // Only a running transition hands over: one the director has already
+    // left must not take the scene back.
+    if (!m_bRunning)
+    {
+        return;
+    }
     restScene(m_pInScene, true);
     restScene(m_pOutScene, false);
 
@@ -122,6 +129,10 @@ void CCTransitionScene::setNewScene(float dt)
 {
     CC_UNUSED_PARAM(dt);
     unschedule(schedule_selector(CCTransitionScene::setNewScene));
+    if (!m_bRunning)
+    {
+        return;
+    }
 
     CCDirector* pDirector = CCDirector::sharedDirector();
     m_bIsSendCleanupToScene = pDirector->isSendCleanupToScene();
@@ -142,8 +153,16 @@ void CCTransitionScene::onEnter()
 {
     CCScene::onEnter();
 
+    CCDirector* pDirector = CCDirector::sharedDirector();
+    // Whether the call that started this transition replaced the outgoing
+    // scene or pushed over it; a transition cut short cleans up by it.
+    m_bIsSendCleanupToScene = pDirector->isSendCleanupToScene();
+
     // No touches reach either scene while they change places.
-    CCDirector::sharedDirector()->getTouchDispatcher()->setDispatchEvents(false);
+    if (pDirector->getTouchDispatcher())
+    {
+        pDirector->getTouchDispatcher()->setDispatchEvents(false);
+    }
 
     m_pOutScene->onExitTransitionDidStart();
     m_pInScene->onEnter();
@@ -153,12 +172,36 @@ void CCTransitionScene::onExit()
 {
     CCScene::onExit();
 
-    CCDirector::sharedDirector()->getTouchDispatcher()->setDispatchEvents(true);
+    CCDirector* pDirector = CCDirector::sharedDirector();
+    if (pDirector->getTouchDispatcher())
+    {
+        pDirector->getTouchDispatcher()->setDispatchEvents(true);
+    }
 
     m_pOutScene->onExit();
-    m_pInScene->onEnterTransitionDidFinish();
-}
+    if (pDirector->getNextScene() == m_pInScene)
+    {
+        m_pInScene->onEnterTransitionDidFinish();
+        return;
+    }
 
+    // Cut short: the director moves to another scene. The incoming scene
+    // was entered for nothing, and the animation must not run on and hand
+    // it over later.
+    stopAllActions();
+    m_pInScene->stopAllActions();
+    m_pOutScene->stopAllActions();
+    for (CCScene* pScene : {m_pInScene, m_pOutScene})
+    {
+        restScene(pScene, true);
+        if (pScene->getGrid())
+        {
+            pScene->getGrid()->setActive(false);
+        }
+    }
+    m_pInScene->onExitTransitionDidStart();
+    m_pInScene->onExit();
+}
 void CCTransitionScene::cleanup()
 {
     CCScene::cleanup();
@@ -188,7 +231,7 @@ CCTransitionSceneOriented* CCTransitionSceneOriented::create(float t, CCScene* s
         return pScene;
     }
     CC_SAFE_DELETE(pScene);
-    return 0;
+    return nullptr;
 }
 
 bool CCTransitionSceneOriented::initWithDuration(float t, CCScene* scene, tOrientation orientation)

@@ -29,7 +29,10 @@ public:
 // one. While it runs, it draws both, keeps touches off and drives the two
 // scenes' enter and exit calls itself; the director switches to it and
 // away from it without entering or exiting the scenes it hands over.
-// Subclasses animate the two scenes and call finish() when done.
+// Subclasses animate the two scenes and call finish() when done. When the
+// director moves to a scene other than the incoming one before that (the
+// transition is cut short), the incoming scene is exited again, the
+// animation stops and both scenes are left at rest.
 class CC_DLL CCTransitionScene : public CCScene
 {
 public:
@@ -49,7 +52,8 @@ public:
 
     // The animation is over: both scenes are put back in their resting
     // state (the outgoing one hidden) and the director replaces this scene
-    // with the incoming one at its next scene switch.
+    // with the incoming one at its next scene switch. Nothing while the
+    // transition is not running.
     void finish(void);
     // Shows the incoming scene and hides the outgoing one.
     void hideOutShowIn(void);

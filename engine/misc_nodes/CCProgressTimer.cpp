@@ -99,9 +99,7 @@ void CCProgressTimer::setSprite(CCSprite* pSprite)
     {
         return;
     }
-    CC_SAFE_RETAIN(pSprite);
-    CC_SAFE_RELEASE(m_pSprite);
-    m_pSprite = pSprite;
+    ccSetRetained(m_pSprite, pSprite);
     setContentSize(m_pSprite ? m_pSprite->getContentSize() : CCSizeZero);
     freeVertexData();
 }

@@ -50,13 +50,13 @@ bool hasQualcommExtension()
 } // namespace
 
 CCRenderTexture::CCRenderTexture()
-    : m_pSprite(0)
+    : m_pSprite(nullptr)
     , m_uFBO(0)
     , m_uDepthRenderBufffer(0)
     , m_nOldFBO(0)
-    , m_pTexture(0)
-    , m_pTextureCopy(0)
-    , m_pUITextureImage(0)
+    , m_pTexture(nullptr)
+    , m_pTextureCopy(nullptr)
+    , m_pUITextureImage(nullptr)
     , m_ePixelFormat(kCCTexture2DPixelFormat_RGBA8888)
     , m_uClearFlags(0)
     , m_fClearDepth(0.0f)
@@ -102,9 +102,7 @@ void CCRenderTexture::listenToForeground(CCObject* obj)
 
 void CCRenderTexture::setSprite(CCSprite* pSprite)
 {
-    CC_SAFE_RETAIN(pSprite);
-    CC_SAFE_RELEASE(m_pSprite);
-    m_pSprite = pSprite;
+    ccSetRetained(m_pSprite, pSprite);
 }
 
 CCRenderTexture* CCRenderTexture::create(int w, int h, CCTexture2DPixelFormat eFormat)
@@ -122,7 +120,7 @@ CCRenderTexture* CCRenderTexture::create(int w, int h, CCTexture2DPixelFormat eF
         return pRet;
     }
     pRet->release();
-    return 0;
+    return nullptr;
 }
 
 CCRenderTexture* CCRenderTexture::create(int w, int h)
@@ -175,7 +173,7 @@ bool CCRenderTexture::initWithWidthAndHeight(int w, int h, CCTexture2DPixelForma
     m_ePixelFormat = eFormat;
     const CCSize contentSize(static_cast<float>(w), static_cast<float>(h));
     m_pTexture = new CCTexture2D();
-    if (!m_pTexture->initWithData(0, eFormat, powW, powH, contentSize) || !m_pTexture->getName())
+    if (!m_pTexture->initWithData(nullptr, eFormat, powW, powH, contentSize) || !m_pTexture->getName())
     {
         CC_SAFE_RELEASE_NULL(m_pTexture);
         return false;
@@ -187,7 +185,7 @@ bool CCRenderTexture::initWithWidthAndHeight(int w, int h, CCTexture2DPixelForma
     if (hasQualcommExtension())
     {
         m_pTextureCopy = new CCTexture2D();
-        m_pTextureCopy->initWithData(0, eFormat, powW, powH, contentSize);
+        m_pTextureCopy->initWithData(nullptr, eFormat, powW, powH, contentSize);
     }
 
     glGenFramebuffers(1, &m_uFBO);
@@ -244,7 +242,7 @@ bool CCRenderTexture::initWithWidthAndHeight(int w, int h, CCTexture2DPixelForma
     m_pTexture->release();
     if (!pSprite)
     {
-        m_pTexture = 0;
+        m_pTexture = nullptr;
         releaseGLObjects();
         return false;
     }
@@ -432,6 +430,8 @@ void CCRenderTexture::visit()
         return;
     }
 
+    // Kept alive until the visit is over, whatever its drawing removes.
+    retain();
     kmGLPushMatrix();
 
     const bool gridActive = m_pGrid && m_pGrid->isActive();
@@ -456,6 +456,7 @@ void CCRenderTexture::visit()
     kmGLPopMatrix();
 
     m_uOrderOfArrival = 0;
+    release();
 }
 
 void CCRenderTexture::draw()
@@ -475,7 +476,7 @@ void CCRenderTexture::draw()
     sortAllChildren();
     if (m_pChildren)
     {
-        CCObject* pElement = 0;
+        CCObject* pElement = nullptr;
         CCARRAY_FOREACH(m_pChildren, pElement)
         {
             CCNode* pChild = static_cast<CCNode*>(pElement);
@@ -493,7 +494,7 @@ CCImage* CCRenderTexture::newCCImage(bool flipImage)
 {
     if (!m_pTexture || !m_uFBO)
     {
-        return 0;
+        return nullptr;
     }
 
     const CCSize& s = m_pTexture->getContentSizeInPixels();
@@ -503,13 +504,13 @@ CCImage* CCRenderTexture::newCCImage(bool flipImage)
     const size_t bytes = rowBytes * static_cast<size_t>(nSavedBufferHeight);
     if (bytes == 0 || bytes > static_cast<size_t>(INT_MAX))
     {
-        return 0;
+        return nullptr;
     }
 
     unsigned char* pBuffer = new (std::nothrow) unsigned char[bytes];
     if (!pBuffer)
     {
-        return 0;
+        return nullptr;
     }
 
     GLint oldPackAlignment = 4;
@@ -556,7 +557,7 @@ CCImage* CCRenderTexture::newCCImage(bool flipImage)
     if (!ok)
     {
         pImage->release();
-        return 0;
+        return nullptr;
     }
     return pImage;
 }

@@ -21,7 +21,7 @@ const unsigned int kMaxTouches = 5;
 
 // Shared by every view: the touch in each slot, which slots are taken, and
 // which slot each platform id holds.
-CCTouch* s_pTouches[kMaxTouches] = {0, 0, 0, 0, 0};
+CCTouch* s_pTouches[kMaxTouches] = {nullptr, nullptr, nullptr, nullptr, nullptr};
 unsigned int s_indexBitsUsed = 0;
 
 // Kept for the whole process: touches may arrive until the very end.
@@ -57,7 +57,7 @@ void removeUsedIndexBit(int index)
 } // namespace
 
 CCEGLViewProtocol::CCEGLViewProtocol()
-    : m_pDelegate(0)
+    : m_pDelegate(nullptr)
     , m_fScaleX(1.0f)
     , m_fScaleY(1.0f)
     , m_eResolutionPolicy(kResolutionUnKnown)
@@ -185,7 +185,7 @@ CCRect CCEGLViewProtocol::getScissorRect()
 
 void CCEGLViewProtocol::setViewName(const char* pszViewName)
 {
-    if (pszViewName != 0 && strlen(pszViewName) > 0)
+    if (pszViewName != nullptr && strlen(pszViewName) > 0)
     {
         strncpy(m_szViewName, pszViewName, sizeof(m_szViewName) - 1);
         m_szViewName[sizeof(m_szViewName) - 1] = '\0';
@@ -199,7 +199,8 @@ const char* CCEGLViewProtocol::getViewName()
 
 void CCEGLViewProtocol::handleTouchesBegin(int num, int ids[], float xs[], float ys[])
 {
-    CCSet set;
+    // A heap set: a delegate may keep it past the call.
+    CCSet* set = new CCSet();
     for (int i = 0; i < num; ++i)
     {
         int id = ids[i];
@@ -226,102 +227,95 @@ void CCEGLViewProtocol::handleTouchesBegin(int num, int ids[], float xs[], float
 
         CCInteger* pInterObj = new CCInteger(nUnusedIndex);
         touchIdDictionary().setObject(pInterObj, id);
-        set.addObject(pTouch);
+        set->addObject(pTouch);
         pInterObj->release();
     }
 
-    if (set.count() == 0)
+    if (set->count() > 0 && m_pDelegate)
     {
-        return;
+        m_pDelegate->touchesBegan(set, nullptr);
     }
+    set->release();
+}
 
-    if (m_pDelegate)
+int CCEGLViewProtocol::moveTouch(int id, float x, float y)
+{
+    CCInteger* pIndex = static_cast<CCInteger*>(touchIdDictionary().objectForKey(id));
+    if (!pIndex)
     {
-        m_pDelegate->touchesBegan(&set, 0);
+        return kUnknownTouch;
     }
+    const int slot = pIndex->getValue();
+    CCTouch* pTouch = s_pTouches[slot];
+    if (!pTouch)
+    {
+        return kEmptySlot;
+    }
+    pTouch->setTouchInfo(slot, (x - m_obViewPortRect.origin.x) / m_fScaleX, (y - m_obViewPortRect.origin.y) / m_fScaleY);
+    return slot;
 }
 
 void CCEGLViewProtocol::handleTouchesMove(int num, int ids[], float xs[], float ys[])
 {
-    CCSet set;
+    CCSet* set = new CCSet();
     for (int i = 0; i < num; ++i)
     {
-        int id = ids[i];
-        float x = xs[i];
-        float y = ys[i];
-
-        CCInteger* pIndex = (CCInteger*)touchIdDictionary().objectForKey(id);
-        if (pIndex == 0)
+        const int slot = moveTouch(ids[i], xs[i], ys[i]);
+        if (slot == kUnknownTouch)
         {
             continue;
         }
-
-        CCTouch* pTouch = s_pTouches[pIndex->getValue()];
-        if (!pTouch)
+        if (slot == kEmptySlot)
         {
             // The bookkeeping is out of step: drop the whole call.
+            set->release();
             return;
         }
-        pTouch->setTouchInfo(pIndex->getValue(), (x - m_obViewPortRect.origin.x) / m_fScaleX,
-                             (y - m_obViewPortRect.origin.y) / m_fScaleY);
-        set.addObject(pTouch);
+        set->addObject(s_pTouches[slot]);
     }
 
-    if (set.count() == 0)
+    if (set->count() > 0 && m_pDelegate)
     {
-        return;
+        m_pDelegate->touchesMoved(set, nullptr);
     }
-
-    if (m_pDelegate)
-    {
-        m_pDelegate->touchesMoved(&set, 0);
-    }
+    set->release();
 }
 
 void CCEGLViewProtocol::getSetOfTouchesEndOrCancel(int num, int ids[], float xs[], float ys[], bool bCancel)
 {
-    CCSet set;
+    CCSet* set = new CCSet();
     for (int i = 0; i < num; ++i)
     {
-        int id = ids[i];
-        float x = xs[i];
-        float y = ys[i];
-
-        CCInteger* pIndex = (CCInteger*)touchIdDictionary().objectForKey(id);
-        if (pIndex == 0)
+        const int slot = moveTouch(ids[i], xs[i], ys[i]);
+        if (slot == kUnknownTouch)
         {
             continue;
         }
-
-        int index = pIndex->getValue();
-        CCTouch* pTouch = s_pTouches[index];
-        if (!pTouch)
+        if (slot == kEmptySlot)
         {
             break;
         }
-        pTouch->setTouchInfo(index, (x - m_obViewPortRect.origin.x) / m_fScaleX,
-                             (y - m_obViewPortRect.origin.y) / m_fScaleY);
-
         // The set keeps the touch alive until the delegate has seen it.
-        set.addObject(pTouch);
+        CCTouch* pTouch = s_pTouches[slot];
+        set->addObject(pTouch);
         pTouch->release();
-        s_pTouches[index] = 0;
-        removeUsedIndexBit(index);
-
-        touchIdDictionary().removeObjectForKey(id);
+        s_pTouches[slot] = nullptr;
+        removeUsedIndexBit(slot);
+        touchIdDictionary().removeObjectForKey(ids[i]);
     }
 
     if (m_pDelegate)
     {
         if (bCancel)
         {
-            m_pDelegate->touchesCancelled(&set, 0);
+            m_pDelegate->touchesCancelled(set, nullptr);
         }
         else
         {
-            m_pDelegate->touchesEnded(&set, 0);
+            m_pDelegate->touchesEnded(set, nullptr);
         }
     }
+    set->release();
 }
 
 void CCEGLViewProtocol::handleTouchesEnd(int num, int ids[], float xs[], float ys[])

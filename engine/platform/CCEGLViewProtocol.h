@@ -83,6 +83,11 @@ public:
 
 private:
     void getSetOfTouchesEndOrCancel(int num, int ids[], float xs[], float ys[], bool bCancel);
+    // Moves the touch of a platform id to frame pixels (x, y) and returns
+    // its slot; kUnknownTouch for an id that is not down, kEmptySlot when
+    // the id names a slot without a touch (the bookkeeping is out of step).
+    enum { kUnknownTouch = -1, kEmptySlot = -2 };
+    int moveTouch(int id, float x, float y);
 
 protected:
     EGLTouchDelegate* m_pDelegate;

@@ -8,6 +8,9 @@
 
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
+#include "platform/CCCommon.h"
+#include "ResourceRoot.h"
+#include "support/zip_support/ZipUtils.h"
 #include "unzip.h"
 
 NS_CC_BEGIN
@@ -104,6 +107,10 @@ unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const
         if (unzGetCurrentFileInfo(zipFile, &fileInfo, filePathA, sizeof(filePathA), nullptr, 0,
                                   nullptr, 0) != UNZ_OK)
             break;
+        // Nothing is allocated for a size the archive cannot hold.
+        if (!ZipUtils::ccZipEntrySizeIsPlausible(fileInfo.compression_method, fileInfo.uncompressed_size,
+                                                 ZipUtils::ccFileSize(pszZipFilePath)))
+            break;
         if (unzOpenCurrentFile(zipFile) != UNZ_OK) break;
 
         size = fileInfo.uncompressed_size;
@@ -174,6 +181,13 @@ std::string CCFileUtils::fullPathForFilename(const char* pszFileName)
     if (cached != m_fullPathCache.end()) return cached->second;
 
     const std::string newFilename = getNewFilename(pszFileName);
+    // Names come from data files too (a font's atlas, a sprite sheet's
+    // texture): one that climbs out of the folders searched is refused,
+    // rather than handed back to be opened against the working folder.
+    if (!isAbsolutePath(newFilename) && !velmora::staysInsideFolder(newFilename)) {
+        CCLog("CCFileUtils: \"%s\" leaves the resource folders; refused", pszFileName);
+        return std::string();
+    }
     for (const std::string& searchPath : m_searchPathArray) {
         for (const std::string& resolution : m_searchResolutionsOrderArray) {
             const std::string fullPath = getPathForFilename(newFilename, resolution, searchPath);
@@ -193,7 +207,14 @@ const char* CCFileUtils::fullPathFromRelativeFile(const char* pszFilename, const
     const size_t slash = relativeFile.rfind('/');
     const std::string folder =
         slash == std::string::npos ? std::string() : relativeFile.substr(0, slash + 1);
-    CCString* pRet = CCString::create(folder + getNewFilename(pszFilename));
+    const std::string name = getNewFilename(pszFilename ? pszFilename : "");
+    // The name is read from the file itself: it must stay in that file's
+    // folder.
+    if (!velmora::staysInsideFolder(name)) {
+        CCLog("CCFileUtils: \"%s\" leaves the folder of \"%s\"; refused", name.c_str(), relativeFile.c_str());
+        return CCString::create("")->getCString();
+    }
+    CCString* pRet = CCString::create(folder + name);
     return pRet->getCString();
 }
 
@@ -248,9 +269,7 @@ void CCFileUtils::addSearchPath(const char* path_)
 void CCFileUtils::setFilenameLookupDictionary(CCDictionary* pFilenameLookupDict)
 {
     // Retain first: the new dictionary may be the one already held.
-    CC_SAFE_RETAIN(pFilenameLookupDict);
-    CC_SAFE_RELEASE(m_pFilenameLookupDict);
-    m_pFilenameLookupDict = pFilenameLookupDict;
+    ccSetRetained(m_pFilenameLookupDict, pFilenameLookupDict);
 }
 
 void CCFileUtils::loadFilenameLookupDictionaryFromFile(const char* filename)

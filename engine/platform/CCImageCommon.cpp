@@ -172,6 +172,8 @@ bool CCImage::_initWithWebpData(void* pData, int nDataLen)
     m_nWidth = static_cast<unsigned short>(width);
     m_nHeight = static_cast<unsigned short>(height);
     m_bHasAlpha = true;
+    // libwebp gives straight alpha, whatever an earlier decode left here.
+    m_bPreMulti = false;
     m_pData = pixels;
 
     config.output.colorspace = MODE_RGBA;

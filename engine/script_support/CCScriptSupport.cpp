@@ -1,5 +1,7 @@
 #include "script_support/CCScriptSupport.h"
 
+#include <mutex>
+
 #include "CCScheduler.h"
 
 NS_CC_BEGIN
@@ -33,7 +35,7 @@ CCScriptHandlerEntry::~CCScriptHandlerEntry(void)
 
 CCSchedulerScriptHandlerEntry::CCSchedulerScriptHandlerEntry(int nHandler)
     : CCScriptHandlerEntry(nHandler)
-    , m_pTimer(0)
+    , m_pTimer(nullptr)
     , m_bPaused(false)
     , m_bMarkedForDeletion(false)
 {
@@ -92,7 +94,8 @@ bool CCTouchScriptHandlerEntry::init(bool bIsMultiTouches, int nPriority, bool b
 // ---------------------------------------------------------------------------
 // Engine manager
 
-static CCScriptEngineManager* s_pSharedScriptEngineManager = 0;
+static std::atomic<CCScriptEngineManager*> s_pSharedScriptEngineManager(nullptr);
+static std::mutex s_sharedManagerMutex;
 
 CCScriptEngineManager::~CCScriptEngineManager(void)
 {
@@ -101,41 +104,42 @@ CCScriptEngineManager::~CCScriptEngineManager(void)
 
 void CCScriptEngineManager::setScriptEngine(CCScriptEngineProtocol* pScriptEngine)
 {
-    if (pScriptEngine == m_pScriptEngine)
+    if (pScriptEngine == m_pScriptEngine.load())
     {
         return; // deleting it first would install a freed engine
     }
     removeScriptEngine();
-    m_pScriptEngine = pScriptEngine;
+    m_pScriptEngine.store(pScriptEngine);
 }
 
 void CCScriptEngineManager::removeScriptEngine(void)
 {
-    if (m_pScriptEngine)
-    {
-        CCScriptEngineProtocol* pEngine = m_pScriptEngine;
-        // Cleared first: objects the engine frees must not call back into it.
-        m_pScriptEngine = 0;
-        delete pEngine;
-    }
+    // Cleared first: objects the engine frees must not call back into it.
+    CCScriptEngineProtocol* pEngine = m_pScriptEngine.exchange(nullptr);
+    delete pEngine;
 }
 
 CCScriptEngineManager* CCScriptEngineManager::sharedManager(void)
 {
-    if (!s_pSharedScriptEngineManager)
+    CCScriptEngineManager* pManager = s_pSharedScriptEngineManager.load(std::memory_order_acquire);
+    if (pManager)
     {
-        s_pSharedScriptEngineManager = new CCScriptEngineManager();
+        return pManager;
     }
-    return s_pSharedScriptEngineManager;
+    std::lock_guard<std::mutex> lock(s_sharedManagerMutex);
+    pManager = s_pSharedScriptEngineManager.load(std::memory_order_relaxed);
+    if (!pManager)
+    {
+        pManager = new CCScriptEngineManager();
+        s_pSharedScriptEngineManager.store(pManager, std::memory_order_release);
+    }
+    return pManager;
 }
 
 void CCScriptEngineManager::purgeSharedManager(void)
 {
-    if (s_pSharedScriptEngineManager)
-    {
-        delete s_pSharedScriptEngineManager;
-        s_pSharedScriptEngineManager = 0;
-    }
+    std::lock_guard<std::mutex> lock(s_sharedManagerMutex);
+    delete s_pSharedScriptEngineManager.exchange(nullptr);
 }
 
 void cc_assert_script_compatible(bool cond, const char* msg)

@@ -1,6 +1,8 @@
 #ifndef CC_SCRIPT_SUPPORT_H
 #define CC_SCRIPT_SUPPORT_H
 
+#include <atomic>
+
 #include "cocoa/CCObject.h"
 
 NS_CC_BEGIN
@@ -97,8 +99,8 @@ public:
     // 3 exit-transition started, 4 cleanup.
     virtual int executeNodeEvent(CCNode* pNode, int nAction) = 0;
     virtual int executeNotificationEvent(CCNotificationCenter* pNotificationCenter, const char* pszName) = 0;
-    virtual int executeCallFuncActionEvent(CCCallFunc* pAction, CCObject* pTarget = 0) = 0;
-    virtual int executeSchedule(int nHandler, float dt, CCNode* pNode = 0) = 0;
+    virtual int executeCallFuncActionEvent(CCCallFunc* pAction, CCObject* pTarget = nullptr) = 0;
+    virtual int executeSchedule(int nHandler, float dt, CCNode* pNode = nullptr) = 0;
 
     // Touch phases: 0 began, 1 moved, 2 ended, 3 cancelled. A non-zero result
     // of the single-touch event claims the touch.
@@ -117,19 +119,22 @@ class CC_DLL CCScriptEngineManager
 public:
     ~CCScriptEngineManager(void);
 
-    CCScriptEngineProtocol* getScriptEngine(void) { return m_pScriptEngine; }
+    CCScriptEngineProtocol* getScriptEngine(void) { return m_pScriptEngine.load(); }
     // Takes ownership; any previous engine is deleted.
     void setScriptEngine(CCScriptEngineProtocol* pScriptEngine);
     void removeScriptEngine(void);
 
+    // Reached from any thread (objects released on the texture loader's
+    // thread ask it whether an engine is installed); made once. Purging is
+    // for the main thread at tear-down.
     static CCScriptEngineManager* sharedManager(void);
     static void purgeSharedManager(void);
 
 private:
     CCScriptEngineManager(void)
-        : m_pScriptEngine(0) {}
+        : m_pScriptEngine(nullptr) {}
 
-    CCScriptEngineProtocol* m_pScriptEngine;
+    std::atomic<CCScriptEngineProtocol*> m_pScriptEngine;
 };
 
 // Passes a failed condition to the installed script engine, if any.

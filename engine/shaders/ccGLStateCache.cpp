@@ -152,6 +152,12 @@ void ccGLBlendFunc(GLenum sfactor, GLenum dfactor)
 void ccGLBlendResetToCache(void)
 {
     s_gl.blendEquation(GL_FUNC_ADD);
+    // An unknown pair is no blend function; the next ccGLBlendFunc
+    // applies whatever it is given anyway.
+    if (s_eBlendingSource == kUnknownEnum || s_eBlendingDest == kUnknownEnum)
+    {
+        return;
+    }
     SetBlending(s_eBlendingSource, s_eBlendingDest);
 }
 

@@ -40,12 +40,7 @@ CCSpriteFrame* CCAnimationFrame::getSpriteFrame()
 
 void CCAnimationFrame::setSpriteFrame(CCSpriteFrame* pSpriteFrame)
 {
-    if (m_pSpriteFrame != pSpriteFrame)
-    {
-        CC_SAFE_RETAIN(pSpriteFrame);
-        CC_SAFE_RELEASE(m_pSpriteFrame);
-        m_pSpriteFrame = pSpriteFrame;
-    }
+    ccSetRetained(m_pSpriteFrame, pSpriteFrame);
 }
 
 float CCAnimationFrame::getDelayUnits()
@@ -65,12 +60,7 @@ CCDictionary* CCAnimationFrame::getUserInfo()
 
 void CCAnimationFrame::setUserInfo(CCDictionary* pUserInfo)
 {
-    if (m_pUserInfo != pUserInfo)
-    {
-        CC_SAFE_RETAIN(pUserInfo);
-        CC_SAFE_RELEASE(m_pUserInfo);
-        m_pUserInfo = pUserInfo;
-    }
+    ccSetRetained(m_pUserInfo, pUserInfo);
 }
 
 CCObject* CCAnimationFrame::copyWithZone(CCZone* pZone)
@@ -248,12 +238,7 @@ CCArray* CCAnimation::getFrames()
 
 void CCAnimation::setFrames(CCArray* pFrames)
 {
-    if (m_pFrames != pFrames)
-    {
-        CC_SAFE_RETAIN(pFrames);
-        CC_SAFE_RELEASE(m_pFrames);
-        m_pFrames = pFrames;
-    }
+    ccSetRetained(m_pFrames, pFrames);
     // The total must describe the frames actually held, or the player's
     // timing drifts from the list it walks.
     m_fTotalDelayUnits = 0.0f;

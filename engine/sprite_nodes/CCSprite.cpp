@@ -230,9 +230,7 @@ void CCSprite::setTexture(CCTexture2D* texture)
     {
         return;
     }
-    CC_SAFE_RETAIN(texture);
-    CC_SAFE_RELEASE(m_pobTexture);
-    m_pobTexture = texture;
+    ccSetRetained(m_pobTexture, texture);
     updateBlendFunc();
 }
 
@@ -841,22 +839,7 @@ void CCSprite::sortAllChildren()
 
     if (m_pChildren)
     {
-        // Stable insertion sort by z-order, then order of arrival.
-        const int length = static_cast<int>(m_pChildren->data->num);
-        CCNode** x = reinterpret_cast<CCNode**>(m_pChildren->data->arr);
-        for (int i = 1; i < length; i++)
-        {
-            CCNode* tempItem = x[i];
-            int j = i - 1;
-            while (j >= 0 && (tempItem->getZOrder() < x[j]->getZOrder() ||
-                              (tempItem->getZOrder() == x[j]->getZOrder() &&
-                               tempItem->getOrderOfArrival() < x[j]->getOrderOfArrival())))
-            {
-                x[j + 1] = x[j];
-                j = j - 1;
-            }
-            x[j + 1] = tempItem;
-        }
+        sortChildrenInDrawingOrder();
 
         if (m_pobBatchNode)
         {

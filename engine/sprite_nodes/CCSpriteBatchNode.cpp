@@ -1,5 +1,7 @@
 #include "sprite_nodes/CCSpriteBatchNode.h"
 
+#include <algorithm>
+
 #include "ccMacros.h"
 #include "cocoa/CCArray.h"
 #include "kazmath/GL/matrix.h"
@@ -283,22 +285,7 @@ void CCSpriteBatchNode::sortAllChildren()
 
     if (m_pChildren && m_pChildren->count() > 0)
     {
-        // Stable insertion sort by z-order, then order of arrival.
-        const int length = static_cast<int>(m_pChildren->data->num);
-        CCNode** x = reinterpret_cast<CCNode**>(m_pChildren->data->arr);
-        for (int i = 1; i < length; i++)
-        {
-            CCNode* tempItem = x[i];
-            int j = i - 1;
-            while (j >= 0 && (tempItem->getZOrder() < x[j]->getZOrder() ||
-                              (tempItem->getZOrder() == x[j]->getZOrder() &&
-                               tempItem->getOrderOfArrival() < x[j]->getOrderOfArrival())))
-            {
-                x[j + 1] = x[j];
-                j = j - 1;
-            }
-            x[j + 1] = tempItem;
-        }
+        sortChildrenInDrawingOrder();
 
         CCObject* pObject = nullptr;
         CCARRAY_FOREACH(m_pChildren, pObject)
@@ -321,7 +308,13 @@ void CCSpriteBatchNode::sortAllChildren()
 bool CCSpriteBatchNode::increaseAtlasCapacity()
 {
     const unsigned int oldCapacity = m_pobTextureAtlas->getCapacity();
-    const unsigned int quantity = (oldCapacity + 1) * 4 / 3;
+    if (oldCapacity >= CCTextureAtlas::kCCTextureAtlasMaxCapacity)
+    {
+        CCLog("CCSpriteBatchNode: the atlas holds its most quads, %u", oldCapacity);
+        return false;
+    }
+    // The last step is cut short at the atlas's limit rather than refused.
+    const unsigned int quantity = std::min((oldCapacity + 1) * 4 / 3, CCTextureAtlas::kCCTextureAtlasMaxCapacity);
 
     if (!m_pobTextureAtlas->resizeCapacity(quantity))
     {
@@ -714,6 +707,8 @@ void CCSpriteBatchNode::visit(void)
         return;
     }
 
+    // Kept alive until the visit is over, whatever its drawing removes.
+    retain();
     kmGLPushMatrix();
 
     const bool gridActive = gridIsActive(m_pGrid);
@@ -734,6 +729,7 @@ void CCSpriteBatchNode::visit(void)
 
     kmGLPopMatrix();
     setOrderOfArrival(0);
+    release();
 }
 
 void CCSpriteBatchNode::draw(void)

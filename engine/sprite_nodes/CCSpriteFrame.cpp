@@ -174,12 +174,7 @@ CCTexture2D* CCSpriteFrame::getTexture(void)
 
 void CCSpriteFrame::setTexture(CCTexture2D* pobTexture)
 {
-    if (m_pobTexture != pobTexture)
-    {
-        CC_SAFE_RETAIN(pobTexture);
-        CC_SAFE_RELEASE(m_pobTexture);
-        m_pobTexture = pobTexture;
-    }
+    ccSetRetained(m_pobTexture, pobTexture);
 }
 
 CCObject* CCSpriteFrame::copyWithZone(CCZone* pZone)

@@ -2,11 +2,12 @@
 
 #include <cstring>
 
+#include "platform/CCCommon.h"
 #include "script_support/CCScriptSupport.h"
 
 NS_CC_BEGIN
 
-static CCNotificationCenter* s_sharedNotifCenter = 0;
+static CCNotificationCenter* s_sharedNotifCenter = nullptr;
 
 CCNotificationCenter::CCNotificationCenter()
     : m_scriptHandler(0)
@@ -33,13 +34,17 @@ CCNotificationCenter* CCNotificationCenter::sharedNotificationCenter(void)
 void CCNotificationCenter::purgeNotificationCenter(void)
 {
     CCNotificationCenter* pCenter = s_sharedNotifCenter;
-    s_sharedNotifCenter = 0;
+    s_sharedNotifCenter = nullptr;
     CC_SAFE_RELEASE(pCenter);
 }
 
 bool CCNotificationCenter::observerExisted(CCObject* target, const char* name)
 {
-    CCObject* obj = 0;
+    if (!name)
+    {
+        return false;
+    }
+    CCObject* obj = nullptr;
     CCARRAY_FOREACH(m_observers, obj)
     {
         CCNotificationObserver* observer = static_cast<CCNotificationObserver*>(obj);
@@ -53,6 +58,12 @@ bool CCNotificationCenter::observerExisted(CCObject* target, const char* name)
 
 void CCNotificationCenter::addObserver(CCObject* target, SEL_CallFuncO selector, const char* name, CCObject* obj)
 {
+    // A notification without a name can never be posted.
+    if (!name)
+    {
+        CCLog("CCNotificationCenter: an observer without a name is refused");
+        return;
+    }
     if (observerExisted(target, name))
     {
         return;
@@ -65,7 +76,11 @@ void CCNotificationCenter::addObserver(CCObject* target, SEL_CallFuncO selector,
 
 void CCNotificationCenter::removeObserver(CCObject* target, const char* name)
 {
-    CCObject* obj = 0;
+    if (!name)
+    {
+        return;
+    }
+    CCObject* obj = nullptr;
     CCARRAY_FOREACH(m_observers, obj)
     {
         CCNotificationObserver* observer = static_cast<CCNotificationObserver*>(obj);
@@ -81,7 +96,7 @@ int CCNotificationCenter::removeAllObservers(CCObject* target)
 {
     CCArray* toRemove = CCArray::create();
 
-    CCObject* obj = 0;
+    CCObject* obj = nullptr;
     CCARRAY_FOREACH(m_observers, obj)
     {
         CCNotificationObserver* observer = static_cast<CCNotificationObserver*>(obj);
@@ -116,17 +131,23 @@ void CCNotificationCenter::unregisterScriptObserver(void)
 
 void CCNotificationCenter::postNotification(const char* name, CCObject* object)
 {
+    if (!name)
+    {
+        CCLog("CCNotificationCenter: a notification without a name is not posted");
+        return;
+    }
+
     // Walk a snapshot: callbacks may add or remove observers, and the
     // snapshot keeps removed ones alive until the pool drains.
     CCArray* snapshot = CCArray::createWithCapacity(m_observers->count());
     snapshot->addObjectsFromArray(m_observers);
 
-    CCObject* obj = 0;
+    CCObject* obj = nullptr;
     CCARRAY_FOREACH(snapshot, obj)
     {
         CCNotificationObserver* observer = static_cast<CCNotificationObserver*>(obj);
         if (!strcmp(name, observer->getName()) &&
-            (observer->getObject() == object || observer->getObject() == 0 || object == 0))
+            (observer->getObject() == object || observer->getObject() == nullptr || object == nullptr))
         {
             observer->performSelector(object);
         }
@@ -144,7 +165,7 @@ void CCNotificationCenter::postNotification(const char* name, CCObject* object)
 
 void CCNotificationCenter::postNotification(const char* name)
 {
-    postNotification(name, 0);
+    postNotification(name, nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -207,9 +207,7 @@ const CCSize& CCTexture2D::getContentSizeInPixels() { return m_tContentSize; }
 
 void CCTexture2D::setShaderProgram(CCGLProgram* program)
 {
-    CC_SAFE_RETAIN(program);
-    CC_SAFE_RELEASE(m_pShaderProgram);
-    m_pShaderProgram = program;
+    ccSetRetained(m_pShaderProgram, program);
 }
 
 CCSize CCTexture2D::getContentSize()

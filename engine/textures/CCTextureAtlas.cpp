@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "cocoa/CCString.h"
+#include "platform/CCCommon.h"
 #include "shaders/CCGLProgram.h"
 #include "shaders/ccGLStateCache.h"
 #include "support/CCNotificationCenter.h"
@@ -19,6 +21,14 @@ namespace {
 const char* const kEventComeToForeground = "event_come_to_foreground";
 const size_t kQuadSize = sizeof(ccV3F_C4B_T2F_Quad);
 const size_t kIndicesPerQuad = 6;
+
+// Quad indices past the quads or the capacity would write or read outside
+// the buffer: the operation is refused, visibly.
+bool refused(const char* operation, unsigned int index, unsigned int amount)
+{
+    CCLog("CCTextureAtlas: %s at quad %u (%u quads) is out of range; refused", operation, index, amount);
+    return false;
+}
 
 } // namespace
 
@@ -68,9 +78,7 @@ CCTexture2D* CCTextureAtlas::getTexture() { return m_pTexture; }
 
 void CCTextureAtlas::setTexture(CCTexture2D* texture)
 {
-    CC_SAFE_RETAIN(texture);
-    CC_SAFE_RELEASE(m_pTexture);
-    m_pTexture = texture;
+    ccSetRetained(m_pTexture, texture);
 }
 
 ccV3F_C4B_T2F_Quad* CCTextureAtlas::getQuads()
@@ -224,17 +232,24 @@ void CCTextureAtlas::mapBuffers()
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void CCTextureAtlas::updateQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index)
+bool CCTextureAtlas::updateQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index)
 {
-    CCAssert(index < m_uCapacity, "index within the capacity");
+    if (!quad || index >= m_uCapacity)
+    {
+        return refused("updateQuad", index, 1);
+    }
     m_uTotalQuads = std::max(index + 1, m_uTotalQuads);
     m_pQuads[index] = *quad;
     m_bDirty = true;
+    return true;
 }
 
-void CCTextureAtlas::insertQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index)
+bool CCTextureAtlas::insertQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index)
 {
-    CCAssert(index <= m_uTotalQuads && m_uTotalQuads < m_uCapacity, "room for one more quad");
+    if (!quad || index > m_uTotalQuads || m_uTotalQuads >= m_uCapacity)
+    {
+        return refused("insertQuad", index, 1);
+    }
     const unsigned int remaining = m_uTotalQuads - index;
     ++m_uTotalQuads;
     if (remaining > 0)
@@ -243,11 +258,15 @@ void CCTextureAtlas::insertQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index)
     }
     m_pQuads[index] = *quad;
     m_bDirty = true;
+    return true;
 }
 
-void CCTextureAtlas::insertQuads(ccV3F_C4B_T2F_Quad* quads, unsigned int index, unsigned int amount)
+bool CCTextureAtlas::insertQuads(ccV3F_C4B_T2F_Quad* quads, unsigned int index, unsigned int amount)
 {
-    CCAssert(index <= m_uTotalQuads && m_uTotalQuads + amount <= m_uCapacity, "room for the quads");
+    if (!quads || index > m_uTotalQuads || uint64_t(m_uTotalQuads) + amount > m_uCapacity)
+    {
+        return refused("insertQuads", index, amount);
+    }
     const unsigned int remaining = m_uTotalQuads - index;
     m_uTotalQuads += amount;
     if (remaining > 0)
@@ -256,14 +275,18 @@ void CCTextureAtlas::insertQuads(ccV3F_C4B_T2F_Quad* quads, unsigned int index, 
     }
     std::memcpy(&m_pQuads[index], quads, kQuadSize * amount);
     m_bDirty = true;
+    return true;
 }
 
-void CCTextureAtlas::insertQuadFromIndex(unsigned int oldIndex, unsigned int newIndex)
+bool CCTextureAtlas::insertQuadFromIndex(unsigned int oldIndex, unsigned int newIndex)
 {
-    CCAssert(oldIndex < m_uTotalQuads && newIndex < m_uTotalQuads, "indices within the quads");
+    if (oldIndex >= m_uTotalQuads || newIndex >= m_uTotalQuads)
+    {
+        return refused("insertQuadFromIndex", std::max(oldIndex, newIndex), 1);
+    }
     if (oldIndex == newIndex)
     {
-        return;
+        return true;
     }
     const unsigned int howMany = oldIndex > newIndex ? oldIndex - newIndex : newIndex - oldIndex;
     unsigned int dst = oldIndex;
@@ -277,11 +300,15 @@ void CCTextureAtlas::insertQuadFromIndex(unsigned int oldIndex, unsigned int new
     std::memmove(&m_pQuads[dst], &m_pQuads[src], kQuadSize * howMany);
     m_pQuads[newIndex] = saved;
     m_bDirty = true;
+    return true;
 }
 
-void CCTextureAtlas::removeQuadAtIndex(unsigned int index)
+bool CCTextureAtlas::removeQuadAtIndex(unsigned int index)
 {
-    CCAssert(index < m_uTotalQuads, "index within the quads");
+    if (index >= m_uTotalQuads)
+    {
+        return refused("removeQuadAtIndex", index, 1);
+    }
     const unsigned int remaining = m_uTotalQuads - 1 - index;
     if (remaining > 0)
     {
@@ -289,11 +316,15 @@ void CCTextureAtlas::removeQuadAtIndex(unsigned int index)
     }
     --m_uTotalQuads;
     m_bDirty = true;
+    return true;
 }
 
-void CCTextureAtlas::removeQuadsAtIndex(unsigned int index, unsigned int amount)
+bool CCTextureAtlas::removeQuadsAtIndex(unsigned int index, unsigned int amount)
 {
-    CCAssert(index + amount <= m_uTotalQuads, "run within the quads");
+    if (uint64_t(index) + amount > m_uTotalQuads)
+    {
+        return refused("removeQuadsAtIndex", index, amount);
+    }
     m_uTotalQuads -= amount;
     const unsigned int remaining = m_uTotalQuads - index;
     if (remaining > 0)
@@ -301,6 +332,7 @@ void CCTextureAtlas::removeQuadsAtIndex(unsigned int index, unsigned int amount)
         std::memmove(&m_pQuads[index], &m_pQuads[index + amount], kQuadSize * remaining);
     }
     m_bDirty = true;
+    return true;
 }
 
 void CCTextureAtlas::removeAllQuads()
@@ -358,23 +390,30 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity)
     return true;
 }
 
-void CCTextureAtlas::increaseTotalQuadsWith(unsigned int amount)
+bool CCTextureAtlas::increaseTotalQuadsWith(unsigned int amount)
 {
+    if (uint64_t(m_uTotalQuads) + amount > m_uCapacity)
+    {
+        return refused("increaseTotalQuadsWith", m_uTotalQuads, amount);
+    }
     m_uTotalQuads += amount;
+    return true;
 }
 
-void CCTextureAtlas::moveQuadsFromIndex(unsigned int oldIndex, unsigned int amount, unsigned int newIndex)
+bool CCTextureAtlas::moveQuadsFromIndex(unsigned int oldIndex, unsigned int amount, unsigned int newIndex)
 {
-    CCAssert(oldIndex + amount <= m_uTotalQuads && newIndex + amount <= m_uTotalQuads,
-             "runs within the quads");
+    if (uint64_t(oldIndex) + amount > m_uTotalQuads || uint64_t(newIndex) + amount > m_uTotalQuads)
+    {
+        return refused("moveQuadsFromIndex", std::max(oldIndex, newIndex), amount);
+    }
     if (oldIndex == newIndex || amount == 0)
     {
-        return;
+        return true;
     }
     ccV3F_C4B_T2F_Quad* run = static_cast<ccV3F_C4B_T2F_Quad*>(std::malloc(kQuadSize * amount));
     if (!run)
     {
-        return;
+        return false;
     }
     std::memcpy(run, &m_pQuads[oldIndex], kQuadSize * amount);
     if (newIndex < oldIndex)
@@ -388,19 +427,27 @@ void CCTextureAtlas::moveQuadsFromIndex(unsigned int oldIndex, unsigned int amou
     std::memcpy(&m_pQuads[newIndex], run, kQuadSize * amount);
     std::free(run);
     m_bDirty = true;
+    return true;
 }
 
-void CCTextureAtlas::moveQuadsFromIndex(unsigned int index, unsigned int newIndex)
+bool CCTextureAtlas::moveQuadsFromIndex(unsigned int index, unsigned int newIndex)
 {
-    CCAssert(index <= m_uTotalQuads && newIndex + (m_uTotalQuads - index) <= m_uCapacity,
-             "run within the capacity");
+    if (index > m_uTotalQuads || uint64_t(newIndex) + (m_uTotalQuads - index) > m_uCapacity)
+    {
+        return refused("moveQuadsFromIndex", std::max(index, newIndex), m_uTotalQuads - std::min(index, m_uTotalQuads));
+    }
     std::memmove(m_pQuads + newIndex, m_pQuads + index, kQuadSize * (m_uTotalQuads - index));
+    return true;
 }
 
-void CCTextureAtlas::fillWithEmptyQuadsFromIndex(unsigned int index, unsigned int amount)
+bool CCTextureAtlas::fillWithEmptyQuadsFromIndex(unsigned int index, unsigned int amount)
 {
-    CCAssert(index + amount <= m_uCapacity, "run within the capacity");
+    if (uint64_t(index) + amount > m_uCapacity)
+    {
+        return refused("fillWithEmptyQuadsFromIndex", index, amount);
+    }
     std::memset(m_pQuads + index, 0, kQuadSize * amount);
+    return true;
 }
 
 void CCTextureAtlas::drawQuads()
@@ -419,7 +466,11 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start)
     {
         return;
     }
-    CCAssert(start + n <= m_uCapacity, "quads within the capacity");
+    if (uint64_t(start) + n > m_uCapacity)
+    {
+        refused("drawNumberOfQuads", start, n);
+        return;
+    }
     ccGLBindTexture2D(m_pTexture ? m_pTexture->getName() : 0);
 
     if (m_bDirty)

@@ -14,8 +14,7 @@ class CCTexture2D;
 // An array of textured quads sharing one texture, drawn with a single
 // indexed draw call from a vertex buffer, a static index buffer and a
 // vertex-array object. Indices are 16-bit, so an atlas holds at most
-// kCCTextureAtlasMaxCapacity quads. Indices handed to the quad operations
-// are the caller's to keep within the capacity. Main thread only.
+// kCCTextureAtlasMaxCapacity quads. Main thread only.
 class CC_DLL CCTextureAtlas : public CCObject
 {
 public:
@@ -35,22 +34,24 @@ public:
     // cannot be allocated.
     bool initWithTexture(CCTexture2D* texture, unsigned int capacity);
 
-    void updateQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index);
-    void insertQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index);
-    void insertQuads(ccV3F_C4B_T2F_Quad* quads, unsigned int index, unsigned int amount);
-    void insertQuadFromIndex(unsigned int fromIndex, unsigned int newIndex);
-    void removeQuadAtIndex(unsigned int index);
-    void removeQuadsAtIndex(unsigned int index, unsigned int amount);
+    // The quad operations refuse indices past the quads or the capacity:
+    // false, nothing changed, and a log line.
+    bool updateQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index);
+    bool insertQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index);
+    bool insertQuads(ccV3F_C4B_T2F_Quad* quads, unsigned int index, unsigned int amount);
+    bool insertQuadFromIndex(unsigned int fromIndex, unsigned int newIndex);
+    bool removeQuadAtIndex(unsigned int index);
+    bool removeQuadsAtIndex(unsigned int index, unsigned int amount);
     void removeAllQuads();
 
     // False (and nothing changed) above the 16-bit index limit; false with
     // an emptied atlas when allocation fails.
     bool resizeCapacity(unsigned int n);
 
-    void increaseTotalQuadsWith(unsigned int amount);
-    void moveQuadsFromIndex(unsigned int oldIndex, unsigned int amount, unsigned int newIndex);
-    void moveQuadsFromIndex(unsigned int index, unsigned int newIndex);
-    void fillWithEmptyQuadsFromIndex(unsigned int index, unsigned int amount);
+    bool increaseTotalQuadsWith(unsigned int amount);
+    bool moveQuadsFromIndex(unsigned int oldIndex, unsigned int amount, unsigned int newIndex);
+    bool moveQuadsFromIndex(unsigned int index, unsigned int newIndex);
+    bool fillWithEmptyQuadsFromIndex(unsigned int index, unsigned int amount);
 
     void drawNumberOfQuads(unsigned int n);
     void drawNumberOfQuads(unsigned int n, unsigned int start);

@@ -6,6 +6,7 @@
 #include "cocoa/CCSet.h"
 #include "touch_dispatcher/CCTouch.h"
 #include "touch_dispatcher/CCTouchHandler.h"
+#include "platform/CCCommon.h"
 
 NS_CC_BEGIN
 
@@ -20,13 +21,14 @@ bool less(const CCObject* p1, const CCObject* p2)
 } // namespace
 
 CCTouchDispatcher::CCTouchDispatcher()
-    : m_pTargetedHandlers(0)
-    , m_pStandardHandlers(0)
+    : m_pTargetedHandlers(nullptr)
+    , m_pStandardHandlers(nullptr)
     , m_bLocked(false)
+    , m_uDispatchDepth(0)
     , m_bToAdd(false)
     , m_bToRemove(false)
-    , m_pHandlersToAdd(0)
-    , m_pHandlersToRemove(0)
+    , m_pHandlersToAdd(nullptr)
+    , m_pHandlersToRemove(nullptr)
     , m_bToQuit(false)
     , m_bDispatchEvents(false)
 {
@@ -38,13 +40,17 @@ CCTouchDispatcher::CCTouchDispatcher()
 
 CCTouchDispatcher::~CCTouchDispatcher()
 {
+    for (CCTouch* pTouch : m_finishedTouches)
+    {
+        pTouch->release();
+    }
     CC_SAFE_RELEASE(m_pTargetedHandlers);
     CC_SAFE_RELEASE(m_pStandardHandlers);
     CC_SAFE_RELEASE(m_pHandlersToAdd);
     if (m_pHandlersToRemove)
     {
         ccCArrayFree(m_pHandlersToRemove);
-        m_pHandlersToRemove = 0;
+        m_pHandlersToRemove = nullptr;
     }
 }
 
@@ -86,7 +92,7 @@ void CCTouchDispatcher::forceAddHandler(CCTouchHandler* pHandler, CCArray* pArra
 {
     unsigned int u = 0;
 
-    CCObject* pObj = 0;
+    CCObject* pObj = nullptr;
     CCARRAY_FOREACH(pArray, pObj)
     {
         CCTouchHandler* h = (CCTouchHandler*)pObj;
@@ -107,52 +113,36 @@ void CCTouchDispatcher::forceAddHandler(CCTouchHandler* pHandler, CCArray* pArra
 
 void CCTouchDispatcher::addStandardDelegate(CCTouchDelegate* pDelegate, int nPriority)
 {
-    CCTouchHandler* pHandler = CCStandardTouchHandler::handlerWithDelegate(pDelegate, nPriority);
-    if (!pHandler)
-    {
-        return;
-    }
-    if (!m_bLocked)
-    {
-        forceAddHandler(pHandler, m_pStandardHandlers);
-    }
-    else
-    {
-        // A removal asked for in the same dispatch is cancelled instead: the
-        // delegate keeps the registration it has.
-        if (ccCArrayContainsValue(m_pHandlersToRemove, pDelegate))
-        {
-            ccCArrayRemoveValue(m_pHandlersToRemove, pDelegate);
-            return;
-        }
-
-        m_pHandlersToAdd->addObject(pHandler);
-        m_bToAdd = true;
-    }
+    addHandler(CCStandardTouchHandler::handlerWithDelegate(pDelegate, nPriority), m_pStandardHandlers);
 }
 
 void CCTouchDispatcher::addTargetedDelegate(CCTouchDelegate* pDelegate, int nPriority, bool bSwallowsTouches)
 {
-    CCTouchHandler* pHandler = CCTargetedTouchHandler::handlerWithDelegate(pDelegate, nPriority, bSwallowsTouches);
+    addHandler(CCTargetedTouchHandler::handlerWithDelegate(pDelegate, nPriority, bSwallowsTouches),
+               m_pTargetedHandlers);
+}
+
+void CCTouchDispatcher::addHandler(CCTouchHandler* pHandler, CCArray* pArray)
+{
     if (!pHandler)
     {
         return;
     }
     if (!m_bLocked)
     {
-        forceAddHandler(pHandler, m_pTargetedHandlers);
+        forceAddHandler(pHandler, pArray);
+        return;
     }
-    else
+    // A removal asked for in the same dispatch is cancelled instead: the
+    // delegate keeps the registration it has.
+    CCTouchDelegate* pDelegate = pHandler->getDelegate();
+    if (ccCArrayContainsValue(m_pHandlersToRemove, pDelegate))
     {
-        if (ccCArrayContainsValue(m_pHandlersToRemove, pDelegate))
-        {
-            ccCArrayRemoveValue(m_pHandlersToRemove, pDelegate);
-            return;
-        }
-
-        m_pHandlersToAdd->addObject(pHandler);
-        m_bToAdd = true;
+        ccCArrayRemoveValue(m_pHandlersToRemove, pDelegate);
+        return;
     }
+    m_pHandlersToAdd->addObject(pHandler);
+    m_bToAdd = true;
 }
 
 void CCTouchDispatcher::forceRemoveDelegate(CCTouchDelegate* pDelegate)
@@ -172,7 +162,7 @@ void CCTouchDispatcher::forceRemoveDelegate(CCTouchDelegate* pDelegate)
 
 void CCTouchDispatcher::removeDelegate(CCTouchDelegate* pDelegate)
 {
-    if (pDelegate == 0)
+    if (pDelegate == nullptr)
     {
         return;
     }
@@ -226,7 +216,7 @@ CCTouchHandler* CCTouchDispatcher::findHandler(CCTouchDelegate* pDelegate)
 
 CCTouchHandler* CCTouchDispatcher::findHandler(CCArray* pArray, CCTouchDelegate* pDelegate)
 {
-    CCObject* pObj = 0;
+    CCObject* pObj = nullptr;
     CCARRAY_FOREACH(pArray, pObj)
     {
         CCTouchHandler* pHandler = (CCTouchHandler*)pObj;
@@ -235,7 +225,7 @@ CCTouchHandler* CCTouchDispatcher::findHandler(CCArray* pArray, CCTouchDelegate*
             return pHandler;
         }
     }
-    return 0;
+    return nullptr;
 }
 
 void CCTouchDispatcher::rearrangeHandlers(CCArray* pArray)
@@ -259,41 +249,110 @@ void CCTouchDispatcher::setPriority(int nPriority, CCTouchDelegate* pDelegate)
     }
 }
 
-void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int uIndex)
-{
-    CCAssert(uIndex < ccTouchMax, "Invalid index");
+namespace {
 
+// The handlers as they stand when a dispatch starts, each kept alive: a
+// callback may re-sort the lists (setPriority) or end a nested dispatch
+// that applies the waiting removals.
+std::vector<CCTouchHandler*> snapshot(CCArray* pArray)
+{
+    std::vector<CCTouchHandler*> handlers;
+    handlers.reserve(pArray->count());
+    CCObject* pObj = nullptr;
+    CCARRAY_FOREACH(pArray, pObj)
+    {
+        CCTouchHandler* pHandler = static_cast<CCTouchHandler*>(pObj);
+        pHandler->retain();
+        handlers.push_back(pHandler);
+    }
+    return handlers;
+}
+
+void releaseAll(const std::vector<CCTouchHandler*>& handlers)
+{
+    for (CCTouchHandler* pHandler : handlers)
+    {
+        pHandler->release();
+    }
+}
+
+} // namespace
+
+bool CCTouchDispatcher::finishedSince(size_t mark, CCTouch* pTouch) const
+{
+    return std::find(m_finishedTouches.begin() + mark, m_finishedTouches.end(), pTouch) != m_finishedTouches.end();
+}
+
+bool CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int uIndex)
+{
+    if (uIndex >= ccTouchMax || !pTouches)
+    {
+        CCLog("CCTouchDispatcher: no touch event %u; nothing dispatched", uIndex);
+        return false;
+    }
+
+    ++m_uDispatchDepth;
     m_bLocked = true;
 
-    unsigned int uTargetedHandlersCount = m_pTargetedHandlers->count();
-    unsigned int uStandardHandlersCount = m_pStandardHandlers->count();
-    bool bNeedsMutableSet = (uTargetedHandlersCount && uStandardHandlersCount);
+    const int sHelperType = m_sHandlerHelperData[uIndex].m_type;
+    const bool bEnds = sHelperType == CCTOUCHENDED || sHelperType == CCTOUCHCANCELLED;
+    if (bEnds)
+    {
+        for (CCSetIterator it = pTouches->begin(); it != pTouches->end(); ++it)
+        {
+            (*it)->retain();
+            m_finishedTouches.push_back(static_cast<CCTouch*>(*it));
+        }
+    }
+    // Touches listed from here on were ended by a dispatch nested in this one.
+    const size_t nestedMark = m_finishedTouches.size();
+
+    const std::vector<CCTouchHandler*> targeted = snapshot(m_pTargetedHandlers);
+    const std::vector<CCTouchHandler*> standard = snapshot(m_pStandardHandlers);
 
     // Swallowed touches are taken out of a copy so the caller's set is never
     // changed; without both kinds of handler nothing is taken out at all.
-    CCSet* pMutableTouches = (bNeedsMutableSet ? pTouches->mutableCopy() : pTouches);
+    bool bOwnsWorkingSet = !targeted.empty() && !standard.empty();
+    CCSet* pMutableTouches = bOwnsWorkingSet ? pTouches->mutableCopy() : pTouches;
 
-    int sHelperType = m_sHandlerHelperData[uIndex].m_type;
+    // Takes a touch out of what the standard handlers will see.
+    auto dropFromWorkingSet = [&](CCTouch* pTouch) {
+        if (standard.empty())
+        {
+            return;
+        }
+        if (!bOwnsWorkingSet)
+        {
+            pMutableTouches = pTouches->mutableCopy();
+            bOwnsWorkingSet = true;
+        }
+        pMutableTouches->removeObject(pTouch);
+    };
 
-    if (uTargetedHandlersCount > 0)
+    if (!targeted.empty())
     {
         for (CCSetIterator setIter = pTouches->begin(); setIter != pTouches->end(); ++setIter)
         {
             CCTouch* pTouch = (CCTouch*)(*setIter);
 
-            CCObject* pObj = 0;
-            CCARRAY_FOREACH(m_pTargetedHandlers, pObj)
+            for (CCTouchHandler* pBase : targeted)
             {
-                CCTargetedTouchHandler* pHandler = (CCTargetedTouchHandler*)(pObj);
-                if (!pHandler)
-                {
-                    break;
-                }
-
+                CCTargetedTouchHandler* pHandler = static_cast<CCTargetedTouchHandler*>(pBase);
                 bool bClaimed = false;
                 if (uIndex == CCTOUCHBEGAN)
                 {
                     bClaimed = pHandler->getDelegate()->ccTouchBegan(pTouch, pEvent);
+                    if (finishedSince(nestedMark, pTouch))
+                    {
+                        // Cancelled while its began ran: the claimant is told
+                        // at once and nobody keeps the touch.
+                        if (bClaimed)
+                        {
+                            pHandler->getDelegate()->ccTouchCancelled(pTouch, pEvent);
+                        }
+                        dropFromWorkingSet(pTouch);
+                        break;
+                    }
                     if (bClaimed)
                     {
                         pHandler->getClaimedTouches()->addObject(pTouch);
@@ -321,7 +380,7 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
 
                 if (bClaimed && pHandler->isSwallowsTouches())
                 {
-                    if (bNeedsMutableSet)
+                    if (bOwnsWorkingSet)
                     {
                         pMutableTouches->removeObject(pTouch);
                     }
@@ -331,41 +390,66 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
         }
     }
 
-    if (uStandardHandlersCount > 0 && pMutableTouches->count() > 0)
+    for (CCTouchHandler* pHandler : standard)
     {
-        CCObject* pObj = 0;
-        CCARRAY_FOREACH(m_pStandardHandlers, pObj)
+        // A nested dispatch may have ended some of these touches meanwhile.
+        if (!bEnds)
         {
-            CCStandardTouchHandler* pHandler = (CCStandardTouchHandler*)(pObj);
-            if (!pHandler)
+            std::vector<CCTouch*> gone;
+            for (CCSetIterator it = pMutableTouches->begin(); it != pMutableTouches->end(); ++it)
             {
-                break;
+                if (finishedSince(nestedMark, static_cast<CCTouch*>(*it)))
+                {
+                    gone.push_back(static_cast<CCTouch*>(*it));
+                }
             }
+            for (CCTouch* pTouch : gone)
+            {
+                dropFromWorkingSet(pTouch);
+            }
+        }
+        if (pMutableTouches->count() == 0)
+        {
+            break;
+        }
 
-            switch (sHelperType)
-            {
-            case CCTOUCHBEGAN:
-                pHandler->getDelegate()->ccTouchesBegan(pMutableTouches, pEvent);
-                break;
-            case CCTOUCHMOVED:
-                pHandler->getDelegate()->ccTouchesMoved(pMutableTouches, pEvent);
-                break;
-            case CCTOUCHENDED:
-                pHandler->getDelegate()->ccTouchesEnded(pMutableTouches, pEvent);
-                break;
-            case CCTOUCHCANCELLED:
-                pHandler->getDelegate()->ccTouchesCancelled(pMutableTouches, pEvent);
-                break;
-            }
+        switch (sHelperType)
+        {
+        case CCTOUCHBEGAN:
+            pHandler->getDelegate()->ccTouchesBegan(pMutableTouches, pEvent);
+            break;
+        case CCTOUCHMOVED:
+            pHandler->getDelegate()->ccTouchesMoved(pMutableTouches, pEvent);
+            break;
+        case CCTOUCHENDED:
+            pHandler->getDelegate()->ccTouchesEnded(pMutableTouches, pEvent);
+            break;
+        case CCTOUCHCANCELLED:
+            pHandler->getDelegate()->ccTouchesCancelled(pMutableTouches, pEvent);
+            break;
         }
     }
 
-    if (bNeedsMutableSet)
+    if (bOwnsWorkingSet)
     {
         pMutableTouches->release();
     }
+    releaseAll(targeted);
+    releaseAll(standard);
 
-    m_bLocked = false;
+    --m_uDispatchDepth;
+    m_bLocked = m_uDispatchDepth > 0;
+    if (m_bLocked)
+    {
+        // The outermost dispatch applies the waiting changes.
+        return true;
+    }
+
+    for (CCTouch* pTouch : m_finishedTouches)
+    {
+        pTouch->release();
+    }
+    m_finishedTouches.clear();
 
     if (m_bToRemove)
     {
@@ -380,7 +464,7 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
     if (m_bToAdd)
     {
         m_bToAdd = false;
-        CCObject* pObj = 0;
+        CCObject* pObj = nullptr;
         CCARRAY_FOREACH(m_pHandlersToAdd, pObj)
         {
             CCTouchHandler* pHandler = (CCTouchHandler*)pObj;
@@ -389,7 +473,7 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
                 break;
             }
 
-            if (dynamic_cast<CCTargetedTouchHandler*>(pHandler) != 0)
+            if (dynamic_cast<CCTargetedTouchHandler*>(pHandler) != nullptr)
             {
                 forceAddHandler(pHandler, m_pTargetedHandlers);
             }
@@ -406,6 +490,7 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
         m_bToQuit = false;
         forceRemoveAllDelegates();
     }
+    return true;
 }
 
 void CCTouchDispatcher::touchesBegan(CCSet* touches, CCEvent* pEvent)

@@ -1,6 +1,9 @@
 #ifndef CC_TOUCH_DISPATCHER_H
 #define CC_TOUCH_DISPATCHER_H
 
+#include <cstddef>
+#include <vector>
+
 #include "cocoa/CCObject.h"
 #include "support/data_support/ccCArray.h"
 #include "touch_dispatcher/CCTouchDelegateProtocol.h"
@@ -10,6 +13,7 @@ NS_CC_BEGIN
 class CCArray;
 class CCSet;
 class CCEvent;
+class CCTouch;
 class CCTouchHandler;
 
 // Event numbers of a dispatch.
@@ -48,10 +52,15 @@ public:
     void removeAllDelegates(void);
 
     // Changes a registered delegate's priority and re-sorts at once; a
-    // delegate without a registration is left alone.
+    // delegate without a registration is left alone. A dispatch under way
+    // keeps the order it started with.
     void setPriority(int nPriority, CCTouchDelegate* pDelegate);
 
-    void touches(CCSet* pTouches, CCEvent* pEvent, unsigned int uIndex);
+    // Dispatches may nest (a handler that opens a modal dialog cancels the
+    // open touch from inside its own callback); registration changes wait
+    // for the outermost one. An event number outside 0..3 dispatches
+    // nothing and returns false.
+    bool touches(CCSet* pTouches, CCEvent* pEvent, unsigned int uIndex);
 
     virtual void touchesBegan(CCSet* touches, CCEvent* pEvent);
     virtual void touchesMoved(CCSet* touches, CCEvent* pEvent);
@@ -64,15 +73,21 @@ public:
 protected:
     void forceRemoveDelegate(CCTouchDelegate* pDelegate);
     void forceAddHandler(CCTouchHandler* pHandler, CCArray* pArray);
+    // Registers at once, or after the dispatch under way.
+    void addHandler(CCTouchHandler* pHandler, CCArray* pArray);
     void forceRemoveAllDelegates(void);
     void rearrangeHandlers(CCArray* pArray);
     CCTouchHandler* findHandler(CCArray* pArray, CCTouchDelegate* pDelegate);
+    // Whether a dispatch ended the touch after position mark of the list.
+    bool finishedSince(size_t mark, CCTouch* pTouch) const;
 
 protected:
     CCArray* m_pTargetedHandlers;
     CCArray* m_pStandardHandlers;
 
+    // A dispatch is running; m_uDispatchDepth counts the nested ones.
     bool m_bLocked;
+    unsigned int m_uDispatchDepth;
     bool m_bToAdd;
     bool m_bToRemove;
     CCArray* m_pHandlersToAdd;
@@ -87,6 +102,10 @@ protected:
         int m_type;
     };
     ccTouchHandlerHelperData m_sHandlerHelperData[ccTouchMax];
+
+    // Touches ended or cancelled since the outermost dispatch began: a
+    // nested cancel must not leave the touch claimed by an outer began.
+    std::vector<CCTouch*> m_finishedTouches;
 
 private:
     CCTouchDispatcher(const CCTouchDispatcher&);

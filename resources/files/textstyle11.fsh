@@ -1,7 +1,9 @@
 // Hollow text: only the rim of each stroke, about one pixel wide, where the
 // glyph's coverage falls off within its 3 x 3 neighbourhood in the
 // 1024 x 1024 atlas page. The page keeps three empty texels around each
-// glyph, so neighbouring glyphs never bleed in.
+// glyph, so neighbouring glyphs never bleed in. The output is
+// premultiplied, as the canvas pictures hold it: blend with
+// (ONE, ONE_MINUS_SRC_ALPHA).
 #ifdef GL_ES
 precision lowp float;
 #endif
@@ -24,5 +26,5 @@ void main()
             inner = min(inner, texture2D(CC_Texture0, v_texCoord + offset).a);
         }
     }
-    gl_FragColor = vec4(u_color.rgb, u_color.a * coverage * (1.0 - inner));
+    gl_FragColor = vec4(u_color.rgb * u_color.a, u_color.a) * (coverage * (1.0 - inner));
 }

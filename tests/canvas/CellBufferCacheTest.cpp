@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -49,6 +52,14 @@ TEST_F(CellBufferCacheTest, UntouchedCellIsZeroAndPaintingGivesItContent) {
     EXPECT_EQ(4, cache.GetCellMaxStroke(5, -3));
     tile[0] = 200;
     std::vector<unsigned char> copy(CELL_BYTES);
+    // A buffer being painted is not copied: its stored row is read (it has
+    // none yet); once the stroke ends the buffer is copied.
+    EXPECT_EQ(-1, cache.GetCellBuffer(5, -3, 4, copy.data()));
+    {
+        CCellBufferCache::WriteScope writing(&cache);
+        EXPECT_EQ(-2, cache.GetCellBuffer(5, -3, 4, copy.data()));
+    }
+    cache.EndPainting();
     ASSERT_EQ(0, cache.GetCellBuffer(5, -3, 4, copy.data()));
     EXPECT_EQ(200, copy[0]);
     unsigned pixel = 0;
@@ -66,7 +77,10 @@ TEST_F(CellBufferCacheTest, StrokePaintsOverTheCellsLatestRow) {
     // While painting, the refresh reads without keeping buffers.
     Save(*m_db, 1, 7, 7);
     ASSERT_EQ(0, m_db->WaitFinfishSaving());
-    cache.RemoveCache(true, 1);
+    EXPECT_EQ(-1, cache.RemoveCache(true, 1));  // the stroke's buffers stay while it paints
+    EXPECT_EQ(tile, STVD_GetTileMemory(&cache, 2, 2, 1));
+    cache.EndPainting();
+    ASSERT_EQ(0, cache.RemoveCache(true, 1));
     cache.SetCacheForPainting(2);
     std::vector<unsigned char> copy(CELL_BYTES);
     ASSERT_EQ(0, cache.GetCellBuffer(7, 7, 1, copy.data()));
@@ -111,6 +125,8 @@ TEST_F(CellBufferCacheTest, RedoShowsContentOfACellReadWhileEmpty) {
     unsigned char* tile = STVD_GetTileMemory(&cache, 6, 6, 0);
     memset(tile, 9, CELL_BYTES);
     Save(*m_db, 3, 6, 6);  // what the layer queues for the stroke
+    EXPECT_EQ(-1, cache.SetCache(2));  // not while the stroke may still write
+    cache.EndPainting();
     ASSERT_EQ(0, cache.SetCache(2));
     EXPECT_EQ(kEmpty, Read(cache, 6, 6));
     EXPECT_EQ(-1, cache.GetCellMaxStroke(6, 6));
@@ -177,4 +193,81 @@ TEST_F(CellBufferCacheTest, RefreshReadsWhileTheMainThreadMovesTheCache) {
     stop = true;
     refresh.join();
     EXPECT_EQ(0, bad.load());
+}
+
+// A cell whose stored row cannot be read is not handed out as empty content:
+// the read is reported, and the stand-in buffer is neither kept nor marked.
+TEST_F(CellBufferCacheTest, UnreadableCellIsReportedNotTakenForEmpty) {
+    {
+        storetest::RawDb raw(m_path);
+        ASSERT_EQ(SQLITE_OK, raw.Exec("INSERT INTO StrokesDataInfo VALUES(1, 2, 2, 1, x'0102')"));
+    }
+    CCellBufferCache cache(m_db.get(), 1, 1, 256, 0, 0);
+    cache.SetCacheForPainting(2);
+    EXPECT_FALSE(cache.TakeReadFailure());
+    unsigned char* tile = STVD_GetTileMemory(&cache, 2, 2, 0);
+    ASSERT_NE(nullptr, tile);
+    EXPECT_TRUE(cache.TakeReadFailure());
+    EXPECT_FALSE(cache.TakeReadFailure());
+    EXPECT_EQ(1, cache.GetCellMaxStroke(2, 2));  // still the damaged row's cell, not painted
+    EXPECT_EQ(0u, cache.GetBufferCount());
+    cache.EndPainting();
+
+    // A painted cell reverted to its state before the stroke.
+    cache.SetCacheForPainting(2);
+    STVD_GetTileMemory(&cache, 4, 4, 0)[0] = 1;
+    EXPECT_EQ(2, cache.GetCellMaxStroke(4, 4));
+    cache.RevertPaintedCell(4, 4, false);
+    EXPECT_EQ(-1, cache.GetCellMaxStroke(4, 4));
+    EXPECT_EQ(kEmpty, Read(cache, 4, 4));
+}
+
+// Pixel and cell addresses hold over the whole int range, and a cell's
+// buffer is never replaced (and freed) under its holders.
+TEST_F(CellBufferCacheTest, EdgeAddressesAndBufferReplacement) {
+    CCellBufferCache cache(m_db.get(), 1, 1, 256, 0, 0);
+    const int minCol = INT_MIN / 64;
+    cache.SetCacheForPainting(1);
+    unsigned char* tile = STVD_GetTileMemory(&cache, minCol, 0, 0);
+    memcpy(tile, "\x11\x22\x33\x44", 4);
+    unsigned pixel = 0;
+    ASSERT_EQ(0, cache.GetPixelValue(INT_MIN, 0, 1, pixel));
+    EXPECT_EQ(0x44332211u, pixel);
+
+    std::unique_ptr<unsigned char[]> other(new unsigned char[CELL_BYTES]());
+    EXPECT_EQ(-1, cache.AddCellBufferToCache(minCol, 0, other.get()));
+    EXPECT_EQ(tile, STVD_GetTileMemory(&cache, minCol, 0, 1));
+    ASSERT_EQ(0, cache.AddCellBufferToCache(9, 9, other.release()));
+}
+
+// The refresh thread copies cells while the main thread paints them: a copy
+// never sees a cell half written (the painter writes without the mutex).
+TEST_F(CellBufferCacheTest, RefreshCopiesNeverOverlapAStrokesWrites) {
+    const std::vector<unsigned char> first(CELL_BYTES, 1);
+    ASSERT_EQ(0, m_db->SaveCellInfo(first.data(), 0, 0, 1, 1));
+    CCellBufferCache cache(m_db.get(), 1, 1, 256, 0, 0);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> cancel{false};
+    std::atomic<int> copies{0};
+    std::atomic<int> torn{0};
+    std::thread refresh([&] {
+        std::vector<unsigned char> cell(CELL_BYTES);
+        while (!stop) {
+            if (cache.GetCellBuffer(0, 0, 1, cell.data(), &cancel) != 0) continue;
+            ++copies;
+            if (std::count(cell.begin(), cell.end(), cell[0]) != CELL_BYTES) ++torn;
+        }
+    });
+    for (int stroke = 2; stroke < 300 || copies < 100; ++stroke) {
+        cache.SetCacheForPainting(stroke);
+        unsigned char* tile = STVD_GetTileMemory(&cache, 0, 0, 0);
+        for (int pass = 0; pass < 4; ++pass) {
+            memset(tile, (stroke + pass) % 200 + 2, CELL_BYTES);
+            ASSERT_EQ(0, m_db->SaveCellInfo(tile, 0, 0, stroke, 1));  // what a stroke queues after each point
+        }
+        cache.EndPainting();
+    }
+    stop = true;
+    refresh.join();
+    EXPECT_EQ(0, torn.load());
 }

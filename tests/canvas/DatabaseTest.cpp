@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -136,7 +137,8 @@ TEST_F(CellHistoryTest, CellContentAtPositions) {
     EXPECT_EQ((std::vector<int>{2, 2, 2, 2}), (std::vector<int>{minX, minY, maxX, maxY}));
 }
 
-TEST_F(CellHistoryTest, DamagedRowsCountAsMissingCells) {
+// A damaged row is content that cannot be read, never an empty cell.
+TEST_F(CellHistoryTest, DamagedRowsAreReadErrors) {
     RawDb raw(m_path);
     ASSERT_EQ(SQLITE_OK, raw.Exec("INSERT INTO StrokesDataInfo VALUES(7, 2, 2, 1, x'0102030405')"));
     ASSERT_EQ(SQLITE_OK, raw.Exec("INSERT INTO StrokesDataInfo VALUES(8, 6, 6, 1, NULL)"));
@@ -144,8 +146,9 @@ TEST_F(CellHistoryTest, DamagedRowsCountAsMissingCells) {
     EXPECT_EQ(-1, m_db->GetCellInfoDirect(dst.data(), 2, 2, 7));
     EXPECT_EQ(-1, m_db->GetCellInfoDirect(nullptr, 2, 2, 7));
     EXPECT_EQ(-1, m_db->GetCellInfoDirect(dst.data(), 6, 6, 8));
-    EXPECT_EQ(-1, m_db->GetCellInfo(dst.data(), 6, 6, 8, 1, nullptr));
-    EXPECT_EQ(-1, m_db->GetCellInfo(dst.data(), 2, 2, 7, 1, nullptr));
+    EXPECT_EQ(-2, m_db->GetCellInfo(dst.data(), 6, 6, 8, 1, nullptr));
+    EXPECT_EQ(-2, m_db->GetCellInfo(dst.data(), 2, 2, 7, 1, nullptr));
+    EXPECT_EQ(-2, m_db->GetCellInfo(nullptr, 2, 2, 7, 1, nullptr));
     EXPECT_EQ(std::vector<unsigned char>(CELL_BYTES, 0xAB), dst);
 }
 
@@ -270,6 +273,38 @@ TEST(CDatabaseTest, PasteWritesTheCellsTheImageCovers) {
 
     EXPECT_EQ(-1, db.PasteImageDataToLayer(0, 0, 1, nullptr, 64, 64, 3));
     EXPECT_EQ(-1, db.PasteImageDataToLayer(0, 0, 1, half.data(), 0, 64, 3));
+}
+
+// A damaged cell under the image is not pasted over as if it were empty, and
+// an image reaching the end of the int range lands in the right cells.
+TEST(CDatabaseTest, PasteRefusesUnreadableCellsAndReachesTheIntEdge) {
+    std::string path = NewDocPath("paste-edges");
+    CDatabase db(path.c_str(), 8000);
+    ASSERT_TRUE(db.IsOpen());
+    {
+        RawDb raw(path);
+        ASSERT_EQ(SQLITE_OK, raw.Exec("INSERT INTO StrokesDataInfo VALUES(1, 1, 0, 1, x'0102')"));
+    }
+    std::vector<unsigned char> red(100 * 4, 0);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+    EXPECT_EQ(-1, db.PasteImageDataToLayer(0, 0, 1, red.data(), 100, 1, 2));
+    ASSERT_EQ(0, db.WaitFinfishSaving());
+    RawDb raw(path);
+    EXPECT_EQ(0, raw.Int("SELECT COUNT(*) FROM StrokesDataInfo WHERE StrokeID = 2"));
+
+    const int x = INT_MAX - 9;  // columns INT_MAX - 9 .. INT_MAX + 90: 10, 64 and 26 of them in three cells
+    ASSERT_EQ(0, db.PasteImageDataToLayer(x, 0, 2, red.data(), 100, 1, 3));
+    ASSERT_EQ(0, db.WaitFinfishSaving());
+    const int firstCol = x / 64;
+    CELL_STROKE_MAP map;
+    ASSERT_EQ(0, db.GetMaxStrokesInfo(3, map, 2));
+    EXPECT_TRUE(SameMap(MapOf({{{firstCol, 0}, 3}, {{firstCol + 1, 0}, 3}, {{firstCol + 2, 0}, 3}}), map));
+    std::vector<unsigned char> cell(CELL_BYTES);
+    ASSERT_EQ(0, db.GetCellInfo(cell.data(), firstCol + 2, 0, 3, 2, nullptr));
+    int painted = 0;
+    for (int j = 0; j < 64; ++j) painted += cell[j * 4 + 3] == 255;
+    EXPECT_EQ(26, painted);
+    EXPECT_EQ(255, cell[25 * 4]);
 }
 
 TEST(CDatabaseTest, CopyLayerCopiesTheCurrentPictureAsTheNextStroke) {
@@ -404,7 +439,7 @@ TEST(CDatabaseTest, FilesThatCannotBeOpenedGiveAnError) {
         EXPECT_FALSE(db.GetOpenError().empty()) << path;
         CELL_STROKE_MAP map;
         EXPECT_EQ(-1, db.GetMaxStrokesInfo(1, map, 1));
-        EXPECT_EQ(-1, db.GetCellInfo(nullptr, 0, 0, 1, 1, nullptr));
+        EXPECT_EQ(-2, db.GetCellInfo(nullptr, 0, 0, 1, 1, nullptr));
         EXPECT_EQ(0, db.WaitFinfishSaving());
     }
 }

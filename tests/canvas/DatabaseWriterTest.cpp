@@ -101,6 +101,47 @@ TEST(CDatabaseWriterTest, RefusedRowsAreKeptReportedAndRetried) {
     EXPECT_EQ(1, raw.Int("SELECT COUNT(*) FROM EventDataInfo"));
 }
 
+// Readers that wait for the writer give up while it cannot write; the rows it
+// still holds are content for them all the same, never empty cells.
+TEST(CDatabaseWriterTest, RowsOfAStuckWriterCountForTheCellReaders) {
+    std::string path = NewDocPath("stuck");
+    CDatabase db(path.c_str(), 8000);
+    ASSERT_TRUE(db.IsOpen());
+    Save(db, 1, 0, 0);
+    Save(db, 2, 3, 1);
+    ASSERT_EQ(0, db.WaitFinfishSaving());
+    RawDb raw(path);
+    ASSERT_EQ(SQLITE_OK, raw.Exec("CREATE TRIGGER refuse BEFORE INSERT ON StrokesDataInfo "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    Save(db, 3, 5, 4);
+    Save(db, 4, 0, 0);
+    Save(db, 5, 7, 2, 2);  // another layer
+    ASSERT_EQ(-1, db.WaitFinfishSaving());
+
+    CELL_STROKE_MAP map;
+    ASSERT_EQ(0, db.GetMaxStrokesInfo(10, map, 1));
+    ASSERT_EQ(3u, map.size());
+    EXPECT_EQ(4, map[(STROKE_POSXY{0, 0})]);
+    EXPECT_EQ(3, map[(STROKE_POSXY{5, 4})]);
+    EXPECT_EQ(4, db.GetMaxStroke(1));
+    EXPECT_EQ(5, db.GetMaxStroke(-1));
+    int minX, minY, maxX, maxY;
+    ASSERT_EQ(0, db.GetBoundRect(minX, minY, maxX, maxY, 1, -1));
+    EXPECT_EQ((std::vector<int>{0, 0, 5, 4}), (std::vector<int>{minX, minY, maxX, maxY}));
+
+    CELL_STROKE_MAP at2, forward, back;
+    ASSERT_EQ(0, db.GetMaxStrokesInfo(2, at2, 1));
+    ASSERT_EQ(0, db.GetStrokesInfoFrom(2, &at2, 4, &forward, 1));
+    EXPECT_EQ(4, forward[(STROKE_POSXY{0, 0})]);
+    EXPECT_EQ(3, forward[(STROKE_POSXY{5, 4})]);
+    ASSERT_EQ(0, db.GetStrokesInfoFrom(4, &forward, 3, &back, 1));
+    EXPECT_EQ(1, back[(STROKE_POSXY{0, 0})]);
+    EXPECT_EQ(3u, back.size());
+
+    ASSERT_EQ(SQLITE_OK, raw.Exec("DROP TRIGGER refuse;"));
+    ASSERT_TRUE(Drained(db));
+}
+
 TEST(CDatabaseWriterTest, ClosingOverARefusingFileReportsTheLoss) {
     std::string path = NewDocPath("lost");
     CDatabase db(path.c_str(), 8000);

@@ -104,6 +104,115 @@ TEST_F(DisplayTextureTest, StartsTransparentClearsAndReadsBackBottomUp)
     EXPECT_EQ(-1, picture.GetPixelData(part.data(), &rect));
 }
 
+// Read-back of a rectangle that is not wholly inside the picture would leave
+// part of the buffer unwritten and still say success; the caller's pack
+// alignment is put back after every read.
+TEST_F(DisplayTextureTest, ReadBackOutsideThePictureFailsAndPackingIsRestored)
+{
+    CDisplayTexture picture(8, 4);
+    picture.ClearFBO(10, 20, 30, 40);
+    glPixelStorei(GL_PACK_ALIGNMENT, 8);
+    const struct {
+        int x, y, width, height;
+    } outside[] = {{-1, 0, 2, 2}, {0, -1, 2, 2}, {7, 0, 2, 1}, {0, 3, 1, 2}, {8, 0, 1, 1}, {0, 0, 9, 4},
+                   {2147483647, 0, 1, 1}, {0, 1, 1, 2147483647}};
+    for (const auto& o : outside)
+    {
+        std::vector<unsigned char> buffer(64, 9);
+        STV_RECT rect;
+        rect.x = o.x;
+        rect.y = o.y;
+        rect.width = o.width;
+        rect.height = o.height;
+        EXPECT_EQ(-1, picture.GetPixelData(buffer.data(), &rect)) << o.x << "," << o.y << " " << o.width << "x" << o.height;
+        EXPECT_EQ(std::vector<unsigned char>(64, 9), buffer);
+    }
+    // Rows of an odd width come back packed, whatever the caller's alignment.
+    std::vector<unsigned char> rows(3 * 2 * 4 + 4, 9);
+    STV_RECT rect;
+    rect.x = 5;
+    rect.y = 2;
+    rect.width = 3;
+    rect.height = 2;
+    EXPECT_EQ(0, picture.GetPixelData(rows.data(), &rect));
+    EXPECT_EQ(40, rows[12 + 3]);
+    EXPECT_EQ(9, rows[24]);
+    GLint alignment = 0;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(8, alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+}
+
+// A caller blending colour and alpha apart gets both pairs of factors back.
+TEST_F(DisplayTextureTest, SeparateBlendFactorsOfTheCallerAreRestored)
+{
+    CDisplayTexture target(16, 16);
+    CDisplayTexture source(16, 16);
+    std::vector<unsigned char> pixels = solid(4, 4, rgba(255, 0, 0, 255));
+    CTexture2D cell(pixels.data(), 4, 4);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(0, target.UpdateTextureToFBOInRect(&cell, 0, 0, 4, 4, 1, 1, true));
+    EXPECT_EQ(0, target.UpdateTextureToFBOInRect(&source, 0, 0, 4, 4, 1, 1, true, nullptr));
+    target.Draw(0, 0, 4, 4, 0, 1, 0, 1, nullptr);
+    cell.Draw(0, 0, 4, 4, 0, 1, 0, 1);
+    GLint factors[4] = {};
+    glGetIntegerv(GL_BLEND_SRC_RGB, &factors[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &factors[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &factors[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &factors[3]);
+    EXPECT_EQ(GL_SRC_ALPHA, factors[0]);
+    EXPECT_EQ(GL_ONE_MINUS_SRC_ALPHA, factors[1]);
+    EXPECT_EQ(GL_ONE, factors[2]);
+    EXPECT_EQ(GL_ONE_MINUS_SRC_ALPHA, factors[3]);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    glDisable(GL_BLEND);
+}
+
+// Textures draw through their canvas's opacity filter; when that canvas is
+// freed first they keep the filter alive instead of pointing at freed memory.
+TEST_F(DisplayTextureTest, TexturesOutliveTheCanvasWhoseFilterTheyUse)
+{
+    CLKContextInfo* registry = CLKContextInfo::GetCLKContextInfo();
+    registry->SetCurrentContext(&other);
+    std::vector<unsigned char> pixels = solid(4, 4, rgba(255, 0, 0, 255));
+    CTexture2D cell(pixels.data(), 4, 4);
+    CDisplayTexture picture(8, 8);
+    CDisplayTexture source(8, 8);
+    source.ClearFBO(0, 0, 255, 255);
+    registry->FreeAll(&other);
+
+    cell.SetImageFilter(nullptr, 0.5f);
+    EXPECT_EQ(0, picture.UpdateTextureToFBOInRect(&cell, 0, 0, 4, 4, 1, 1, false));
+    const uint32_t red = at(picture, 0, 7);
+    EXPECT_NEAR(128, int(red >> 24), 1);
+    EXPECT_NEAR(128, int(red & 255), 1);
+
+    source.SetImageFilter(nullptr, 1.0f);
+    EXPECT_EQ(0, picture.UpdateTextureToFBOInRect(&source, 4, 4, 4, 4, 1, 1, true, nullptr));
+    EXPECT_EQ(rgba(0, 0, 255, 255), at(picture, 4, 0));
+}
+
+// Made while no canvas is current, a texture still draws (through a filter
+// of its own) and leaves nothing in the registry; there is no scratch
+// picture without a canvas to own it.
+TEST_F(DisplayTextureTest, WithoutACanvasTexturesDrawAndNothingIsRegistered)
+{
+    CLKContextInfo* registry = CLKContextInfo::GetCLKContextInfo();
+    registry->SetCurrentContext(nullptr);
+    const int before = registry->GetObjectCount();
+    {
+        std::vector<unsigned char> pixels = solid(4, 4, rgba(0, 255, 0, 255));
+        CTexture2D cell(pixels.data(), 4, 4);
+        CDisplayTexture picture(4, 4);
+        EXPECT_EQ(nullptr, CDisplayTexture::GetTempFBOTexture());
+        EXPECT_EQ(0, picture.UpdateTextureToFBOInRect(&cell, 0, 0, 4, 4, 1, 1, false));
+        EXPECT_EQ(rgba(0, 255, 0, 255), at(picture, 1, 1));
+    }
+    EXPECT_EQ(before, registry->GetObjectCount());
+    registry->SetCurrentContext(this);
+}
+
 TEST_F(DisplayTextureTest, CellLandsAtTheTopAndBlendsOnlyWhenAsked)
 {
     const int size = 64;

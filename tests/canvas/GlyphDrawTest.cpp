@@ -4,19 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFonts.h"
+
 #include <cmath>
 #include <vector>
 
+#include "CLKContextInfo.h"
 #include "FTFace.h"
 #include FT_OUTLINE_H
 #include "FTOutlineGlyph.h"
 #include "FTPolygonGlyph.h"
+#include "FTTextureFont.h"
 #include "FTTextureGlyph.h"
 #include "GLContext.h"
 #include "GlyphDraw.h"
 #include "TextRenderContext.h"
 #include "TextStylePrograms.h"
+#include "cocoa/CCDictionary.h"
+#include "cocoa/CCString.h"
 #include "draw_nodes/CCDrawingPrimitives.h"
+#include "platform/CCFileUtils.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
 #include "shaders/CCGLProgram.h"
@@ -28,7 +35,7 @@ using velmora::test::rgba;
 
 namespace {
 
-const char* kFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+const velmora::test::FontFile kFont{"Liberation Sans"};
 
 class GlyphDrawTest : public ::testing::Test
 {
@@ -38,6 +45,8 @@ protected:
         ASSERT_TRUE(gl.valid());
         ccGLInvalidateStateCache();
         ccGLBindVAO(0);
+        // The text-style programs belong to a canvas: the fixture stands in.
+        CLKContextInfo::GetCLKContextInfo()->SetCurrentContext(this);
         kmMat4 projection;
         kmMat4OrthographicProjection(&projection, 0, kSize, 0, kSize, -1024, 1024);
         kmGLMatrixMode(KM_GL_PROJECTION);
@@ -52,7 +61,7 @@ protected:
     void TearDown() override
     {
         for (GLuint page : pages) glDeleteTextures(1, &page);
-        FreeTextStylePrograms();
+        CLKContextInfo::GetCLKContextInfo()->FreeAll(this);
         ccDrawFree();
         CCShaderCache::purgeSharedShaderCache();
         ccGLInvalidateStateCache();
@@ -135,7 +144,8 @@ TEST_F(GlyphDrawTest, TextureQuadIsTransformedColouredAndBounded)
     glGetUniformfv(program->getProgram(), program->getUniformLocationForName("u_color"), sent);
     EXPECT_FLOAT_EQ(sent[2], 1.0f);
     EXPECT_FLOAT_EQ(sent[3], 128.0f / 255.0f);
-    EXPECT_EQ(gl.pixel(18, 28), rgba(0, 0, 255, 128));
+    // Premultiplied, as every canvas picture holds colour.
+    EXPECT_EQ(gl.pixel(18, 28), rgba(0, 0, 128, 128));
     EXPECT_EQ(gl.pixel(8, 28), rgba(0, 0, 0, 0));
 
     // A later quad widens the bounds.
@@ -328,6 +338,108 @@ TEST_F(GlyphDrawTest, PolygonGlyphFillsAndOutlineGlyphTracesTheOutsetShape)
         // Every kind draws something at the stem's edge.
         EXPECT_GT(countLit(), 50) << c.polygon << c.outset;
     }
+}
+
+// Text reaches the canvas pictures premultiplied: drawn by the texture font
+// itself (its own blending) into a transparent target, white text leaves
+// colour equal to alpha, and alpha equal to the glyph's coverage times the
+// colour's alpha, not coverage squared.
+TEST_F(GlyphDrawTest, TextureFontDrawsPremultipliedTextWithCoverageAlpha)
+{
+    FTFace face(kFont);
+    FT_GlyphSlot slot = loadGlyph(face, 'O', 48, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL), 0);
+    const FT_Bitmap& coverage = slot->bitmap;
+    const int left = slot->bitmap_left;
+    const int top = slot->bitmap_top;
+    ASSERT_GT(coverage.width, 10u);
+
+    FTTextureFont font(kFont);
+    ASSERT_TRUE(font.FaceSize(48, 72));
+    struct Case
+    {
+        int style;
+        unsigned int alpha;
+    };
+    for (Case c : {Case{0, 255}, Case{0, 128}, Case{11, 255}})
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        TEXT_RENDER_CONTEXT ctx = context((c.alpha << 24) | 0xFFFFFF, c.style);
+        font.SetRenderContext(&ctx);
+        font.Render("O", -1, FTPoint(20, 30));
+        EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "the font restores the blending it found";
+
+        int edges = 0;
+        for (int j = 0; j < static_cast<int>(coverage.rows); ++j)
+        {
+            for (int i = 0; i < static_cast<int>(coverage.width); ++i)
+            {
+                // Bitmap row j lies at GL row top + 30 - 1 - j.
+                const uint32_t p = gl.pixel(20 + left + i, 30 + top - 1 - j);
+                const int r = static_cast<int>(p >> 24);
+                const int a = static_cast<int>(p & 0xFF);
+                ASSERT_NEAR(r, a, 1) << "style " << c.style << " at " << i << ", " << j;
+                if (c.style != 0)
+                    continue;
+                const int cover = coverage.buffer[j * coverage.pitch + i];
+                ASSERT_NEAR(a, cover * static_cast<int>(c.alpha) / 255, 2)
+                    << "alpha " << c.alpha << " at " << i << ", " << j;
+                edges += cover > 20 && cover < 235;
+            }
+        }
+        if (c.style == 0)
+            EXPECT_GT(edges, 20) << "the test must see the glyph's soft edge";
+    }
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// A style that could not be built is remembered with its canvas only: a new
+// canvas, even at the address of one that is gone, tries again.
+TEST_F(GlyphDrawTest, FailedTextStyleIsRetriedByTheNextCanvas)
+{
+    CLKContextInfo* registry = CLKContextInfo::GetCLKContextInfo();
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    CCDictionary* lookup = CCDictionary::create();
+    lookup->setObject(CCString::create("no-such-textstyle11.fsh"), "textstyle11.fsh");
+    files->purgeCachedEntries();
+    files->setFilenameLookupDictionary(lookup);
+    testing::internal::CaptureStdout();
+    InitMyProgram();
+    InitMyProgram();
+    const std::string said = testing::internal::GetCapturedStdout();
+    files->setFilenameLookupDictionary(CCDictionary::create());
+    files->purgeCachedEntries();
+
+    EXPECT_NE(GetTextStyleProgram(0), nullptr);
+    EXPECT_EQ(GetTextStyleProgram(11), nullptr);
+    EXPECT_EQ(said.find("text style 11 has no program"), said.rfind("text style 11 has no program"))
+        << "reported once: " << said;
+
+    // The canvas goes; the next one takes its address.
+    registry->FreeAll(this);
+    registry->SetCurrentContext(this);
+    InitMyProgram();
+    EXPECT_NE(GetTextStyleProgram(11), nullptr);
+}
+
+// Shared objects belong to a canvas: with none current nothing is made that
+// nobody would release, and textures still draw through a filter of their own.
+TEST_F(GlyphDrawTest, WithoutACanvasNothingIsLeftOwnerless)
+{
+    CLKContextInfo* registry = CLKContextInfo::GetCLKContextInfo();
+    registry->SetCurrentContext(nullptr);
+    const int before = registry->GetObjectCount();
+    InitMyProgram();
+    EXPECT_EQ(GetTextStyleProgram(0), nullptr);
+    EXPECT_EQ(registry->GetObjectCount(), before);
+    OBJECT_INFO_SAVE info;
+    info.nID = GLOBAL_OBJECT_TEMP_DISPLAY_TEXTURE;
+    info.pObject = this;
+    EXPECT_FALSE(registry->Save(info));
+    EXPECT_EQ(registry->GetObjectCount(), before);
+    EXPECT_TRUE(registry->GetContexts().empty() || registry->GetContexts().back() != nullptr);
+    registry->SetCurrentContext(this);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestFonts.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -19,8 +21,8 @@
 
 namespace {
 
-const char* kSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const velmora::test::FontFile kSans{"Liberation Sans"};
+const velmora::test::FontFile kDejaVu{"DejaVu Sans"};
 
 std::vector<unsigned char> ReadFile(const char* path) {
     std::ifstream in(path, std::ios::binary);
@@ -221,6 +223,36 @@ TEST(GlyphFace, KerningMatchesFreeTypeAtTheCurrentSize) {
     }
     ASSERT_GE(big, 128u);
     EXPECT_EQ(LiveKerning(ft, big, A), face.KernAdvance(big, A));
+}
+
+// A face whose kerning queries fail once broken, as a damaged font's would.
+class DamagedKerningFace : public FTFace {
+public:
+    using FTFace::FTFace;
+    void BreakKerning() {
+        SetKerningQuery([](FT_Face, FT_UInt, FT_UInt, FT_UInt, FT_Vector*) -> FT_Error {
+            return FT_Err_Invalid_Table;
+        });
+    }
+};
+
+// A kerning table that cannot be rebuilt for a new size is reported, as it is
+// when the face is opened, instead of the size's success hiding it.
+TEST(GlyphFace, KerningTableFailureAtANewSizeIsReported) {
+    DamagedKerningFace face(kSans);
+    ASSERT_EQ(0, face.Error());
+    ASSERT_TRUE(face.HasKerning());
+    face.Size(20, 72);
+    ASSERT_EQ(0, face.Error());
+    ASSERT_TRUE(face.HasKerningCache());
+
+    face.BreakKerning();
+    face.Size(30, 72);
+    EXPECT_EQ(FT_Err_Invalid_Table, face.Error());
+    EXPECT_FALSE(face.HasKerningCache());
+    // Asking again for that size reports it again.
+    face.Size(30, 72);
+    EXPECT_EQ(FT_Err_Invalid_Table, face.Error());
 }
 
 TEST(GlyphFace, GlyphLoadsIntoTheSlot) {

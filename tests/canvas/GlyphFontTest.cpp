@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "TestFonts.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CLKContextInfo.h"
+#include "CTexture2D.h"
 #include "FTBBox.h"
 #include "FTFontImpl.h"
 #include "FTOutlineFont.h"
@@ -12,10 +16,11 @@
 #include "FTTextureFont.h"
 #include "FTTextureFontImpl.h"
 #include "GLContext.h"
+#include "shaders/ccGLStateCache.h"
 
 namespace {
 
-const char* kSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+const velmora::test::FontFile kSans{"Liberation Sans"};
 
 // Exposes the atlas of a texture font.
 class ProbeTextureFont : public FTTextureFont {
@@ -219,4 +224,50 @@ TEST(GlyphFontKinds, GlyphsThatCannotBeMadeAreSkipped) {
     EXPECT_EQ(FT_GLYPH_NOT_MADE, font.Error());
     EXPECT_EQ(FTPoint(1, 1, 0), font.Render("abc", -1, FTPoint(1, 1, 0)));
     EXPECT_EQ(FTPoint(), font.BBox("abc").Upper());
+}
+
+namespace {
+
+std::vector<unsigned char> TextureRGBA(GLuint texture, int w, int h) {
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    cocos2d::ccGLInvalidateStateCache();
+    return rgba;
+}
+
+}  // namespace
+
+// Atlas pages are made and freed through the engine's bind cache: measuring
+// text (which may make a page and upload nothing) and dropping the pages (a new size) leave the
+// cache true, so a canvas texture uploaded afterwards gets its pixels and
+// the atlas keeps its glyphs.
+TEST_F(GlyphFont, AtlasPagesGoThroughTheBindCache) {
+    cocos2d::ccGLInvalidateStateCache();
+    CLKContextInfo::GetCLKContextInfo()->SetCurrentContext(this);
+    const std::vector<unsigned char> red(16 * 16 * 4, 0xFF);
+    {
+        CTexture2D canvasTexture(16, 16);
+        ProbeTextureFont font(kSans);
+        ASSERT_TRUE(font.FaceSize(40, 72));
+        // A space has no bitmap to upload: making its page is the last bind.
+        EXPECT_GT(font.Advance(" "), 0.0f);
+        ASSERT_EQ(1u, font.Atlas()->PageCount());
+        ASSERT_EQ(0, canvasTexture.UpdateData(const_cast<unsigned char*>(red.data()), 16, 16));
+        EXPECT_TRUE(red == TextureRGBA(canvasTexture.GetName(), 16, 16)) << "the upload missed the texture";
+        // The page's corner is padding: still empty.
+        EXPECT_EQ(0, PageAlpha(font.Atlas()->Page(0))[0]);
+        cocos2d::ccGLInvalidateStateCache();
+
+        // A page bound through the cache, then deleted: its name may come
+        // back for the next texture, which must still be bound to upload.
+        font.BBox("I");
+        ASSERT_TRUE(font.FaceSize(30, 72));
+        CTexture2D next(16, 16);
+        ASSERT_EQ(0, next.UpdateData(const_cast<unsigned char*>(red.data()), 16, 16));
+        EXPECT_TRUE(red == TextureRGBA(next.GetName(), 16, 16)) << "the upload missed the texture";
+    }
+    CLKContextInfo::GetCLKContextInfo()->FreeAll(this);
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
 }

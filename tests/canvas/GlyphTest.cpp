@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFonts.h"
+
 #include <type_traits>
 
 #include "FTCharToGlyphIndexMap.h"
@@ -15,8 +17,8 @@
 
 namespace {
 
-const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* kLiberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+const velmora::test::FontFile kDejaVu{"DejaVu Sans"};
+const velmora::test::FontFile kLiberation{"Liberation Sans"};
 
 TEST(FTCharToGlyphIndexMapTest, StoresCodesOfAllUnicodeAndRefusesTheRest)
 {

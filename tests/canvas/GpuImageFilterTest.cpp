@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "CImageFilter.h"
@@ -242,5 +248,202 @@ TEST_F(GpuImageFilterTest, SharedObjectsAreMadeOncePerCanvas)
     registry->FreeAll(&canvasA);
     EXPECT_EQ(registry->GetObjectCount(), 0);
 }
+
+// Each filter's pixel on a small input, against the filter's formula worked
+// out here: a wrong shader (formula, parameter, premultiplication, opacity)
+// shows as a wrong pixel. The input is the fixture's 2 x 2 texture: opaque
+// orange, the same orange half transparent, transparent, opaque blue-grey;
+// each filter runs at opacity 0.75 and at least one parameter away from its
+// default. Colours are straight here; the harness premultiplies.
+
+using Rgb = std::array<double, 3>;
+// The filtered straight colour of a texel at texture position (u, v).
+using Formula = std::function<Rgb(const Rgb& rgb, double u, double v)>;
+
+double luminance(const Rgb& c)
+{
+    return 0.2125 * c[0] + 0.7154 * c[1] + 0.0721 * c[2];
+}
+
+Rgb each(const Rgb& c, const std::function<double(double)>& f)
+{
+    return {f(c[0]), f(c[1]), f(c[2])};
+}
+
+Rgb fromYiq(double y, double i, double q)
+{
+    return {y + 0.9563 * i + 0.6210 * q, y - 0.2721 * i - 0.6474 * q, y - 1.1070 * i + 1.7046 * q};
+}
+
+std::array<double, 3> toYiq(const Rgb& c)
+{
+    return {0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2], 0.595716 * c[0] - 0.274453 * c[1] - 0.321263 * c[2],
+            0.211456 * c[0] - 0.522591 * c[1] + 0.311135 * c[2]};
+}
+
+double overlay(double base, double blend)
+{
+    return base < 0.5 ? 2.0 * base * blend : 1.0 - 2.0 * (1.0 - base) * (1.0 - blend);
+}
+
+double mod(double a, double b)
+{
+    return a - b * std::floor(a / b);
+}
+
+struct FilterCase
+{
+    const char* name;
+    ENUM_IMAGE_ALGORITHM id;
+    std::vector<std::pair<int, VARIABLE_VALUE>> params;
+    Formula formula;
+};
+
+class FilterFormula : public GpuImageFilterTest, public ::testing::WithParamInterface<FilterCase>
+{
+};
+
+TEST_P(FilterFormula, PixelsFollowTheFormula)
+{
+    const FilterCase& c = GetParam();
+    CImageFilter filter(0, c.id);
+    ASSERT_TRUE(filter.IsValid());
+    filter.SetValue(0, floatValue(0.75f));
+    for (const auto& p : c.params) filter.SetValue(p.first, p.second);
+    const std::vector<uint8_t> texels = {204, 102, 51, 255, 102, 51, 26, 128, 0, 0, 0, 0, 51, 102, 204, 255};
+    draw(filter, texels);
+    for (int i = 0; i < 4; ++i)
+    {
+        const uint8_t* t = &texels[static_cast<size_t>(i) * 4];
+        const double alpha = t[3] / 255.0;
+        Rgb straight = {0, 0, 0};
+        if (t[3] > 0) straight = {t[0] / double(t[3]), t[1] / double(t[3]), t[2] / double(t[3])};
+        // Where the fixture samples quarter i, in texture coordinates.
+        const double u = ((i % 2) * kSize / 2 + kSize / 4 + 0.5) / kSize;
+        const double v = ((i / 2) * kSize / 2 + kSize / 4 + 0.5) / kSize;
+        const Rgb out = c.formula(straight, u, v);
+        std::vector<int> expected(4);
+        for (int k = 0; k < 3; ++k)
+            expected[k] = static_cast<int>(std::lround(std::clamp(out[k], 0.0, 1.0) * alpha * 0.75 * 255.0));
+        expected[3] = static_cast<int>(std::lround(alpha * 0.75 * 255.0));
+        expectColour(quarter(i), expected, (std::string(c.name) + " texel " + std::to_string(i)).c_str());
+    }
+}
+
+VARIABLE_VALUE rgbValue(int r, int g, int b)
+{
+    return colorValue(static_cast<unsigned>(r) | (static_cast<unsigned>(g) << 8) | (static_cast<unsigned>(b) << 16));
+}
+
+const Formula kSame = [](const Rgb& c, double, double) { return c; };
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFilter, FilterFormula,
+    ::testing::Values(
+        FilterCase{"Negative", IMAGE_ALGORITHM_NEGATIVE, {},
+                   [](const Rgb& c, double, double) { return each(c, [](double x) { return 1.0 - x; }); }},
+        FilterCase{"Grayscale", IMAGE_ALGORITHM_GRAYSCALE, {},
+                   [](const Rgb& c, double, double) { return Rgb{luminance(c), luminance(c), luminance(c)}; }},
+        FilterCase{"Brightness", IMAGE_ALGORITHM_BRIGHTNESS, {{1, floatValue(0.25f)}},
+                   [](const Rgb& c, double, double) { return each(c, [](double x) { return x + 0.25; }); }},
+        FilterCase{"Contrast", IMAGE_ALGORITHM_CONTRAST, {{1, floatValue(1.5f)}},
+                   [](const Rgb& c, double, double) {
+                       return each(c, [](double x) { return (x - 0.5) * 1.5 + 0.5; });
+                   }},
+        FilterCase{"Exposure", IMAGE_ALGORITHM_EXPOSURE, {{1, floatValue(0.5f)}},
+                   [](const Rgb& c, double, double) {
+                       return each(c, [](double x) { return x * std::pow(2.0, 0.5); });
+                   }},
+        FilterCase{"Gamma", IMAGE_ALGORITHM_GAMMA, {{1, floatValue(1.4f)}},
+                   [](const Rgb& c, double, double) { return each(c, [](double x) { return std::pow(x, 1.4); }); }},
+        FilterCase{"HighlightShadow", IMAGE_ALGORITHM_HIGHLIGHT_SHADOW, {{1, floatValue(0.5f)}, {2, floatValue(0.6f)}},
+                   [](const Rgb& c, double, double) {
+                       const double l = luminance(c);
+                       const double dark = 1.0 - l;
+                       const double adjusted =
+                           std::clamp(l + 0.5 * 0.5 * dark * dark + 0.5 * (0.6 - 1.0) * l * l, 0.0, 1.0);
+                       return l > 0.0001 ? each(c, [&](double x) { return x * adjusted / l; })
+                                         : Rgb{adjusted, adjusted, adjusted};
+                   }},
+        FilterCase{"Hue", IMAGE_ALGORITHM_HUE, {{1, floatValue(1.0f)}},
+                   [](const Rgb& c, double, double) {
+                       const auto yiq = toYiq(c);
+                       const double s = std::sin(1.0), k = std::cos(1.0);
+                       return fromYiq(yiq[0], yiq[1] * k - yiq[2] * s, yiq[1] * s + yiq[2] * k);
+                   }},
+        FilterCase{"Haze", IMAGE_ALGORITHM_HAZE, {{1, floatValue(0.2f)}, {2, floatValue(0.3f)}},
+                   [](const Rgb& c, double, double v) {
+                       const double haze = v * 0.3 + 0.2;
+                       return each(c, [&](double x) { return (x - haze) / (1.0 - haze); });
+                   }},
+        FilterCase{"Levels", IMAGE_ALGORITHM_LEVELS,
+                   {{1, rgbValue(20, 20, 20)}, {2, rgbValue(100, 128, 160)}, {3, rgbValue(230, 230, 230)},
+                    {4, rgbValue(10, 10, 10)}, {5, rgbValue(240, 240, 240)}},
+                   [](const Rgb& c, double, double) {
+                       const double mids[3] = {100 / 255.0, 128 / 255.0, 160 / 255.0};
+                       Rgb out;
+                       for (int k = 0; k < 3; ++k)
+                       {
+                           double level = std::clamp((c[k] - 20 / 255.0) / (210 / 255.0), 0.0, 1.0);
+                           level = std::pow(level, std::log(0.5) / std::log(mids[k]));
+                           out[k] = 10 / 255.0 + (230 / 255.0) * level;
+                       }
+                       return out;
+                   }},
+        FilterCase{"MonoChrome", IMAGE_ALGORITHM_MONOCHROME, {{1, floatValue(0.7f)}},
+                   [](const Rgb& c, double, double) {
+                       const double l = luminance(c);
+                       const double tint[3] = {160 / 255.0, 128 / 255.0, 80 / 255.0};
+                       Rgb out;
+                       for (int k = 0; k < 3; ++k) out[k] = c[k] + (overlay(l, tint[k]) - c[k]) * 0.7;
+                       return out;
+                   }},
+        FilterCase{"Opacity", IMAGE_ALGORITHM_OPACITY, {}, kSame},
+        FilterCase{"RGBFilter", IMAGE_ALGORITHM_RGB, {{1, floatValue(0.5f)}, {2, floatValue(1.5f)}, {3, floatValue(1.0f)}},
+                   [](const Rgb& c, double, double) { return Rgb{c[0] * 0.5, c[1] * 1.5, c[2]}; }},
+        // Blocks far smaller than the texels: each shows its own texel.
+        FilterCase{"PixellatePosition", IMAGE_ALGORITHM_PIXELLATE_POSITION, {}, kSame},
+        FilterCase{"Saturation", IMAGE_ALGORITHM_SATURATION, {{1, floatValue(0.3f)}},
+                   [](const Rgb& c, double, double) {
+                       const double l = luminance(c);
+                       return each(c, [&](double x) { return l + (x - l) * 0.3; });
+                   }},
+        FilterCase{"WhiteBallance", IMAGE_ALGORITHM_WHITE_BALANCE, {{1, floatValue(6500.0f)}, {2, floatValue(0.5f)}},
+                   [](const Rgb& c, double, double) {
+                       const auto yiq = toYiq(c);
+                       const double q = std::clamp(yiq[2] + 0.5 * 0.5226 * 0.1, -0.5226, 0.5226);
+                       const Rgb rgb = fromYiq(yiq[0], yiq[1], q);
+                       const double warmth = 0.00006 * 1500.0;
+                       const double warm[3] = {0.93, 0.54, 0.0};
+                       Rgb out;
+                       for (int k = 0; k < 3; ++k) out[k] = rgb[k] + (overlay(rgb[k], warm[k]) - rgb[k]) * warmth;
+                       return out;
+                   }},
+        // The texels lie well inside the bulge's reach, where it moves the
+        // sample towards the centre but not out of its texel.
+        FilterCase{"BulgeDistortion", IMAGE_ALGORITHM_BULGE_DISTORTION, {{3, floatValue(2.0f)}}, kSame},
+        // Black lines on white paper, more directions for darker tones.
+        FilterCase{"CrossHatch", IMAGE_ALGORITHM_CROSS_HATCH, {{1, floatValue(0.087f)}, {2, floatValue(0.01f)}},
+                   [](const Rgb& c, double u, double v) {
+                       const double l = luminance(c);
+                       const double s = 0.087, w = 0.01;
+                       const bool line = (l < 1.0 && mod(u + v, s) <= w) || (l < 0.75 && mod(u - v, s) <= w) ||
+                                         (l < 0.5 && mod(u + v - s * 0.5, s) <= w) ||
+                                         (l < 0.3 && mod(u - v - s * 0.5, s) <= w);
+                       const double ink = line ? 0.0 : 1.0;
+                       return Rgb{ink, ink, ink};
+                   }},
+        // Black dots on white: a dot's radius grows with the darkness at its
+        // cell's centre.
+        FilterCase{"HalfTone", IMAGE_ALGORITHM_HALF_TONE, {{3, floatValue(2.0f)}},
+                   [](const Rgb& c, double u, double v) {
+                       const double width = 0.02;
+                       const double cu = (std::floor(u / width) + 0.5) * width;
+                       const double cv = (std::floor(v / width) + 0.5) * width;
+                       const double radius = 0.5 * width * std::sqrt(1.0 - luminance(c)) * 2.0;
+                       const double ink = std::hypot(u - cu, v - cv) < radius ? 0.0 : 1.0;
+                       return Rgb{ink, ink, ink};
+                   }}),
+    [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

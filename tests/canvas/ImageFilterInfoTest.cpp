@@ -4,7 +4,7 @@
 #include <set>
 
 #include "CImageFilterInfo.h"
-#include "StvdFilterCatalog.h"
+#include "STVDFilterCatalog.h"
 
 TEST(ImageFilterInfoTest, CatalogueThroughTheFunctionInterface) {
     ASSERT_EQ(19, STVD_GetSupportedCount());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestFonts.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -185,7 +187,7 @@ TEST(TextLayout, BBoxCoversEveryLine) {
 }
 
 TEST(TextLayout, RealFontKeepsLinesWithinTheLength) {
-    FTOutlineFont font("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+    FTOutlineFont font(velmora::test::fontFile("Liberation Sans"));
     ASSERT_TRUE(font.FaceSize(20, 72));
     FTSimpleLayout layout;
     layout.SetFont(&font);

@@ -54,6 +54,17 @@ protected:
         velmora::test::ControlsTest::TearDown();
     }
 
+    // A touch that begins and ends at (x, y), handed to the director's dispatcher.
+    void tapThroughTheDispatcher(float x, float y)
+    {
+        CCTouchDispatcher* dispatcher = CCDirector::sharedDirector()->getTouchDispatcher();
+        CCSet* set = new CCSet();
+        set->addObject(touchAt(x, y));
+        dispatcher->touchesBegan(set, nullptr);
+        dispatcher->touchesEnded(set, nullptr);
+        set->release();
+    }
+
     static const char* labelText(CCControlButton* button)
     {
         return dynamic_cast<CCLabelProtocol*>(button->getTitleLabel())->getString();
@@ -147,18 +158,57 @@ TEST_F(ButtonTest, RunningButtonClaimsAndSwallowsTouchesFromTheDispatcher)
     catcher->setTouchEnabled(true);
     m_scene->addChild(catcher);
 
-    CCTouchDispatcher* dispatcher = CCDirector::sharedDirector()->getTouchDispatcher();
-    for (float x : {64.0f, 5.0f})
-    {
-        CCSet* set = new CCSet();
-        set->addObject(touchAt(x, 64));
-        dispatcher->touchesBegan(set, nullptr);
-        dispatcher->touchesEnded(set, nullptr);
-        set->release();
-    }
+    tapThroughTheDispatcher(64, 64);
+    tapThroughTheDispatcher(5, 64);
     EXPECT_EQ((std::vector<std::string>{"1", "32"}), log.events);
     EXPECT_EQ(1, catcher->began);
-    EXPECT_EQ(1, button->getTouchPriority());
+    EXPECT_EQ(CCControl::kCCControlDefaultTouchPriority, button->getTouchPriority());
+}
+
+// A one-by-one layer that claims and swallows every touch, like the
+// editor's panels and bars.
+struct Panel : CCLayer
+{
+    bool ccTouchBegan(CCTouch*, CCEvent*) override
+    {
+        began++;
+        return true;
+    }
+    int began = 0;
+};
+
+TEST_F(ButtonTest, ButtonsInsideSwallowingPanelsAreServedFirst)
+{
+    // The priorities of the editor's container layers: panel body, property
+    // bar, panel bar, colour picker.
+    for (int priority : {0, -1, -2, -5})
+    {
+        SCOPED_TRACE(priority);
+        log.events.clear();
+        Panel* panel = new Panel();
+        panel->init();
+        panel->autorelease();
+        panel->setTouchMode(kCCTouchesOneByOne);
+        panel->setTouchPriority(priority);
+        panel->setTouchEnabled(true);
+
+        CCControlButton* button = CCControlButton::create("Press", "Arial", 20);
+        button->setBackgroundSpriteForState(background(), CCControlStateNormal);
+        button->setPosition(CCPoint(64, 64));
+        button->addTargetWithActionForControlEvents(&log, cccontrol_selector(EventLog::on), kAllEvents);
+        panel->addChild(button);
+        CCScene* scene = CCScene::create();
+        scene->addChild(panel);
+        scene->onEnter();
+
+        tapThroughTheDispatcher(64, 64);
+        tapThroughTheDispatcher(5, 64);
+        // The tap on the button reaches it alone; the one beside it, the panel.
+        EXPECT_EQ((std::vector<std::string>{"1", "32"}), log.events);
+        EXPECT_EQ(1, panel->began);
+        scene->onExit();
+        scene->cleanup();
+    }
 }
 
 TEST_F(ButtonTest, SelectedButtonSendsNoDragEvents)

@@ -39,7 +39,7 @@ TEST_F(ControlTest, InitSetsTheRestingStateAndControlPriority)
     EXPECT_TRUE(control->isEnabled());
     EXPECT_FALSE(control->isSelected());
     EXPECT_FALSE(control->isHighlighted());
-    EXPECT_EQ(1, control->getTouchPriority());
+    EXPECT_EQ(CCControl::kCCControlDefaultTouchPriority, control->getTouchPriority());
 }
 
 TEST_F(ControlTest, EventsOfAMaskFireInBitOrderAndActionsInRegistrationOrder)

@@ -71,6 +71,34 @@ TEST_F(Scale9SpriteTest, ZeroInsetsCutTheRegionInThirds)
     EXPECT_EQ(2, part(s, kBottomRight)->getZOrder());
 }
 
+TEST_F(Scale9SpriteTest, InsetsBeyondTheRegionAreClampedIntoIt)
+{
+    struct Case {
+        const char* name;
+        CCRect insets;
+        CCRect centre; // texture rectangle, offset by the region's (2, 4)
+    } cases[] = {
+        {"too wide and tall", CCRect(20, 25, 30, 30), CCRect(22, 29, 10, 5)},
+        {"negative", CCRect(-5, -5, 10, 10), CCRect(2, 4, 10, 10)},
+        {"past the far side", CCRect(40, 40, 5, 5), CCRect(32, 34, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCScale9Sprite* s = region30(c.insets);
+        ASSERT_NE(nullptr, s);
+        EXPECT_TRUE(part(s, kCentre)->getTextureRect().equals(c.centre));
+        for (int tag = kCentre; tag <= kBottomLeft; ++tag) {
+            const CCRect r = part(s, tag)->getTextureRect();
+            EXPECT_GE(r.size.width, 0) << "part " << tag;
+            EXPECT_GE(r.size.height, 0) << "part " << tag;
+            EXPECT_GE(r.origin.x, 2) << "part " << tag;
+            EXPECT_LE(r.origin.x + r.size.width, 32) << "part " << tag;
+            EXPECT_GE(r.origin.y, 4) << "part " << tag;
+            EXPECT_LE(r.origin.y + r.size.height, 34) << "part " << tag;
+        }
+    }
+}
+
 TEST_F(Scale9SpriteTest, LayoutStretchesEdgesAndCentreAtTheNextVisit)
 {
     CCScale9Sprite* s = region30();

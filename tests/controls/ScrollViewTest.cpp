@@ -289,6 +289,34 @@ TEST_F(ScrollViewTest, ADragPastTheEndGlidesToTheInsetAndBouncesBack)
     expectPoint(CCPoint(0, 0), v->getContentOffset());
 }
 
+TEST_F(ScrollViewTest, ANewDragDuringTheBounceBackIsNotUndone)
+{
+    CCScrollView* v = view(CCSize(100, 300), kCCScrollViewDirectionVertical);
+    v->setContentOffset(CCPoint(0, 30));
+    v->relocateContainer(true); // slides back to 0 over 0.15 s
+    tick(1.0f / 60);
+    tick(1.0f / 60);
+    const float during = v->getContentOffset().y;
+    ASSERT_GT(during, 0);
+    ASSERT_LT(during, 30);
+
+    // The user grabs the content mid-slide and drags it 15 points further.
+    CCTouch* t = touchAt(50, 50);
+    ASSERT_TRUE(v->ccTouchBegan(t, nullptr));
+    move(t, 50, 60);
+    v->ccTouchMoved(t, nullptr); // passes the threshold, moves nothing
+    move(t, 50, 75);
+    v->ccTouchMoved(t, nullptr);
+    const float dragged = v->getContentOffset().y;
+    EXPECT_FLOAT_EQ(during + 15, dragged);
+
+    // Held there, it stays there: the slide does not take over again.
+    tick(0.1f);
+    tick(0.1f);
+    EXPECT_FLOAT_EQ(dragged, v->getContentOffset().y);
+    v->ccTouchCancelled(t, nullptr);
+}
+
 TEST_F(ScrollViewTest, AGlideInsideTheBoundsSlowsDownAndStops)
 {
     CCScrollView* v = view(CCSize(100, 1000), kCCScrollViewDirectionVertical);

@@ -214,6 +214,40 @@ TEST_F(TableViewTest, InsertingACellMovesEveryLaterCellUp)
     EXPECT_TRUE(t->getContentSize().equals(CCSize(100, 220)));
 }
 
+TEST_F(TableViewTest, InsertingTopDownPlacesEveryCellFromTheNewTop)
+{
+    // Top-down offsets count from the container's top, which rises by one
+    // cell: the cells above the new one move up too.
+    source.cellSize = CCSize(100, 20);
+    CCTableView* t = table(CCSize(100, 90));
+    t->setVerticalFillOrder(kCCTableViewFillTopDown);
+    ASSERT_EQ("0@180 1@160 2@140 3@120 4@100", shown(t));
+    CCTableViewCell* one = t->cellAtIndex(1);
+
+    source.count = 11;
+    t->insertCellAtIndex(1);
+    EXPECT_EQ("0@200 1@180 2@160 3@140 4@120 5@100", shown(t));
+    EXPECT_EQ(one, t->cellAtIndex(2));
+    EXPECT_TRUE(t->getContentSize().equals(CCSize(100, 220)));
+}
+
+TEST_F(TableViewTest, AReloadDuringATapForgetsTheTouchedCell)
+{
+    CCTableView* t = table();
+    t->onEnter();
+    source.events.clear();
+    CCTouch* tap = touchAt(50, 10);
+    ASSERT_TRUE(t->ccTouchBegan(tap, nullptr));
+    t->reloadData();
+    t->ccTouchEnded(tap, nullptr);
+    // Unlit before it is recycled; the release reports no cell, since the
+    // one pressed may now show another row.
+    EXPECT_EQ((std::vector<std::string>{"highlight 7", "unhighlight 7", "recycle 7", "recycle 8", "recycle 9"}),
+              source.events);
+    t->cleanup();
+    t->onExit();
+}
+
 TEST_F(TableViewTest, TapsAndDragsOnCells)
 {
     CCTableView* t = table();

@@ -116,6 +116,24 @@ TEST_F(TiledGridActionTest, TurnOffTilesVanishInASeededOrder)
     EXPECT_EQ(order, seeded->getTilesOrder());
 }
 
+TEST_F(TiledGridActionTest, TurnOffProgressOutsideZeroToOneIsClamped)
+{
+    // Eases that overshoot hand in progress below 0 and above 1.
+    CCTurnOffTiles* action = start(CCTurnOffTiles::create(1.0f, CCSize(4, 3)));
+    ASSERT_NE(nullptr, grid());
+    struct Case {
+        float progress;
+        bool allOff;
+    } cases[] = {{-0.3f, false}, {-1e9f, false}, {1.4f, true}, {NAN, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progress);
+        action->update(c.progress);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 3; ++j)
+                EXPECT_EQ(c.allOff, isZero(grid()->tile(at(i, j))));
+    }
+}
+
 TEST_F(TiledGridActionTest, AnAllOnesSeedContinuesTheRunningSequence)
 {
     std::srand(77);

@@ -14,6 +14,7 @@
 #include "CCCamera.h"
 #include "CCDirector.h"
 #include "GLContext.h"
+#include "actions/CCActionInterval.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "effects/CCGrid.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
@@ -271,6 +272,75 @@ TEST_F(TransitionTest, ReplacingCleansUpTheOutSceneAndPushingDoesNot)
     EXPECT_EQ(1, count(log, "A:exit"));
     EXPECT_EQ(1, count(log, "A:cleanup"));
     EXPECT_EQ(1, count(log, "C:enter"));
+}
+
+TEST_F(TransitionTest, ATransitionCutShortLeavesTheWindowToTheNewScene)
+{
+    // Half way through a transition the program switches elsewhere, by
+    // replacing or by pushing: the new scene runs, and the half-shown
+    // scene neither stays entered nor takes the window back later.
+    for (bool push : {false, true}) {
+        SCOPED_TRACE(push ? "push" : "replace");
+        log.clear();
+        RecordingScene* a = RecordingScene::make("A", &log);
+        director->replaceScene(a);
+        frame();
+        ASSERT_EQ(a, director->getRunningScene());
+
+        RecordingScene* b = RecordingScene::make("B", &log);
+        b->retain();
+        director->replaceScene(CCTransitionMoveInL::create(1.0f, b));
+        for (int i = 0; i < 15; ++i) frame(); // about half of it
+        ASSERT_NE(0.0f, b->getPositionX());
+
+        RecordingScene* c = RecordingScene::make("C", &log);
+        if (push) {
+            director->pushScene(c);
+        } else {
+            director->replaceScene(c);
+        }
+        for (int i = 0; i < 60; ++i) frame(); // long past the transition's end
+        EXPECT_EQ(c, director->getRunningScene());
+        EXPECT_EQ(1, count(log, "C:enter"));
+        EXPECT_TRUE(c->isRunning());
+        EXPECT_EQ(1, count(log, "B:enter"));
+        EXPECT_EQ(1, count(log, "B:exit"));
+        EXPECT_FALSE(b->isRunning());
+        expectAtRest(b, "in scene");
+        EXPECT_TRUE(director->getTouchDispatcher()->isDispatchEvents());
+        b->release();
+        if (push) {
+            director->popToRootScene();
+            frame();
+        }
+    }
+}
+
+TEST_F(TransitionTest, JumpZoomJumpsEachSceneWithItsOwnAction)
+{
+    CCScene* out = colouredScene(0, 0, 255);
+    director->runWithScene(out);
+    frame();
+    out->retain();
+
+    // The incoming scene already has an action, so the action manager
+    // steps it before the outgoing one, in the frame where the outgoing
+    // scene's jump ends and the incoming scene's jump begins.
+    CCScene* in = colouredScene(255, 0, 0);
+    in->retain();
+    in->runAction(CCDelayTime::create(100));
+    director->replaceScene(CCTransitionJumpZoom::create(1.0f, in));
+    for (int i = 0; i < 19; ++i) frame(); // about 0.6 s in
+
+    // The out scene's jump finished where it aims; the in scene is on its way.
+    EXPECT_FLOAT_EQ(-80.0f, out->getPositionX());
+    EXPECT_GT(in->getPositionX(), 0.0f);
+    EXPECT_LT(in->getPositionX(), 80.0f);
+    ASSERT_TRUE(runUntilRunning(in));
+    expectAtRest(in, "in scene");
+    in->stopAllActions();
+    in->release();
+    out->release();
 }
 
 TEST_F(TransitionTest, WithoutARunningSceneTheOutSceneIsAFreshEmptyScene)

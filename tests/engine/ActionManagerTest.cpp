@@ -256,9 +256,10 @@ TEST_F(ActionManagerTest, RefusesAnActionThatIsAlreadyRunning)
     CCNode* other = node();
     CCActionManager m;
     ScriptedAction* a = run(m, n, "a");
-    m.addAction(a, n, false);
-    m.addAction(a, other, false);
-    m.addAction(nullptr, n, false);
+    EXPECT_FALSE(m.addAction(a, n, false));
+    EXPECT_FALSE(m.addAction(a, other, false));
+    EXPECT_FALSE(m.addAction(nullptr, n, false));
+    EXPECT_FALSE(m.addAction(a, nullptr, false));
     EXPECT_EQ(1u, m.numberOfRunningActionsInTarget(n));
     EXPECT_EQ(0u, m.numberOfRunningActionsInTarget(other));
     EXPECT_EQ(n, a->getTarget());
@@ -270,7 +271,7 @@ TEST_F(ActionManagerTest, RefusesAnActionThatIsAlreadyRunning)
     // Once it is no longer running it may run again, anywhere.
     a->retain();
     m.removeAction(a);
-    m.addAction(a, other, false);
+    EXPECT_TRUE(m.addAction(a, other, false));
     a->release();
     EXPECT_EQ(other, a->getOriginalTarget());
     EXPECT_EQ(1u, m.numberOfRunningActionsInTarget(other));

@@ -11,14 +11,17 @@
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "GLContext.h"
+#include "TextureTestSupport.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "kazmath/GL/matrix.h"
+#include "label_nodes/CCLabelTTF.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "layers_scenes_transitions_nodes/CCTransition.h"
 #include "platform/linux/CCApplication.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/CCTime.h"
 #include "shaders/ccGLStateCache.h"
+#include "touch_dispatcher/CCTouch.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
 using namespace cocos2d;
@@ -416,21 +419,97 @@ TEST_F(DirectorTest, CustomProjectionComesFromTheDelegate)
     director->setDelegate(nullptr);
 }
 
-TEST_F(DirectorTest, StatisticsRunWithOrWithoutAFont)
+// The statistics labels are the director's own; a derived name reaches them.
+struct StatsLabels : CCDirector
 {
-    // Without a Qt application no text can be rendered and the labels are
-    // missing; with one they are drawn. Either way frames go on and the
-    // draw counter restarts every frame.
-    director->setContentScaleFactor(1.0f);
+    static CCLabelTTF* get(CCDirector* d, CCLabelTTF* CCDirector::*label) { return d->*label; }
+    static constexpr CCLabelTTF* CCDirector::*kFPS = &StatsLabels::m_pFPSLabel;
+    static constexpr CCLabelTTF* CCDirector::*kSPF = &StatsLabels::m_pSPFLabel;
+    static constexpr CCLabelTTF* CCDirector::*kDraws = &StatsLabels::m_pDrawsLabel;
+};
+
+TEST_F(DirectorTest, StatisticsLabelsFollowTheWindowAndShowTheFrameRate)
+{
+    velmora::test::ensureGuiApplication();
+    // Font size: the window's shorter side / 320 x 24, whole points; no
+    // labels before there is a window.
+    struct Case {
+        CCSize window;
+        float fontSize;
+    } cases[] = {{CCSize(480, 320), 24}, {CCSize(1024, 768), 57}, {CCSize(100, 50), 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.window.width));
+        director->setWinSizeInPoints(c.window);
+        director->createStatsLabel();
+        for (auto label : {StatsLabels::kFPS, StatsLabels::kSPF, StatsLabels::kDraws}) {
+            CCLabelTTF* l = StatsLabels::get(director, label);
+            ASSERT_NE(nullptr, l);
+            EXPECT_EQ(c.fontSize, l->getFontSize());
+        }
+        // Stacked from the bottom: frame rate, seconds per frame, draws.
+        const float line = StatsLabels::get(director, StatsLabels::kFPS)->getContentSize().height;
+        EXPECT_NEAR(line / 2, StatsLabels::get(director, StatsLabels::kFPS)->getPositionY(), 0.01f);
+        EXPECT_LT(StatsLabels::get(director, StatsLabels::kFPS)->getPositionY(),
+                  StatsLabels::get(director, StatsLabels::kSPF)->getPositionY());
+        EXPECT_LT(StatsLabels::get(director, StatsLabels::kSPF)->getPositionY(),
+                  StatsLabels::get(director, StatsLabels::kDraws)->getPositionY());
+    }
+
+    // Shown every frame; the texts change once more than half a second has
+    // gone by: two frames of 0.3 s make 3.3 frames a second.
+    director->setWinSizeInPoints(CCSize(480, 320));
     director->createStatsLabel();
     director->setDisplayStats(true);
-    for (int i = 0; i < 3; ++i) {
-        g_uNumberOfDraws = 4000000000u;
-        frame(300000);
-        EXPECT_EQ(0u, g_uNumberOfDraws);
-    }
-    EXPECT_GT(director->getSecondsPerFrame(), -1.0f);
+    CCLabelTTF* fps = StatsLabels::get(director, StatsLabels::kFPS);
+    CCLabelTTF* spf = StatsLabels::get(director, StatsLabels::kSPF);
+    CCLabelTTF* draws = StatsLabels::get(director, StatsLabels::kDraws);
+    g_uNumberOfDraws = 0;
+    frame(300000);
+    EXPECT_STREQ("00.0", fps->getString());
+    frame(300000);
+    EXPECT_STREQ("3.3", fps->getString());
+    // The injected clock stands still inside a frame.
+    EXPECT_STREQ("0.000", spf->getString());
+    EXPECT_STREQ("   0", draws->getString());
+    // The draw counter restarts every frame.
+    g_uNumberOfDraws = 4000000000u;
+    frame(300000);
+    EXPECT_EQ(0u, g_uNumberOfDraws);
+
+    director->setWinSizeInPoints(CCSizeZero);
+    director->createStatsLabel();
+    EXPECT_EQ(nullptr, StatsLabels::get(director, StatsLabels::kFPS));
+    frame(300000); // no labels, no trouble
     director->purgeCachedData();
+}
+
+TEST_F(DirectorTest, ANewTouchDispatcherGetsTheViewsTouches)
+{
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    view->setFrameSize(480, 320);
+    director->setOpenGLView(view);
+
+    struct Claimer : CCObject, CCTouchDelegate {
+        bool ccTouchBegan(CCTouch*, CCEvent*) override
+        {
+            ++began;
+            return true;
+        }
+        int began = 0;
+    };
+    Claimer* claimer = new Claimer();
+    claimer->autorelease();
+    CCTouchDispatcher* replacement = new CCTouchDispatcher();
+    replacement->init();
+    replacement->addTargetedDelegate(claimer, 0, true);
+    director->setTouchDispatcher(replacement);
+    replacement->release(); // the director holds it now
+
+    int id = 7;
+    float x = 10, y = 10;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    view->handleTouchesEnd(1, &id, &x, &y);
+    EXPECT_EQ(1, claimer->began);
 }
 
 TEST_F(DirectorTest, ServiceSettersKeepWhatTheyAreGiven)

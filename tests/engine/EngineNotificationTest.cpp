@@ -154,4 +154,19 @@ TEST_F(CCNotificationCenterTest, NullTargetIsSkipped)
     center->removeObserver(nullptr, "note");
 }
 
+TEST_F(CCNotificationCenterTest, NullNamesAreRefusedEverywhere)
+{
+    Listener named("named", &log);
+    Listener unnamed("unnamed", &log);
+    center->addObserver(&named, callfuncO_selector(Listener::onNote), "note", nullptr);
+    center->addObserver(&unnamed, callfuncO_selector(Listener::onNote), nullptr, nullptr);
+    center->postNotification(nullptr);
+    center->postNotification(nullptr, &named);
+    center->removeObserver(&named, nullptr);
+    EXPECT_TRUE(log.empty());
+    // Nothing was registered without a name; the named one is untouched.
+    EXPECT_EQ(1, center->removeAllObservers(&named));
+    EXPECT_EQ(0, center->removeAllObservers(&unnamed));
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "ScratchHome.h"
 #include "cocoa/CCArray.h"
+#include "cocoa/CCAutoreleasePool.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
 #include "platform/CCFileUtils.h"
@@ -122,6 +123,34 @@ TEST_F(FileUtils, ResourceRootStandsInForTheBundle)
     ASSERT_FALSE(writable.empty());
     EXPECT_EQ(writable.back(), '/');
     EXPECT_TRUE(fs::is_directory(writable));
+}
+
+TEST_F(FileUtils, NamesThatClimbOutOfTheResourceRootAreRefused)
+{
+    // A file next to the root, where a name from a data file could reach.
+    const std::string secret = fs::path(m_root).parent_path().string() + "/secret.txt";
+    writeText(secret, "secret");
+    const std::string inside = resource("fonts/atlas.png");
+    const std::string leaf = fs::path(secret).filename().string();
+
+    for (const std::string& name : {"../" + leaf, "fonts/../../" + leaf, "./../" + leaf}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(m_utils->fullPathForFilename(name.c_str()), "");
+        EXPECT_FALSE(m_utils->isFileExist(name));
+        unsigned long size = 99;
+        EXPECT_EQ(m_utils->getFileData(name.c_str(), "rb", &size), nullptr);
+        EXPECT_EQ(size, 0u);
+    }
+    // Climbing that stays inside is fine.
+    EXPECT_EQ(m_utils->fullPathForFilename("fonts/../fonts/atlas.png"), m_root + "/fonts/../fonts/atlas.png");
+    EXPECT_TRUE(fs::equivalent(m_utils->fullPathForFilename("fonts/../fonts/atlas.png"), inside));
+
+    // Names read from a file stay in that file's folder.
+    const std::string font = m_root + "/fonts/label.fnt";
+    EXPECT_STREQ(m_utils->fullPathFromRelativeFile("atlas.png", font.c_str()), inside.c_str());
+    EXPECT_STREQ(m_utils->fullPathFromRelativeFile("../../secret.txt", font.c_str()), "");
+    EXPECT_STREQ(m_utils->fullPathFromRelativeFile("/etc/passwd", font.c_str()), "");
+    CCPoolManager::purgePoolManager();
 }
 
 TEST_F(FileUtils, CachesUntilPurged)

@@ -118,6 +118,17 @@ TEST_F(GLStateCacheTest, BlendPairOneZeroDisablesBlendingAndOthersEnableIt)
                                           {"blendFunc", GL_ONE, GL_ONE_MINUS_SRC_ALPHA}}));
 }
 
+TEST_F(GLStateCacheTest, ResetWithNothingCachedSetsOnlyTheEquation)
+{
+    // A fresh cache knows no pair: there is nothing to put back, and
+    // (-1, -1) is no blend function.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    ccGLBlendResetToCache();
+    EXPECT_EQ(g_calls, (std::vector<Call>{{"blendEquation", GL_FUNC_ADD, 0}}));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
 TEST_F(GLStateCacheTest, TextureIsBoundOncePerUnitAndForgottenOnEveryUnitWhenDeleted)
 {
     GLuint tex[2];

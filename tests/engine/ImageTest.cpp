@@ -243,17 +243,52 @@ TEST(ImageDecoding, BadInputFailsCleanly)
     image->release();
 }
 
-TEST(ImageDecoding, TruncatedJpegBodyDecodesOrFailsWithoutCrash)
+TEST(ImageDecoding, TruncatedJpegDecodesItsTopOrFailsBeforeTheScan)
 {
-    // JPEG readers fill a missing tail with grey; either way the buffer must
-    // be whole.
-    QImage photo(64, 48, QImage::Format_RGB32);
+    // Solid top rows over a noisy body, so that most of the file is scan
+    // data: cut inside the scan, the reader warns, fills the missing tail
+    // and the rows that arrived keep their colour; cut inside the headers,
+    // there is no picture at all.
+    QImage photo(128, 96, QImage::Format_RGB32);
     photo.fill(QColor(90, 30, 200));
-    const Bytes jpeg = encodeImage(photo, "JPEG");
-    const Decoded d = decode(truncated(jpeg, jpeg.size() * 2 / 3), CCImage::kFmtJpg);
-    if (d.ok) {
-        EXPECT_EQ(d.pixels.size(), 64u * 48u * 4u);
+    unsigned int seed = 7;
+    for (int y = 16; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            photo.setPixel(x, y, qRgb(seed >> 24, (seed >> 16) & 0xff, (seed >> 8) & 0xff));
+        }
     }
+    const Bytes jpeg = encodeImage(photo, "JPEG");
+
+    const Decoded cutInScan = decode(truncated(jpeg, jpeg.size() * 2 / 3), CCImage::kFmtJpg);
+    ASSERT_TRUE(cutInScan.ok);
+    EXPECT_EQ(cutInScan.width, 128);
+    EXPECT_EQ(cutInScan.height, 96);
+    ASSERT_EQ(cutInScan.pixels.size(), 128u * 96u * 4u);
+    const Bytes top = cutInScan.at(4, 4);
+    EXPECT_NEAR(top[0], 90, 8);
+    EXPECT_NEAR(top[1], 30, 8);
+    EXPECT_NEAR(top[2], 200, 8);
+    EXPECT_EQ(top[3], 255);
+
+    const Decoded cutInHeaders = decode(truncated(jpeg, 100), CCImage::kFmtJpg);
+    EXPECT_FALSE(cutInHeaders.ok);
+    EXPECT_TRUE(cutInHeaders.pixels.empty());
+}
+
+TEST(ImageDecoding, WebpAfterPngInTheSameImageIsNotPremultiplied)
+{
+    CCImage* image = new CCImage();
+    Bytes png = encodeImage(smallPicture(), "PNG");
+    ASSERT_TRUE(image->initWithImageData(png.data(), static_cast<int>(png.size()), CCImage::kFmtPng));
+    ASSERT_TRUE(image->isPremultipliedAlpha());
+
+    const Bytes rgba = {255, 0, 0, 128, 0, 255, 0, 128, 0, 0, 255, 128, 9, 8, 7, 128};
+    Bytes webp = encodeWebP(rgba, 2, 2);
+    ASSERT_TRUE(image->initWithImageData(webp.data(), static_cast<int>(webp.size()), CCImage::kFmtWebp));
+    EXPECT_FALSE(image->isPremultipliedAlpha());
+    EXPECT_EQ(image->getData()[0], 255);
+    image->release();
 }
 
 // Sides above the limit are refused from the header: a 70000-wide picture

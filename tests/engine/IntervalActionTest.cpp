@@ -486,4 +486,15 @@ TEST_F(IntervalActionTest, TargetedActionRunsOnItsForcedTarget)
     EXPECT_EQ(before, other->retainCount());
 }
 
+TEST_F(IntervalActionTest, TargetedActionWithoutAForcedTargetRunsItsTimeAndMovesNothing)
+{
+    CCNode* runner = node();
+    CCTargetedAction* t = CCTargetedAction::create(nullptr, CCMoveBy::create(1, CCPoint(7, 0)));
+    ASSERT_NE(nullptr, t);
+    run(t, runner, 1, 2);
+    EXPECT_TRUE(t->isDone());
+    EXPECT_FLOAT_EQ(0, runner->getPosition().x);
+    t->stop();
+}
+
 } // namespace

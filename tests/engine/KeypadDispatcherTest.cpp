@@ -7,43 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "InputRecorders.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
 
 using namespace cocos2d;
+using velmora::test::KeyRecorder;
+using velmora::test::Log;
 
 namespace {
-
-typedef std::vector<std::string> Log;
-
-class KeyRecorder : public CCObject, public CCKeypadDelegate
-{
-public:
-    KeyRecorder(Log* log, std::string name)
-        : m_log(log)
-        , m_name(std::move(name))
-    {
-        autorelease();
-    }
-
-    void keyBackClicked() override
-    {
-        m_log->push_back(m_name + " back");
-        if (onBack)
-        {
-            std::function<void()> h = onBack;
-            onBack = nullptr;
-            h();
-        }
-    }
-    void keyMenuClicked() override { m_log->push_back(m_name + " menu"); }
-
-    std::function<void()> onBack;
-
-private:
-    Log* m_log;
-    std::string m_name;
-};
 
 class KeypadDispatcherTest : public ::testing::Test
 {

@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -473,6 +474,12 @@ TEST_F(LabelGL, FontsThatCannotBeLoadedAreRefused)
     const std::string noAtlas = scratchFile("noatlas.fnt");
     writeText(noAtlas, fontText("absent.png"));
     EXPECT_EQ(CCLabelBMFont::create("A", noAtlas.c_str()), nullptr);
+
+    // An atlas named outside the font's folder is refused, though it exists.
+    std::filesystem::create_directories(scratchFile("fonts"));
+    const std::string climbing = scratchFile("fonts/climbing.fnt");
+    writeText(climbing, fontText("../font.png"));
+    EXPECT_EQ(CCLabelBMFont::create("A", climbing.c_str()), nullptr);
 
     // A label without a font lays out nothing until one is set.
     CCLabelBMFont* label = CCLabelBMFont::create();

@@ -60,6 +60,23 @@ TEST_F(LabelTTFTest, FamiliesTheMachineLacksStillGiveATextSizedLabel)
     }
 }
 
+TEST_F(LabelTTFTest, ContentSizeInPointsDoesNotDependOnTheContentScale)
+{
+    CCDirector* director = CCDirector::sharedDirector();
+    director->setContentScaleFactor(1.0f);
+    CCLabelTTF* one = CCLabelTTF::create("Velmora 00.0", "Arial", 24);
+    director->setContentScaleFactor(2.0f);
+    CCLabelTTF* two = CCLabelTTF::create("Velmora 00.0", "Arial", 24);
+    director->setContentScaleFactor(1.0f);
+    ASSERT_NE(nullptr, one);
+    ASSERT_NE(nullptr, two);
+    // Twice the pixels, about the same points.
+    EXPECT_NEAR(2.0f, two->getTexture()->getContentSizeInPixels().width /
+                          one->getTexture()->getContentSizeInPixels().width, 0.15f);
+    EXPECT_NEAR(one->getContentSize().width, two->getContentSize().width, one->getContentSize().width * 0.1f);
+    EXPECT_NEAR(one->getContentSize().height, two->getContentSize().height, one->getContentSize().height * 0.1f);
+}
+
 TEST_F(LabelTTFTest, EmptyLabelsStoreSettingsAndRenderWithTheFirstText)
 {
     CCLabelTTF* label = CCLabelTTF::create();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
 
@@ -111,3 +113,39 @@ TEST_F(MatrixStack, PoppingTheLastMatrixLeavesNoTop)
     const kmMat4 m = top(KM_GL_MODELVIEW);
     EXPECT_TRUE(kmMat4IsIdentity(&m));
 }
+
+namespace {
+
+void* refuseAll(size_t) { return nullptr; }
+
+TEST_F(MatrixStack, APushThatCannotGrowIsRefusedAndItsPopLeavesTheParentAlone)
+{
+    // Fill the model-view stack to its capacity, then take growth away.
+    kmGLPushMatrix();
+    kmGLTranslatef(3, 0, 0);
+    while (modelview_matrix_stack.item_count < modelview_matrix_stack.capacity - 1) kmGLPushMatrix();
+    km_mat4_stack_set_allocator(refuseAll);
+    kmGLPushMatrix(); // takes the last slot; growing after it fails
+    const int depth = modelview_matrix_stack.item_count;
+    ASSERT_EQ(depth, modelview_matrix_stack.capacity);
+
+    testing::internal::CaptureStderr();
+    kmGLPushMatrix(); // no room: refused and reported
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("refused"));
+    EXPECT_EQ(depth, modelview_matrix_stack.item_count);
+    EXPECT_EQ(1, modelview_matrix_stack.refused_pushes);
+
+    // The refused push's pop takes nothing off: the matrix below stays.
+    kmGLPopMatrix();
+    EXPECT_EQ(depth, modelview_matrix_stack.item_count);
+    EXPECT_FLOAT_EQ(3, top(KM_GL_MODELVIEW).mat[12]);
+
+    // With memory back, the stack grows on the next push.
+    km_mat4_stack_set_allocator(nullptr);
+    kmGLPushMatrix();
+    EXPECT_EQ(depth + 1, modelview_matrix_stack.item_count);
+    EXPECT_GT(modelview_matrix_stack.capacity, depth + 1);
+    EXPECT_FLOAT_EQ(3, top(KM_GL_MODELVIEW).mat[12]);
+}
+
+}  // namespace

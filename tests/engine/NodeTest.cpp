@@ -255,6 +255,20 @@ TEST_F(NodeTest, VisitDrawsNegativeZBeforeTheParentAndTiesInArrivalOrder)
     EXPECT_EQ(log, (Log{"minus1", "parent", "second+1", "first+1"}));
 }
 
+TEST_F(NodeTest, SortingANodeWithoutChildrenDoesNothing)
+{
+    // A reorder asked of a node that never had children marks it dirty;
+    // sorting it then has nothing to sort.
+    Log log;
+    ProbeNode* lonely = ProbeNode::make(&log, "lonely");
+    ProbeNode* stranger = ProbeNode::make(&log, "stranger");
+    lonely->reorderChild(stranger, 3);
+    lonely->sortAllChildren();
+    lonely->visit();
+    EXPECT_EQ(log, (Log{"lonely"}));
+    EXPECT_EQ(0u, lonely->getChildrenCount());
+}
+
 TEST_F(NodeTest, InvisibleNodeSkipsItsSubtreeAndKeepsItsArrival)
 {
     Log log;

@@ -331,8 +331,13 @@ public:
     int executeSchedule(int nHandler, float, CCNode*) override
     {
         m_calls->push_back(nHandler);
+        if (onSchedule)
+        {
+            onSchedule();
+        }
         return 0;
     }
+    std::function<void()> onSchedule;
     int executeLayerTouchesEvent(CCLayer*, int, CCSet*) override { return 0; }
     int executeLayerTouchEvent(CCLayer*, int, CCTouch*) override { return 0; }
     int executeLayerKeypadEvent(CCLayer*, int) override { return 0; }
@@ -361,6 +366,32 @@ TEST_F(SchedulerTest, ScriptEntriesRunUntilUnscheduled)
         calls.clear();
         tick(scheduler, 0.1f, 2);
         EXPECT_EQ((std::vector<int>{11, 11}), calls);
+    }
+    CCPoolManager::purgePoolManager();
+    CCScriptEngineManager::purgeSharedManager();
+}
+
+TEST_F(SchedulerTest, AScriptCallbackThatEndsTheLastTimerTargetRemovesItAtOnce)
+{
+    // The timer pass is over when script callbacks run: a target whose last
+    // timer they unschedule must go, not stay behind as an empty entry.
+    std::vector<int> calls;
+    ScheduleCountingEngine* engine = new ScheduleCountingEngine(&calls);
+    CCScriptEngineManager::sharedManager()->setScriptEngine(engine);
+    {
+        Log log;
+        Probe p(&log, "p");
+        CCScheduler scheduler;
+        scheduler.scheduleSelector(kA, &p, 0.0f, false);
+        scheduler.scheduleScriptFunc(11, 0.0f, false);
+        engine->onSchedule = [&] { scheduler.unscheduleSelector(kA, &p); };
+        tick(scheduler, 0.1f, 2);
+        ASSERT_FALSE(calls.empty());
+
+        CCSet* paused = scheduler.pauseAllTargets();
+        EXPECT_FALSE(paused->containsObject(&p));
+        scheduler.resumeTargets(paused);
+        CCPoolManager::purgePoolManager();
     }
     CCPoolManager::purgePoolManager();
     CCScriptEngineManager::purgeSharedManager();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CCScheduler.h"
@@ -85,6 +87,29 @@ TEST_F(ScriptSupportTest, ManagerOwnsTheInstalledEngine)
     CCScriptEngineManager::purgeSharedManager();
     EXPECT_EQ(std::vector<std::string>{"deleted"}, log2);
     EXPECT_EQ(nullptr, CCScriptEngineManager::sharedManager()->getScriptEngine());
+}
+
+TEST_F(ScriptSupportTest, ManagerIsMadeOnceWhicheverThreadAsksFirst)
+{
+    // The texture loader's thread releases objects, which ask the manager
+    // whether an engine is installed, while the main thread may ask too.
+    for (int round = 0; round < 20; ++round) {
+        CCScriptEngineManager::purgeSharedManager();
+        std::atomic<bool> go{false};
+        std::vector<CCScriptEngineManager*> seen(4, nullptr);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < seen.size(); ++i) {
+            threads.emplace_back([&, i] {
+                while (!go.load()) {
+                }
+                seen[i] = CCScriptEngineManager::sharedManager();
+            });
+        }
+        go = true;
+        for (std::thread& t : threads) t.join();
+        for (CCScriptEngineManager* m : seen) EXPECT_EQ(seen[0], m);
+        EXPECT_EQ(seen[0], CCScriptEngineManager::sharedManager());
+    }
 }
 
 TEST_F(ScriptSupportTest, EntryIdsCountAcrossKinds)

@@ -268,26 +268,28 @@ TEST_F(BatchGL, FailedInitialisersGiveNull)
     empty->release();
 }
 
-TEST_F(BatchGL, AtlasThatCannotGrowRefusesSpritesAndKeepsItsQuads)
+TEST_F(BatchGL, AtlasGrowsUpToTheIndexLimitThenRefusesSpritesAndKeepsItsQuads)
 {
-    // 12288 is the last capacity that fits; growing it would pass the
-    // 16-bit index limit.
-    const unsigned int capacity = 12288;
-    CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(m_texture, capacity);
+    // From 12288 a full growth step would pass the 16-bit index limit; the
+    // last step stops at the limit instead of being refused.
+    const unsigned int start = 12288;
+    const unsigned int limit = CCTextureAtlas::kCCTextureAtlasMaxCapacity;
+    CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(m_texture, start);
     ASSERT_NE(batch, nullptr);
-    for (unsigned int i = 0; i < capacity; ++i) {
+    for (unsigned int i = 0; i < limit; ++i) {
         batch->addChild(CCSprite::createWithTexture(m_texture));
     }
     CCTextureAtlas* atlas = batch->getTextureAtlas();
-    ASSERT_EQ(atlas->getTotalQuads(), capacity);
+    ASSERT_EQ(atlas->getCapacity(), limit);
+    ASSERT_EQ(atlas->getTotalQuads(), limit);
 
     CCSprite* extra = tagged(7);
     batch->addChild(extra);
     EXPECT_EQ(extra->getParent(), nullptr);
     EXPECT_EQ(extra->getBatchNode(), nullptr);
-    EXPECT_EQ(atlas->getCapacity(), capacity);
-    EXPECT_EQ(atlas->getTotalQuads(), capacity);
-    EXPECT_EQ(batch->getDescendants()->count(), capacity);
+    EXPECT_EQ(atlas->getCapacity(), limit);
+    EXPECT_EQ(atlas->getTotalQuads(), limit);
+    EXPECT_EQ(batch->getDescendants()->count(), limit);
 
     // Batched sprites cannot take children the atlas has no room for.
     CCSprite* batched = static_cast<CCSprite*>(batch->getChildren()->objectAtIndex(0));
@@ -298,7 +300,7 @@ TEST_F(BatchGL, AtlasThatCannotGrowRefusesSpritesAndKeepsItsQuads)
     batch->insertQuadFromSprite(extra, 20000);
     batch->updateQuadFromSprite(extra, 20000);
     EXPECT_EQ(extra->getBatchNode(), nullptr);
-    EXPECT_EQ(atlas->getTotalQuads(), capacity);
+    EXPECT_EQ(atlas->getTotalQuads(), limit);
 }
 
 TEST_F(BatchGL, OnlySpritesAreBatched)

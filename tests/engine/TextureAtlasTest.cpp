@@ -172,6 +172,38 @@ TEST_F(TextureAtlasGL, CountsAndCapacity)
     EXPECT_EQ(a->getQuads()[4].tl.vertices.x, 0.0f);
 }
 
+TEST_F(TextureAtlasGL, IndicesPastTheQuadsOrTheCapacityAreRefused)
+{
+    CCTextureAtlas* a = atlas(4);
+    fill(a, "ABC");
+    ccV3F_C4B_T2F_Quad q = letterQuad('Z');
+    const unsigned int huge = 0xFFFFFFF0u;
+    struct Case {
+        const char* name;
+        std::function<bool()> call;
+    } cases[] = {
+        {"update past capacity", [&] { return a->updateQuad(&q, 4); }},
+        {"insert past the quads", [&] { return a->insertQuad(&q, 4); }},
+        {"insert runs past capacity", [&] { return a->insertQuads(&q, 0, 2); }},
+        {"insert from past the quads", [&] { return a->insertQuadFromIndex(3, 0); }},
+        {"remove past the quads", [&] { return a->removeQuadAtIndex(3); }},
+        {"remove run wrapping round", [&] { return a->removeQuadsAtIndex(1, huge); }},
+        {"total past capacity", [&] { return a->increaseTotalQuadsWith(2); }},
+        {"move run wrapping round", [&] { return a->moveQuadsFromIndex(huge, 20, 0); }},
+        {"move tail past capacity", [&] { return a->moveQuadsFromIndex(0, 3); }},
+        {"fill past capacity", [&] { return a->fillWithEmptyQuadsFromIndex(2, huge); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.call());
+        EXPECT_EQ(a->getTotalQuads(), 3u);
+        EXPECT_EQ(letters(a), "ABC");
+    }
+    // In range they still work.
+    EXPECT_TRUE(a->insertQuad(&q, 3));
+    EXPECT_EQ(letters(a), "ABCZ");
+}
+
 // Quad 16384 would need vertex index 65536, past 16-bit indices.
 TEST_F(TextureAtlasGL, CapacityStopsAtTheIndexLimit)
 {

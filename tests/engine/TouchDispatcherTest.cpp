@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CCDirector.h"
+#include "InputRecorders.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "cocoa/CCSet.h"
 #include "kazmath/GL/matrix.h"
@@ -18,10 +19,10 @@
 #include "touch_dispatcher/CCTouchHandler.h"
 
 using namespace cocos2d;
+using velmora::test::Log;
+using velmora::test::Recorder;
 
 namespace {
-
-typedef std::vector<std::string> Log;
 
 // Touches of one set come in the set's own order; compare those logs as
 // multisets.
@@ -30,75 +31,6 @@ Log sorted(Log log)
     std::sort(log.begin(), log.end());
     return log;
 }
-
-// A delegate that logs every callback as "<name> <event> <touch ids>".
-class Recorder : public CCObject, public CCTouchDelegate
-{
-public:
-    Recorder(Log* log, std::string name, bool claims = true)
-        : m_log(log)
-        , m_name(std::move(name))
-        , m_claims(claims)
-    {
-        autorelease();
-    }
-
-    bool ccTouchBegan(CCTouch* t, CCEvent*) override
-    {
-        record("began", t);
-        return m_claims && (onlyId < 0 || t->getID() == onlyId);
-    }
-    void ccTouchMoved(CCTouch* t, CCEvent*) override { record("moved", t); }
-    void ccTouchEnded(CCTouch* t, CCEvent*) override { record("ended", t); }
-    void ccTouchCancelled(CCTouch* t, CCEvent*) override { record("cancelled", t); }
-    void ccTouchesBegan(CCSet* s, CCEvent*) override { record("Began", s); }
-    void ccTouchesMoved(CCSet* s, CCEvent*) override { record("Moved", s); }
-    void ccTouchesEnded(CCSet* s, CCEvent*) override { record("Ended", s); }
-    void ccTouchesCancelled(CCSet* s, CCEvent*) override { record("Cancelled", s); }
-
-    // Runs inside the next callback.
-    std::function<void()> hook;
-    // When set, only this touch is claimed.
-    int onlyId = -1;
-
-private:
-    void record(const char* what, CCTouch* t)
-    {
-        m_log->push_back(m_name + " " + what + " " + std::to_string(t->getID()));
-        runHook();
-    }
-
-    void record(const char* what, CCSet* s)
-    {
-        std::vector<int> ids;
-        for (CCSetIterator it = s->begin(); it != s->end(); ++it)
-        {
-            ids.push_back(((CCTouch*)*it)->getID());
-        }
-        std::sort(ids.begin(), ids.end());
-        std::string text = m_name + " " + what;
-        for (int id : ids)
-        {
-            text += " " + std::to_string(id);
-        }
-        m_log->push_back(text);
-        runHook();
-    }
-
-    void runHook()
-    {
-        if (hook)
-        {
-            std::function<void()> h = hook;
-            hook = nullptr; // once
-            h();
-        }
-    }
-
-    Log* m_log;
-    std::string m_name;
-    bool m_claims;
-};
 
 class TouchDispatcherTest : public ::testing::Test
 {

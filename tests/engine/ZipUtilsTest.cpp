@@ -3,12 +3,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "ScratchHome.h"
+#include "platform/CCFileUtils.h"
 #include "support/zip_support/ZipFile.h"
 #include "support/zip_support/ZipUtils.h"
 #include "zip.h"
@@ -283,4 +285,51 @@ TEST(ZipFile, DamagedEntriesAndArchivesFail)
     ZipFile cut(truncated);
     EXPECT_FALSE(cut.fileExists("a.txt"));
     EXPECT_EQ(cut.getFileData("a.txt", &size), nullptr);
+}
+
+namespace {
+
+// Sets the uncompressed size that the central directory (and the local
+// header) claim for the first entry.
+Bytes claimSize(Bytes archive, uint32_t size)
+{
+    for (const std::string& signature : {std::string("PK\x01\x02", 4), std::string("PK\x03\x04", 4)}) {
+        const auto at = std::search(archive.begin(), archive.end(), signature.begin(), signature.end());
+        EXPECT_NE(at, archive.end());
+        const size_t field = size_t(at - archive.begin()) + (signature[2] == 1 ? 24 : 22);
+        for (int i = 0; i < 4; ++i) archive[field + i] = (unsigned char)(size >> (8 * i));
+    }
+    return archive;
+}
+
+}  // namespace
+
+TEST(ZipFile, EntriesClaimingMoreThanTheArchiveCanHoldAreRefusedUnread)
+{
+    const std::string path = makeZip("claims.zip", {{"a.txt", text(std::string(100, 'a'))}}, 0);
+    const std::string lying = writeFile("claims-3g.zip", claimSize(readAll(path), 0xC0000000u));
+
+    unsigned long size = 99;
+    ZipFile zip(lying);
+    ASSERT_TRUE(zip.fileExists("a.txt"));
+    EXPECT_EQ(zip.getFileData("a.txt", &size), nullptr);
+    EXPECT_EQ(size, 0u);
+    size = 99;
+    EXPECT_EQ(CCFileUtils::sharedFileUtils()->getFileDataFromZip(lying.c_str(), "a.txt", &size), nullptr);
+    EXPECT_EQ(size, 0u);
+
+    // Deflate's real ratios stay within the bound: 4 MiB of zeros read whole.
+    const Bytes zeros(4u << 20, 0);
+    const std::string dense = makeZip("dense.zip", {{"zeros", zeros}}, Z_DEFLATED);
+    ASSERT_LT(readAll(dense).size(), 8000u);
+    ZipFile denseZip(dense);
+    unsigned char* data = denseZip.getFileData("zeros", &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(size, zeros.size());
+    delete[] data;
+    data = CCFileUtils::sharedFileUtils()->getFileDataFromZip(dense.c_str(), "zeros", &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(size, zeros.size());
+    delete[] data;
+    CCFileUtils::purgeFileUtils();
 }

@@ -204,6 +204,37 @@ TEST_F(VirtualMattingTest, CompositeSizeFollowsThePhotoThatWasLoaded)
     EXPECT_EQ(-1, empty.matteImage());
 }
 
+// A plain load replaces the photo: the composite shows the new photo at its
+// own size, never the one an earlier reduced load kept as its source.
+TEST_F(VirtualMattingTest, PlainLoadAfterAReducedLoadCompositesTheNewPhoto)
+{
+    cv::Mat first(480, 640, CV_8UC4, cv::Scalar(10, 20, 30, 255));
+    std::vector<unsigned char> firstBuffer = rgbaBuffer(first);
+    cv::Mat second(100, 200, CV_8UC4, cv::Scalar(200, 150, 100, 255));
+    std::vector<unsigned char> secondBuffer = rgbaBuffer(second);
+
+    ProbeMatting m;
+    ASSERT_EQ(0, m.loadSmallImageWithBuffer(firstBuffer.data(), 640, 480, 4));
+    ASSERT_EQ(0, m.loadImageWithBuffer(secondBuffer.data(), 200, 100, 4));
+    EXPECT_TRUE(m.source().empty());
+    m.alpha().setTo(255);
+    ASSERT_EQ(0, m.matteImage());
+    ASSERT_EQ(cv::Size(200, 100), CallbackLog::get().lastResult.size());
+    EXPECT_EQ(cv::Vec4b(200, 150, 100, 255), CallbackLog::get().lastResult.at<cv::Vec4b>(50, 100));
+
+    // The file loaders too.
+    const std::string path = velmora::test::sourceResource("photos/chelsea.png");
+    ProbeMatting files;
+    ASSERT_EQ(0, files.loadSmallImageWithBuffer(firstBuffer.data(), 640, 480, 4));
+    int w = 0;
+    int h = 0;
+    ASSERT_EQ(0, files.loadImage(path.c_str(), w, h));
+    EXPECT_TRUE(files.source().empty());
+    files.alpha().setTo(255);
+    ASSERT_EQ(0, files.matteImage());
+    EXPECT_EQ(cv::Size(451, 300), CallbackLog::get().lastResult.size());
+}
+
 TEST_F(VirtualMattingTest, StopFlagSuppressesTheResultAndKeepsTheTrimap)
 {
     ProbeMatting m;

@@ -236,3 +236,86 @@ TEST(BrushDynamics, LongStrokesNeverRunTimeBackwards) {
     EXPECT_EQ(out.find("backwards"), std::string::npos);
     EXPECT_FALSE(surface.dabs.empty());
 }
+
+namespace {
+
+// Counts the work a brush asks of its surface, and does none of it.
+class WorkCountingSurface : public Surface {
+public:
+    bool draw_dab(float x, float, float radius, float, float, float, float, float, float, float,
+                  float) override {
+        ++dabs;
+        pixels += area(radius);
+        lastX = x;
+        return true;
+    }
+    void get_color(float, float, float radius, float* r, float* g, float* b, float* a) override {
+        pixels += area(radius);
+        *r = *g = *b = *a = 0.5f;
+    }
+    static double area(float radius) {
+        const double side = 2.0 * radius + 3.0;
+        return side * side;
+    }
+    long dabs = 0;
+    double pixels = 0;
+    float lastX = 0;
+};
+
+struct Pathological {
+    const char* name;
+    std::vector<std::pair<int, float>> settings;
+};
+
+class PathologicalBrush : public ::testing::TestWithParam<Pathological> {};
+
+}  // namespace
+
+// Settings no brush file is let through with (the loader clamps them), set
+// straight on the brush: each input point still costs at most its budget of
+// dabs and pixels, and the stroke still reaches every point.
+TEST_P(PathologicalBrush, EveryPointStaysWithinItsBudget) {
+    Brush brush(11);
+    for (const auto& s : GetParam().settings) brush.set_base_value(s.first, s.second);
+    WorkCountingSurface surface;
+    ::testing::internal::CaptureStdout();
+    const float points[][3] = {{0, 0, 5.1f}, {100, 0, 0.02f}, {200, 50, 0.02f}, {300, 0, 0.02f}, {400, 0, 0.02f}};
+    for (const auto& p : points) {
+        const long dabsBefore = surface.dabs;
+        const double pixelsBefore = surface.pixels;
+        brush.stroketo(&surface, p[0], p[1], 1.0f, p[2]);
+        EXPECT_LE(surface.dabs - dabsBefore, Brush::kMaxDabsPerPoint) << p[0];
+        EXPECT_LE(surface.pixels - pixelsBefore, Brush::kMaxPixelsPerPoint) << p[0];
+        EXPECT_LE(brush.lastPointPixels(), Brush::kMaxPixelsPerPoint);
+    }
+    brush.endstroke(&surface);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_GT(surface.dabs, 0);
+    EXPECT_GT(surface.lastX, 250.0f) << "the dabs must spread over the whole way";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, PathologicalBrush,
+    ::testing::Values(
+        // The brush file of the fault report: 800 px dabs, 200000 per base radius.
+        Pathological{"HugeDenseDabs",
+                     {{BRUSH_OPAQUE, 1}, {BRUSH_OPAQUE_MULTIPLY, 1}, {BRUSH_HARDNESS, 1},
+                      {BRUSH_RADIUS_LOGARITHMIC, 6.68f}, {BRUSH_DABS_PER_BASIC_RADIUS, 200000}}},
+        // A 1 px brush whose random dabs reach 800 px.
+        Pathological{"RandomGiants",
+                     {{BRUSH_OPAQUE, 1}, {BRUSH_OPAQUE_MULTIPLY, 1}, {BRUSH_HARDNESS, 1},
+                      {BRUSH_RADIUS_LOGARITHMIC, 0}, {BRUSH_RADIUS_BY_RANDOM, 5}, {BRUSH_DABS_PER_BASIC_RADIUS, 7}}},
+        Pathological{"CountlessTinyDabs",
+                     {{BRUSH_OPAQUE, 1}, {BRUSH_OPAQUE_MULTIPLY, 1}, {BRUSH_HARDNESS, 1},
+                      {BRUSH_RADIUS_LOGARITHMIC, -1.6f}, {BRUSH_DABS_PER_ACTUAL_RADIUS, 1e6f},
+                      {BRUSH_DABS_PER_SECOND, 1e6f}}},
+        // Smudging samples the surface under every dab as well.
+        Pathological{"SmudgingGiants",
+                     {{BRUSH_OPAQUE, 1}, {BRUSH_OPAQUE_MULTIPLY, 1}, {BRUSH_HARDNESS, 1}, {BRUSH_SMUDGE, 1},
+                      {BRUSH_SMUDGE_LENGTH, 0.5f}, {BRUSH_RADIUS_LOGARITHMIC, 6.68f},
+                      {BRUSH_OFFSET_BY_RANDOM, 3}, {BRUSH_DABS_PER_ACTUAL_RADIUS, 1e4f}}},
+        Pathological{"StretchedEllipses",
+                     {{BRUSH_OPAQUE, 1}, {BRUSH_OPAQUE_MULTIPLY, 1}, {BRUSH_HARDNESS, 1},
+                      {BRUSH_RADIUS_LOGARITHMIC, 3}, {BRUSH_ELLIPTICAL_DAB_RATIO, 1e6f},
+                      {BRUSH_DABS_PER_ACTUAL_RADIUS, 4}}}),
+    [](const ::testing::TestParamInfo<Pathological>& info) { return std::string(info.param.name); });

@@ -172,6 +172,48 @@ TEST(BrushFile, MalformedFilesAreRefusedWithTheLine) {
     }
 }
 
+// A brush file cannot ask for more than a brush is meant to do: values
+// beyond a setting's range are moved to its nearer end (and said), mapping
+// points to its span; values inside are kept.
+TEST(BrushFile, ValuesOutsideASettingsRangeAreClamped) {
+    struct Case { const char* line; int setting; float base; bool clamped; };
+    const Case cases[] = {
+        {"dabs_per_basic_radius 200000", BRUSH_DABS_PER_BASIC_RADIUS, 10.0f, true},
+        {"dabs_per_actual_radius 7", BRUSH_DABS_PER_ACTUAL_RADIUS, 7.0f, false},
+        {"radius_by_random 5", BRUSH_RADIUS_BY_RANDOM, 1.5f, true},
+        {"radius_logarithmic 6.68", BRUSH_RADIUS_LOGARITHMIC, 6.68f, false},
+        {"radius_logarithmic -50", BRUSH_RADIUS_LOGARITHMIC, -2.0f, true},
+        {"elliptical_dab_ratio 1e30", BRUSH_ELLIPTICAL_DAB_RATIO, 10.0f, true},
+        {"dabs_per_second 1e9", BRUSH_DABS_PER_SECOND, 100.0f, true},
+        {"opaque -3", BRUSH_OPAQUE, 0.0f, true},
+        {"hardness 0.8", BRUSH_HARDNESS, 0.8f, false},
+    };
+    for (const Case& c : cases) {
+        Brush brush;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(ApplyBrushSettingLine(c.line, &brush, nullptr), 0) << c.line;
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_FLOAT_EQ(brush.get_base_value(c.setting), c.base) << c.line;
+        EXPECT_EQ(said.find(BrushSettingsParam[c.setting]) != std::string::npos, c.clamped) << c.line << ": " << said;
+    }
+
+    Brush brush;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(ApplyBrushSettingLine("radius_logarithmic 1|pressure (0 0), (1 100)", &brush, nullptr), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("radius_logarithmic"), std::string::npos);
+    EXPECT_FLOAT_EQ(evaluate(brush, BRUSH_RADIUS_LOGARITHMIC, 1.0f), 1.0f + 9.0f);
+
+    // The brush file of the fault report loads, tamed.
+    const std::string path = brushFile("greedy.bru",
+                                       "opaque 1\nopaque_multiply 1\nhardness 1\nradius_logarithmic 6.68\n"
+                                       "dabs_per_basic_radius 200000\n");
+    Brush greedy;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(LoadBrushSetting(path.c_str(), &greedy, nullptr), BRUSH_LOAD_OK);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FLOAT_EQ(greedy.get_base_value(BRUSH_DABS_PER_BASIC_RADIUS), 10.0f);
+}
+
 TEST(BrushFile, MissingFileCannotBeOpened) {
     Brush brush;
     std::string error;

@@ -9,6 +9,7 @@
 #include "Brush.h"
 #include "BrushLoader.h"
 #include "BrushPackage.h"
+#include "BrushPackagePassword.h"
 #include "BrushSettings.h"
 #include "STVPaint.h"
 #include "ScratchHome.h"
@@ -25,7 +26,8 @@ using Pixel = std::array<int, 4>;
 
 namespace {
 
-const char* kPassword = "quiltmodernfox73";
+// The package password, from the build setting as the loader has it.
+const char* kPassword = VELMORA_BRUSH_PACKAGE_PASSWORD;
 
 // Opens a package for one test and closes it again.
 class Package {
@@ -228,17 +230,30 @@ TEST_F(EnginePackage, TruncatedPackageIsNotOpened) {
     }
 }
 
-TEST_F(EnginePackage, InitKeepsTheFirstPackageAndExitClosesIt) {
+TEST_F(EnginePackage, InitSwitchesPackagesAndExitClosesIt) {
     EXPECT_EQ(STV_CreateBrushFromPackage(nullptr, "pen_1.bru"), nullptr);
     EXPECT_EQ(STV_Init(nullptr), -1);
     ASSERT_EQ(STV_Init(builtBrushPackage().c_str()), 0);
-    // A second call, even with a path that is no package, keeps the first.
-    EXPECT_EQ(STV_Init("/no/such/package.dat"), 0);
     Brush* pen = STV_CreateBrushFromPackage(nullptr, "pen_1.bru");
     ASSERT_NE(pen, nullptr);
     EXPECT_EQ(STV_GetBrushParam(nullptr, pen, BRUSH_HARDNESS), 1.0f);
     STV_DestroyBursh(nullptr, pen);
 
+    // A second package replaces the first: its brushes are the ones made.
+    const std::string second = scratchDir() + "/second.dat";
+    ASSERT_TRUE(writeEncryptedZip(second, {{"pen_1.bru", "opaque 1\nhardness 0.25\n"}}, kPassword));
+    ASSERT_EQ(STV_Init(second.c_str()), 0);
+    pen = STV_CreateBrushFromPackage(nullptr, "pen_1.bru");
+    ASSERT_NE(pen, nullptr);
+    EXPECT_EQ(STV_GetBrushParam(nullptr, pen, BRUSH_HARDNESS), 0.25f);
+    STV_DestroyBursh(nullptr, pen);
+    EXPECT_EQ(STV_CreateBrushFromPackage(nullptr, "eraser_1.bru"), nullptr);
+
+    // A path that is no package is refused, and no package stays open.
+    EXPECT_EQ(STV_Init("/no/such/package.dat"), -1);
+    EXPECT_EQ(STV_CreateBrushFromPackage(nullptr, "pen_1.bru"), nullptr);
+
+    ASSERT_EQ(STV_Init(builtBrushPackage().c_str()), 0);
     EXPECT_EQ(STV_Exit(), 0);
     EXPECT_EQ(STV_Exit(), 0);
     EXPECT_EQ(STV_CreateBrushFromPackage(nullptr, "pen_1.bru"), nullptr);

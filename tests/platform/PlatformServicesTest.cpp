@@ -71,3 +71,18 @@ TEST(DialogProvider, ScriptedAnswersThenCancels) {
     EXPECT_EQ(raw->titles, (QStringList{"Open", "Save"}));
     velmora::DialogProvider::install(nullptr);
 }
+
+TEST(ResourceRoot, NamesThatLeaveTheRootHaveNoPath) {
+    const std::string saved = std::getenv("VELMORA_RESOURCES");
+    setenv("VELMORA_RESOURCES", "/opt/res", 1);
+    // Data files name resources too: nothing may climb out of the root.
+    for (const char* name : {"../secret", "a/../../secret", "/../secret", "./../secret"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(velmora::resourcePath(name), "");
+    }
+    EXPECT_EQ(velmora::resourcePath("a/../b.png"), "/opt/res/a/../b.png");
+    EXPECT_EQ(velmora::resourcePath("..b/c"), "/opt/res/..b/c");
+    EXPECT_TRUE(velmora::staysInsideFolder("a/./b/../c"));
+    EXPECT_FALSE(velmora::staysInsideFolder("/abs"));
+    setenv("VELMORA_RESOURCES", saved.c_str(), 1);
+}

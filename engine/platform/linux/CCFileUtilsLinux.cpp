@@ -21,10 +21,12 @@ bool pathExists(const std::string& path)
 std::string resourcePath(const std::string& directory, const std::string& file)
 {
     if (file.empty()) return std::string();
-    std::string path = velmora::resourceRoot() + "/" + directory;
-    if (!directory.empty() && directory.back() != '/') path += "/";
-    path += file;
-    return pathExists(path) ? path : std::string();
+    std::string relative = directory;
+    if (!relative.empty() && relative.back() != '/') relative += "/";
+    relative += file;
+    // Nothing outside the resource root is a resource.
+    const std::string path = velmora::resourcePath(relative);
+    return !path.empty() && pathExists(path) ? path : std::string();
 }
 
 }  // namespace

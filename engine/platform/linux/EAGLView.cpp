@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSurfaceFormat>
+#include <QTouchEvent>
 #include <QWheelEvent>
 
 #include "CCDirector.h"
@@ -81,6 +82,10 @@ EAGLView::EAGLView(const QRect& frame, QWidget* parent)
     // The framebuffer keeps the engine's last frame for Qt's own repaints.
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     setFocusPolicy(Qt::StrongFocus);
+    // Moves without a button and trackpad touches reach the event queue
+    // only when Qt is asked for them.
+    setMouseTracking(true);
+    setAttribute(Qt::WA_AcceptTouchEvents);
     setGeometry(frame);
 
     m_pEventDelegate = CCEventDispatcher::sharedDispatcher();
@@ -301,6 +306,25 @@ void EAGLView::cancelOpenTouch()
 
 bool EAGLView::event(QEvent* e)
 {
+    switch (e->type())
+    {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        // A touch screen is left to Qt, which turns an unhandled touch into
+        // the left-button events that make engine touches; trackpad
+        // touches are queued.
+        if (static_cast<QTouchEvent*>(e)->device() &&
+            static_cast<QTouchEvent*>(e)->device()->type() == QInputDevice::DeviceType::TouchScreen)
+        {
+            return QOpenGLWidget::event(e);
+        }
+        break;
+    default:
+        break;
+    }
+
     switch (e->type())
     {
     case QEvent::TouchBegin:

@@ -4,6 +4,7 @@
 #include <map>
 #include <new>
 
+#include "support/zip_support/ZipUtils.h"
 #include "unzip.h"
 
 NS_CC_BEGIN
@@ -18,6 +19,7 @@ const int kMaxEntryName = 256;
 struct ZipEntryInfo {
     unz_file_pos pos;
     uLong uncompressed_size;
+    uLong compression_method;
 };
 
 class ZipFilePrivate
@@ -25,11 +27,14 @@ class ZipFilePrivate
 public:
     unzFile zipFile = nullptr;
     std::map<std::string, ZipEntryInfo> fileList;
+    // What the archive really holds, against what its entries claim.
+    unsigned long long archiveBytes = 0;
 };
 
 ZipFile::ZipFile(const std::string& zipFile, const std::string& filter)
     : m_data(new ZipFilePrivate)
 {
+    m_data->archiveBytes = ZipUtils::ccFileSize(zipFile.c_str());
     m_data->zipFile = unzOpen(zipFile.c_str());
     if (m_data->zipFile) setFilter(filter);
 }
@@ -60,6 +65,7 @@ bool ZipFile::setFilter(const std::string& filter)
             ZipEntryInfo entry;
             entry.pos = posInfo;
             entry.uncompressed_size = fileInfo.uncompressed_size;
+            entry.compression_method = fileInfo.compression_method;
             m_data->fileList[currentFileName] = entry;
         }
         err = unzGoToNextFile(m_data->zipFile);
@@ -81,6 +87,10 @@ unsigned char* ZipFile::getFileData(const std::string& fileName, unsigned long* 
     if (it == m_data->fileList.end()) return nullptr;
     ZipEntryInfo entry = it->second;
 
+    // Nothing is allocated for a size the archive cannot hold.
+    if (!ZipUtils::ccZipEntrySizeIsPlausible(entry.compression_method, entry.uncompressed_size,
+                                             m_data->archiveBytes))
+        return nullptr;
     if (unzGoToFilePos(m_data->zipFile, &entry.pos) != UNZ_OK) return nullptr;
     if (unzOpenCurrentFile(m_data->zipFile) != UNZ_OK) return nullptr;
 

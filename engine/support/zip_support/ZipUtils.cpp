@@ -1,5 +1,6 @@
 #include "support/zip_support/ZipUtils.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <climits>
@@ -229,6 +230,23 @@ int ZipUtils::ccInflateCCZFile(const char* path, unsigned char** out)
     }
     *out = buffer;
     return (int)len;
+}
+
+bool ZipUtils::ccZipEntrySizeIsPlausible(unsigned long method, unsigned long long claimedSize,
+                                         unsigned long long archiveBytes)
+{
+    const unsigned long long limit = method == 0 ? archiveBytes : archiveBytes * kMaxDeflateRatio;
+    return claimedSize <= limit;
+}
+
+unsigned long long ZipUtils::ccFileSize(const char* path)
+{
+    struct stat info;
+    if (!path || stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        return 0;
+    }
+    return static_cast<unsigned long long>(info.st_size);
 }
 
 NS_CC_END

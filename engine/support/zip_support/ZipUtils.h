@@ -45,6 +45,16 @@ public:
     // A CCZ file: the length from its header with a malloc'ed block, or -1
     // with *out null. The data must inflate to exactly that length.
     static int ccInflateCCZFile(const char* filename, unsigned char** out);
+
+    // Whether a zip entry of the given method (0 stored, else compressed)
+    // can really inflate to claimedSize inside an archive file of
+    // archiveBytes: a stored entry holds at most the archive's bytes and
+    // deflate expands at most 1032 times. Readers check this before they
+    // allocate what the entry claims.
+    static bool ccZipEntrySizeIsPlausible(unsigned long method, unsigned long long claimedSize,
+                                          unsigned long long archiveBytes);
+    // The size of the file at path; 0 when it cannot be read.
+    static unsigned long long ccFileSize(const char* path);
 };
 
 NS_CC_END

@@ -49,7 +49,7 @@ bool CCControl::init()
     setEnabled(true);
     setSelected(false);
     setHighlighted(false);
-    setTouchPriority(1);
+    setTouchPriority(kCCControlDefaultTouchPriority);
     CC_SAFE_RELEASE(m_pDispatchTable);
     m_pDispatchTable = new CCDictionary();
     return true;

@@ -42,10 +42,15 @@ enum
 // enabled, selected and highlighted flags and, per control event, an ordered
 // list of target-action pairs. Subclasses decide when an event happens and
 // call sendActionsForControlEvents. Controls claim and swallow their touches
-// at priority 1, ahead of ordinary layers. Main thread only.
+// at kCCControlDefaultTouchPriority unless given another. Main thread only.
 class CCControl : public cocos2d::CCLayerRGBA
 {
 public:
+    // Lower is asked first. Controls come before every container layer
+    // (panels at 0, property bars at -1, panel bars at -2, the colour
+    // picker at -5), so a control inside a panel gets its touches first.
+    static constexpr int kCCControlDefaultTouchPriority = -10;
+
     CCControl();
     virtual ~CCControl();
 

@@ -24,12 +24,7 @@ bool isZeroSize(const CCSize& size)
 template <typename T>
 void swapRetained(T*& field, T* value)
 {
-    if (field != value)
-    {
-        CC_SAFE_RETAIN(value);
-        CC_SAFE_RELEASE(field);
-        field = value;
-    }
+    ccSetRetained(field, value);
 }
 
 CCControlButton* finish(CCControlButton* button, bool ok)

@@ -86,32 +86,17 @@ bool CCControlSlider::initWithSprites(CCSprite* backgroundSprite, CCSprite* prog
 
 void CCControlSlider::setThumbSprite(CCSprite* sprite)
 {
-    if (m_thumbSprite != sprite)
-    {
-        CC_SAFE_RETAIN(sprite);
-        CC_SAFE_RELEASE(m_thumbSprite);
-        m_thumbSprite = sprite;
-    }
+    ccSetRetained(m_thumbSprite, sprite);
 }
 
 void CCControlSlider::setProgressSprite(CCSprite* sprite)
 {
-    if (m_progressSprite != sprite)
-    {
-        CC_SAFE_RETAIN(sprite);
-        CC_SAFE_RELEASE(m_progressSprite);
-        m_progressSprite = sprite;
-    }
+    ccSetRetained(m_progressSprite, sprite);
 }
 
 void CCControlSlider::setBackgroundSprite(CCSprite* sprite)
 {
-    if (m_backgroundSprite != sprite)
-    {
-        CC_SAFE_RETAIN(sprite);
-        CC_SAFE_RELEASE(m_backgroundSprite);
-        m_backgroundSprite = sprite;
-    }
+    ccSetRetained(m_backgroundSprite, sprite);
 }
 
 void CCControlSlider::setEnabled(bool enabled)

@@ -38,12 +38,7 @@ void main()
 template <typename T>
 void swapRetained(T*& field, T* value)
 {
-    if (field != value)
-    {
-        CC_SAFE_RETAIN(value);
-        CC_SAFE_RELEASE(field);
-        field = value;
-    }
+    ccSetRetained(field, value);
 }
 
 }  // namespace

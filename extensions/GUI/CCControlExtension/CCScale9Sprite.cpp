@@ -1,5 +1,7 @@
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
 
+#include <algorithm>
+
 #include "cocoa/CCAffineTransform.h"
 #include "platform/CCCommon.h"
 #include "sprite_nodes/CCSprite.h"
@@ -30,6 +32,12 @@ enum
 bool isZero(const CCRect& r)
 {
     return r.equals(CCRectZero);
+}
+
+// v within [0, limit]; 0 for NaN.
+float clampTo(float v, float limit)
+{
+    return std::max(0.0f, std::min(v, std::max(limit, 0.0f)));
 }
 
 template <typename T>
@@ -298,12 +306,17 @@ bool CCScale9Sprite::updateWithBatchNode(CCSpriteBatchNode* batchnode, CCRect re
         m_capInsetsInternal = CCRect(w / 3, h / 3, w / 3, h / 3);
     }
 
-    float l = m_capInsetsInternal.origin.x;
-    float t = m_capInsetsInternal.origin.y;
-    float cw = m_capInsetsInternal.size.width;
-    float ch = m_capInsetsInternal.size.height;
-    float r = rect.size.width - (l + cw);
-    float b = rect.size.height - (t + ch);
+    // Insets reaching past the region would give negative texture
+    // rectangles: each column and row is kept within what is left.
+    const float w = std::max(rect.size.width, 0.0f);
+    const float h = std::max(rect.size.height, 0.0f);
+    float l = clampTo(m_capInsetsInternal.origin.x, w);
+    float t = clampTo(m_capInsetsInternal.origin.y, h);
+    float cw = clampTo(m_capInsetsInternal.size.width, w - l);
+    float ch = clampTo(m_capInsetsInternal.size.height, h - t);
+    m_capInsetsInternal = CCRect(l, t, cw, ch);
+    float r = w - (l + cw);
+    float b = h - (t + ch);
 
     CCRect centreBounds(l, t, cw, ch);
     CCRect topLeftBounds(0, 0, l, t);

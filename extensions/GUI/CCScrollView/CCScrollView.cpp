@@ -32,6 +32,8 @@ const float kDeaccelerateDist = 1.0f;
 // Overshoot allowed while bouncing, as a fraction of the view size.
 const float kBounceFraction = 0.2f;
 const float kBounceDuration = 0.15f;
+// Tags the container's animated-scroll action.
+const int kAnimatedScrollTag = 0x5C011;
 
 float pointsToInches(float distance)
 {
@@ -48,15 +50,15 @@ CCPoint midpoint(const CCPoint& a, const CCPoint& b)
 } // namespace
 
 CCScrollView::CCScrollView()
-    : m_pDelegate(NULL)
+    : m_pDelegate(nullptr)
     , m_eDirection(kCCScrollViewDirectionBoth)
     , m_bDragging(false)
-    , m_pContainer(NULL)
+    , m_pContainer(nullptr)
     , m_bTouchMoved(false)
     , m_bBounceable(false)
     , m_bClippingToBounds(false)
     , m_fTouchLength(0.0f)
-    , m_pTouches(NULL)
+    , m_pTouches(nullptr)
     , m_fMinScale(0.0f)
     , m_fMaxScale(0.0f)
     , m_bScissorRestored(false)
@@ -77,7 +79,7 @@ CCScrollView* CCScrollView::create(CCSize size, CCNode* container)
         return pRet;
     }
     delete pRet;
-    return NULL;
+    return nullptr;
 }
 
 CCScrollView* CCScrollView::create()
@@ -89,12 +91,12 @@ CCScrollView* CCScrollView::create()
         return pRet;
     }
     delete pRet;
-    return NULL;
+    return nullptr;
 }
 
 bool CCScrollView::init()
 {
-    return initWithViewSize(CCSize(200, 200), NULL);
+    return initWithViewSize(CCSize(200, 200), nullptr);
 }
 
 bool CCScrollView::initWithViewSize(CCSize size, CCNode* container)
@@ -115,7 +117,7 @@ bool CCScrollView::initWithViewSize(CCSize size, CCNode* container)
     setTouchEnabled(true);
     CC_SAFE_RELEASE(m_pTouches);
     m_pTouches = new CCArray();
-    m_pDelegate = NULL;
+    m_pDelegate = nullptr;
     m_bBounceable = true;
     m_bClippingToBounds = true;
     m_eDirection = kCCScrollViewDirectionBoth;
@@ -198,7 +200,11 @@ void CCScrollView::setContentOffsetInDuration(CCPoint offset, float dt)
     CCFiniteTimeAction* scroll = CCMoveTo::create(dt, offset);
     CCFiniteTimeAction* expire =
         CCCallFuncN::create(this, callfuncN_selector(CCScrollView::stoppedAnimatedScroll));
-    m_pContainer->runAction(CCSequence::create(scroll, expire, NULL));
+    CCAction* animation = CCSequence::create(scroll, expire, nullptr);
+    animation->setTag(kAnimatedScrollTag);
+    // A newer animated scroll replaces the one under way.
+    m_pContainer->stopActionByTag(kAnimatedScrollTag);
+    m_pContainer->runAction(animation);
     schedule(schedule_selector(CCScrollView::performedAnimatedScroll));
 }
 
@@ -507,6 +513,8 @@ void CCScrollView::visit()
     {
         return;
     }
+    // Kept alive until the visit is over, whatever its drawing removes.
+    retain();
     kmGLPushMatrix();
 
     const bool gridActive = m_pGrid && m_pGrid->isActive();
@@ -548,6 +556,7 @@ void CCScrollView::visit()
         m_pGrid->afterDraw(this);
     }
     kmGLPopMatrix();
+    release();
 }
 
 bool CCScrollView::ccTouchBegan(CCTouch* touch, CCEvent* event)
@@ -570,6 +579,11 @@ bool CCScrollView::ccTouchBegan(CCTouch* touch, CCEvent* event)
 
     if (m_pTouches->count() == 1)
     {
+        // A new drag takes over from a bounce or an animated scroll under
+        // way: left running, the move would undo the drag.
+        m_pContainer->stopActionByTag(kAnimatedScrollTag);
+        unschedule(schedule_selector(CCScrollView::performedAnimatedScroll));
+        unschedule(schedule_selector(CCScrollView::deaccelerateScrolling));
         m_tTouchPoint = convertTouchToNodeSpace(touch);
         m_bTouchMoved = false;
         m_bDragging = true;
@@ -694,7 +708,7 @@ CCRect CCScrollView::getViewRect()
     const CCPoint screenPos = convertToWorldSpace(CCPoint(0.0f, 0.0f));
     float scaleX = getScaleX();
     float scaleY = getScaleY();
-    for (CCNode* p = m_pParent; p != NULL; p = p->getParent())
+    for (CCNode* p = m_pParent; p != nullptr; p = p->getParent())
     {
         scaleX *= p->getScaleX();
         scaleY *= p->getScaleY();

@@ -16,13 +16,13 @@ const unsigned int kInvalidIndex = 0xFFFFFFFF;
 } // namespace
 
 CCTableView::CCTableView()
-    : m_pTouchedCell(NULL)
+    : m_pTouchedCell(nullptr)
     , m_eVordering(kCCTableViewFillBottomUp)
-    , m_pIndices(NULL)
-    , m_pCellsUsed(NULL)
-    , m_pCellsFreed(NULL)
-    , m_pDataSource(NULL)
-    , m_pTableViewDelegate(NULL)
+    , m_pIndices(nullptr)
+    , m_pCellsUsed(nullptr)
+    , m_pCellsFreed(nullptr)
+    , m_pDataSource(nullptr)
+    , m_pTableViewDelegate(nullptr)
     , m_eOldDirection(kCCScrollViewDirectionNone)
 {
 }
@@ -36,7 +36,7 @@ CCTableView::~CCTableView()
 
 CCTableView* CCTableView::create(CCTableViewDataSource* dataSource, CCSize size)
 {
-    return create(dataSource, size, NULL);
+    return create(dataSource, size, nullptr);
 }
 
 CCTableView* CCTableView::create(CCTableViewDataSource* dataSource, CCSize size, CCNode* container)
@@ -45,7 +45,7 @@ CCTableView* CCTableView::create(CCTableViewDataSource* dataSource, CCSize size,
     if (!table->initWithViewSize(size, container))
     {
         delete table;
-        return NULL;
+        return nullptr;
     }
     table->autorelease();
     table->setDataSource(dataSource);
@@ -91,6 +91,10 @@ CCTableViewVerticalFillOrder CCTableView::getVerticalFillOrder()
 
 void CCTableView::reloadData()
 {
+    // The touched cell is about to be recycled: a tap that ends after the
+    // reload must not report it (by then it may show another row).
+    forgetTouchedCell();
+
     m_eOldDirection = kCCScrollViewDirectionNone;
     for (unsigned int i = 0; i < m_pCellsUsed->count(); i++)
     {
@@ -118,11 +122,25 @@ void CCTableView::reloadData()
     }
 }
 
+void CCTableView::forgetTouchedCell()
+{
+    if (!m_pTouchedCell)
+    {
+        return;
+    }
+    CCTableViewCell* cell = m_pTouchedCell;
+    m_pTouchedCell = nullptr;
+    if (m_pTableViewDelegate)
+    {
+        m_pTableViewDelegate->tableCellUnhighlight(this, cell);
+    }
+}
+
 CCTableViewCell* CCTableView::cellAtIndex(unsigned int idx)
 {
     if (m_pIndices->find(idx) == m_pIndices->end())
     {
-        return NULL;
+        return nullptr;
     }
     return dynamic_cast<CCTableViewCell*>(m_pCellsUsed->objectWithObjectID(idx));
 }
@@ -165,9 +183,11 @@ void CCTableView::insertCellAtIndex(unsigned int idx)
         return;
     }
 
-    // The data source already counts the new cell; the shifted cells are
-    // placed by the new layout.
+    // The data source already counts the new cell. The layout and the
+    // container's size come first: top-down offsets are measured from the
+    // container's top, which moves with its height.
     _updateCellPositions();
+    _updateContentSize();
 
     CCTableViewCell* cell = cellAtIndex(idx);
     if (cell)
@@ -179,7 +199,7 @@ void CCTableView::insertCellAtIndex(unsigned int idx)
             CCTableViewCell* moved = (CCTableViewCell*)m_pCellsUsed->objectAtIndex(i - 1);
             const unsigned int oldIdx = moved->getIdx();
             m_pIndices->erase(oldIdx);
-            _setIndexForCell(oldIdx + 1, moved);
+            moved->setIdx(oldIdx + 1);
             m_pIndices->insert(oldIdx + 1);
         }
     }
@@ -191,8 +211,12 @@ void CCTableView::insertCellAtIndex(unsigned int idx)
         _addCellIfNecessary(cell);
     }
 
-    _updateCellPositions();
-    _updateContentSize();
+    // Every shown cell to its place in the new layout.
+    for (unsigned int i = 0; i < m_pCellsUsed->count(); i++)
+    {
+        CCTableViewCell* shown = (CCTableViewCell*)m_pCellsUsed->objectAtIndex(i);
+        _setIndexForCell(shown->getIdx(), shown);
+    }
 }
 
 void CCTableView::removeCellAtIndex(unsigned int idx)
@@ -233,7 +257,7 @@ CCTableViewCell* CCTableView::dequeueCell()
 {
     if (m_pCellsFreed->count() == 0)
     {
-        return NULL;
+        return nullptr;
     }
     CCTableViewCell* cell = (CCTableViewCell*)m_pCellsFreed->objectAtIndex(0);
     cell->retain();
@@ -361,6 +385,10 @@ unsigned int CCTableView::__indexFromOffset(CCPoint offset)
 
 void CCTableView::_moveCellOutOfSight(CCTableViewCell* cell)
 {
+    if (cell == m_pTouchedCell)
+    {
+        forgetTouchedCell();
+    }
     if (m_pTableViewDelegate)
     {
         m_pTableViewDelegate->tableCellWillRecycle(this, cell);
@@ -499,7 +527,7 @@ bool CCTableView::ccTouchBegan(CCTouch* pTouch, CCEvent* pEvent)
     {
         const CCPoint point = getContainer()->convertTouchToNodeSpace(pTouch);
         const unsigned int index = _indexFromOffset(point);
-        m_pTouchedCell = index == kInvalidIndex ? NULL : cellAtIndex(index);
+        m_pTouchedCell = index == kInvalidIndex ? nullptr : cellAtIndex(index);
         if (m_pTouchedCell && m_pTableViewDelegate)
         {
             m_pTableViewDelegate->tableCellHighlight(this, m_pTouchedCell);
@@ -511,7 +539,7 @@ bool CCTableView::ccTouchBegan(CCTouch* pTouch, CCEvent* pEvent)
         {
             m_pTableViewDelegate->tableCellUnhighlight(this, m_pTouchedCell);
         }
-        m_pTouchedCell = NULL;
+        m_pTouchedCell = nullptr;
     }
     return touchResult;
 }
@@ -525,7 +553,7 @@ void CCTableView::ccTouchMoved(CCTouch* pTouch, CCEvent* pEvent)
         {
             m_pTableViewDelegate->tableCellUnhighlight(this, m_pTouchedCell);
         }
-        m_pTouchedCell = NULL;
+        m_pTouchedCell = nullptr;
     }
 }
 
@@ -537,7 +565,7 @@ void CCTableView::ccTouchEnded(CCTouch* pTouch, CCEvent* pEvent)
         {
             m_pTableViewDelegate->tableCellUnhighlight(this, m_pTouchedCell);
         }
-        m_pTouchedCell = NULL;
+        m_pTouchedCell = nullptr;
     }
     else if (m_pTouchedCell)
     {
@@ -555,7 +583,7 @@ void CCTableView::ccTouchEnded(CCTouch* pTouch, CCEvent* pEvent)
                 m_pTableViewDelegate->tableCellTouched(this, m_pTouchedCell);
             }
         }
-        m_pTouchedCell = NULL;
+        m_pTouchedCell = nullptr;
     }
     CCScrollView::ccTouchEnded(pTouch, pEvent);
 }
@@ -569,7 +597,7 @@ void CCTableView::ccTouchCancelled(CCTouch* pTouch, CCEvent* pEvent)
         {
             m_pTableViewDelegate->tableCellUnhighlight(this, m_pTouchedCell);
         }
-        m_pTouchedCell = NULL;
+        m_pTouchedCell = nullptr;
     }
 }
 

@@ -70,7 +70,7 @@ public:
     static CCTableView* create(CCTableViewDataSource* dataSource, cocos2d::CCSize size);
     static CCTableView* create(CCTableViewDataSource* dataSource, cocos2d::CCSize size, cocos2d::CCNode* container);
 
-    bool initWithViewSize(cocos2d::CCSize size, cocos2d::CCNode* container = NULL);
+    bool initWithViewSize(cocos2d::CCSize size, cocos2d::CCNode* container = nullptr);
 
     CCTableViewDataSource* getDataSource() { return m_pDataSource; }
     void setDataSource(CCTableViewDataSource* source) { m_pDataSource = source; }
@@ -110,6 +110,8 @@ protected:
     void _addCellIfNecessary(CCTableViewCell* cell);
     void _updateCellPositions();
     void _updateContentSize();
+    // Unhighlights the touched cell and lets go of it: it is being recycled.
+    void forgetTouchedCell();
 
     CCTableViewCell* m_pTouchedCell;
     CCTableViewVerticalFillOrder m_eVordering;

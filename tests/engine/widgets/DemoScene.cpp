@@ -1,7 +1,9 @@
 #include "DemoScene.h"
 
+#include <cstdlib>
 #include <vector>
 
+#include <QDir>
 #include <QVBoxLayout>
 
 #include "WidgetFixture.h"
@@ -19,6 +21,16 @@
 using namespace cocos2d;
 
 namespace velmora::test {
+
+std::string keepArtefact(const QImage& image, const std::string& name)
+{
+    const char* env = std::getenv("VELMORA_TEST_ARTEFACTS");
+    const QString folder =
+        env && *env ? QString::fromUtf8(env) : QDir::cleanPath(QStringLiteral(VELMORA_BUILD_RESOURCES "/../../test-artefacts"));
+    if (!QDir().mkpath(folder)) return {};
+    const QString path = folder + "/" + QString::fromStdString(name) + ".png";
+    return image.save(path) ? path.toStdString() : std::string();
+}
 
 CCScene* createDemoScene(const CCSize& winSize, CCSprite** spriteOut)
 {

@@ -2,10 +2,12 @@
 // A small scene for the GL view tests: a blue colour layer over the whole
 // window and a solid red 64 x 64 sprite in its centre.
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "cocoa/CCGeometry.h"
 #include "platform/linux/CCApplication.h"
@@ -19,6 +21,10 @@ class EAGLView;
 namespace velmora::test {
 
 constexpr int kDemoSpriteSide = 64;
+
+// Writes a screenshot as <name>.png into $VELMORA_TEST_ARTEFACTS, or into
+// build/test-artefacts; returns the path, empty when it could not be written.
+std::string keepArtefact(const QImage& image, const std::string& name);
 
 // Builds the scene for a window of the given size (the director's window
 // size must already be set). Needs the GL context current.

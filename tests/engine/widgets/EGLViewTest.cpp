@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QImage>
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,8 @@
 #include "textures/CCTexture2D.h"
 #include "touch_dispatcher/CCTouch.h"
 #include "touch_dispatcher/CCTouchDelegateProtocol.h"
+#include "touch_dispatcher/CCTouchDispatcher.h"
+#include "touch_dispatcher/CCTouchHandler.h"
 
 using namespace cocos2d;
 
@@ -196,6 +200,53 @@ TEST_F(EGLViewProtocolTest, FiveTouchSlotsWithTheLowestFreeOneReused)
     end(108);
 }
 
+// Keeps every touch set it is handed.
+class KeepingRecorder : public EGLTouchDelegate
+{
+public:
+    ~KeepingRecorder() override
+    {
+        for (CCSet* set : kept) set->release();
+    }
+    void touchesBegan(CCSet* touches, CCEvent*) override { keep(touches); }
+    void touchesMoved(CCSet* touches, CCEvent*) override { keep(touches); }
+    void touchesEnded(CCSet* touches, CCEvent*) override { keep(touches); }
+    void touchesCancelled(CCSet* touches, CCEvent*) override { keep(touches); }
+
+    std::vector<CCSet*> kept;
+
+private:
+    void keep(CCSet* touches)
+    {
+        touches->retain();
+        kept.push_back(touches);
+    }
+};
+
+TEST_F(EGLViewProtocolTest, ADelegateMayKeepTheTouchSetsItIsGiven)
+{
+    view->setDesignResolutionSize(480, 320, kResolutionShowAll);
+    KeepingRecorder keeper;
+    view->setTouchDelegate(&keeper);
+    int id = 11;
+    float x = 512, y = 384;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    view->handleTouchesMove(1, &id, &x, &y);
+    view->handleTouchesEnd(1, &id, &x, &y);
+    ++id;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    view->handleTouchesCancel(1, &id, &x, &y);
+
+    // Each set outlives the call that handed it over, touch and all.
+    ASSERT_EQ(5u, keeper.kept.size());
+    for (CCSet* set : keeper.kept) {
+        EXPECT_EQ(1u, set->retainCount());
+        ASSERT_EQ(1u, set->count());
+        EXPECT_EQ(0, static_cast<CCTouch*>(*set->begin())->getID());
+    }
+    view->setTouchDelegate(nullptr);
+}
+
 // ---- in a window, under Xvfb ---------------------------------------------------
 
 uint32_t pixelAt(const QImage& image, int x, int y)
@@ -220,6 +271,7 @@ TEST(EGLViewWindow, ScreenshotShowsTheColourLayerAndTheSprite)
     ASSERT_TRUE(waitFrames(3));
 
     const QImage shot = engine.window().grab().toImage();
+    velmora::test::keepArtefact(shot, "engine-demo-scene");
     ASSERT_EQ(QSize(320, 240), shot.size());
     EXPECT_EQ(kBlue, pixelAt(shot, 5, 5));
     EXPECT_EQ(kBlue, pixelAt(shot, 314, 234));
@@ -243,7 +295,19 @@ public:
         layer->autorelease();
         return layer;
     }
-    bool ccTouchBegan(CCTouch* t, CCEvent*) override { return note("began", t); }
+    bool ccTouchBegan(CCTouch* t, CCEvent*) override
+    {
+        const bool claimed = note("began", t);
+        if (onBegan) {
+            std::function<void()> hook = onBegan;
+            onBegan = nullptr;
+            hook();
+        }
+        return claimed;
+    }
+
+    // Runs inside the next began.
+    std::function<void()> onBegan;
     void ccTouchMoved(CCTouch* t, CCEvent*) override { note("moved", t); }
     void ccTouchEnded(CCTouch* t, CCEvent*) override { note("ended", t); }
     void ccTouchCancelled(CCTouch* t, CCEvent*) override { note("cancelled", t); }
@@ -293,6 +357,75 @@ TEST(EGLViewWindow, ALeftDragReachesALayerAsOneTouch)
     EXPECT_EQ("ended 0 20,220", log[3]);
 }
 
+TEST(EGLViewWindow, AFocusLossInsideATouchHandlerEndsTheTouchForGood)
+{
+    // A handler that opens a dialog takes the focus from the view while it
+    // handles the press: the view cancels the open touch from inside that
+    // same dispatch.
+    std::vector<std::string> log;
+    TouchLayer* layer = nullptr;
+    velmora::test::EngineWindow engine(320, 240, [&] {
+        CCScene* scene = CCScene::create();
+        layer = TouchLayer::make(&log);
+        scene->addChild(layer);
+        return scene;
+    });
+    ASSERT_TRUE(engine.start());
+    ASSERT_TRUE(waitFrames(2));
+    EAGLView& view = engine.view();
+    layer->onBegan = [&view] {
+        QFocusEvent focusLost(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(&view, &focusLost);
+    };
+
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
+    ASSERT_EQ(2u, log.size());
+    EXPECT_EQ("began 0 40,210", log[0]);
+    EXPECT_EQ(0u, log[1].find("cancelled 0 "));
+    // Nobody holds the dead touch; the next press is an ordinary one.
+    CCTargetedTouchHandler* handler = dynamic_cast<CCTargetedTouchHandler*>(
+        CCDirector::sharedDirector()->getTouchDispatcher()->findHandler(layer));
+    ASSERT_NE(nullptr, handler);
+    EXPECT_EQ(0u, handler->getClaimedTouches()->count());
+    log.clear();
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    EXPECT_EQ((std::vector<std::string>{"began 0 50,190", "ended 0 50,190"}), log);
+}
+
+// Takes moves without a button from the event queue.
+class Hover : public CCMouseEventDelegate
+{
+public:
+    unsigned int mouseEventMethods() const override { return kCCImplementsMouseMoved; }
+    bool ccMouseMoved(QEvent*) override
+    {
+        ++moves;
+        return true;
+    }
+    int moves = 0;
+};
+
+TEST(EGLViewWindow, MovesWithoutAButtonReachTheEventQueue)
+{
+    velmora::test::EngineWindow engine(200, 150);
+    ASSERT_TRUE(engine.start());
+    EAGLView& view = engine.view();
+    EXPECT_TRUE(view.hasMouseTracking());
+    EXPECT_TRUE(view.testAttribute(Qt::WA_AcceptTouchEvents));
+
+    Hover hover;
+    CCEventDispatcher::sharedDispatcher()->addMouseDelegate(&hover, 0);
+    QTest::mouseMove(&view, QPoint(20, 20));
+    QTest::mouseMove(&view, QPoint(60, 40));
+    // Replayed after the next frame; Qt may merge the two moves into one.
+    (void)QTest::qWaitFor([&] { return hover.moves >= 1; }, 3000);
+    EXPECT_GE(hover.moves, 1);
+    CCEventDispatcher::sharedDispatcher()->removeMouseDelegate(&hover);
+    velmora::test::keepArtefact(engine.window().grab().toImage(), "engine-hover");
+}
+
 // Takes right clicks from the event queue.
 class RightClicks : public CCMouseEventDelegate
 {
@@ -321,7 +454,9 @@ TEST(EGLViewWindow, OtherInputWaitsForTheNextFrame)
     const unsigned int before = CCDirector::sharedDirector()->getTotalFrames();
     QTest::mousePress(&engine.view(), Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
     EXPECT_EQ(0, receiver.clicks);
-    EXPECT_EQ(1, dispatcher->queuedEventCount());
+    // The press, and the move that Qt may put before it (the view tracks the
+    // mouse), wait in the queue.
+    EXPECT_GE(dispatcher->queuedEventCount(), 1);
 
     (void)QTest::qWaitFor([&] { return receiver.clicks > 0; }, 3000);
     EXPECT_EQ(1, receiver.clicks);

@@ -1,4 +1,4 @@
-#include "StvdFilterCatalog.h"
+#include "STVDFilterCatalog.h"
 
 #include <cstring>
 

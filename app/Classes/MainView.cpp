@@ -1,0 +1,205 @@
+#include "MainView.h"
+
+#include "CCDirector.h"
+#include "DrawView.h"
+#include "FileImageUtils.h"
+#include "FileManagement.h"
+#include "WindowServices.h"
+#include "platform/CCCommon.h"
+
+using namespace cocos2d;
+
+namespace {
+
+const int kPropertyBarHeight = 50;
+const char* const kPropertyBar = "PropertyBar";
+
+}  // namespace
+
+MainView* MainView::create() {
+    MainView* view = new MainView();
+    if (view->init()) return view;
+    delete view;
+    return nullptr;
+}
+
+MainView::MainView() = default;
+
+MainView::~MainView() {
+    removeObservers();
+    removeAllChildren();
+    if (m_pDrawView) m_pDrawView->release();
+}
+
+bool MainView::init() {
+    if (!CCLayer::init()) return false;
+    CCDirector* director = CCDirector::sharedDirector();
+    const CCSize visible = director->getVisibleSize();
+    const CCPoint origin = director->getVisibleOrigin();
+
+    m_pDrawView = DrawView::create();
+    if (!m_pDrawView) return false;
+    m_pDrawView->setPosition(origin);
+    m_pDrawView->setContentSize(visible);
+    addChild(m_pDrawView, 0);
+
+    addObservers();
+    addMouseTrackingArea(kPropertyBar, 0, visible.height - kPropertyBarHeight, visible.width, kPropertyBarHeight);
+    return true;
+}
+
+void MainView::panelNotBuilt(const char* what) const {
+    CCLog("MainView: %s: the editor panels are not built yet", what);
+}
+
+// ---- forwarders -------------------------------------------------------------
+
+void MainView::saveImage(unsigned char* buffer, int* width, int* height, const char** path) {
+    if (m_pDrawView) m_pDrawView->saveImage(buffer, width, height, path);
+}
+
+void MainView::newImage() {
+    if (m_pDrawView) m_pDrawView->newImage();
+}
+
+void MainView::openImage(const char* path) {
+    if (m_pDrawView) m_pDrawView->openImage(path);
+}
+
+bool MainView::importImage(const char* path) {
+    if (!m_pDrawView) return false;
+    const std::string copy = copyIntoDocuments(path);
+    if (copy.empty()) return false;
+    if (m_pDrawView->importImage(copy.c_str(), false) == 0) return true;
+    // Nothing refers to a copy that could not be imported.
+    RemoveFile(copy.c_str());
+    return false;
+}
+
+bool MainView::importBackgroundImage(const char* path) {
+    if (!m_pDrawView) return false;
+    const std::string copy = copyIntoDocuments(path);
+    if (copy.empty()) return false;
+    m_pDrawView->setBackgroundImage(copy.c_str(), false, false);
+    return true;
+}
+
+void MainView::clearLayer() {
+    if (m_pDrawView) m_pDrawView->clearLayer();
+}
+
+bool MainView::doesNeedSave() { return m_pDrawView && m_pDrawView->doesNeedSave(); }
+
+void MainView::setNeedSave(bool needSave) {
+    if (m_pDrawView) m_pDrawView->setNeedSave(needSave);
+}
+
+const char* MainView::getTempFilePath() { return m_pDrawView ? m_pDrawView->getTempFilePath() : nullptr; }
+
+void MainView::setSaveFilePath(const char* path) {
+    if (m_pDrawView) m_pDrawView->setSaveFilePath(path);
+}
+
+const char* MainView::getSaveFilePath() { return m_pDrawView ? m_pDrawView->getSaveFilePath() : nullptr; }
+
+int MainView::saveDocumentCopy(const char* path) { return m_pDrawView ? m_pDrawView->saveDocumentCopy(path) : -1; }
+
+void MainView::canvasZoomLeft() {
+    if (m_pDrawView) m_pDrawView->canvasZoomLeft();
+}
+
+void MainView::canvasZoomRight() {
+    if (m_pDrawView) m_pDrawView->canvasZoomRight();
+}
+
+void MainView::canvasZoomUp() {
+    if (m_pDrawView) m_pDrawView->canvasZoomUp();
+}
+
+void MainView::canvasZoomDown() {
+    if (m_pDrawView) m_pDrawView->canvasZoomDown();
+}
+
+void MainView::layerZoomLeft() {
+    if (m_pDrawView) m_pDrawView->layerZoomLeft();
+}
+
+void MainView::layerZoomRight() {
+    if (m_pDrawView) m_pDrawView->layerZoomRight();
+}
+
+void MainView::layerZoomUp() {
+    if (m_pDrawView) m_pDrawView->layerZoomUp();
+}
+
+void MainView::layerZoomDown() {
+    if (m_pDrawView) m_pDrawView->layerZoomDown();
+}
+
+void MainView::applyTransform(bool apply) {
+    if (!m_pDrawView) return;
+    m_pDrawView->Transform_EnableShowController(apply);
+    m_pDrawView->setLumikotState(m_pDrawView->getLumikotState());
+}
+
+void MainView::registPlugin(LK_PLUGIN_MODULE* module, void* parentWindow) {
+    if (m_pDrawView) m_pDrawView->registPlugin(module, parentWindow);
+}
+
+void MainView::runPlugin(LK_PLUGIN_ID id) {
+    if (m_pDrawView) m_pDrawView->runPlugin(id);
+}
+
+// ---- tool palette ------------------------------------------------------------
+// Each presses a button of the tool palette, which this program never makes.
+
+void MainView::toolSelection() {}
+void MainView::toolBrush() {}
+void MainView::toolEraser() {}
+void MainView::toolText() {}
+void MainView::toolImage() {}
+void MainView::toolPlay() {}
+void MainView::toolPickColor() {}
+void MainView::toolCanvasZoom() {}
+void MainView::setColor(int, int, int) {}
+
+// ---- panel visibility ----------------------------------------------------------
+
+void MainView::showToolPanel(bool show) {
+    m_bToolPanelShow = show;
+    if (!show) removeMouseTrackingArea("ToolPanel");
+}
+
+void MainView::showColorPanel(bool show) {
+    m_bColorPanelShow = show;
+    if (!show) removeMouseTrackingArea("ColorPanel");
+}
+
+void MainView::showLayerPanel(bool show) {
+    m_bLayerPanelShow = show;
+    if (!show) {
+        removeMouseTrackingArea("LayerPanel");
+        m_openPanels.erase("LayerPanel");
+    }
+}
+
+void MainView::showPropertyPanel(bool show) {
+    m_bPropertyPanelShow = show;
+    if (!show) {
+        allBarDisappear();
+        removeMouseTrackingArea(kPropertyBar);
+        return;
+    }
+    const CCSize visible = CCDirector::sharedDirector()->getVisibleSize();
+    addMouseTrackingArea(kPropertyBar, 0, visible.height - kPropertyBarHeight, visible.width, kPropertyBarHeight);
+}
+
+void MainView::allBarDisappear() {
+    for (int tag : {kTagLayerPosBar, kTagTransformBar, kTagBrushesBar, kTagZoomBar, kTagTextBar, kTagEraserBar,
+                    kTagPlayBar, kTagImageFiltersBar}) {
+        CCNode* bar = getChildByTag(tag);
+        if (!bar) continue;
+        if (tag == kTagTransformBar) bar->setVisible(false);
+        removeChild(bar, true);
+    }
+}

@@ -1,0 +1,199 @@
+#include "AppController.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QVariant>
+#include <QVariantMap>
+
+#include "AppDelegate.h"
+#include "CCDirector.h"
+#include "CIEAGLView.h"
+#include "MainWindow.h"
+#include "NotificationCenter.h"
+#include "WindowGeometry.h"
+#include "WindowServices.h"
+#include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/CCGLContextGuard.h"
+
+using namespace cocos2d;
+
+namespace {
+
+// Made before main runs; every call into the engine goes through it.
+AppDelegate s_sharedApplication;
+AppController* s_appControllerInstance = nullptr;
+
+const int kGLReadyTimeoutMs = 10000;
+
+const QVariant* payload(const velmora::Notification& n) { return static_cast<const QVariant*>(n.object); }
+
+}  // namespace
+
+AppController::AppController() {
+    terminate = [] { QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection); };
+}
+
+AppController::~AppController() {
+    removeObservers();
+    if (m_bLaunched) {
+        // The document's textures and the engine go while their context
+        // still exists.
+        CCGLContextGuard guard(m_glView);
+        s_sharedApplication.shutdown();
+        CCDirector::sharedDirector()->end();
+        CCDirectorCaller::sharedDirectorCaller()->timerFired();
+    }
+    m_window.reset();
+    if (s_appControllerInstance == this) s_appControllerInstance = nullptr;
+}
+
+AppController* AppController::runningController() { return s_appControllerInstance; }
+
+AppDelegate& AppController::sharedApplication() { return s_sharedApplication; }
+
+QString AppController::applicationName() { return QStringLiteral("Velmora"); }
+
+bool AppController::applicationDidFinishLaunching() {
+    s_appControllerInstance = this;
+    addObservers();
+    m_bCloseWindow = false;
+
+    // The screen's visible frame, capped, then four fifths of it.
+    QRect visible;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) visible = screen->availableGeometry();
+    const MainWindowGeometry g = mainWindowGeometry(visible.x(), visible.y(), visible.width(), visible.height());
+
+    m_window = std::make_unique<MainWindow>();
+    m_window->shouldClose = [this] { return windowShouldClose(); };
+    m_window->willStartLiveResize = [this] { windowWillStartLiveResize(); };
+    m_window->didResize = [this] { windowDidResize(); };
+    buildMenuBar();
+
+    // The menu bar belongs to the window's frame, as a title bar would: the
+    // content is what is left below it. The engine's frame is the content
+    // of the whole capped rectangle, not of the smaller window.
+    const int menuHeight = m_window->menuBar()->sizeHint().height();
+    const QRect capped(g.capped.x, g.capped.y, g.capped.width, g.capped.height);
+    const QRect content(0, 0, capped.width(), std::max(0, capped.height() - menuHeight));
+    m_window->setGeometry(g.window.x, g.window.y, g.window.width, g.window.height);
+
+    m_glView = new CIEAGLView(content);
+    m_glView->setOpenFileHandler([this](const QString& path) { return applicationOpenFile(path); });
+    m_window->setCentralWidget(m_glView);
+    m_window->setWindowTitle(applicationName());
+    // A screen smaller than the minimum keeps the minimum.
+    m_maxWindowSize = QSize(std::max(g.maxWidth, g.minWidth), std::max(g.maxHeight, g.minHeight));
+    m_window->setMaximumSize(m_maxWindowSize);
+    m_window->setMinimumSize(g.minWidth, g.minHeight);
+    m_window->show();
+    m_window->activateWindow();
+    m_glView->setFocus();
+
+    // The engine needs the view's GL context, which exists once the window
+    // is on screen.
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_glView->isValid() && waited.elapsed() < kGLReadyTimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!m_glView->isValid()) return false;
+
+    // The zoom factor is 1 from the view's creation; setting it again would
+    // size the window to the engine's frame, undoing the four fifths.
+    m_glView->reshape();
+    if (QScreen* screen = m_window->screen()) {
+        const QRect area = screen->availableGeometry();
+        m_window->move(area.center() - QPoint(m_window->width() / 2, m_window->height() / 2));
+    }
+
+    CCGLContextGuard guard(m_glView);
+    s_sharedApplication.run();
+    m_bLaunched = true;
+    initMenu();
+    loadCorvanePlugin();
+    runPlugins();
+    resolveShortcutConflicts();
+    return true;
+}
+
+// ---- window delegate ----------------------------------------------------------
+
+void AppController::windowWillStartLiveResize() {
+    velmora::NotificationCenter::defaultCenter().post(QStringLiteral("VelmoraWindowWillStartLive"));
+}
+
+void AppController::windowDidResize() {
+    // Back from full screen, also when the view left it on its own (Escape).
+    if (m_window && m_glView && !m_glView->isFullScreen() && m_maxWindowSize.isValid())
+        m_window->setMaximumSize(m_maxWindowSize);
+    velmora::NotificationCenter::defaultCenter().post(QStringLiteral("VelmoraWindowResize"));
+}
+
+bool AppController::windowShouldClose() {
+    if (m_bTerminating) return true;
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quit the app?"), QStringLiteral("Quit the app?"),
+                    QMessageBox::NoButton, m_window.get());
+    box.setInformativeText(QStringLiteral("Are you sure you want to quit the app?"));
+    QPushButton* quit = box.addButton(QStringLiteral("Quit"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(quit);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+    if (box.clickedButton() != quit) return false;
+
+    if (m_bSaveInProgress) {
+        // The window closes once the save has finished.
+        m_bCloseWindow = true;
+        return false;
+    }
+    velmora::NotificationCenter::defaultCenter().post(QStringLiteral("NSAppWillTerminate"));
+    m_bTerminating = true;
+    if (terminate) terminate();
+    return true;
+}
+
+void AppController::Quit() {
+    if (windowShouldClose()) closeMainWindow();
+}
+
+void AppController::closeMainWindow() {
+    if (!m_bTerminating) {
+        velmora::NotificationCenter::defaultCenter().post(QStringLiteral("NSAppWillTerminate"));
+        m_bTerminating = true;
+        if (terminate) terminate();
+    }
+    if (m_window) m_window->close();
+}
+
+// ---- window services ----------------------------------------------------------
+
+void AppController::addObservers() {
+    velmora::NotificationCenter& center = velmora::NotificationCenter::defaultCenter();
+    center.addObserver(this, kAddMouseTrackingArea, nullptr, [this](const velmora::Notification& n) {
+        const QVariant* area = payload(n);
+        if (!area || !m_glView) return;
+        const QVariantMap m = area->toMap();
+        m_glView->addTrackingArea(QRectF(m["x"].toDouble(), m["y"].toDouble(), m["width"].toDouble(),
+                                         m["height"].toDouble()),
+                                  m["key"].toString());
+    });
+    center.addObserver(this, kRemoveMouseTrackingArea, nullptr, [this](const velmora::Notification& n) {
+        const QVariant* area = payload(n);
+        if (area && m_glView) m_glView->removeTrackingAreaForKey(area->toMap()["key"].toString());
+    });
+    center.addObserver(this, kSetWindowTitle, nullptr, [this](const velmora::Notification& n) {
+        const QVariant* title = payload(n);
+        if (title && m_window) m_window->setWindowTitle(title->toString());
+    });
+}
+
+void AppController::removeObservers() { velmora::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void AppController::refreshToolTipArea(float x, float y, float width, float height, const std::string& text, int key,
+                                       bool enable) {
+    if (m_glView) m_glView->refreshTooltipArea(QRectF(x, y, width, height), text, key, enable);
+}

@@ -1,0 +1,118 @@
+#pragma once
+#include <QList>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class AppDelegate;
+class CIEAGLView;
+class MainWindow;
+class QAction;
+#include <QMessageBox>
+
+// The application's controller: builds the main window with the GL view,
+// starts the engine and the workspace plug-in, carries out the menu
+// commands and offers the window services. One per process, main thread.
+class AppController {
+public:
+    AppController();
+    // Stops the engine and closes the document while the GL context exists.
+    ~AppController();
+
+    // The controller whose launch ran; null before and after.
+    static AppController* runningController();
+    // The engine's application object: one per process.
+    static AppDelegate& sharedApplication();
+
+    // The launch sequence. False when the window never got a GL context.
+    bool applicationDidFinishLaunching();
+
+    MainWindow* window() const { return m_window.get(); }
+    CIEAGLView* glView() const { return m_glView; }
+
+    // ---- menu commands -------------------------------------------------------
+    void initMenu();
+    void loadCorvanePlugin();
+    void runPlugins();
+    void undo();
+    void redo();
+    void saveButtonPressed();
+    void saveAsButtonPressed();
+    void openButtonPressed() {}
+    void importImage();
+    void canvasZoomUp();
+    void canvasZoomDown();
+    void canvasZoomLeft();
+    void canvasZoomRight();
+    void canvasZoomButtonPressed();
+    void toggleFullScreen();
+    void exitFullScreen();
+    void Quit();
+    void helpMenu();
+    // A photo handed over by the system or dropped on the GL view: true when
+    // it is an image by its extension; "openImage" follows a second later.
+    bool applicationOpenFile(const QString& path);
+    void rateApp();
+
+    // The quit confirmation; true when the application is to end.
+    bool windowShouldClose();
+    void windowWillStartLiveResize();
+    void windowDidResize();
+
+    // Alerts that end with a return code: 1 default, 0 alternate, -1 other.
+    enum AlertKind { kAlertNewImage, kAlertCloseWindow, kAlertClearLayer, kAlertRate };
+    void alertDidEnd(AlertKind alert, int returnCode);
+    QMessageBox* rateAlert() const { return m_pAlertRate; }
+
+    // Window services.
+    void refreshToolTipArea(float x, float y, float width, float height, const std::string& text, int key,
+                            bool enable);
+
+    // Shell menu items give up a shortcut that a plug-in's menu item uses
+    // too (Qt fires neither of two actions sharing one).
+    void resolveShortcutConflicts();
+
+    // What ends the application once quitting is confirmed; tests replace it.
+    std::function<void()> terminate;
+    // The last failed save's message, for the alert; empty after a success.
+    const QString& lastSaveError() const { return m_lastSaveError; }
+    bool isSaveInProgress() const { return m_bSaveInProgress; }
+    bool isClosePending() const { return m_bCloseWindow; }
+
+    // The window title for a document: its file name up to the first point.
+    static QString titleForDocument(const QString& path);
+    static QString applicationName();
+
+private:
+    void buildMenuBar();
+    void addObservers();
+    void removeObservers();
+    bool saveTo(const QString& path);
+    void saveAs(const QString& suggestedName);
+    void finishPendingClose(bool saved);
+    void showSaveFailure(const QString& path);
+    void closeMainWindow();
+
+    void setFullScreen(bool fullScreen);
+
+    std::unique_ptr<MainWindow> m_window;
+    QSize m_maxWindowSize;
+    CIEAGLView* m_glView = nullptr;
+    bool m_bCloseWindow = false;
+    bool m_bSaveInProgress = false;
+    bool m_bTerminating = false;
+    bool m_bLaunched = false;
+    QString m_pSaveFormat;
+    QString m_lastSaveError;
+
+    QAction* m_aboutMenu = nullptr;
+    QAction* m_hideMenu = nullptr;
+    QAction* m_quitMenu = nullptr;
+    QAction* m_helpMenu = nullptr;
+    QList<QAction*> m_shellActions;
+    QPointer<QMessageBox> m_pAlertRate;
+};

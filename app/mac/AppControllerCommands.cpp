@@ -1,0 +1,281 @@
+#include "AppController.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantMap>
+
+#include "AppDelegate.h"
+#include "CIEAGLView.h"
+#include "DialogProvider.h"
+#include "MainWindow.h"
+#include "NotificationCenter.h"
+#include "PluginModule.h"
+#include "Settings.h"
+#include "WorkspacePlugin.h"
+#include "platform/CCCommon.h"
+#include "platform/linux/CCGLContextGuard.h"
+
+namespace {
+
+const char* const kHelpAddress = "https://velmora.app/help";
+const int kOpenFileDelayMs = 1000;
+const int kDelayedSaveMs = 500;
+
+QStringList imageFileTypes() {
+    QStringList types;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        types << QString::fromLatin1(format).toLower();
+    return types;
+}
+
+QStringList imageNameFilters() {
+    QStringList patterns;
+    for (const QString& type : imageFileTypes()) patterns << QStringLiteral("*.") + type;
+    return {QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')))};
+}
+
+}  // namespace
+
+QString AppController::titleForDocument(const QString& path) {
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const int dot = name.indexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+// ---- plug-in ----------------------------------------------------------------
+
+void AppController::loadCorvanePlugin() {
+    LK_PLUGIN_MODULE* table = workspacePluginTable();
+    if (!table) {
+        cocos2d::CCLog("Velmora: starting without the workspace plug-in");
+        return;
+    }
+    cocos2d::CCGLContextGuard guard(m_glView);
+    sharedApplication().registPlugin(table, static_cast<QWidget*>(m_window.get()));
+}
+
+void AppController::runPlugins() {
+    cocos2d::CCGLContextGuard guard(m_glView);
+    sharedApplication().runPlugin(LK_PLUGIN_CORVANE);
+}
+
+// ---- edit and canvas ----------------------------------------------------------
+
+void AppController::undo() {
+    cocos2d::CCGLContextGuard guard(m_glView);
+    sharedApplication().undo();
+}
+
+void AppController::redo() {
+    cocos2d::CCGLContextGuard guard(m_glView);
+    sharedApplication().redo();
+}
+
+void AppController::canvasZoomUp() {
+    cocos2d::CCGLContextGuard guard(m_glView);
+    sharedApplication().canvasZoomUp();
+}
+
+void AppController::canvasZoomDown() {
+    cocos2d::CCGLContextGuard guard(m_glView);
+    sharedApplication().canvasZoomDown();
+}
+
+void AppController::canvasZoomLeft() {
+    cocos2d::CCGLContextGuard guard(m_glView);
+    sharedApplication().canvasZoomLeft();
+}
+
+void AppController::canvasZoomRight() {
+    cocos2d::CCGLContextGuard guard(m_glView);
+    sharedApplication().canvasZoomRight();
+}
+
+void AppController::canvasZoomButtonPressed() { sharedApplication().toolCanvasZoom(); }
+
+void AppController::setFullScreen(bool fullScreen) {
+    if (!m_glView || !m_window) return;
+    // The size cap is for the window, not for a screen larger than it.
+    if (fullScreen) m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_glView->setFullScreen(fullScreen);
+    if (!fullScreen) m_window->setMaximumSize(m_maxWindowSize);
+}
+
+void AppController::toggleFullScreen() {
+    if (m_glView) setFullScreen(!m_glView->isFullScreen());
+}
+
+void AppController::exitFullScreen() { setFullScreen(false); }
+
+void AppController::helpMenu() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHelpAddress))); }
+
+// ---- saving -------------------------------------------------------------------
+
+bool AppController::saveTo(const QString& path) {
+    m_bSaveInProgress = true;
+    int result = -1;
+    {
+        cocos2d::CCGLContextGuard guard(m_glView);
+        result = sharedApplication().saveDocumentCopy(path.toUtf8().constData());
+    }
+    m_bSaveInProgress = false;
+    if (result != 0) {
+        cocos2d::CCLog("Error saving: %s", path.toUtf8().constData());
+        showSaveFailure(path);
+        return false;
+    }
+    m_lastSaveError.clear();
+    sharedApplication().setNeedSave(false);
+    return true;
+}
+
+void AppController::showSaveFailure(const QString& path) {
+    m_lastSaveError = QStringLiteral("The document could not be saved to \"%1\". Nothing was changed there; "
+                                     "your work is still open.")
+                          .arg(path);
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Save failed"), QStringLiteral("Save failed"),
+                                QMessageBox::Ok, m_window.get());
+    box->setInformativeText(m_lastSaveError);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+void AppController::finishPendingClose(bool saved) {
+    if (!m_bCloseWindow) return;
+    m_bCloseWindow = false;
+    // A failed save keeps the window: closing would drop the work.
+    if (saved) closeMainWindow();
+}
+
+void AppController::saveButtonPressed() {
+    const char* savePath = sharedApplication().getSaveFilePath();
+    const QString path = QString::fromUtf8(savePath ? savePath : "");
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        finishPendingClose(saveTo(path));
+        return;
+    }
+    saveAs(QString());
+}
+
+void AppController::saveAsButtonPressed() {
+    const char* savePath = sharedApplication().getSaveFilePath();
+    saveAs(QString::fromUtf8(savePath ? savePath : ""));
+}
+
+void AppController::saveAs(const QString& suggestedName) {
+    m_pSaveFormat = QStringLiteral("lkdb");
+    m_bSaveInProgress = true;
+    QString path = velmora::DialogProvider::current().saveFile(
+        m_window.get(), QStringLiteral("Save As"), suggestedName, {QStringLiteral("Velmora documents (*.lkdb)")});
+    m_bSaveInProgress = false;
+    bool saved = true;  // a cancelled panel lets a pending close go on
+    if (!path.isEmpty()) {
+        if (!path.endsWith(QStringLiteral(".") + m_pSaveFormat)) path += QStringLiteral(".") + m_pSaveFormat;
+        saved = saveTo(path);
+        if (saved) {
+            m_window->setWindowTitle(titleForDocument(path));
+            sharedApplication().setSaveFilePath(path.toUtf8().constData());
+        }
+    }
+    finishPendingClose(saved);
+}
+
+// ---- import and files from outside --------------------------------------------
+
+void AppController::importImage() {
+    const QString path = velmora::DialogProvider::current().openFile(m_window.get(), QStringLiteral("Import Image"),
+                                                                     imageNameFilters());
+    if (path.isEmpty()) return;
+    bool imported = false;
+    {
+        cocos2d::CCGLContextGuard guard(m_glView);
+        imported = sharedApplication().importImage(path.toUtf8().constData());
+    }
+    if (imported) return;
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Import failed"),
+                                QStringLiteral("The image could not be imported."), QMessageBox::Ok, m_window.get());
+    box->setInformativeText(path);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+bool AppController::applicationOpenFile(const QString& path) {
+    if (!QFileInfo::exists(path)) return false;
+    const QStringList types = imageFileTypes();
+    if (types.isEmpty()) return false;
+    const QString lower = path.toLower();
+    bool isImage = false;
+    for (const QString& type : types)
+        if (lower.endsWith(type)) {
+            isImage = true;
+            break;
+        }
+    if (!isImage) return false;
+
+    const QVariantMap userInfo{{QStringLiteral("fileNames"), QStringList{path}}};
+    QTimer::singleShot(kOpenFileDelayMs, m_window.get(), [userInfo] {
+        velmora::NotificationCenter::defaultCenter().post(QStringLiteral("openImage"), nullptr, userInfo);
+    });
+    return true;
+}
+
+// ---- alerts -------------------------------------------------------------------
+
+void AppController::rateApp() {
+    if (velmora::settingBool(QStringLiteral("NoRate"))) return;
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Rate the app please"),
+                                QStringLiteral("Rate the app please"), QMessageBox::NoButton, m_window.get());
+    box->setInformativeText(QStringLiteral("If you enjoy using Velmora,would you mind taking a moment to rate "
+                                           "it?Thanks for your support!"));
+    QPushButton* rate = box->addButton(QStringLiteral("Rate it now"), QMessageBox::AcceptRole);
+    QPushButton* no = box->addButton(QStringLiteral("No,thanks"), QMessageBox::RejectRole);
+    box->addButton(QStringLiteral("Remind me later"), QMessageBox::DestructiveRole);
+    box->setDefaultButton(rate);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QObject::connect(box, &QMessageBox::finished, box, [this, box, rate, no] {
+        const QAbstractButton* clicked = box->clickedButton();
+        alertDidEnd(kAlertRate, clicked == rate ? 1 : clicked == no ? 0 : -1);
+    });
+    m_pAlertRate = box;
+    box->open();
+}
+
+void AppController::alertDidEnd(AlertKind alert, int returnCode) {
+    switch (alert) {
+    case kAlertNewImage:
+        if (returnCode == 0) {
+            cocos2d::CCGLContextGuard guard(m_glView);
+            sharedApplication().newImage();
+            m_window->setWindowTitle(QStringLiteral("Untitled"));
+        } else if (returnCode == 1) {
+            QTimer::singleShot(kDelayedSaveMs, m_window.get(), [this] { saveButtonPressed(); });
+        }
+        break;
+    case kAlertCloseWindow:
+        if (returnCode == 0) {
+            closeMainWindow();
+        } else if (returnCode == 1) {
+            m_bCloseWindow = true;
+            QTimer::singleShot(kDelayedSaveMs, m_window.get(), [this] { saveButtonPressed(); });
+        }
+        break;
+    case kAlertClearLayer:
+        if (returnCode == 1) {
+            cocos2d::CCGLContextGuard guard(m_glView);
+            sharedApplication().clearLayer();
+        }
+        break;
+    case kAlertRate:
+        // There is no application store to send the user to.
+        if (returnCode == 0 || returnCode == 1) velmora::setSettingBool(QStringLiteral("NoRate"), true);
+        break;
+    }
+}

@@ -1,0 +1,35 @@
+#include <QApplication>
+#include <QImageReader>
+#include <QSurfaceFormat>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "AppController.h"
+
+int main(int argc, char** argv) {
+    // One point is one framebuffer pixel, as the engine's arithmetic expects.
+    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    QSurfaceFormat format;
+    format.setVersion(2, 1);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    format.setSwapInterval(1);
+    QSurfaceFormat::setDefaultFormat(format);
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    // Large photos are the point of the program.
+    QImageReader::setAllocationLimit(1024);
+
+    AppController controller;
+    if (!controller.applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "Velmora: the window has no OpenGL context; cannot start.\n");
+        return 1;
+    }
+    // Files named on the command line arrive as the system would hand them over.
+    for (int i = 1; i < argc; ++i) controller.applicationOpenFile(QString::fromLocal8Bit(argv[i]));
+    return app.exec();
+}

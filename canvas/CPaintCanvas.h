@@ -1,0 +1,177 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "CPaintLayer.h"
+#include "EventInfo.h"
+#include "PluginModule.h"
+#include "STVDTypes.h"
+
+class CDatabase;
+class CDisplayTexture;
+class CVirtualLayer;
+
+enum enumPAINTING_STATUS {
+    PAINTING_STATUS_PAINTING = 1,  // recording on
+    PAINTING_STATUS_UNDO = 2,      // recording off
+    PAINTING_STATUS_REDO = 3,      // recording off
+};
+
+// Refresh status of the canvas.
+enum {
+    CANVAS_REFRESHING = 1,
+    CANVAS_ACTIVE_REFRESHED = 3,  // still refreshing; the active layer's part is done
+    CANVAS_REFRESHED = 4,
+    CANVAS_VIEW_MOVING = 6,
+};
+
+// The canvas document: a fixed-size picture of ordered layers whose whole
+// history of cells and events lives in one document file. It owns the
+// database with its writer thread, the layers, the five canvas-sized display
+// textures, the brushes made through it and the registered plug-ins, and it
+// keeps the counters that tie the history together.
+//
+// Main thread only, except PaintLayer_CopyToContinuousMemory. Lock order:
+// the layer list, then a cell cache, then the writer's queue.
+//
+// The methods of each concern live in their own file: CPaintCanvas.cpp
+// (opening, closing, status), CPaintCanvasStrokes.cpp (brushes, strokes),
+// CPaintCanvasRefresh.cpp (refresh), CPaintCanvasLayers.cpp (layer list).
+class CPaintCanvas {
+public:
+    // Builds the canvas on the document at path (see OpenDatabase).
+    CPaintCanvas(const char* path, STV_RECT& view, STVD_NOTIFY_CALLBACK callback, int width, int height);
+    // A canvas without a document; OpenDatabase completes it.
+    CPaintCanvas();
+    virtual ~CPaintCanvas();
+    CPaintCanvas(const CPaintCanvas&) = delete;
+    CPaintCanvas& operator=(const CPaintCanvas&) = delete;
+
+    // 0; -1 when the document cannot be opened (the canvas stays without one).
+    int OpenDatabase(const char* path, STV_RECT& view, STVD_NOTIFY_CALLBACK callback, int width, int height);
+    bool IsOpen() const;
+    void GetCanvasSize(int* w, int* h);
+    // Status 1 turns recording on; the first change after an undo or redo
+    // deletes the redo tail and moves to a new stroke id. 2 and 3 turn it off.
+    void setPaintingStatus(enumPAINTING_STATUS status);
+    // The selection mask when it exists and is active, else the first active
+    // layer of the list; null when none is active.
+    CVirtualLayer* GetRealActiveLayer();
+    int RefreshFrameBuffer();
+    int NotifyRefreshCB(int layerID, int code, int value);
+    // A consistent snapshot of the document at path; 0 or -1 (path untouched).
+    int SaveDocumentCopy(const char* path);
+
+    // Brushes and strokes (CPaintCanvasStrokes.cpp).
+    void* CreateBrush(const char* path);
+    void* CreateBrushFromPackage(const char* entryName);
+    int SetBrushParam(void* brush, int setting, float value);
+    float GetBrushParam(void* brush, int setting);
+    void DestroyBursh(void* brush);
+    int BeginOneStroke();
+    void StrokeTo(void* brush, unsigned colour, int x, int y, float pressure, float interval,
+                  STROKE_CELL_MAP& cells);
+    // 1 when no refresh ran, 0 when the refresh was restarted, -1 when the
+    // stroke was refused (a cell under it could not be read).
+    int EndOneStroke();
+    void LayerBeginOneStroke(int layerID);
+    void LayerEndOneStroke(int layerID);
+    int PrepareForNextStroke();
+
+    // Refresh (CPaintCanvasRefresh.cpp).
+    int StartRefreshing(bool activeOnly);
+    // The per-frame step: draws the cells strokes changed since the last
+    // frame, and moves refreshed cells into the display textures.
+    void ContinueRefresh();
+    // Draws the cells strokes changed since the last frame. Whatever reads or
+    // shows the display textures outside the frame step calls it first.
+    void FlushPendingCells();
+    // Until the refresh has finished; -1 when it cannot finish (nothing runs).
+    int WaitRefreshedOnly();
+    // Every visible layer composited into target (the active layer's texture
+    // when null), synchronously.
+    int WaitRefreshed(CDisplayTexture* target);
+    int CancelRefreshing();
+
+    // The layer list (CPaintCanvasLayers.cpp).
+    CVirtualLayer* GetLayerFromLayerID(int layerID);
+    // Position in the list; 0 when there is no such layer.
+    int Layer_GetOrder(int layerID);
+    // Id at a position, -1 outside the list.
+    int Layer_GetIDWithOrder(int position);
+    int Layer_GetCountNoMask();
+    // First active layer that is not the selection mask, -1 when none.
+    int Layer_GetActive();
+    CVirtualLayer* GetActiveLayer();
+    int Layer_GetType(int layerID);
+    // Adds a layer (mode -1 new, 1 restoring a deleted row) at a position of
+    // the order; id -1 picks a new id. Its id, or -1.
+    int Layer_Add(int position, int type, int id, int historyPosition, int mode);
+    double GetInsertValueForNewLayer(int position);
+    // -1 no such layer, -2 a text layer, else the layer's copy. Any thread.
+    int PaintLayer_CopyToContinuousMemory(int layerID, STV_RECT rect, unsigned char* buffer);
+
+    CDatabase* GetDatabase() const { return m_pDatabase; }
+    int GetCurrentStrokeID() const { return m_nCurrentStrokeID; }
+    int GetCurrentEventIndex() const { return m_nCurrentEventIndex; }
+    int GetLastEventIndex() const { return m_nLastEventIndex; }
+    int GetRefreshStatus() const { return m_nRefreshStatus; }
+    enumPAINTING_STATUS GetPaintingStatus() const { return m_ePaintingStatus; }
+    bool GetRecord() const { return m_bRecord; }
+    int GetLayerCount() const { return static_cast<int>(m_vectorPaintLayer.size()); }
+    CVirtualLayer* GetLayerAt(int position) const;
+    bool HasBrush(void* brush) const { return m_mapBrush.count(brush) != 0; }
+    CDisplayTexture* GetActiveLayerTexture() const { return m_pActiveLayerTexture; }
+    CDisplayTexture* GetUpperLayersTexture() const { return m_pUpperLayersTexture; }
+    CDisplayTexture* GetLowerLayersTexture() const { return m_pLowerLayersTexture; }
+    CDisplayTexture* GetMovingTexture() const { return m_pMovingTexture; }
+    CDisplayTexture* GetTempLayerTexture() const { return m_pTempLayerTexture; }
+
+    // Appends a made layer, gives it the record flag and sorts the list.
+    void InsertLayer(CVirtualLayer* layer);
+
+protected:
+    // Records an event while recording: the next event index and the current
+    // stroke id; raiseLast also makes it the last event of the history.
+    void AddEvent(myeventinfo& event, int eventClass, bool raiseLast);
+    // A layer object for a row, by its type; null for a type without one.
+    CVirtualLayer* CreateLayerObject(const lk_layer_info& row, int historyPosition);
+    void SortLayers();
+    int PositionOf(CVirtualLayer* layer) const;
+    void PostCancelAllRefreshing();
+    bool AnyLayerRefreshing();
+    void CompleteRefresh();
+    void DrawTempOver(CDisplayTexture* target);
+
+    int m_nCurrentStrokeID = 0;
+    int m_nCurrentEventIndex = 0;
+    int m_nLastEventIndex = 0;
+    CDatabase* m_pDatabase = nullptr;
+    bool m_bRecord = true;
+    enumPAINTING_STATUS m_ePaintingStatus = PAINTING_STATUS_PAINTING;
+    CDisplayTexture* m_pActiveLayerTexture = nullptr;
+    CDisplayTexture* m_pUpperLayersTexture = nullptr;
+    CDisplayTexture* m_pLowerLayersTexture = nullptr;
+    CDisplayTexture* m_pMovingTexture = nullptr;
+    CDisplayTexture* m_pTempLayerTexture = nullptr;
+    std::vector<CVirtualLayer*> m_vectorPaintLayer;
+    STV_RECT m_rcView;
+    STV_RECT m_rcMovingTo;
+    STVD_NOTIFY_CALLBACK m_pfnNotify = nullptr;
+    std::map<void*, std::string> m_mapBrush;
+    int m_nRefreshStatus = CANVAS_REFRESHED;
+    int m_nCanvasWidth = 0;
+    int m_nCanvasHeight = 0;
+    std::map<int, LK_PLUGIN_MODULE> m_mapPlugin;
+    // Guards the layer list against a reader on another thread; the main
+    // thread takes it only to change the list.
+    std::mutex m_mutexLayers;
+
+    static int s_nLastLayer;
+};
+
+// The callback every layer of a canvas gets, with the canvas as data.
+int MyNotifyRefreshCB(int layerID, int code, int value, void* canvas);

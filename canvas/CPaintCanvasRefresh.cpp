@@ -1,0 +1,162 @@
+// Rebuilding the display textures from the layers: one layer refresh thread
+// at a time, bottom layer first, drained into the pictures once a frame.
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "CDisplayTexture.h"
+#include "CPaintCanvas.h"
+
+namespace {
+
+const auto kPollStep = std::chrono::milliseconds(5);
+
+}  // namespace
+
+bool CPaintCanvas::AnyLayerRefreshing() {
+    for (CVirtualLayer* layer : m_vectorPaintLayer) {
+        if (layer->GetStatus() == 1) return true;
+    }
+    return false;
+}
+
+void CPaintCanvas::FlushPendingCells() {
+    for (CVirtualLayer* layer : m_vectorPaintLayer)
+        if (CPaintLayer* paint = dynamic_cast<CPaintLayer*>(layer)) paint->FlushPendingCells();
+}
+
+int CPaintCanvas::StartRefreshing(bool activeOnly) {
+    if (!m_pDatabase) return -1;
+    FlushPendingCells();
+    if (activeOnly) {
+        // A running refresh is completed first.
+        while (m_nRefreshStatus != CANVAS_REFRESHED && m_nRefreshStatus != CANVAS_VIEW_MOVING) {
+            ContinueRefresh();
+            if (m_nRefreshStatus == CANVAS_REFRESHED || m_nRefreshStatus == CANVAS_VIEW_MOVING) break;
+            // Layers left needing a refresh by a cancel would never complete it.
+            if (!AnyLayerRefreshing()) break;
+            std::this_thread::sleep_for(kPollStep);
+        }
+        CVirtualLayer* active = GetRealActiveLayer();
+        if (!active) return 0;
+        m_nRefreshStatus = CANVAS_REFRESHING;
+        m_pActiveLayerTexture->ClearFBO(0, 0, 0, 0);
+        active->SetNeedRefresh();
+        active->StartRefresh(false);
+        return 0;
+    }
+    if (m_nRefreshStatus == CANVAS_REFRESHING) CancelRefreshing();
+    m_nRefreshStatus = CANVAS_REFRESHING;
+    m_pActiveLayerTexture->ClearFBO(0, 0, 0, 0);
+    m_pUpperLayersTexture->ClearFBO(0, 0, 0, 0);
+    m_pLowerLayersTexture->ClearFBO(0, 0, 0, 0);
+    for (CVirtualLayer* layer : m_vectorPaintLayer) layer->SetNeedRefresh();
+    if (m_vectorPaintLayer.empty()) {
+        // Nothing to wait for.
+        CompleteRefresh();
+        return 0;
+    }
+    m_vectorPaintLayer.front()->StartRefresh(false);
+    return 0;
+}
+
+void CPaintCanvas::DrawTempOver(CDisplayTexture* target) {
+    target->UpdateTextureToFBOInRect(
+        m_pTempLayerTexture, 0.0f, 0.0f, static_cast<float>(m_pTempLayerTexture->GetValidWidth()),
+        static_cast<float>(m_pTempLayerTexture->GetValidHeight()), 1.0f, 1.0f, true, nullptr);
+    m_pTempLayerTexture->SetImageFilter(nullptr, 1.0f);
+}
+
+void CPaintCanvas::ContinueRefresh() {
+    FlushPendingCells();
+    if (m_nRefreshStatus == CANVAS_REFRESHED || m_nRefreshStatus == CANVAS_VIEW_MOVING) return;
+    CVirtualLayer* active = GetRealActiveLayer();
+    if (!active) return;
+    const int a = PositionOf(active);
+    const int count = static_cast<int>(m_vectorPaintLayer.size());
+    for (int i = 0; i < count; ++i) {
+        CVirtualLayer* layer = m_vectorPaintLayer[i];
+        CDisplayTexture* target =
+            i < a ? m_pLowerLayersTexture : (i == a ? m_pActiveLayerTexture : m_pUpperLayersTexture);
+        CPaintLayer* paint = dynamic_cast<CPaintLayer*>(layer);
+        int rc;
+        if (layer->GetStatus() == 4) {
+            rc = -1;
+        } else if (paint) {
+            // A paint layer's cells never overlap one another, so drawing
+            // them straight into the picture, blended, gives what drawing
+            // them into the cleared scratch picture and composing that would,
+            // without two canvas-sized draws a frame.
+            rc = paint->UpdateInfoToTexture(target, false);
+        } else {
+            m_pTempLayerTexture->ClearFBO(0, 0, 0, 0);
+            rc = layer->UpdateInfoToTexture(m_pTempLayerTexture, false);
+            DrawTempOver(target);
+        }
+        if (rc == 5) {
+            if (i == a) m_nRefreshStatus = CANVAS_ACTIVE_REFRESHED;
+            if (i != 0 && i != s_nLastLayer + 1) printf("its not continuous refresh error!\n");
+            printf("refreshed %d layer\n", i);
+            s_nLastLayer = i;
+            for (int j = i + 1; j < count; ++j) {
+                if (m_vectorPaintLayer[j]->GetStatus() == 0) {
+                    printf("%d layers  to startRefresh\n", j);
+                    m_vectorPaintLayer[j]->StartRefresh(false);
+                    break;
+                }
+            }
+            break;
+        }
+        if (rc != -1) return;
+    }
+    for (CVirtualLayer* layer : m_vectorPaintLayer)
+        if (layer->GetStatus() != 4) return;
+    CompleteRefresh();
+}
+
+void CPaintCanvas::CompleteRefresh() {
+    m_rcView = m_rcMovingTo;
+    printf("display prepare :refreshed\n");
+    m_nRefreshStatus = CANVAS_REFRESHED;
+    if (m_pfnNotify) m_pfnNotify(1, 0);
+    m_pMovingTexture->ClearFBO(0, 0, 0, 0);
+    for (CDisplayTexture* part : {m_pLowerLayersTexture, m_pActiveLayerTexture, m_pUpperLayersTexture}) {
+        m_pMovingTexture->UpdateTextureToFBOInRect(part, 0.0f, 0.0f, static_cast<float>(part->GetValidWidth()),
+                                                   static_cast<float>(part->GetValidHeight()), 1.0f, 1.0f, true,
+                                                   nullptr);
+    }
+    m_pTempLayerTexture->ClearFBO(0, 0, 0, 0);
+}
+
+int CPaintCanvas::WaitRefreshedOnly() {
+    while (m_nRefreshStatus != CANVAS_REFRESHED) {
+        ContinueRefresh();
+        if (m_nRefreshStatus == CANVAS_REFRESHED) break;
+        // A refresh nobody runs (cancelled, or the view moving) never ends.
+        if (!AnyLayerRefreshing()) return -1;
+        std::this_thread::sleep_for(kPollStep);
+    }
+    return 0;
+}
+
+int CPaintCanvas::WaitRefreshed(CDisplayTexture* target) {
+    if (!target) target = m_pActiveLayerTexture;
+    if (!target) return -1;
+    FlushPendingCells();
+    for (CVirtualLayer* layer : m_vectorPaintLayer) {
+        if (!layer->bVisible() || layer->GetLayerType() == SELECTION_LAYER) continue;
+        layer->SetNeedRefresh();
+        layer->StartRefresh(false);
+        m_pTempLayerTexture->ClearFBO(0, 0, 0, 0);
+        layer->WaitForRefreshed(m_pTempLayerTexture);
+        DrawTempOver(target);
+    }
+    m_pTempLayerTexture->ClearFBO(0, 0, 0, 0);
+    return 0;
+}
+
+int CPaintCanvas::CancelRefreshing() {
+    for (CVirtualLayer* layer : m_vectorPaintLayer) layer->CancelRefreshing();
+    return 0;
+}

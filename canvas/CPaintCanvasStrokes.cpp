@@ -1,0 +1,158 @@
+// Brushes made through the canvas, and strokes on its layers.
+
+#include <cstdio>
+
+#include "CDatabase.h"
+#include "CPaintCanvas.h"
+#include "STVPaint.h"
+
+namespace {
+
+const int kBrushSettings = 38;
+
+CPaintLayer* AsPaintLayer(CVirtualLayer* layer) {
+    return layer && layer->GetLayerType() != TEXT_LAYER ? dynamic_cast<CPaintLayer*>(layer) : nullptr;
+}
+
+}  // namespace
+
+void* CPaintCanvas::CreateBrush(const char* path) {
+    myeventinfo event;
+    event.FileName = path ? path : "";
+    // Recorded before the brush is made, and kept when making it fails.
+    AddEvent(event, CREATE_BRUSH, true);
+    Brush* brush = path ? STV_CreateBrush(nullptr, path) : nullptr;
+    if (brush) m_mapBrush[brush] = path;
+    return brush;
+}
+
+void* CPaintCanvas::CreateBrushFromPackage(const char* entryName) {
+    myeventinfo event;
+    event.FileName = entryName ? entryName : "";
+    AddEvent(event, CREATE_BRUSH, true);
+    Brush* brush = entryName ? STV_CreateBrushFromPackage(nullptr, entryName) : nullptr;
+    if (brush) m_mapBrush[brush] = entryName;
+    return brush;
+}
+
+int CPaintCanvas::SetBrushParam(void* brush, int setting, float value) {
+    if (!brush || setting < 0 || setting >= kBrushSettings) return -1;
+    Brush* engineBrush = static_cast<Brush*>(brush);
+    myeventinfo event;
+    event.Para1 = static_cast<float>(setting);
+    event.Para2 = value;
+    event.Para3 = STV_GetBrushParam(nullptr, engineBrush, setting);
+    auto named = m_mapBrush.find(brush);
+    if (named != m_mapBrush.end()) event.FileName = named->second;
+    AddEvent(event, SET_BRUSH_PARAM, true);
+    STV_SetBrushParam(nullptr, engineBrush, setting, value);
+    return 0;
+}
+
+float CPaintCanvas::GetBrushParam(void* brush, int setting) {
+    return STV_GetBrushParam(nullptr, static_cast<Brush*>(brush), setting);
+}
+
+void CPaintCanvas::DestroyBursh(void* brush) {
+    auto named = m_mapBrush.find(brush);
+    // Brushes this canvas did not make are not its to destroy.
+    if (named == m_mapBrush.end()) return;
+    Brush* engineBrush = static_cast<Brush*>(brush);
+    myeventinfo event;
+    event.FileName = named->second;
+    m_mapBrush.erase(named);
+    event.Para1 = STV_GetBrushParam(nullptr, engineBrush, 0);
+    event.Para2 = STV_GetBrushParam(nullptr, engineBrush, 1);
+    event.Para3 = STV_GetBrushParam(nullptr, engineBrush, 2);
+    event.Para4 = STV_GetBrushParam(nullptr, engineBrush, 3);
+    AddEvent(event, DESTROY_BRUSH, true);
+    STV_DestroyBursh(nullptr, engineBrush);
+}
+
+void CPaintCanvas::PostCancelAllRefreshing() {
+    for (CVirtualLayer* layer : m_vectorPaintLayer) layer->PostCancelRefreshing();
+}
+
+int CPaintCanvas::BeginOneStroke() {
+    CPaintLayer* layer = AsPaintLayer(GetRealActiveLayer());
+    if (!layer) return 0;
+    layer->BeginOneStroke(m_nCurrentStrokeID);
+    myeventinfo event;
+    event.Para1 = static_cast<float>(layer->GetLayerID());
+    AddEvent(event, BEGIN_ONE_STROKE, true);
+    if (m_nRefreshStatus != CANVAS_REFRESHED) PostCancelAllRefreshing();
+    return 0;
+}
+
+void CPaintCanvas::StrokeTo(void* brush, unsigned colour, int x, int y, float pressure, float interval,
+                            STROKE_CELL_MAP& cells) {
+    CPaintLayer* layer = AsPaintLayer(GetRealActiveLayer());
+    if (!layer || !brush) return;
+    CVirtualLayer* mask = GetLayerFromLayerID(SELECTION_LAYER_ID);
+    layer->SetMask(mask && mask->GetLayerType() == SELECTION_LAYER ? dynamic_cast<CPaintLayer*>(mask) : nullptr);
+    // While the pictures are rebuilt the point shows on the composite, over
+    // what is there; otherwise it replaces its cells in the active picture.
+    const bool refreshing = m_nRefreshStatus != CANVAS_REFRESHED;
+    const int rc = layer->StrokeTo(refreshing ? m_pMovingTexture : m_pActiveLayerTexture, brush, colour, x, y,
+                                   pressure, interval, cells, refreshing);
+    if (rc != 0) return;  // a refused point changed nothing
+    myeventinfo event;
+    event.Para2 = static_cast<float>(colour);
+    event.Para3 = static_cast<float>(x);
+    event.Para4 = static_cast<float>(y);
+    event.Para5 = pressure;
+    event.Para6 = interval;
+    AddEvent(event, STROKE_TO, false);
+}
+
+int CPaintCanvas::EndOneStroke() {
+    CPaintLayer* layer = AsPaintLayer(GetRealActiveLayer());
+    if (!layer) return 0;
+    const bool refused = layer->EndOneStroke() != 0;
+    myeventinfo event;
+    event.Para1 = static_cast<float>(layer->GetLayerID());
+    AddEvent(event, END_ONE_STROKE, true);
+    ++m_nCurrentStrokeID;
+    m_ePaintingStatus = PAINTING_STATUS_PAINTING;
+    int rc = 1;
+    if (m_nRefreshStatus != CANVAS_REFRESHED) rc = StartRefreshing(false);
+    return refused ? -1 : rc;
+}
+
+void CPaintCanvas::LayerBeginOneStroke(int layerID) {
+    CVirtualLayer* found = GetLayerFromLayerID(layerID);
+    if (!found) {
+        printf("Error: no layer %d to paint on.\n", layerID);
+        return;
+    }
+    CPaintLayer* layer = AsPaintLayer(found);
+    if (!layer) return;
+    layer->BeginOneStroke(m_nCurrentStrokeID);
+    myeventinfo event;
+    event.Para1 = static_cast<float>(layerID);
+    AddEvent(event, BEGIN_ONE_STROKE, true);
+    if (m_nRefreshStatus != CANVAS_REFRESHED) PostCancelAllRefreshing();
+}
+
+void CPaintCanvas::LayerEndOneStroke(int layerID) {
+    CVirtualLayer* found = GetLayerFromLayerID(layerID);
+    if (!found) {
+        printf("Error: no layer %d to paint on.\n", layerID);
+        return;
+    }
+    CPaintLayer* layer = AsPaintLayer(found);
+    if (!layer) return;
+    layer->EndOneStroke();
+    myeventinfo event;
+    event.Para1 = static_cast<float>(layerID);
+    AddEvent(event, END_ONE_STROKE, true);
+    ++m_nCurrentStrokeID;
+    m_ePaintingStatus = PAINTING_STATUS_PAINTING;
+    if (m_nRefreshStatus != CANVAS_REFRESHED && layer->bVisible()) StartRefreshing(false);
+}
+
+int CPaintCanvas::PrepareForNextStroke() {
+    ++m_nCurrentStrokeID;
+    m_ePaintingStatus = PAINTING_STATUS_PAINTING;
+    return 1;
+}

@@ -1,0 +1,60 @@
+// Photos through the decoders: the header size reader, the engine's image
+// decoding (the platform's readers and WebP) and the canvas's decode and
+// resample into a small buffer. Where the header reader gives a size and the
+// decoder reads the image, both must agree: the size query answers from the
+// header alone.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "ImageDecoding.h"
+#include "ImageHeaderSize.h"
+#include "platform/CCImage.h"
+
+using namespace cocos2d;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    int headerWidth = 0;
+    int headerHeight = 0;
+    const ImageHeaderResult header = ReadImageHeaderSize(data, size, &headerWidth, &headerHeight);
+
+    // Damaged headers never reach the decoders from the canvas (GetImageInfo
+    // refuses them first), and the platform's bitmap reader makes a slow
+    // picture of garbage from some of them: leave those out here.
+    if (header != IMAGE_HEADER_INVALID)
+    {
+        CCImage* image = new CCImage();
+        if (image->initWithImageData(const_cast<uint8_t*>(data), static_cast<int>(size)) &&
+            header == IMAGE_HEADER_SIZE && (image->getWidth() != headerWidth || image->getHeight() != headerHeight))
+        {
+            velmora::fuzz::Fail("the header's size is not the decoded image's");
+        }
+        image->release();
+    }
+
+    CCImage* webp = new CCImage();
+    webp->initWithImageData(const_cast<uint8_t*>(data), static_cast<int>(size), CCImage::kFmtWebp);
+    webp->release();
+
+    const std::string path = velmora::fuzz::WriteInput("fuzz.image", data, size);
+    int width = 0;
+    int height = 0;
+    GetImageInfo(path.c_str(), false, &width, &height, nullptr, 1);
+    std::vector<unsigned char> pixels(23 * 17 * 4);
+    width = 23;
+    height = -17;
+    if (GetImageInfo(path.c_str(), false, &width, &height, pixels.data(), 1) == 0)
+    {
+        for (size_t i = 0; i < pixels.size(); i += 4)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                if (pixels[i + c] > pixels[i + 3]) velmora::fuzz::Fail("a decoded pixel is not premultiplied");
+            }
+        }
+    }
+    return 0;
+}

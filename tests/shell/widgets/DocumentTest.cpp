@@ -1,0 +1,339 @@
+// The working document in the running application: strokes on screen,
+// panning, saving and importing.
+
+#include <QFile>
+#include <QImage>
+#include <QMessageBox>
+#include <QTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "AppDelegate.h"
+#include "CIEAGLView.h"
+#include "DialogProvider.h"
+#include "DrawView.h"
+#include "EngineNotifications.h"
+#include "MainView.h"
+#include "MainWindow.h"
+#include "STVD.h"
+#include "ScratchHome.h"
+#include "ShellFixture.h"
+#include "cocoa/CCInteger.h"
+#include "platform/linux/CCGLContextGuard.h"
+#include "support/CCNotificationCenter.h"
+
+using namespace cocos2d;
+namespace fs = std::filesystem;
+
+namespace velmora::test {
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+ScriptedDialogProvider* scriptDialogs(std::initializer_list<QString> answers) {
+    auto provider = std::make_unique<ScriptedDialogProvider>();
+    for (const QString& a : answers) provider->answers.push_back(a);
+    ScriptedDialogProvider* raw = provider.get();
+    DialogProvider::install(std::move(provider));
+    return raw;
+}
+
+// A folder nothing can be created in or renamed into, even by root.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::string& path) : m_path(path) {
+        if (geteuid() != 0) {
+            m_ok = ::chmod(path.c_str(), 0500) == 0;
+            return;
+        }
+        m_fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (m_fd >= 0 && ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            m_ok = ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~ReadOnlyFolder() {
+        if (geteuid() != 0) {
+            ::chmod(m_path.c_str(), 0700);
+        } else if (m_fd >= 0) {
+            int flags = 0;
+            if (ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+            }
+            ::close(m_fd);
+        }
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    bool m_ok = false;
+};
+
+class DocumentTest : public ShellTest {
+protected:
+    STVD_CONTEXT context() { return drawView()->context(); }
+
+    // One black horizontal stroke through canvas (x0, y) .. (x1, y) on the
+    // active layer, as the workspace paints its scribbles.
+    void paintStroke(int x0, int x1, int y) {
+        CCGLContextGuard guard(controller().glView());
+        STVD_BeginOneStroke(context());
+        for (int x = x0; x <= x1; x += 4) STVD_StrokeTo(context(), drawView()->brush(), 0x000000, x, y, 1.0f, 0.01f);
+        STVD_EndOneStroke(context());
+    }
+
+    std::vector<unsigned char> layerPixels(STVD_CONTEXT ctx, const STV_RECT& rect) {
+        std::vector<unsigned char> pixels(size_t(rect.width) * rect.height * 4);
+        CCGLContextGuard guard(controller().glView());
+        const int layer = STVD_Layer_GetIDWithOrder(ctx, 0);
+        EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(ctx, layer, rect, pixels.data()));
+        return pixels;
+    }
+
+    static bool anyInk(const std::vector<unsigned char>& rgba) {
+        for (size_t i = 3; i < rgba.size(); i += 4)
+            if (rgba[i]) return true;
+        return false;
+    }
+
+    const STV_RECT m_strokeRect{-256, -64, 512, 128};
+};
+
+TEST_F(DocumentTest, TheWorkspaceRunsOverTheCanvasFromTheLaunchOn) {
+    REQUIRE_CANVAS("STVD_RegisterPlugin", "STVD_RunPlugin");
+    auto* overlay = controller().glView()->findChild<QWidget*>("OverLayerWindow");
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(controller().glView()->size(), overlay->size());
+}
+
+TEST_F(DocumentTest, StrokesPaintedThroughTheCanvasAreOnScreen) {
+    REQUIRE_CANVAS("STVD_CanvasDisplay2", "STVD_GetPos");
+    const QImage before = screen().convertToFormat(QImage::Format_RGB32);
+    paintStroke(-200, 200, 0);
+    // Frames come every thirtieth of a second; the stroke shows within a few.
+    int changed = 0;
+    const bool shown = waitFor(
+        [&] {
+            const QImage now = screen().convertToFormat(QImage::Format_RGB32);
+            changed = 0;
+            for (int y = 0; y < now.height(); ++y)
+                for (int x = 0; x < now.width(); ++x) changed += now.pixel(x, y) != before.pixel(x, y);
+            return changed >= 200;
+        },
+        15000);
+    keepArtefact(controller().window()->grab().toImage(), "shell-canvas-stroke");
+    EXPECT_TRUE(shown) << changed << " pixels changed";
+}
+
+TEST_F(DocumentTest, RightDragWithTheMousePansTheCanvas) {
+    REQUIRE_CANVAS("STVD_GetPos", "STVD_MoivingToPos");
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    drawView()->getPos(&x0, &y0, &w, &h);
+    CIEAGLView* view = controller().glView();
+    QTest::mousePress(view, Qt::RightButton, {}, QPoint(300, 300));
+    QTest::mouseMove(view, QPoint(350, 320));
+    QTest::mouseMove(view, QPoint(400, 340));
+    QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(400, 340));
+    int x = 0, y = 0, w2 = 0, h2 = 0;
+    drawView()->getPos(&x, &y, &w2, &h2);
+    // 100 points right and 40 down move the view over the canvas the other
+    // way, in canvas pixels of a 2048-wide view.
+    EXPECT_EQ(x0 - 100 * w / 2048, x);
+    EXPECT_EQ(y0 - 40 * h / 2048, y);
+    EXPECT_EQ(w, w2);
+    EXPECT_EQ(h, h2);
+}
+
+TEST_F(DocumentTest, ALeftClickInTheDrawStateChangesNothingInTheDocument) {
+    REQUIRE_CANVAS();
+    paintStroke(-100, 100, 10);
+    const std::vector<unsigned char> before = layerPixels(context(), m_strokeRect);
+    const int layers = STVD_Layer_GetCount(context());
+    int x0 = 0, y0 = 0, w0 = 0, h0 = 0;
+    drawView()->getPos(&x0, &y0, &w0, &h0);
+    NotificationRecorder touches({kNotificationPopUpPanelDisappear});
+
+    const QPoint centre = controller().glView()->rect().center();
+    QTest::mouseClick(controller().glView(), Qt::LeftButton, {}, centre);
+    QTest::mousePress(controller().glView(), Qt::LeftButton, {}, centre);
+    QTest::mouseMove(controller().glView(), centre + QPoint(60, 30));
+    QTest::mouseRelease(controller().glView(), Qt::LeftButton, {}, centre + QPoint(60, 30));
+
+    EXPECT_EQ(2, touches.count(kNotificationPopUpPanelDisappear));  // the touches arrived
+    EXPECT_EQ(before, layerPixels(context(), m_strokeRect));
+    EXPECT_EQ(layers, STVD_Layer_GetCount(context()));
+    if (canvasMissing({"STVD_GetPos"}).empty()) {
+        int x = 0, y = 0, w = 0, h = 0;
+        drawView()->getPos(&x, &y, &w, &h);
+        EXPECT_EQ(x0, x);
+        EXPECT_EQ(y0, y);
+    }
+}
+
+TEST_F(DocumentTest, SaveAsWritesADocumentThatReopensWithTheSameCells) {
+    REQUIRE_CANVAS();
+    paintStroke(-200, 200, 0);
+    drawView()->setNeedSave(true);
+    fs::create_directories(scratchDir() + "/saved");
+    const QString target = QString::fromStdString(scratchDir() + "/saved/a.b.lkdb");
+    scriptDialogs({target});
+
+    controller().saveAsButtonPressed();
+    EXPECT_TRUE(controller().lastSaveError().isEmpty()) << controller().lastSaveError().toStdString();
+    EXPECT_EQ("a", controller().window()->windowTitle().toStdString());
+    EXPECT_EQ(target.toStdString(), drawView()->getSaveFilePath());
+    EXPECT_FALSE(drawView()->doesNeedSave());
+
+    const std::vector<unsigned char> live = layerPixels(context(), m_strokeRect);
+    ASSERT_TRUE(anyInk(live));
+    CCGLContextGuard guard(controller().glView());
+    STVD_CONTEXT reopened = STVD_OpenDatabaseAndTable2(target.toUtf8().constData(), &DrawView::NotifyRefreshCallback,
+                                                       -1024, -1024, 2048, 2048, 2048, 2048);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(live, layerPixels(reopened, m_strokeRect));
+    STVD_CloseDatabase(reopened);
+}
+
+TEST_F(DocumentTest, SaveReplacesTheFileAtTheSavePathWithoutAsking) {
+    REQUIRE_CANVAS();
+    paintStroke(-50, 50, 0);
+    const std::string target = scratchDir() + "/existing.lkdb";
+    std::ofstream(target) << "an older file";
+    drawView()->setSaveFilePath(target.c_str());
+    drawView()->setNeedSave(true);
+    ScriptedDialogProvider* dialogs = scriptDialogs({});
+
+    controller().saveButtonPressed();
+    EXPECT_TRUE(dialogs->titles.isEmpty());
+    EXPECT_FALSE(drawView()->doesNeedSave());
+    EXPECT_EQ(0u, readAll(target).rfind("SQLite format 3", 0));
+}
+
+TEST_F(DocumentTest, ASaveThatFailsSaysSoAndChangesNothing) {
+    const std::string folder = scratchDir() + "/locked";
+    fs::create_directories(folder);
+    const std::string target = folder + "/old.lkdb";
+    std::ofstream(target) << "the user's older document";
+    const QString title = controller().window()->windowTitle();
+    drawView()->setNeedSave(true);
+    scriptDialogs({QString::fromStdString(target)});
+    {
+        ReadOnlyFolder locked(folder);
+        if (!locked.ok()) GTEST_SKIP() << "this file system cannot make a folder read-only";
+        controller().saveAsButtonPressed();
+    }
+    EXPECT_FALSE(controller().lastSaveError().isEmpty());
+    EXPECT_TRUE(waitFor([] { return visibleMessageBox("Save failed") != nullptr; }));
+    EXPECT_EQ("the user's older document", readAll(target));
+    EXPECT_TRUE(drawView()->doesNeedSave());
+    EXPECT_EQ(title, controller().window()->windowTitle());
+    EXPECT_EQ("", std::string(drawView()->getSaveFilePath()));
+    // Nothing half-written is left beside it.
+    int entries = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) entries += entry.is_regular_file();
+    EXPECT_EQ(1, entries);
+}
+
+// A save panel during which the user quits.
+class QuitDuringSave : public DialogProvider {
+public:
+    QuitDuringSave(AppController& controller, QString path) : m_controller(controller), m_path(std::move(path)) {}
+    QString openFile(QWidget*, const QString&, const QStringList&) override { return QString(); }
+    QString saveFile(QWidget*, const QString&, const QString&, const QStringList&) override {
+        answerNextMessageBox("Quit");
+        m_controller.Quit();
+        windowStayedDuringSave = m_controller.window()->isVisible();
+        return m_path;
+    }
+    bool windowStayedDuringSave = false;
+
+private:
+    AppController& m_controller;
+    QString m_path;
+};
+
+TEST_F(DocumentTest, QuittingWaitsForThePendingSave) {
+    REQUIRE_CANVAS();
+    paintStroke(-50, 50, 0);
+    const QString target = QString::fromStdString(scratchDir() + "/before-quit.lkdb");
+    auto provider = std::make_unique<QuitDuringSave>(controller(), target);
+    QuitDuringSave* dialogs = provider.get();
+    DialogProvider::install(std::move(provider));
+
+    controller().saveAsButtonPressed();
+    EXPECT_TRUE(dialogs->windowStayedDuringSave);
+    EXPECT_EQ(0u, readAll(target.toStdString()).rfind("SQLite format 3", 0));
+    EXPECT_FALSE(controller().window()->isVisible());
+    EXPECT_EQ(1, m_terminations);
+}
+
+TEST_F(DocumentTest, ImportAddsACentredImageLayerFromACopyInDocuments) {
+    REQUIRE_CANVAS("STVD_GetPos", "STVD_Layer_Add_ImageData", "STVD_GetBoundRect");
+    const std::string photo = scratchDir() + "/import.png";
+    QImage image(100, 50, QImage::Format_RGBA8888);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(photo)));
+    const int layers = STVD_Layer_GetCount(context());
+    scriptDialogs({QString::fromStdString(photo)});
+
+    controller().importImage();
+    ASSERT_EQ(layers + 1, STVD_Layer_GetCount(context()));
+    const int active = STVD_Layer_GetActive(context());
+    EXPECT_EQ(2, STVD_Layer_GetType(context(), active));
+    int x = 0, y = 0, w = 0, h = 0;
+    STVD_GetBoundRect(context(), active, &x, &y, &w, &h);
+    EXPECT_EQ(-50, x);
+    EXPECT_EQ(-25, y);
+    EXPECT_EQ(100, w);
+    EXPECT_EQ(50, h);
+    int copies = 0;
+    for (const auto& entry : fs::directory_iterator(scratchDir() + "/Documents"))
+        copies += entry.path().extension() == ".png";
+    EXPECT_EQ(1, copies);
+}
+
+TEST_F(DocumentTest, UndoAndRedoFromTheMenuWalkTheHistory) {
+    REQUIRE_CANVAS("STVD_UndoStroke", "STVD_RedoStroke");
+    paintStroke(-100, 100, 0);
+    ASSERT_TRUE(anyInk(layerPixels(context(), m_strokeRect)));
+    controller().undo();
+    EXPECT_FALSE(anyInk(layerPixels(context(), m_strokeRect)));
+    controller().redo();
+    EXPECT_TRUE(anyInk(layerPixels(context(), m_strokeRect)));
+}
+
+TEST_F(DocumentTest, ZoomValuesCentreTheNewViewOnTheOldOne) {
+    REQUIRE_CANVAS("STVD_GetPos", "STVD_MoivingToPos");
+    CCNotificationCenter::sharedNotificationCenter()->postNotification(kNotificationZoomValue,
+                                                                       CCInteger::create(200));
+    int x = 0, y = 0, w = 0, h = 0;
+    drawView()->getPos(&x, &y, &w, &h);
+    EXPECT_EQ(1024, w);
+    EXPECT_EQ(1024, h);
+    EXPECT_EQ(-512, x);
+    EXPECT_EQ(-512, y);
+    CCNotificationCenter::sharedNotificationCenter()->postNotification(kNotificationZoomValue, CCInteger::create(0));
+    drawView()->getPos(&x, &y, &w, &h);
+    EXPECT_EQ(1024, w);
+}
+
+}  // namespace
+}  // namespace velmora::test

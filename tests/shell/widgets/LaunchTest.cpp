@@ -1,0 +1,250 @@
+// Start-up, the quit confirmation, the rate prompt, files from outside, the
+// window services and a second running instance.
+
+#include <QAction>
+#include <QFile>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+
+#include <filesystem>
+#include <fstream>
+
+#include "AppDelegate.h"
+#include "CCDirector.h"
+#include "CIEAGLView.h"
+#include "DrawView.h"
+#include "MainView.h"
+#include "MainWindow.h"
+#include "NotificationCenter.h"
+#include "ScratchHome.h"
+#include "Settings.h"
+#include "ShellFixture.h"
+#include "WindowServices.h"
+#include "layers_scenes_transitions_nodes/CCScene.h"
+#include "platform/linux/CCEGLView.h"
+
+using namespace cocos2d;
+
+namespace velmora::test {
+namespace {
+
+// Counts the posts of a platform notification.
+struct PlatformPosts {
+    explicit PlatformPosts(const char* name) {
+        NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(name), nullptr,
+                                                        [this](const Notification& n) {
+                                                            ++count;
+                                                            userInfo = n.userInfo;
+                                                        });
+    }
+    ~PlatformPosts() { NotificationCenter::defaultCenter().removeObserver(this); }
+    int count = 0;
+    QVariantMap userInfo;
+};
+
+QStringList menuTexts(QMenuBar* bar) {
+    QStringList texts;
+    for (QAction* top : bar->actions())
+        if (top->menu())
+            for (QAction* item : top->menu()->actions()) texts << item->text();
+    return texts;
+}
+
+TEST_F(ShellTest, LaunchBuildsTheWindowTheEngineAndTheRootLayer) {
+    MainWindow* window = controller().window();
+    const QRect area = window->screen()->availableGeometry();
+    // Four fifths of the (capped) screen, never above it, never below 800 x 600.
+    EXPECT_EQ(int(std::min(area.width(), 2048) * 4 / 5.0), window->width());
+    EXPECT_EQ(int(std::min(area.height(), 2048) * 4 / 5.0), window->height());
+    EXPECT_EQ(QSize(std::min(area.width(), 2048), std::min(area.height(), 2048)), window->maximumSize());
+    EXPECT_EQ(QSize(800, 600), window->minimumSize());
+    EXPECT_EQ("Velmora", window->windowTitle().toStdString());
+    EXPECT_EQ(controller().glView(), window->centralWidget());
+
+    // The engine's frame is the content of the whole capped screen, not of
+    // the smaller window.
+    const CCSize frame = CCEGLView::sharedOpenGLView()->getFrameSize();
+    EXPECT_EQ(std::min(area.width(), 2048), int(frame.width));
+    EXPECT_EQ(std::min(area.height(), 2048) - window->menuBar()->sizeHint().height(), int(frame.height));
+    EXPECT_TRUE(CCDirector::sharedDirector()->getWinSize().equals(frame));
+
+    // The scene runs from the first frame on.
+    ASSERT_TRUE(waitFor([] { return CCDirector::sharedDirector()->getRunningScene() != nullptr; }));
+    CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
+    EXPECT_EQ(mainView(), scene->getChildren()->objectAtIndex(0));
+    EXPECT_EQ(drawView(), mainView()->getChildren()->objectAtIndex(0));
+    EXPECT_TRUE(drawView()->getContentSize().equals(CCDirector::sharedDirector()->getVisibleSize()));
+    EXPECT_EQ(kLumikotStateDraw, drawView()->getLumikotState());
+
+    const QStringList items = menuTexts(window->menuBar());
+    for (const char* title : {"About Velmora", "Hide Velmora", "Quit Velmora", "Velmora Help", "Undo", "Redo", "Save",
+                              "Save As...", "Import Image..."})
+        EXPECT_TRUE(items.contains(QString::fromLatin1(title))) << title;
+
+    // The working document belongs to this instance and lives in its caches.
+    const std::string document = drawView()->getTempFilePath();
+    EXPECT_EQ(0u, document.find(scratchDir())) << document;
+    EXPECT_NE(std::string::npos, document.find("/1374142160.064110.lkdb"));
+    EXPECT_EQ(std::string::npos, std::string(drawView()->getSecondFilePath()).find("/tmp/1374"));
+
+    ASSERT_TRUE(waitFor([this] { return !this->screen().isNull(); }));
+    keepArtefact(window->grab().toImage(), "shell-launch-window");
+}
+
+TEST_F(ShellTest, FullScreenCoversTheScreenAndComesBack) {
+    MainWindow* window = controller().window();
+    const QRect normal = window->geometry();
+    const QSize cap = window->maximumSize();
+    controller().toggleFullScreen();
+    EXPECT_TRUE(controller().glView()->isFullScreen());
+    EXPECT_TRUE(waitFor([&] { return window->geometry() == window->screen()->geometry(); }));
+    controller().exitFullScreen();
+    EXPECT_FALSE(controller().glView()->isFullScreen());
+    EXPECT_TRUE(waitFor([&] { return window->geometry() == normal; }));
+    EXPECT_EQ(cap, window->maximumSize());
+}
+
+struct QuitCase {
+    std::string name;
+    bool fromMenu;
+    const char* answer;
+    bool quits;
+};
+
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
+
+class QuitTest : public ShellTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitTest, AsksBeforeQuitting) {
+    const QuitCase& c = GetParam();
+    PlatformPosts willTerminate("NSAppWillTerminate");
+    answerNextMessageBox(QString::fromLatin1(c.answer));
+    if (c.fromMenu) controller().Quit();
+    else controller().window()->close();
+
+    EXPECT_EQ(c.quits ? 1 : 0, willTerminate.count);
+    EXPECT_EQ(c.quits ? 1 : 0, m_terminations);
+    EXPECT_EQ(!c.quits, controller().window()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QuitTest,
+                         ::testing::Values(QuitCase{"CloseCancelled", false, "Cancel", false},
+                                           QuitCase{"CloseConfirmed", false, "Quit", true},
+                                           QuitCase{"MenuCancelled", true, "Cancel", false},
+                                           QuitCase{"MenuConfirmed", true, "Quit", true}),
+                         [](const ::testing::TestParamInfo<QuitCase>& info) { return info.param.name; });
+
+struct RateCase {
+    std::string name;
+    bool noRateBefore;
+    const char* answer;
+    bool noRateAfter;
+};
+
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
+
+class RateTest : public ShellTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(RateTest, RatePromptRemembersTheAnswer) {
+    const RateCase& c = GetParam();
+    setSettingBool("NoRate", c.noRateBefore);
+    controller().rateApp();
+    if (c.noRateBefore) {
+        EXPECT_FALSE(controller().rateAlert());
+        EXPECT_FALSE(visibleMessageBox("Rate the app please"));
+    } else {
+        QMessageBox* box = visibleMessageBox("Rate the app please");
+        ASSERT_TRUE(box);
+        EXPECT_EQ("If you enjoy using Velmora,would you mind taking a moment to rate it?Thanks for your support!",
+                  box->informativeText().toStdString());
+        answerNextMessageBox(QString::fromLatin1(c.answer));
+        ASSERT_TRUE(waitFor([] { return !visibleMessageBox("Rate the app please"); }));
+    }
+    EXPECT_EQ(c.noRateAfter, settingBool("NoRate"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RateTest,
+                         ::testing::Values(RateCase{"AlreadyDeclined", true, "", true},
+                                           RateCase{"RateItNow", false, "Rate it now", true},
+                                           RateCase{"NoThanks", false, "No,thanks", true},
+                                           RateCase{"RemindMeLater", false, "Remind me later", false}),
+                         [](const ::testing::TestParamInfo<RateCase>& info) { return info.param.name; });
+
+TEST_F(ShellTest, PhotosFromOutsideReachTheWorkspaceASecondLater) {
+    const std::string photo = scratchDir() + "/HOLIDAY.JPG";
+    const std::string text = scratchDir() + "/notes.txt";
+    std::ofstream(photo) << "jpeg";
+    std::ofstream(text) << "text";
+    PlatformPosts openImage("openImage");
+
+    EXPECT_FALSE(controller().applicationOpenFile(QString::fromStdString(text)));
+    EXPECT_FALSE(controller().applicationOpenFile(QString::fromStdString(scratchDir() + "/missing.png")));
+    ASSERT_TRUE(controller().applicationOpenFile(QString::fromStdString(photo)));
+    EXPECT_EQ(0, openImage.count);  // not at once
+    ASSERT_TRUE(waitFor([&] { return openImage.count > 0; }));
+    EXPECT_EQ(1, openImage.count);
+    EXPECT_EQ(QStringList{QString::fromStdString(photo)}, openImage.userInfo["fileNames"].toStringList());
+}
+
+TEST_F(ShellTest, WindowServicesReachTheWindowAndTheGLView) {
+    CIEAGLView* view = controller().glView();
+    // The root layer registers the property bar's area at start.
+    EXPECT_TRUE(view->hasTrackingArea("PropertyBar"));
+    removeMouseTrackingArea("PropertyBar");
+    EXPECT_FALSE(view->hasTrackingArea("PropertyBar"));
+    addMouseTrackingArea("Panel", 10, 20, 30, 40);
+    EXPECT_TRUE(view->hasTrackingArea("Panel"));
+
+    setWindowTitle("Drawing");
+    EXPECT_EQ("Drawing", controller().window()->windowTitle().toStdString());
+
+    refreshToolTipArea(7, 1, 0, 0, 50, 50, "Brush");
+    const int tag = view->toolTipTag(7);
+    EXPECT_NE(0, tag);
+    EXPECT_EQ("Brush", view->stringForToolTip(tag).toStdString());
+    refreshToolTipArea(8, 0, 0, 0, 10, 10, "never shown");  // only removes: nothing
+    EXPECT_EQ(0, view->toolTipTag(8));
+    refreshToolTipArea(7, 0, 0, 0, 50, 50, "");
+    EXPECT_EQ(0, view->toolTipTag(7));
+    EXPECT_EQ("", view->stringForToolTip(tag).toStdString());
+
+    PlatformPosts closed("closeColorPanel");
+    closePanel(1);
+    closePanel(5);
+    EXPECT_EQ(1, closed.count);
+}
+
+TEST_F(ShellTest, ASecondInstanceLeavesTheFirstsDocumentAlone) {
+    const std::string first = drawView()->getTempFilePath();
+    if (!std::filesystem::exists(first)) std::ofstream(first) << "the first instance's work";
+    const auto before = std::filesystem::file_size(first);
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QString::fromLatin1(VELMORA_APP_BINARY), {});
+    ASSERT_TRUE(second.waitForStarted(30000));
+    QString output;
+    const bool announced = waitFor(
+        [&] {
+            output += QString::fromLocal8Bit(second.readAll());
+            // With the canvas built the second's own document appears once it
+            // is past the step that empties its working document.
+            const std::string own = std::string(drawView()->getTempFilePath()).replace(first.size() - 5, 5,
+                                                                                      "-2.lkdb");
+            return output.contains(".lkdb") && (!drawView()->context() || std::filesystem::exists(own));
+        },
+        60000);
+    second.kill();
+    second.waitForFinished(30000);
+    ASSERT_TRUE(announced) << output.toStdString();
+
+    // The second instance announced its own documents, beside the first's.
+    EXPECT_TRUE(output.contains("1374142160.000000-2.lkdb")) << output.toStdString();
+    ASSERT_TRUE(std::filesystem::exists(first));
+    EXPECT_EQ(before, std::filesystem::file_size(first));
+}
+
+}  // namespace
+}  // namespace velmora::test

@@ -1,0 +1,315 @@
+#include "CIRender.h"
+#include "ResultExport.h"
+#include "ResultFilterChain.h"
+#include "ResultImageWriter.h"
+#include "ResultViewFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+using result_test::cutOutImage;
+using result_test::rampImage;
+
+struct TypeRow {
+    const char* path;
+    ResultImageType type;
+};
+
+TEST(ExportImageType, ExtensionDecidesAndCaseMatters) {
+    const TypeRow rows[] = {
+        {"/a/b.png", ResultImageType::PNG},   {"/a/b.jpg", ResultImageType::JPEG},
+        {"/a/b.jpeg", ResultImageType::PNG},  {"/a/b.JPG", ResultImageType::PNG},
+        {"/a/b.bmp", ResultImageType::BMP},   {"/a/b.tiff", ResultImageType::TIFF},
+        {"/a/b.tif", ResultImageType::PNG},   {"/a/b.gif", ResultImageType::GIF},
+        {"/a/b", ResultImageType::PNG},       {"/a/b.cut.gif", ResultImageType::GIF},
+    };
+    for (const TypeRow& row : rows)
+        EXPECT_EQ(resultImageTypeForPath(QString::fromLatin1(row.path)), row.type) << row.path;
+}
+
+// 40 x 30: a transparent left band, a half-transparent band, then opaque colour.
+QImage roundTripFixture() {
+    QImage image(40, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const int a = x < 10 ? 0 : (x < 20 ? 128 : 255);
+            image.setPixelColor(x, y, QColor(200, 120 + y, 40, a));
+        }
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+struct FormatRow {
+    const char* extension;
+    const char* readFormat;  // what the reader finds in the file
+    bool keepsAlpha;
+    int tolerance;
+};
+
+void PrintTo(const FormatRow& r, std::ostream* os) { *os << r.extension; }
+
+class ExportRoundTrip : public ::testing::TestWithParam<FormatRow> {};
+
+TEST_P(ExportRoundTrip, WritesItsFormatAndReadsBack) {
+    const FormatRow& row = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cut.") + QString::fromLatin1(row.extension));
+    QString error;
+    ASSERT_EQ(saveBitmapImageToFile(roundTripFixture(), path, nullptr, &error), SaveOutcome::Written) << error.toStdString();
+    QImageReader reader(path);
+    EXPECT_EQ(reader.format(), QByteArray(row.readFormat));
+    const QImage back = reader.read();
+    ASSERT_FALSE(back.isNull());
+    ASSERT_EQ(back.size(), QSize(40, 30));
+    const QColor opaque = back.pixelColor(30, 12);
+    EXPECT_NEAR(opaque.red(), 200, row.tolerance);
+    EXPECT_NEAR(opaque.green(), 132, row.tolerance);
+    EXPECT_NEAR(opaque.blue(), 40, row.tolerance);
+    EXPECT_EQ(opaque.alpha(), 255);
+    if (row.keepsAlpha) {
+        EXPECT_EQ(back.pixelColor(5, 5).alpha(), 0);
+        EXPECT_NEAR(back.pixelColor(15, 5).alpha(), 128, 1);
+        EXPECT_NEAR(back.pixelColor(15, 5).red(), 200, 2);
+    }
+    if (QByteArray(row.extension) == "gif") {
+        EXPECT_EQ(back.pixelColor(5, 5).alpha(), 0);      // under half: the transparent index
+        EXPECT_EQ(back.pixelColor(15, 5).alpha(), 255);   // half and more: opaque
+    }
+    // Nothing else is left in the folder (no temporary file).
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+const FormatRow kFormats[] = {
+    {"png", "png", true, 0},   {"jpg", "jpeg", false, 12}, {"bmp", "bmp", false, 0},
+    {"tiff", "tiff", true, 0}, {"gif", "gif", false, 8},   {"jpeg", "png", true, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, ExportRoundTrip, ::testing::ValuesIn(kFormats),
+                         [](const auto& info) { return std::string(info.param.extension); });
+
+QByteArray contentOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(ExportFailure, UnwritableFolderIsReported) {
+    QTemporaryDir dir;
+    QString error;
+    const QString path = dir.filePath(QStringLiteral("missing/folder/cut.png"));
+    EXPECT_EQ(saveBitmapImageToFile(roundTripFixture(), path, nullptr, &error), SaveOutcome::Failed);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(ExportFailure, FullDiskKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cut.png"));
+    writeFile(path, "the user's earlier result");
+    // A file size limit makes writes fail the way a full disk does.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tight = old;
+    tight.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    QImage noisy(300, 300, QImage::Format_ARGB32);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+            noisy.setPixel(x, y, qRgba((x * 7919 + y * 104729) % 251, (x * y) % 253, (x + 3 * y) % 256, 255));
+    QString error;
+    const SaveOutcome outcome = saveBitmapImageToFile(noisy, path, nullptr, &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(outcome, SaveOutcome::Failed);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(contentOf(path), QByteArray("the user's earlier result"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("cut.png")});
+}
+
+TEST(ExportFailure, EncoderErrorKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cut.gif"));
+    writeFile(path, "old");
+    QImage tooWide(70000, 1, QImage::Format_ARGB32_Premultiplied);
+    tooWide.fill(Qt::red);
+    QString error;
+    EXPECT_EQ(saveBitmapImageToFile(tooWide, path, nullptr, &error), SaveOutcome::Failed);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(contentOf(path), QByteArray("old"));
+    EXPECT_EQ(saveBitmapImageToFile(QImage(), path, nullptr, &error), SaveOutcome::Failed);
+    EXPECT_EQ(contentOf(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST(ExportFailure, StopFlagWritesNothing) {
+    QTemporaryDir dir;
+    std::atomic<bool> stop{true};
+    const QString fresh = dir.filePath(QStringLiteral("new.png"));
+    EXPECT_EQ(saveBitmapImageToFile(roundTripFixture(), fresh, &stop), SaveOutcome::Cancelled);
+    EXPECT_FALSE(QFile::exists(fresh));
+    const QString old = dir.filePath(QStringLiteral("old.png"));
+    writeFile(old, "kept");
+    EXPECT_EQ(saveBitmapImageToFile(roundTripFixture(), old, &stop), SaveOutcome::Cancelled);
+    EXPECT_EQ(contentOf(old), QByteArray("kept"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+// --- Composition ---------------------------------------------------------------------
+
+ResultExportState stateWithForeground(const QImage& foreground) {
+    ResultExportState state;
+    state.hasForeground = true;
+    state.backgroundMode = 1;
+    state.foreground = foreground;
+    state.imageSize = QSizeF(foreground.size());
+    state.viewSize = QSizeF(800, 600);
+    return state;
+}
+
+TEST(ExportLayout, CutOutKeepsItsPlaceOverAFullSizeBackground) {
+    // A 3000 x 2000 background shown at 800 x 533, centred in an 800 x 600
+    // view; the cut-out shown at (100, 100, 400, 300).
+    ResultExportState state = stateWithForeground(cutOutImage(40, 30));
+    state.backgroundMode = 4;
+    state.scaleBgImageRect = QRectF(0, 34, 800, 533);
+    state.imageRect = QRectF(100, 100, 400, 300);
+    const ResultOutputLayout layout = resultOutputLayout(QSize(3000, 2000), state);
+    EXPECT_EQ(layout.backgroundRect, QRectF(0, 0, 3000, 2000));
+    EXPECT_DOUBLE_EQ(layout.foregroundRect.x(), 375.0);
+    EXPECT_NEAR(layout.foregroundRect.y(), 1000.0 - 200.0 * 2000.0 / 533.0, 1e-9);  // 249.53...
+    EXPECT_DOUBLE_EQ(layout.foregroundRect.width(), 1500.0);
+    EXPECT_DOUBLE_EQ(layout.foregroundRect.height(), 1125.0);  // both sizes use kx
+
+    for (int mode : {0, 1, 2}) {
+        state.backgroundMode = mode;
+        EXPECT_EQ(resultOutputLayout(QSize(1200, 800), state).foregroundRect, QRectF(0, 0, 1200, 800));
+    }
+}
+
+TEST(ExportCompose, TransparentAndColourBackgrounds) {
+    ResultExportState state = stateWithForeground(cutOutImage(1200, 800));
+    QImage out = composeResultImage(state);
+    ASSERT_EQ(out.size(), QSize(1200, 800));
+    EXPECT_EQ(out.pixelColor(5, 5).alpha(), 0);                         // outside the cut-out
+    EXPECT_EQ(out.pixelColor(600, 400), QColor(20, 180, 60, 255));      // the cut-out
+
+    state.backgroundMode = 2;
+    state.backgroundColor = QColor(10, 20, 250);
+    out = composeResultImage(state);
+    EXPECT_EQ(out.pixelColor(5, 5), QColor(10, 20, 250, 255));
+    EXPECT_EQ(out.pixelColor(1199, 799), QColor(10, 20, 250, 255));
+    EXPECT_EQ(out.pixelColor(600, 400), QColor(20, 180, 60, 255));
+
+    state.hasForeground = false;
+    state.foreground = QImage();
+    EXPECT_TRUE(composeResultImage(state).isNull());
+}
+
+TEST(ExportCompose, OverABackgroundImageAtTheFilesSize) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bg.png"));
+    ASSERT_TRUE(rampImage(600, 400).save(file));
+    ResultExportState state = stateWithForeground(cutOutImage(200, 100));
+    state.backgroundMode = 4;
+    state.backgroundPath = file;
+    QImage reduced(300, 200, QImage::Format_ARGB32_Premultiplied);
+    reduced.fill(QColor(0, 0, 200));
+    state.filteredBackground = CIImageFromQImage(reduced);
+    state.bgImageRect = QRectF(0, 0, 300, 200);
+    state.scaleBgImageRect = QRectF(100, 100, 600, 400);  // shown 1:1, centred in 800 x 600
+    state.imageRect = QRectF(100, 100, 200, 100);           // bottom-left corner of the background
+    const QImage out = composeResultImage(state);
+    ASSERT_EQ(out.size(), QSize(600, 400));
+    EXPECT_EQ(out.pixelColor(590, 10), QColor(0, 0, 200, 255));   // the background, stretched
+    EXPECT_EQ(out.pixelColor(100, 350), QColor(20, 180, 60, 255)); // cut-out at the bottom left
+    EXPECT_EQ(out.pixelColor(100, 250), QColor(0, 0, 200, 255));   // above it, background
+
+    state.backgroundPath = dir.filePath(QStringLiteral("moved-away.png"));
+    EXPECT_TRUE(composeResultImage(state).isNull());
+}
+
+class FullSizeExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        matte = dir.filePath(QStringLiteral("originalMatte.png"));
+        ASSERT_TRUE(cutOutImage(2500, 1700).save(matte));
+        state = stateWithForeground(cutOutImage(250, 170));
+        state.originalMatteImagePath = matte;
+        state.originalSize = QSize(2500, 1700);
+        state.foregroundRecords = {{1, 1, {30.0f}}, {9, 0, {}}};
+    }
+    QTemporaryDir dir;
+    QString matte;
+    ResultExportState state;
+};
+
+TEST_F(FullSizeExport, ReplaysTheChainOnTheFullSizeCutOut) {
+    const QString path = dir.filePath(QStringLiteral("cut.png"));
+    QString error;
+    ASSERT_EQ(saveOriginalResultImage(state, path, nullptr, &error), SaveOutcome::Written) << error.toStdString();
+    const QImage written(path);
+    ASSERT_EQ(written.size(), QSize(2500, 1700));
+    const QImage expected = replayFilterRecords(QImage(matte), state.foregroundRecords);
+    for (QPoint p : {QPoint(1250, 850), QPoint(1250, 280), QPoint(10, 10), QPoint(2047, 900), QPoint(2049, 900)}) {
+        const QColor a = written.pixelColor(p), b = expected.pixelColor(p);
+        EXPECT_NEAR(a.alpha(), b.alpha(), 1) << p.x() << "," << p.y();
+        EXPECT_NEAR(a.red(), b.red(), 1) << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(FullSizeExport, CancelAndMissingInputsWriteNothing) {
+    const QString path = dir.filePath(QStringLiteral("cut.png"));
+    std::atomic<bool> stop{true};
+    QString error;
+    EXPECT_EQ(saveOriginalResultImage(state, path, &stop, &error), SaveOutcome::Cancelled);
+    EXPECT_FALSE(QFile::exists(path));
+
+    writeFile(path, "earlier");
+    state.originalMatteImagePath = dir.filePath(QStringLiteral("gone.png"));
+    EXPECT_EQ(saveOriginalResultImage(state, path, nullptr, &error), SaveOutcome::Failed);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(contentOf(path), QByteArray("earlier"));
+
+    state.hasForeground = false;
+    EXPECT_EQ(saveOriginalResultImage(state, path, nullptr, &error), SaveOutcome::NothingToSave);
+    EXPECT_EQ(contentOf(path), QByteArray("earlier"));
+}
+
+TEST_F(FullSizeExport, OverTheOriginalPhotoAtItsSize) {
+    const QString photo = dir.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(rampImage(2500, 1700).save(photo));
+    state.backgroundMode = 3;
+    state.backgroundPath = photo;
+    state.backgroundRecords = {{14, 0, {}}};  // Mono
+    state.foregroundRecords.clear();
+    state.scaleBgImageRect = QRectF(0, 28, 800, 544);
+    state.imageRect = state.scaleBgImageRect;
+    SaveOutcome outcome = SaveOutcome::Failed;
+    QString error;
+    const QImage out = composeOriginalResultImage(state, nullptr, &outcome, &error);
+    ASSERT_EQ(outcome, SaveOutcome::Written) << error.toStdString();
+    ASSERT_EQ(out.size(), QSize(2500, 1700));
+    const QColor corner = out.pixelColor(2490, 10);  // background only, grey
+    EXPECT_EQ(corner.alpha(), 255);
+    EXPECT_NEAR(corner.red(), corner.green(), 1);
+    EXPECT_NEAR(corner.green(), corner.blue(), 1);
+    EXPECT_EQ(out.pixelColor(1250, 850), QColor(20, 180, 60, 255));  // the cut-out, unfiltered
+}
+
+}  // namespace

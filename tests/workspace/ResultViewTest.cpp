@@ -1,0 +1,424 @@
+#include "ResultFloatSlider.h"
+#include "ResultViewFixture.h"
+#include "ShowImageView.h"
+
+#include "NotificationCenter.h"
+#include "WidgetFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+namespace {
+
+using result_test::cutOutImage;
+using result_test::FakeScribbleSurface;
+using result_test::rampImage;
+
+// Counts the posts of one notification name and keeps their texts.
+struct Posts {
+    explicit Posts(const QString& name) {
+        velmora::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [this](const velmora::Notification& n) {
+            texts << n.userInfo.value(QStringLiteral("object")).toString();
+        });
+    }
+    ~Posts() { velmora::NotificationCenter::defaultCenter().removeObserver(this); }
+    QStringList texts;
+};
+
+// Made before the fixture's widgets.
+struct WithApplication {
+    WithApplication() { velmora::test::guiApplication(); }
+};
+
+class ResultView : public ::testing::Test, private WithApplication {
+protected:
+    void SetUp() override {
+        view = std::make_unique<ShowImageView>();
+        view->resize(800, 600);
+        QCoreApplication::sendPostedEvents();
+        view->setScribbleView(&surface);
+        surface.resize(800, 600);
+    }
+
+    // A photo is open: the surface has a zoom and a file.
+    void openPhoto(const QImage& image) {
+        surface.scale = 1.0f;
+        surface.imagePath = dir.filePath(QStringLiteral("photo.png"));
+        image.save(surface.imagePath);
+        surface.workingHeight = surface.originalHeight = image.height();
+        surface.originalWidth = image.width();
+        view->setImage(image);
+        view->setImageSize(QSizeF(image.size()));
+        QCoreApplication::processEvents();
+    }
+
+    QString writeImage(const QString& name, const QImage& image) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    // Loads a background file the way a drop does and waits for it.
+    void loadBackground(const QString& path) {
+        view->setBackgroundImageFile(path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->filteredBackground().isNull(); }, 10000));
+    }
+
+    void choose(QComboBox* popup, int item, void (ShowImageView::*action)()) {
+        popup->setCurrentIndex(item);
+        (view.get()->*action)();
+    }
+
+    QImage rendered() {
+        QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        view->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return image;
+    }
+
+    QTemporaryDir dir;
+    FakeScribbleSurface surface;
+    std::unique_ptr<ShowImageView> view;
+};
+
+TEST_F(ResultView, StartsWithDiscBlurOfferedAndEverythingDisabled) {
+    EXPECT_FALSE(view->hasForeground());
+    EXPECT_EQ(view->getBackgroundMode(), 0);
+    EXPECT_EQ(view->getImageCutAlgorithm(), 0);
+    EXPECT_EQ(view->filterPopBtn()->count(), 20);
+    EXPECT_EQ(view->filterPopBtn()->itemText(0), QStringLiteral("Null"));
+    EXPECT_EQ(view->filterPopBtn()->itemText(19), QStringLiteral("Vignette"));
+    EXPECT_EQ(view->filterPopBtn()->currentIndex(), 1);
+    EXPECT_FALSE(view->filterPopBtn()->isEnabled());
+    EXPECT_EQ(view->filterParaPopBtn()->itemText(0), QStringLiteral("Radius"));
+    EXPECT_FALSE(view->filterParaPopBtn()->isEnabled());
+    EXPECT_FLOAT_EQ(view->sliderFilter()->minValue(), 0.0f);
+    EXPECT_FLOAT_EQ(view->sliderFilter()->maxValue(), 20.0f);
+    EXPECT_FLOAT_EQ(view->sliderFilter()->floatValue(), 8.0f);
+    EXPECT_FALSE(view->sliderFilter()->isEnabled());
+    EXPECT_EQ(view->filterPopBtnForeground()->currentIndex(), 0);
+    EXPECT_FALSE(view->filterPopBtnForeground()->isEnabled());
+    EXPECT_EQ(view->filterParaPopBtnForeground()->count(), 0);
+    EXPECT_EQ(view->currentBackgroundFilterIndex(), -1);
+    EXPECT_EQ(view->currentForegroundFilterIndex(), -1);
+}
+
+TEST_F(ResultView, ForegroundFromTheWorkerRefreshesTheControlsLater) {
+    std::thread worker([&] {
+        view->setImage(cutOutImage(64, 48));
+        view->setNeedsDisplay();
+    });
+    worker.join();
+    EXPECT_TRUE(view->hasForeground());
+    EXPECT_EQ(view->currentForegroundFilterIndex(), -1);  // not yet: queued to the main thread
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->filterPopBtnForeground()->isEnabled());
+    EXPECT_EQ(view->currentForegroundFilterIndex(), 0);
+
+    view->setImage(QImage());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->hasForeground());
+    EXPECT_FALSE(view->filterPopBtnForeground()->isEnabled());
+    EXPECT_FALSE(view->filterPopBtn()->isEnabled());
+    EXPECT_EQ(view->currentForegroundFilterIndex(), -1);
+}
+
+struct FitRow {
+    const char* label;
+    QSize file;
+    QRectF shown;   // y up, in the 800 x 600 view
+    QSize source;   // the (reduced) copy worked on
+};
+
+void PrintTo(const FitRow& r, std::ostream* os) { *os << r.label; }
+
+class ResultViewFit : public ResultView, public ::testing::WithParamInterface<FitRow> {};
+
+TEST_P(ResultViewFit, BackgroundIsFittedCentredAndReduced) {
+    openPhoto(rampImage(80, 60));
+    const FitRow& row = GetParam();
+    Posts status(QStringLiteral("refreshInfoStatus"));
+    loadBackground(writeImage(QStringLiteral("bg.png"), rampImage(row.file.width(), row.file.height())));
+    EXPECT_EQ(view->getBackgroundMode(), 4);
+    EXPECT_EQ(view->scaleBgImageRect(), row.shown);
+    EXPECT_EQ(view->bgImageRect(), QRectF(QPointF(0, 0), QSizeF(row.source)));
+    EXPECT_EQ(view->filteredBackground().size(), row.shown.size().toSize());
+    EXPECT_EQ(status.texts, (QStringList{QStringLiteral("Background Image is being imported."), QString()}));
+    // Every new background starts with Disc Blur.
+    const FilterRecords records = view->backgroundFiltersInfo();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].filterIndex, 0);
+    EXPECT_TRUE(view->filterPopBtn()->isEnabled());
+}
+
+const FitRow kFits[] = {
+    {"Wide3000", {3000, 2000}, {0, 34, 800, 533}, {1472, 981}},
+    {"Square1000", {1000, 1000}, {100, 0, 600, 600}, {1000, 1000}},
+    {"Small300Enlarged", {300, 200}, {0, 34, 800, 533}, {300, 200}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Backgrounds, ResultViewFit, ::testing::ValuesIn(kFits),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ResultView, ReducedBackgroundScalesBlurRangeAndRecords) {
+    openPhoto(rampImage(80, 60));
+    loadBackground(writeImage(QStringLiteral("wide.png"), rampImage(3000, 2000)));
+    const float r = 3000.0f / 1472.0f;
+    EXPECT_NEAR(view->sliderFilter()->maxValue(), 20.0f / r, 1e-4);  // about 9.81
+    // Shown reduced, so the slider's value was applied and recorded at full size.
+    ASSERT_EQ(view->backgroundFiltersInfo().size(), 1u);
+    EXPECT_NEAR(view->backgroundFiltersInfo()[0].filterParaIndex[0], 8.0f * r, 1e-3);
+    view->sliderFilter()->setFloatValue(5.0f);
+    view->onFilterSlider();
+    const FilterRecords records = view->backgroundFiltersInfo();
+    ASSERT_EQ(records.size(), 1u);  // the same stage, updated
+    EXPECT_NEAR(records[0].filterParaIndex[0], 5.0f * r, 1e-3);  // about 10.19
+}
+
+TEST_F(ResultView, BackgroundFiltersStackAndNullClearsThem) {
+    openPhoto(rampImage(80, 60));
+    loadBackground(writeImage(QStringLiteral("bg.png"), rampImage(400, 300)));
+    const QImage discOnly = view->filteredBackground();
+    choose(view->filterPopBtn(), 2, &ShowImageView::onFilter);   // Gaussian Blur
+    choose(view->filterPopBtn(), 15, &ShowImageView::onFilter);  // Mono
+    FilterRecords records = view->backgroundFiltersInfo();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].filterIndex, 1);
+    EXPECT_EQ(records[2].filterIndex, 14);
+    EXPECT_EQ(records[2].filterParaCount, 0);
+    EXPECT_FALSE(view->filterParaPopBtn()->isEnabled());
+    EXPECT_FALSE(view->sliderFilter()->isEnabled());
+    const QColor grey = view->filteredBackground().pixelColor(200, 150);
+    EXPECT_NEAR(grey.red(), grey.blue(), 1);
+
+    choose(view->filterPopBtn(), 15, &ShowImageView::onFilter);  // the same again: nothing
+    EXPECT_EQ(view->backgroundFiltersInfo().size(), 3u);
+
+    choose(view->filterPopBtn(), 0, &ShowImageView::onFilter);   // Null
+    EXPECT_TRUE(view->backgroundFiltersInfo().empty());
+    const QColor plain = view->filteredBackground().pixelColor(200, 150);
+    const QColor original = rampImage(400, 300).pixelColor(100, 75);  // shown at twice the size
+    EXPECT_NEAR(plain.red(), original.red(), 2);
+    EXPECT_NEAR(plain.green(), original.green(), 2);
+    EXPECT_NE(view->filteredBackground(), discOnly);
+
+    choose(view->filterPopBtn(), 2, &ShowImageView::onFilter);
+    EXPECT_EQ(view->backgroundFiltersInfo().size(), 1u);
+}
+
+TEST_F(ResultView, MotionBlurParametersSetUpTheSlider) {
+    openPhoto(rampImage(80, 60));
+    loadBackground(writeImage(QStringLiteral("wide.png"), rampImage(2944, 1000)));  // r = 2
+    choose(view->filterPopBtn(), 4, &ShowImageView::onFilter);  // Motion Blur
+    view->filterParaPopBtn()->setCurrentIndex(1);                 // Angle
+    view->onFilterPara();
+    EXPECT_FLOAT_EQ(view->sliderFilter()->minValue(), 0.0f);
+    EXPECT_FLOAT_EQ(view->sliderFilter()->maxValue(), 360.0f);
+    EXPECT_FLOAT_EQ(view->sliderFilter()->floatValue(), 0.0f);
+    view->filterParaPopBtn()->setCurrentIndex(0);                 // Radius
+    view->onFilterPara();
+    EXPECT_FLOAT_EQ(view->sliderFilter()->maxValue(), 25.0f);   // 50 / 2
+}
+
+TEST_F(ResultView, ForegroundChainRestartsWithEveryNewForeground) {
+    openPhoto(cutOutImage(100, 80));
+    surface.originalHeight = 160;  // reduced by half: r = 2
+    choose(view->filterPopBtnForeground(), 2, &ShowImageView::onForegroundFilter);  // Gaussian
+    FilterRecords records = view->foregroundFiltersInfo();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NEAR(records[0].filterParaIndex[0], 20.0f, 1e-4);  // slider 10 (20 / 2) at full size
+    EXPECT_FALSE(view->filteredForeground().isNull());
+    EXPECT_EQ(view->filteredForeground().size(), QSize(100, 80));
+
+    view->setImage(cutOutImage(100, 80));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->foregroundFiltersInfo().empty());
+    EXPECT_EQ(view->filterPopBtnForeground()->currentIndex(), 0);
+    EXPECT_FALSE(view->sliderFilterForeground()->isEnabled());
+}
+
+TEST_F(ResultView, BackgroundModes) {
+    // No photo: the original photo does nothing, a dropped picture asks for a photo first.
+    view->onImageBackground();
+    EXPECT_EQ(view->getBackgroundMode(), 0);
+    view->setBackgroundImageFile(writeImage(QStringLiteral("bg.png"), rampImage(40, 30)));
+    EXPECT_EQ(view->getBackgroundMode(), 0);
+    auto* alert = view->findChild<QMessageBox*>(QStringLiteral("resultAlert"));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->informativeText(), QStringLiteral("Drag-and-drop your image into Velmora."));
+    alert->close();
+    QCoreApplication::processEvents();
+
+    openPhoto(rampImage(80, 60));
+    view->onTransparentBackground();
+    EXPECT_EQ(view->getBackgroundMode(), 1);
+    view->changeColor(QColor(255, 0, 0, 128));
+    EXPECT_EQ(view->getBackgroundMode(), 2);
+    EXPECT_EQ(view->backgroundColor(), QColor(255, 0, 0, 128));
+
+    // Missing files and other types are ignored; a damaged picture says so.
+    view->setBackgroundImageFile(dir.filePath(QStringLiteral("nothing.png")));
+    QFile text(dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("hello");
+    text.close();
+    view->setBackgroundImageFile(text.fileName());
+    EXPECT_EQ(view->findChild<QMessageBox*>(QStringLiteral("resultAlert")), nullptr);
+    QFile broken(dir.filePath(QStringLiteral("broken.PNG")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\x89PNG not really");
+    broken.close();
+    view->setBackgroundImageFile(broken.fileName());
+    EXPECT_EQ(view->getBackgroundMode(), 2);
+    alert = view->findChild<QMessageBox*>(QStringLiteral("resultAlert"));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), QStringLiteral("Attention"));
+    alert->close();
+
+    // The original photo, asked for twice, is loaded once; a reduced photo's
+    // full-size file is the one used.
+    surface.originalPath = writeImage(QStringLiteral("full.png"), rampImage(160, 120));
+    Posts status(QStringLiteral("refreshInfoStatus"));
+    view->onImageBackground();
+    view->onImageBackground();
+    EXPECT_EQ(view->getBackgroundMode(), 3);
+    EXPECT_EQ(view->backgroundPath(), surface.originalPath);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->filteredBackground().isNull(); }, 10000));
+    EXPECT_EQ(status.texts.count(QStringLiteral("Background Image is being imported.")), 1);
+    EXPECT_TRUE(view->filterPopBtn()->isEnabled());
+
+    // Leaving the image modes disables the background filter controls.
+    view->onTransparentBackground();
+    EXPECT_FALSE(view->filterPopBtn()->isEnabled());
+    EXPECT_FALSE(view->sliderFilter()->isEnabled());
+}
+
+TEST_F(ResultView, CutAlgorithmSelector) {
+    Posts changes(QStringLiteral("changeTrimap"));
+    view->onCutAlgorithmSwitch(501);  // no photo: nothing
+    EXPECT_EQ(view->getImageCutAlgorithm(), 0);
+    EXPECT_TRUE(changes.texts.isEmpty());
+
+    surface.scale = 0.5f;
+    view->setImageCutAlgorithm(2);
+    EXPECT_TRUE(changes.texts.isEmpty());
+    EXPECT_TRUE(view->cutAlgorithmButton(502)->isChecked());
+    view->cutAlgorithmButton(501)->click();
+    EXPECT_EQ(view->getImageCutAlgorithm(), 1);
+    EXPECT_TRUE(view->cutAlgorithmButton(501)->isChecked());
+    EXPECT_FALSE(view->cutAlgorithmButton(502)->isChecked());
+    view->onCutAlgorithmSwitch(501);  // the selected one again still cuts again
+    EXPECT_EQ(changes.texts.size(), 2);
+
+    view->hideCutAlgorithm(true);
+    EXPECT_TRUE(view->viewCutAlgorithm()->isHidden());
+    view->hideCutAlgorithm(false);
+    EXPECT_FALSE(view->viewCutAlgorithm()->isHidden());
+}
+
+TEST_F(ResultView, NothingIsDrawnWithoutAForeground) {
+    view->changeImageRect(QRectF(10, 100, 300, 200));
+    view->setBackgroundColor(Qt::blue);
+    for (int mode : {0, 1, 2, 3, 4}) {
+        view->setBackgroundMode(mode);
+        const QImage image = rendered();
+        int painted = 0;
+        for (int y = 0; y < 600 - ShowImageView::kControlStripHeight; ++y)
+            for (int x = 0; x < 800; ++x)
+                painted += image.pixelColor(x, y).alpha() != 0;
+        EXPECT_EQ(painted, 0) << "mode " << mode;
+    }
+}
+
+TEST_F(ResultView, CheckerboardIsAnchoredToTheView) {
+    QImage clear(25, 14, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    view->setImage(clear);
+    view->changeImageRect(QRectF(3.5, 7.2, 25, 14));
+    view->onTransparentBackground();
+    const QImage image = rendered();
+    // y up: row r of the view's picture is y = 600 - 1 - r.
+    auto at = [&](int x, int y) { return image.pixel(x, 600 - 1 - y); };
+    const QRgb grey = QColor::fromRgbF(0.859f, 0.859f, 0.859f).rgba();
+    EXPECT_EQ(at(13, 7), grey);   // (13, 7): 0 + 1 odd
+    EXPECT_EQ(at(22, 16), grey);
+    EXPECT_EQ(qAlpha(at(3, 7)), 0);  // (3, 7): even, left unpainted
+    EXPECT_EQ(at(3, 17), grey);   // second row, 4 high (trunc(21.2 - 17))
+    EXPECT_EQ(at(3, 20), grey);
+    EXPECT_EQ(qAlpha(at(3, 21)), 0);
+    EXPECT_EQ(at(27, 17), grey);  // last column 5 wide (trunc(28.5 - 23))
+    EXPECT_EQ(qAlpha(at(28, 17)), 0);
+    EXPECT_EQ(qAlpha(at(23, 7)), 0);
+}
+
+TEST_F(ResultView, MouseAndWheelGoToTheSurfaceAtTheSamePlace) {
+    surface.resize(800, 500);  // shorter: the same point counted from the bottom
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(10, 520));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(30, 540));
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view.get(), &wheel);
+    ASSERT_EQ(surface.events.size(), 3u);
+    EXPECT_EQ(surface.events[0].type, QEvent::MouseButtonPress);
+    EXPECT_EQ(surface.events[0].position, QPointF(10, 420));
+    EXPECT_EQ(surface.events[1].type, QEvent::MouseButtonRelease);
+    EXPECT_EQ(surface.events[1].position, QPointF(30, 440));
+    EXPECT_EQ(surface.events[2].type, QEvent::Wheel);
+}
+
+TEST_F(ResultView, CopyAndSaveNeedACutOut) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    EXPECT_FALSE(view->copyToClipboard());
+    EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
+    const QString path = dir.filePath(QStringLiteral("cut.png"));
+    EXPECT_EQ(view->saveImage(path), SaveOutcome::NothingToSave);
+    EXPECT_EQ(view->saveOriginalImage(path), SaveOutcome::NothingToSave);
+    EXPECT_FALSE(QFile::exists(path));
+
+    openPhoto(cutOutImage(120, 80));
+    view->onTransparentBackground();
+    EXPECT_TRUE(view->copyToClipboard());
+    const QImage copied = clipboard->image();
+    ASSERT_EQ(copied.size(), QSize(120, 80));
+    EXPECT_EQ(copied.pixelColor(60, 40), QColor(20, 180, 60));
+    EXPECT_EQ(view->saveImage(path), SaveOutcome::Written);
+    EXPECT_EQ(QImage(path).size(), QSize(120, 80));
+}
+
+TEST_F(ResultView, CancelledFullSizeSaveLeavesNoFile) {
+    openPhoto(cutOutImage(120, 80));
+    surface.matteFile = writeImage(QStringLiteral("originalMatte.png"), cutOutImage(2400, 1600));
+    surface.originalWidth = 2400;
+    surface.originalHeight = 1600;
+    view->onTransparentBackground();
+    const QString path = dir.filePath(QStringLiteral("cut.tiff"));
+    view->cancelDrawFiltersInThread(true);
+    SaveOutcome outcome = SaveOutcome::Written;
+    std::thread worker([&] { outcome = view->saveOriginalImage(path); });
+    worker.join();
+    EXPECT_EQ(outcome, SaveOutcome::Cancelled);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.tiff*"), QStringLiteral("*cut*")}, QDir::Files).size(), 0);
+
+    view->cancelDrawFiltersInThread(false);
+    QString error;
+    worker = std::thread([&] { outcome = view->saveOriginalImage(path, &error); });
+    worker.join();
+    EXPECT_EQ(outcome, SaveOutcome::Written) << error.toStdString();
+    EXPECT_EQ(QImage(path).size(), QSize(2400, 1600));
+}
+
+}  // namespace

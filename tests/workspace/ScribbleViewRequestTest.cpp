@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <random>
+
+#include "MatteManager.h"
+#include "PhotoImport.h"
+#include "ScribbleView.h"
+#include "WidgetFixture.h"
+#include "WorkspaceFixture.h"
+
+using namespace workspace_test;
+using namespace workspace_notifications;
+
+namespace {
+
+// A surface without a canvas: the requests, the matting and the routing run
+// as in the application; the layers read back empty (no marks).
+class SurfaceRequests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        velmora::test::guiApplication();
+        ASSERT_TRUE(dir.isValid());
+        surface = std::make_unique<ScribbleView>();
+        surface->resize(600, 500);
+    }
+    void TearDown() override { surface.reset(); }
+
+    QString photo(const QString& name, int w, int h) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(discPhoto(w, h).save(path));
+        return path;
+    }
+    bool drained() {
+        surface->waitUntilWorkerDrained();
+        // Hand-overs queued by the last request may queue more work.
+        QCoreApplication::processEvents();
+        surface->waitUntilWorkerDrained();
+        QCoreApplication::processEvents();
+        return surface->isEndThreadStatus();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ScribbleView> surface;
+};
+
+}  // namespace
+
+TEST_F(SurfaceRequests, ACutRunsThenMattesOnItsOwnMaskInOrder) {
+    ASSERT_EQ(surface->importImage(photo("disc.png", 240, 160)), 0);
+    surface->setVelmoraMode(1);
+    NotificationLog log;
+    surface->cutWithScribble();
+    ASSERT_TRUE(pumpUntil([&] { return log.count(kDisplayMattImage) >= 2 && surface->isEndThreadStatus(); }));
+    ASSERT_TRUE(drained());
+    EXPECT_EQ(log.words(),
+              (std::vector<std::string>{"status:The object is being cut out.", kDisplayMattImage, kRefreshTrimapMask,
+                                        "status:", "status:Fine-tuning is in processing.", kDisplayMattImage,
+                                        "status:"}));
+    for (const auto& e : log.entries()) EXPECT_FALSE(e.onMainThread) << e.name;
+    // The mask was stored on the main thread, at the working size.
+    EXPECT_EQ(surface->trimapMask().size(), 240u * 160u);
+    EXPECT_EQ(surface->cutRectInImage(), (CutRect{40, 160 / 6.0, 160, 160 * 2 / 3.0}));
+}
+
+TEST_F(SurfaceRequests, AMaskThatArrivesAfterAStopIsKeptButStartsNoMatting) {
+    ASSERT_EQ(surface->importImage(photo("disc.png", 240, 160)), 0);
+    surface->setVelmoraMode(1);
+    NotificationLog log;
+    surface->cutWithScribble();
+    // The worker has handed the mask over; the main loop has not run yet.
+    while (log.masksSeen.load() == 0) std::this_thread::yield();
+    surface->stopCutOutImageThread();
+    ASSERT_TRUE(drained());
+    EXPECT_TRUE(surface->hasTrimapMask());
+    for (const auto& w : log.words()) EXPECT_NE(w, "status:Fine-tuning is in processing.");
+    EXPECT_EQ(log.words().back(), "status:");
+}
+
+TEST_F(SurfaceRequests, AStoppedCutLeavesTheWorkerIdleWithTheEmptyStatus) {
+    ASSERT_EQ(surface->importImage(photo("disc.png", 240, 160)), 0);
+    surface->setVelmoraMode(1);
+    for (int i = 0; i < 20; ++i) {
+        NotificationLog log;
+        surface->cutWithScribble();
+        surface->stopCutOutImageThread();
+        ASSERT_TRUE(drained());
+        if (!log.words().empty()) {
+            EXPECT_EQ(log.words().back(), "status:");
+        }
+        EXPECT_TRUE(surface->isEndThreadStatus());
+    }
+    // Cancelling while a cut runs waits for it; cancelling an idle worker returns at once.
+    surface->cutWithScribble();
+    EXPECT_EQ(surface->cancelCutOutImageThread(), 0);
+    EXPECT_TRUE(surface->isEndThreadStatus());
+    EXPECT_EQ(surface->cancelCutOutImageThread(), 0);
+}
+
+TEST_F(SurfaceRequests, RequestsWithoutAPhotoOnlyPostTheirStatus) {
+    NotificationLog log;
+    surface->cutWithScribble();
+    ASSERT_TRUE(drained());
+    EXPECT_EQ(log.words(), (std::vector<std::string>{"status:The object is being cut out.", "status:"}));
+}
+
+TEST_F(SurfaceRequests, LowResolutionMattingIsFollowedByTheWorkingSize) {
+    ASSERT_EQ(surface->importImage(photo("disc.png", 240, 160)), 0);
+    NotificationLog log;
+    surface->sharedMattingWithTrimp(true);
+    ASSERT_TRUE(drained());
+    const std::vector<std::string> w = log.words();
+    ASSERT_GE(w.size(), 4u);
+    EXPECT_EQ(w.front(), "status:The object is being cut out.");
+    EXPECT_NE(std::find(w.begin(), w.end(), "status:Fine-tuning is in processing. "), w.end());
+}
+
+TEST_F(SurfaceRequests, ImportReducesALargePhotoIntoAPrivateCopy) {
+    const QString big = photo("large photo.png", 2000, 1500);
+    const qint64 before = QFileInfo(big).size();
+    ASSERT_EQ(surface->importImage(big), 0);
+    EXPECT_EQ(surface->imageWidth(), 1472);
+    EXPECT_EQ(surface->imageHeight(), 1104);
+    EXPECT_EQ(surface->imageOriginalWidth(), 2000);
+    EXPECT_EQ(surface->imageFileOriginalPath(), big);
+    const QString working = surface->getImageFilePath();
+    EXPECT_NE(working, big);
+    EXPECT_TRUE(working.startsWith(surface->temporaryFolder()));
+    EXPECT_EQ(QFileInfo(working).fileName(), QFileInfo(big).fileName());
+    EXPECT_EQ(QImage(working).size(), QSize(1472, 1104));
+    EXPECT_EQ(QFileInfo(big).size(), before);
+    EXPECT_EQ(QFileInfo(QFileInfo(surface->temporaryFolder()).path()).permissions() & 0077, 0);
+
+    // Importing the working copy itself never overwrites it.
+    const QString own = photo("edge.png", 1472, 900);
+    ASSERT_EQ(surface->importImage(own), 0);
+    EXPECT_EQ(surface->getImageFilePath(), own);
+    EXPECT_TRUE(surface->imageFileOriginalPath().isEmpty());
+}
+
+TEST_F(SurfaceRequests, ABadPhotoLeavesTheCurrentPhotoAndItsMarks) {
+    const QString good = photo("disc.png", 240, 160);
+    ASSERT_EQ(surface->importImage(good), 0);
+    surface->setVelmoraMode(1);
+    surface->cutWithScribble();
+    ASSERT_TRUE(pumpUntil([&] { return surface->hasTrimapMask(); }));
+    ASSERT_TRUE(drained());
+    const CutRect rect = surface->cutRectInImage();
+
+    QFile empty(dir.filePath("empty.jpg"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QFile broken(dir.filePath("broken.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\x89PNG\r\n\x1a\nthis is not a picture");
+    broken.close();
+    EXPECT_EQ(surface->importImage(empty.fileName()), kPhotoEmpty);
+    EXPECT_EQ(surface->importImage(broken.fileName()), kPhotoUnreadable);
+    EXPECT_EQ(surface->importImage(dir.filePath("missing.png")), kPhotoUnreadable);
+
+    EXPECT_EQ(surface->getImageFilePath(), good);
+    EXPECT_EQ(surface->getVelmoraMode(), 1);
+    EXPECT_EQ(surface->cutRectInImage(), rect);
+    EXPECT_TRUE(surface->hasTrimapMask());
+}
+
+TEST_F(SurfaceRequests, AFullSizeResultGoesToAPrivateFileAndASecondSaveReusesIt) {
+    // Reduced to 1472 x 92: small enough to matte quickly.
+    ASSERT_EQ(surface->importImage(photo("strip.png", 1600, 100)), 0);
+    ASSERT_EQ(surface->imageWidth(), 1472);
+    surface->setVelmoraMode(1);
+    surface->cutWithScribble();
+    ASSERT_TRUE(pumpUntil([&] { return surface->hasTrimapMask(); }));
+    ASSERT_TRUE(drained());
+
+    NotificationLog log;
+    surface->sharemattingOriginalPath();
+    ASSERT_TRUE(drained());
+    EXPECT_EQ(log.count(kSaveOriginalImage), 1);
+    EXPECT_EQ(log.count(kDisplayMattImage), 1);
+    const QString matte = surface->imageFileOriginalMatteImagePath();
+    EXPECT_TRUE(matte.startsWith(surface->temporaryFolder()));
+    EXPECT_EQ(QImage(matte).size(), QSize(1600, 100));
+    EXPECT_EQ(surface->matteManager()->getMattingHighResolutionInstance(0), nullptr);
+
+    log.clear();
+    surface->sharemattingOriginalPath();
+    ASSERT_TRUE(drained());
+    EXPECT_EQ(log.count(kSaveOriginalImage), 1);
+    EXPECT_EQ(log.count(kDisplayMattImage), 0);  // nothing changed: no matting
+}
+
+// Cuts, matting, stops and cancels in random order while the worker hands
+// masks and texts over: the main thread never hangs on the worker.
+TEST_F(SurfaceRequests, SurvivesACancelStormOnTheRealHandOvers) {
+    ASSERT_EQ(surface->importImage(photo("small.png", 120, 80)), 0);
+    surface->setVelmoraMode(1);
+    std::mt19937 random(2026);
+    std::uniform_int_distribution<int> action(0, 5);
+    for (int i = 0; i < 1000; ++i) {
+        switch (action(random)) {
+        case 0:
+            surface->cutWithScribble();
+            break;
+        case 1:
+            surface->sharedMattingWithTrimp(true);
+            break;
+        case 2:
+            surface->stopCutOutImageThread();
+            break;
+        case 3:
+            surface->cancelCutOutImageThread();
+            EXPECT_TRUE(surface->isEndThreadStatus());
+            break;
+        default:
+            QCoreApplication::processEvents();
+            break;
+        }
+    }
+    surface->cancelCutOutImageThread();
+    EXPECT_TRUE(surface->isEndThreadStatus());
+    ASSERT_TRUE(drained());
+}

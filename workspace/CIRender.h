@@ -1,0 +1,35 @@
+#pragma once
+#include "CIImage.h"
+
+#include <QImage>
+#include <QRect>
+#include <QRectF>
+
+class QPainter;
+class QString;
+
+// Between Qt images and the filter catalogue's images, and drawing a
+// filtered image into a painter (the catalogue's RenderCIImage).
+
+// The part rect of image (the whole image by default) as premultiplied float
+// RGBA, c * alpha / 255^2 for straight colour; null for a null image or an
+// empty rectangle.
+CIImageRef CIImageFromQImage(const QImage& image);
+CIImageRef CIImageFromQImage(const QImage& image, const QRect& rect);
+// Premultiplied 8-bit (Format_ARGB32_Premultiplied), each channel the
+// nearest of v * 255; null for a null image.
+QImage QImageFromCIImage(const CIImage& image);
+// The same conversion of pixels (CV_32FC4) into target at the point at;
+// target is Format_ARGB32_Premultiplied or Format_RGBA8888_Premultiplied.
+void StoreCIPixels(const cv::Mat& pixels, QImage& target, QPoint at);
+
+// Draws the part src of image into dst of the painter. dst is in the
+// painter's coordinates; src in the image's pixels measured, as Core Image
+// does, from its bottom-left corner with y up.
+void RenderCIImage(QPainter& painter, const CIImageRef& image, const QRectF& dst, const QRectF& src);
+
+// A Qt image whose pixels live in the image memory pool (see
+// CIImageMemory.h); null when memory cannot be had.
+QImage newPooledImage(QSize size, QImage::Format format);
+// An image file read into pooled memory; null when it cannot be read.
+QImage readPooledImage(const QString& path);

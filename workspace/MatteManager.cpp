@@ -1,0 +1,187 @@
+#include "MatteManager.h"
+
+#include "KNNMatting.h"
+#include "SharedMatting.h"
+
+#include <cstddef>
+
+void unpremultiplyBitmap(unsigned char* rgba, int width, int height) {
+    if (!rgba || width <= 0 || height <= 0) return;
+    const size_t count = static_cast<size_t>(width) * height;
+    for (size_t i = 0; i < count; ++i) {
+        unsigned char* p = rgba + i * 4;
+        const unsigned char a = p[3];
+        if (a == 0) continue;
+        for (int c = 0; c < 3; ++c) {
+            const float ratio = static_cast<float>(p[c]) / static_cast<float>(a);
+            double v = static_cast<double>(ratio) * 255.0;
+            // Rounding may leave a colour above its alpha in a damaged buffer.
+            if (v > 255.0) v = 255.0;
+            p[c] = static_cast<unsigned char>(v);
+        }
+    }
+}
+
+MatteManager::~MatteManager() { destroyMattingInstances(); }
+
+void MatteManager::createMattingInstances(const MattingCallbacks& cb) {
+    destroyMattingInstances();
+    m_sharematting = new SharedMatting(cb.result, nullptr, cb.expandTrimap, nullptr);
+    m_sharemattingLowResolution = new SharedMatting(cb.result, cb.trimapMask, nullptr, cb.status);
+    m_sharemattingHighResolution = new SharedMatting(cb.result, nullptr, nullptr, nullptr);
+    m_knnmatting = new KNNMatting(cb.result, nullptr, cb.expandTrimap, nullptr);
+    m_knnmattingLowResolution = new KNNMatting(cb.result, cb.trimapMask, nullptr, cb.status);
+    m_knnmattingHighResolution = new KNNMatting(cb.result, nullptr, nullptr, nullptr);
+}
+
+void MatteManager::destroyMattingInstances() {
+    delete m_sharematting;
+    m_sharematting = nullptr;
+    delete m_sharemattingLowResolution;
+    m_sharemattingLowResolution = nullptr;
+    delete m_knnmatting;
+    m_knnmatting = nullptr;
+    delete m_knnmattingLowResolution;
+    m_knnmattingLowResolution = nullptr;
+    destroyHighMattingInstances();
+}
+
+void MatteManager::createHighMattingInstances(const MattingCallbacks& cb) {
+    destroyHighMattingInstances();
+    m_sharemattingHighResolution = new SharedMatting(cb.result, nullptr, nullptr, nullptr);
+    m_knnmattingHighResolution = new KNNMatting(cb.result, nullptr, nullptr, nullptr);
+}
+
+void MatteManager::destroyHighMattingInstances() {
+    delete m_sharemattingHighResolution;
+    m_sharemattingHighResolution = nullptr;
+    delete m_knnmattingHighResolution;
+    m_knnmattingHighResolution = nullptr;
+}
+
+int MatteManager::loadImageBuffer(unsigned char* rgba, int width, int height) {
+    if (!m_sharematting || !m_sharemattingLowResolution || !m_knnmatting || !m_knnmattingLowResolution)
+        return -1;
+    unpremultiplyBitmap(rgba, width, height);
+    if (m_sharemattingLowResolution->loadSmallImageWithBuffer(rgba, width, height, 4) == -1) return -1;
+    if (m_sharematting->loadImageWithBuffer(rgba, width, height, 4) == -1) return -1;
+    if (m_knnmattingLowResolution->loadSmallImageWithBuffer(rgba, width, height, 4) == -1) return -1;
+    if (m_knnmatting->loadImageWithBuffer(rgba, width, height, 4) == -1) return -1;
+    return 0;
+}
+
+int MatteManager::loadImage(const char* path, int& width, int& height) {
+    if (!m_sharematting || !m_sharemattingLowResolution || !m_knnmatting || !m_knnmattingLowResolution)
+        return -1;
+    if (m_sharemattingLowResolution->loadImageWithLowResolution(path) == -1) return -1;
+    if (m_sharematting->loadImage(path, width, height) == -1) return -1;
+    if (m_knnmattingLowResolution->loadImageWithLowResolution(path) == -1) return -1;
+    if (m_knnmatting->loadImage(path, width, height) == -1) return -1;
+    return 0;
+}
+
+int MatteManager::loadOriginalImageBuffer(unsigned char* rgba, int width, int height) {
+    VirtualMatting* target = getMattingHighResolutionInstance(m_nMatteAlgrithm);
+    if (!target) return -1;
+    unpremultiplyBitmap(rgba, width, height);
+    return target->loadImageWithBuffer(rgba, width, height, 4) == -1 ? -1 : 0;
+}
+
+int MatteManager::loadOriginalImage(const char* path, int& width, int& height) {
+    VirtualMatting* target = getMattingHighResolutionInstance(m_nMatteAlgrithm);
+    if (!target) return -1;
+    return target->loadImage(path, width, height) == -1 ? -1 : 0;
+}
+
+void MatteManager::stopMatting(bool stop) {
+    VirtualMatting* all[] = {m_sharematting, m_sharemattingLowResolution, m_sharemattingHighResolution,
+                             m_knnmatting, m_knnmattingLowResolution, m_knnmattingHighResolution};
+    for (VirtualMatting* m : all) {
+        if (m) m->stopThread(stop);
+    }
+}
+
+VirtualMatting* MatteManager::getMattingInstance(int algorithm) const {
+    return algorithm == 1 ? static_cast<VirtualMatting*>(m_knnmatting) : m_sharematting;
+}
+
+VirtualMatting* MatteManager::getMattingLowResolutionInstance(int algorithm) const {
+    return algorithm == 1 ? static_cast<VirtualMatting*>(m_knnmattingLowResolution)
+                          : m_sharemattingLowResolution;
+}
+
+VirtualMatting* MatteManager::getMattingHighResolutionInstance(int algorithm) const {
+    return algorithm == 1 ? static_cast<VirtualMatting*>(m_knnmattingHighResolution)
+                          : m_sharemattingHighResolution;
+}
+
+int MatteManager::cutWithScibbleInRect(double x, double y, double width, double height,
+                                       unsigned char* labels, int labelWidth, int labelHeight,
+                                       int cutAlgorithm) {
+    VirtualMatting* low = getMattingLowResolutionInstance(m_nMatteAlgrithm);
+    if (!low) return -1;
+    return low->cutWithScibbleInRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                                     static_cast<int>(height), labels, labelWidth, labelHeight,
+                                     cutAlgorithm);
+}
+
+int MatteManager::dealMattingWithTrimp(unsigned char* trimap, int width, int height, bool small) {
+    if (m_nMatteAlgrithm == 1) {
+        dealMattingWithTrimpByKnnMatting(trimap, width, height, small);
+    } else if (m_nMatteAlgrithm == 0) {
+        dealMattingWithTrimpByShareMatting(trimap, width, height, small);
+    }
+    return 0;
+}
+
+int MatteManager::dealMattingWithTrimpByShareMatting(unsigned char* trimap, int width, int height,
+                                                     bool small) {
+    SharedMatting* target = small ? m_sharemattingLowResolution : m_sharematting;
+    if (!target) return -1;
+    target->loadTrimap(trimap, width, height, 1, small);
+    target->comAlpha();
+    target->matteImage();
+    return 0;
+}
+
+int MatteManager::dealMattingWithTrimpByKnnMatting(unsigned char* trimap, int width, int height,
+                                                   bool small) {
+    if (!m_sharemattingLowResolution) return -1;
+    KNNMatting* target = m_knnmatting;
+    if (small) {
+        m_sharemattingLowResolution->loadTrimap(trimap, width, height, 1, true);
+        m_sharemattingLowResolution->comAlpha();
+        target = m_knnmattingLowResolution;
+    }
+    IplImage* background = m_sharemattingLowResolution->getBackgound();
+    if (!background || !target) return -1;
+    target->loadTrimap(trimap, width, height, 1, true);
+    target->comAlpha();
+    target->setBackgound(background);
+    target->comImgForeground();
+    target->matteImage();
+    return 0;
+}
+
+int MatteManager::dealMattingOriginalWithAlphaAndBackground() {
+    VirtualMatting* working = getMattingInstance(m_nMatteAlgrithm);
+    VirtualMatting* high = getMattingHighResolutionInstance(m_nMatteAlgrithm);
+    if (!working || !high) return -1;
+    high->matteWithAlphaAndBackground(working->getAlphaMatte(), working->getBackgound());
+    return 0;
+}
+
+void MatteManager::setKnnMattingBackgroundImage() {
+    if (!m_sharemattingLowResolution) return;
+    IplImage* background = m_sharemattingLowResolution->getBackgound();
+    IplImage* foreground = m_sharemattingLowResolution->getForegound();
+    for (KNNMatting* knn : {m_knnmattingLowResolution, m_knnmatting}) {
+        if (!knn) continue;
+        if (background) knn->setBackgound(background);
+        if (foreground) knn->setForegound(foreground);
+    }
+}
+
+void MatteManager::comKnnMattingBackgroundImageWithShareMatting() {
+    if (m_nMatteAlgrithm == 1) setKnnMattingBackgroundImage();
+}

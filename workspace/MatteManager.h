@@ -1,0 +1,71 @@
+#pragma once
+
+#include "VirtualMatting.h"
+
+class SharedMatting;
+class KNNMatting;
+
+// The four callbacks through which matting objects report back.
+struct MattingCallbacks {
+    MattingResultCallback result = nullptr;
+    MattingMaskCallback trimapMask = nullptr;
+    MattingMaskCallback expandTrimap = nullptr;
+    MattingStatusCallback status = nullptr;
+};
+
+// Premultiplied RGBA -> straight RGBA in place: c' = trunc((c / a) * 255)
+// with the division in float and the product in double; alpha-0 pixels
+// stay as they are.
+void unpremultiplyBitmap(unsigned char* rgba, int width, int height);
+
+// The workspace's door to the matting algorithms: two algorithms (0 shared,
+// 1 KNN) times three sizes (low resolution, working, full size of a reduced
+// photo). Everything but creation and the algorithm choice runs on the
+// worker; stopMatting may come from any thread.
+class MatteManager {
+public:
+    MatteManager() = default;
+    ~MatteManager();
+    MatteManager(const MatteManager&) = delete;
+    MatteManager& operator=(const MatteManager&) = delete;
+
+    void createMattingInstances(const MattingCallbacks& callbacks);
+    void destroyMattingInstances();
+    // Only the result callback is given to the full-size objects.
+    void createHighMattingInstances(const MattingCallbacks& callbacks);
+    void destroyHighMattingInstances();
+
+    int loadImageBuffer(unsigned char* rgba, int width, int height);
+    int loadImage(const char* path, int& width, int& height);
+    int loadOriginalImageBuffer(unsigned char* rgba, int width, int height);
+    int loadOriginalImage(const char* path, int& width, int& height);
+
+    void setMatteAlgorithm(int algorithm) { m_nMatteAlgrithm = algorithm; }
+    int getCurMatteAlgorithm() const { return m_nMatteAlgrithm; }
+
+    void stopMatting(bool stop);
+
+    VirtualMatting* getMattingInstance(int algorithm) const;
+    VirtualMatting* getMattingLowResolutionInstance(int algorithm) const;
+    VirtualMatting* getMattingHighResolutionInstance(int algorithm) const;
+
+    int cutWithScibbleInRect(double x, double y, double width, double height,
+                             unsigned char* labels, int labelWidth, int labelHeight,
+                             int cutAlgorithm);
+    int dealMattingWithTrimp(unsigned char* trimap, int width, int height, bool small);
+    int dealMattingOriginalWithAlphaAndBackground();
+    void setKnnMattingBackgroundImage();
+    void comKnnMattingBackgroundImageWithShareMatting();
+
+private:
+    int dealMattingWithTrimpByShareMatting(unsigned char* trimap, int width, int height, bool small);
+    int dealMattingWithTrimpByKnnMatting(unsigned char* trimap, int width, int height, bool small);
+
+    SharedMatting* m_sharematting = nullptr;
+    SharedMatting* m_sharemattingLowResolution = nullptr;
+    SharedMatting* m_sharemattingHighResolution = nullptr;
+    KNNMatting* m_knnmatting = nullptr;
+    KNNMatting* m_knnmattingLowResolution = nullptr;
+    KNNMatting* m_knnmattingHighResolution = nullptr;
+    int m_nMatteAlgrithm = 0;
+};

@@ -1,0 +1,293 @@
+#include "ScribbleView.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <cmath>
+
+#include "CutOutWorker.h"
+#include "MatteManager.h"
+#include "MattingCallbacks.h"
+#include "NotificationCenter.h"
+#include "Paths.h"
+#include "STVD.h"
+#include "ShowImageView.h"
+#include "WorkspaceNotifications.h"
+#include "platform/linux/CCGLContextGuard.h"
+
+using namespace workspace_notifications;
+
+namespace {
+
+constexpr int kMarkLayerAlpha = 120;
+constexpr int kBrushHardness = 4;
+constexpr int kBrushLogRadius = 3;
+
+double secondsNow() { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
+
+}  // namespace
+
+ScribbleView::ScribbleView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(false);
+    initData();
+    initView();
+}
+
+ScribbleView::~ScribbleView() {
+    // Observers first: other surfaces' workers post too.
+    velmora::NotificationCenter::defaultCenter().removeObserver(this);
+    m_dataTraimapMask.clear();
+    releaseData();
+    m_temporaryDir.reset();  // removes the reduced copies and the full-size matte
+}
+
+void ScribbleView::initData() {
+    m_alive = std::make_shared<int>(0);
+    m_matteManager = std::make_unique<MatteManager>();
+    m_matteManager->createMattingInstances(workspaceMattingCallbacks());
+    initImageData();
+    m_worker = std::make_unique<CutOutWorker>([this](const CutOutRequest& r) { runRequest(r); });
+}
+
+void ScribbleView::initView() {
+    auto& center = velmora::NotificationCenter::defaultCenter();
+    center.addObserver(this, kChangeTrimap, nullptr, [this](const velmora::Notification&) { cutWithScribble(); });
+    center.addObserver(this, kStopCutOutThread, nullptr,
+                       [this](const velmora::Notification&) { stopCutOutImageThread(); });
+    center.addObserver(this, kChangeGrabcutViewFrame, nullptr,
+                       [this](const velmora::Notification&) { changeGrabcutViewFrame(); });
+    center.addObserver(this, kDisplayMattImage, nullptr,
+                       [this](const velmora::Notification& n) { displayMattImage(n); });
+    center.addObserver(this, kRefreshTrimapMask, nullptr,
+                       [this](const velmora::Notification& n) { refreshTrimapMask(n); });
+    center.addObserver(this, kRefreshExpandTrimapMask, nullptr,
+                       [this](const velmora::Notification& n) { refreshExpandTrimapMask(n); });
+    center.addObserver(this, kVelmoraWindowWillStartLive, nullptr,
+                       [this](const velmora::Notification&) { WindowWillStartLive(); });
+    center.addObserver(this, kAppWillTerminate, nullptr,
+                       [this](const velmora::Notification&) { cancelCutOutImageThread(); });
+}
+
+void ScribbleView::initImageData() {
+    m_nVelmoraMode = 0;
+    m_sImageFilePath.clear();
+    m_fScale = m_fMinScale = m_fMaxScale = 0;
+    m_nImageLayerID = m_nScribbleLayerID = m_nTrimapLayerID = -1;
+    m_nImageWidth = m_nImageHeight = 0;
+    m_recCutInImage = CutRect();
+    m_sImageFileOriginalPath.clear();
+    m_sImageFileOriginalMatteImagePath.clear();
+    m_nImageOriginalWidth = m_nImageOriginalHeight = 0;
+    m_bNeedLoadOriginalImage = true;
+    m_bNeedSave = true;
+    m_dataTraimapMask.clear();
+}
+
+void ScribbleView::releaseData() {
+    if (!m_worker) return;
+    m_sImageFileOriginalPath.clear();
+    m_sImageFileOriginalMatteImagePath.clear();
+    stopCutOutImageThread();
+    m_worker->quit();
+    m_worker.reset();
+    m_matteManager.reset();
+    if (m_LKContext && m_hBrush) {
+        cocos2d::CCGLContextGuard guard;
+        STVD_DestroyBursh(m_LKContext, m_hBrush);
+    }
+    m_hBrush = nullptr;
+    m_dataExpandTrimapMask.clear();
+}
+
+QString ScribbleView::temporaryFolder() const { return m_temporaryDir ? m_temporaryDir->path() : QString(); }
+
+// --- Tools -------------------------------------------------------------------
+
+void ScribbleView::changeBrush(const char* name) {
+    if (!m_LKContext) return;
+    cocos2d::CCGLContextGuard guard;
+    if (m_hBrush) STVD_DestroyBursh(m_LKContext, m_hBrush);
+    m_hBrush = nullptr;
+    if (!name) return;
+    m_hBrush = STVD_CreateBrushFromPackage(m_LKContext, name);
+    if (!m_hBrush) return;
+    if (std::string(name) == "eraser_1.bru") STVD_SetBrushParam(m_LKContext, m_hBrush, kBrushHardness, 1.0f);
+    bool found = false;
+    const float v = radiusSliderValue(&found);
+    if (found) changeBrushRadius(v);
+}
+
+void ScribbleView::changeBrushRadius(float value) {
+    if (!m_LKContext || !m_hBrush || m_fScale <= 0) return;
+    STVD_SetBrushParam(m_LKContext, m_hBrush, kBrushLogRadius, value - std::log(m_fScale));
+}
+
+// --- Mouse -------------------------------------------------------------------
+
+int ScribbleView::activeTargetLayer() const {
+    if (m_nVelmoraMode == 1) return m_nScribbleLayerID;
+    if (m_nVelmoraMode == 2) return m_nTrimapLayerID;
+    return -1;
+}
+
+void ScribbleView::strokeAt(QPointF windowPoint, float interval) {
+    const QPointF c = convertNSViewPointToCanvasView(windowPoint);
+    int x = 0, y = 0;
+    strokePoint(metrics(), {c.x(), c.y()}, x, y);
+    STVD_StrokeTo(m_LKContext, m_hBrush, m_nColor, x, y, 1.0f, interval);
+}
+
+void ScribbleView::mouseDownAt(QPointF windowPoint) {
+    if (!m_LKContext || m_sImageFilePath.isEmpty() || m_paintStatus == 0) return;
+    stopCutOutImageThread();
+    cocos2d::CCGLContextGuard guard;
+    const int layer = activeTargetLayer();
+    if (layer >= 0) {
+        if (STVD_Layer_GetAlpha(m_LKContext, layer) != kMarkLayerAlpha)
+            STVD_Layer_SetAlpha(m_LKContext, layer, kMarkLayerAlpha, false);
+        STVD_Layer_SetActive(m_LKContext, layer);
+    }
+    if (!m_hBrush) return;
+    STVD_BeginOneStroke(m_LKContext);
+    strokeAt(windowPoint, 5.1f);
+    m_dPrevTime = secondsNow();
+}
+
+void ScribbleView::mouseDraggedAt(QPointF windowPoint) {
+    if (!m_LKContext || m_sImageFilePath.isEmpty() || m_paintStatus == 0 || m_dPrevTime == 0) return;
+    if (!m_hBrush) return;
+    cocos2d::CCGLContextGuard guard;
+    const double now = secondsNow();
+    strokeAt(windowPoint, static_cast<float>(now - m_dPrevTime));
+    m_dPrevTime = now;
+}
+
+void ScribbleView::mouseUpAt(QPointF) {
+    if (!m_LKContext || m_sImageFilePath.isEmpty() || m_paintStatus == 0 || m_dPrevTime == 0) return;
+    {
+        cocos2d::CCGLContextGuard guard;
+        STVD_EndOneStroke(m_LKContext);
+    }
+    if (m_nVelmoraMode == 1) {
+        cutWithScribble();
+    } else if (m_nVelmoraMode == 2) {
+        sharedMattingWithTrimp(true);
+    }
+    m_dPrevTime = 0;
+}
+
+void ScribbleView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();  // the overlay hands it to the GL view
+        return;
+    }
+    if (m_bPan) {
+        forwardAsRightMouse(event);
+        return;
+    }
+    mouseDownAt(eventWindowPoint(event->position()));
+}
+
+void ScribbleView::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) {
+        event->ignore();
+        return;
+    }
+    if (m_bPan) {
+        forwardAsRightMouse(event);
+        return;
+    }
+    mouseDraggedAt(eventWindowPoint(event->position()));
+}
+
+void ScribbleView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    if (m_bPan) {
+        forwardAsRightMouse(event);
+        return;
+    }
+    mouseUpAt(eventWindowPoint(event->position()));
+}
+
+void ScribbleView::wheelEvent(QWheelEvent* event) {
+    if (m_sImageFilePath.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    scrollWheelDelta(event->angleDelta().y() / 120.0 * 10.0);
+}
+
+// --- Modes -------------------------------------------------------------------
+
+void ScribbleView::setVelmoraMode(int mode) {
+    m_nVelmoraMode = mode;
+    if (mode == 2) {
+        importTrimapMask();
+        if (m_LKContext) {
+            cocos2d::CCGLContextGuard guard;
+            STVD_Layer_SetVisible(m_LKContext, m_nScribbleLayerID, false);
+            STVD_Layer_SetVisible(m_LKContext, m_nTrimapLayerID, true);
+            STVD_Layer_SetActive(m_LKContext, m_nTrimapLayerID);
+            STVD_Layer_SetAlpha(m_LKContext, m_nTrimapLayerID, kMarkLayerAlpha, false);
+        }
+        if (m_showImageView) m_showImageView->hideCutAlgorithm(true);
+    } else if (mode == 1) {
+        if (m_LKContext) {
+            cocos2d::CCGLContextGuard guard;
+            STVD_Layer_SetVisible(m_LKContext, m_nScribbleLayerID, true);
+            STVD_Layer_SetVisible(m_LKContext, m_nTrimapLayerID, false);
+            STVD_Layer_SetActive(m_LKContext, m_nScribbleLayerID);
+            STVD_Layer_SetAlpha(m_LKContext, m_nScribbleLayerID, kMarkLayerAlpha, false);
+        }
+        if (m_showImageView) m_showImageView->hideCutAlgorithm(false);
+    }
+}
+
+void ScribbleView::clearScribble() {
+    if (!m_LKContext) return;
+    stopCutOutImageThread();
+    cocos2d::CCGLContextGuard guard;
+    if (m_nVelmoraMode == 1) {
+        STVD_Layer_Clear(m_LKContext, m_nScribbleLayerID);
+        cutWithScribble();
+    } else if (m_nVelmoraMode == 2) {
+        STVD_Layer_Clear(m_LKContext, m_nTrimapLayerID);
+        if (m_showImageView) {
+            m_showImageView->setImage(QImage(m_sImageFilePath));
+            m_showImageView->setNeedsDisplay();
+        }
+    }
+}
+
+void ScribbleView::undo() {
+    if (!m_LKContext || (m_nVelmoraMode != 1 && m_nVelmoraMode != 2)) return;
+    cocos2d::CCGLContextGuard guard;
+    if (STVD_UndoStroke(m_LKContext) != 0) return;
+    const int layer = m_nVelmoraMode == 1 ? m_nScribbleLayerID : m_nTrimapLayerID;
+    if (STVD_Layer_GetActive(m_LKContext) == layer) {
+        if (m_nVelmoraMode == 1) cutWithScribble();
+        else sharedMattingWithTrimp(true);
+    } else {
+        STVD_RedoStroke(m_LKContext);
+    }
+}
+
+void ScribbleView::redo() {
+    if (!m_LKContext || (m_nVelmoraMode != 1 && m_nVelmoraMode != 2)) return;
+    cocos2d::CCGLContextGuard guard;
+    if (STVD_RedoStroke(m_LKContext) != 0) return;
+    const int layer = m_nVelmoraMode == 1 ? m_nScribbleLayerID : m_nTrimapLayerID;
+    if (STVD_Layer_GetActive(m_LKContext) == layer) {
+        if (m_nVelmoraMode == 1) cutWithScribble();
+        else sharedMattingWithTrimp(true);
+    } else {
+        STVD_UndoStroke(m_LKContext);
+    }
+}

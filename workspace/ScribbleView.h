@@ -1,0 +1,224 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "CutOutRequest.h"
+#include "ScribbleSurfaceLink.h"
+#include "StvRect.h"
+#include "SurfaceGeometry.h"
+
+class CutOutWorker;
+class MatteManager;
+class QTemporaryDir;
+class RectangleMarkerView;
+class ShowImageView;
+namespace velmora { struct Notification; }
+
+// The workspace's drawing surface: a transparent view over the GL view in
+// which the canvas document is drawn. Marks are real brush strokes on three
+// canvas layers the surface owns (the photo, the scribble layer of the first
+// mode, the trimap layer of the second); a finished stroke becomes a request
+// for the cut-out worker.
+//
+// Coordinates: the arithmetic keeps the bottom-left origin of the window's
+// content view (the overlay over the GL view, y up); Qt positions are
+// converted once, at the event boundary.
+//
+// Threads: the canvas is main-thread only. When a request is queued the main
+// thread copies what it needs of the canvas (layer pixels, the target
+// rectangle, the cut algorithm) into it, so the worker never calls the
+// canvas. Results come back through notifications posted on the worker and
+// are handed to the main thread without the worker waiting.
+class ScribbleView : public QWidget, public ScribbleSurfaceLink {
+public:
+    explicit ScribbleView(QWidget* parent = nullptr);
+    ~ScribbleView() override;
+
+    // --- Links --------------------------------------------------------------
+    void setLKContext(void* context) { m_LKContext = context; }
+    void* getLKContext() const { return m_LKContext; }
+    void setPluginID(int id) { m_pluginID = id; }
+    void setShowImageView(ShowImageView* view) { m_showImageView = view; }
+    void setRectangleMarkerView(RectangleMarkerView* view) { m_rectangleMarkerView = view; }
+
+    // --- ScribbleSurfaceLink -------------------------------------------------
+    float getCanvasScale() const override { return m_fScale; }
+    QString getImageFilePath() const override { return m_sImageFilePath; }
+    QString imageFileOriginalPath() const override { return m_sImageFileOriginalPath; }
+    QString imageFileOriginalMatteImagePath() const override { return m_sImageFileOriginalMatteImagePath; }
+    int imageOriginalWidth() const override { return m_nImageOriginalWidth; }
+    int imageOriginalHeight() const override { return m_nImageOriginalHeight; }
+    int imageHeight() const override { return m_nImageHeight; }
+    QWidget* surfaceWidget() override { return this; }
+
+    // --- Tools --------------------------------------------------------------
+    void changeColor(uint32_t colour) { m_nColor = colour; }
+    void changeBrush(const char* name);
+    void changeBrushRadius(float value);
+    void setPaintStatus(int status) { m_paintStatus = status; }
+    int getPaintStatus() const { return m_paintStatus; }
+    void setPan(bool pan) { m_bPan = pan; }
+    bool isPanningCanvas() const { return m_bPan; }
+    bool beResponsingMouseEvents() const { return m_dPrevTime != 0; }
+    void* brush() const { return m_hBrush; }
+
+    // --- Modes ----------------------------------------------------------------
+    void setVelmoraMode(int mode);
+    int getVelmoraMode() const { return m_nVelmoraMode; }
+    void clearScribble();
+    void undo();
+    void redo();
+
+    // --- Worker and requests ---------------------------------------------------
+    void cutWithScribble();
+    void sharedMattingWithTrimp(bool small);
+    void sharedMattingWithCutMask();
+    void sharemattingOriginalPath();
+    int stopCutOutImageThread();
+    int cancelCutOutImageThread();
+    bool isEndThreadStatus() const;
+    void setMatteAlgorithm(int algorithm);
+    MatteManager* matteManager() const { return m_matteManager.get(); }
+    // Blocks until the worker has nothing left (tests and benchmarks).
+    void waitUntilWorkerDrained();
+
+    // --- Photo import ------------------------------------------------------------
+    // 0, or a PhotoImportError / -1 (see PhotoImport.h). A photo that cannot
+    // be imported leaves the current photo and marks untouched.
+    int importImage(const QString& path);
+    int dealImportImage(const QString& workingFile);
+    int openSample(const QString& path);
+
+    // --- Results ----------------------------------------------------------------
+    void importTrimapMask();
+    int setMask(const unsigned char* rgba, STV_RECT rect);
+    bool hasTrimapMask() const { return !m_dataTraimapMask.empty(); }
+    const std::vector<unsigned char>& trimapMask() const { return m_dataTraimapMask; }
+
+    // --- Geometry and zoom ---------------------------------------------------------
+    QPointF convertNSViewPointToCanvasView(QPointF windowPoint) const;
+    QPointF convertCanvasViewToNSViewPoint(QPointF canvasPixel) const;
+    QSizeF windowResizedDelta() const;
+    QRectF getImageRectInView() const;
+    void changeShowImageRect();
+    void changeGrabcutViewFrame();
+    CutRect getCutRect();
+    void changeCanvasScale(float scale);
+    void onFitToView();
+    void onNormalView();
+    void moveCanvasToPos();
+    void scrollWheelDelta(double deltaY);
+    void WindowWillStartLive();
+    void resizeScribbleView(QSizeF delta);
+    float minScale() const { return m_fMinScale; }
+    float maxScale() const { return m_fMaxScale; }
+
+    // --- State, for the workspace and for tests ---------------------------------------
+    int imageWidth() const { return m_nImageWidth; }
+    int imageLayerID() const { return m_nImageLayerID; }
+    int scribbleLayerID() const { return m_nScribbleLayerID; }
+    int trimapLayerID() const { return m_nTrimapLayerID; }
+    CutRect cutRectInImage() const { return m_recCutInImage; }
+    void setCutRectInImage(const CutRect& rect) { m_recCutInImage = rect; }
+    QString temporaryFolder() const;
+
+    // Cocoa-style mouse handlers, window points with a bottom-left origin.
+    void mouseDownAt(QPointF windowPoint);
+    void mouseDraggedAt(QPointF windowPoint);
+    void mouseUpAt(QPointF windowPoint);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void initData();
+    void initView();
+    void initImageData();
+    void releaseData();
+
+    // Requests (ScribbleViewRequests.cpp).
+    void runRequest(const CutOutRequest& request);
+    void dealcutWithScribble(const CutOutRequest& request);
+    void dealSharedMattingWithTrimp(const CutOutRequest& request, bool small);
+    void dealSharedMattingWithCutMask(const CutOutRequest& request);
+    int dealSharemattingOriginalPath(const CutOutRequest& request);
+    CutOutRequest makeRequest(int code);
+    std::shared_ptr<std::vector<unsigned char>> copyLayerRegion(int layerID, int& w, int& h);
+    STV_RECT imageRegion() const;
+    CutRect cutRectFromMarker() const;
+    void postStatus(const QString& text);
+
+    // Results (ScribbleViewResults.cpp).
+    void displayMattImage(const velmora::Notification& n);
+    void refreshTrimapMask(const velmora::Notification& n);
+    void refreshExpandTrimapMask(const velmora::Notification& n);
+    void keepTrimapMask(std::vector<unsigned char> mask, uint64_t serial);
+
+    // Geometry helpers (ScribbleViewGeometry.cpp).
+    SurfaceMetrics metrics() const;
+    QWidget* contentView() const;
+    QPointF surfaceToContent(QPointF surfacePoint) const;
+    QPointF contentToSurface(QPointF contentPoint) const;
+    QPointF eventWindowPoint(const QPointF& localQtPoint) const;
+    QRectF frameInSuperview() const;
+    float radiusSliderValue(bool* found) const;
+    void forwardAsRightMouse(QMouseEvent* event);
+    void strokeAt(QPointF windowPoint, float interval);
+    int activeTargetLayer() const;
+
+    ShowImageView* m_showImageView = nullptr;
+    RectangleMarkerView* m_rectangleMarkerView = nullptr;
+    void* m_LKContext = nullptr;
+    int m_pluginID = 3;
+    void* m_hBrush = nullptr;
+    QString m_sImageFilePath;
+    int m_nImageLayerID = -1;
+    int m_nScribbleLayerID = -1;
+    int m_nTrimapLayerID = -1;
+    int m_nImageWidth = 0;
+    int m_nImageHeight = 0;
+    CutRect m_recCutInImage;
+    int m_paintStatus = 0;
+    int m_nVelmoraMode = 0;
+    uint32_t m_nColor = 0;
+    double m_dPrevTime = 0;
+    float m_fScale = 0;
+    float m_fMinScale = 0;
+    float m_fMaxScale = 0;
+    bool m_bPan = false;
+
+    std::vector<unsigned char> m_dataTraimapMask;      // main thread
+    std::vector<unsigned char> m_dataExpandTrimapMask;  // worker
+    QString m_sImageFileOriginalPath;
+    QString m_sImageFileOriginalMatteImagePath;
+    int m_nImageOriginalWidth = 0;
+    int m_nImageOriginalHeight = 0;
+    std::atomic<bool> m_bNeedLoadOriginalImage{true};
+    std::atomic<bool> m_bNeedSave{true};
+    std::unique_ptr<MatteManager> m_matteManager;
+    int m_nOriginalOffsetX = 0;
+    int m_nOriginalOffsetY = 0;
+    QSizeF m_sizeDelataSum;
+
+    // Serial of the main thread's request state: every stop or cancel moves
+    // it on, so a hand-over from an older request is recognised as stale.
+    uint64_t m_nRequestSerial = 0;
+    uint64_t m_nRunningSerial = 0;         // worker: the request running
+    bool m_bDestroyHighInstances = false;  // worker: after the full-size result
+    std::unique_ptr<QTemporaryDir> m_temporaryDir;
+    int m_nImportCount = 0;
+    std::shared_ptr<int> m_alive;
+    std::unique_ptr<CutOutWorker> m_worker;  // last: joined first
+};

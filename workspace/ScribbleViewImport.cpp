@@ -1,0 +1,168 @@
+// Opening a photo: checks, reduction to the working size, the canvas layers,
+// the matting objects and the default target rectangle.
+#include "ScribbleView.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "CutOutWorker.h"
+#include "MatteManager.h"
+#include "MattingCallbacks.h"
+#include "Paths.h"
+#include "PhotoImport.h"
+#include "RectangleMarkerView.h"
+#include "STVD.h"
+#include "ShowImageView.h"
+#include "platform/linux/CCGLContextGuard.h"
+
+namespace {
+
+constexpr int kMarkLayerAlpha = 120;
+constexpr int kImageLayerType = 2;
+
+}  // namespace
+
+int ScribbleView::importImage(const QString& path) {
+    // Everything that can fail on the file is checked before anything of the
+    // current photo is touched: a bad file leaves the photo and the marks.
+    const PhotoInfo info = probePhoto(path);
+    if (info.error != kPhotoOk) return info.error;
+    int w = info.width;
+    int h = info.height;
+    const bool reduced = resetImageSize(w, h);
+
+    if (!m_temporaryDir) {
+        m_temporaryDir = std::make_unique<QTemporaryDir>(QDir(velmora::temporaryDirectory()).filePath("workspace-XXXXXX"));
+        if (!m_temporaryDir->isValid()) {
+            m_temporaryDir.reset();
+            return kPhotoUnreadable;
+        }
+    }
+    // Each import has a folder of its own, so a copy never lands on the
+    // photo itself, on an earlier photo's copy or on its full-size copy.
+    const int importIndex = m_nImportCount + 1;
+    const QString folder = QDir(m_temporaryDir->path()).filePath(QStringLiteral("PhotoImage_Resize/%1").arg(importIndex));
+    QString workingFile = path;
+    if (reduced || info.oriented) {
+        if (!QDir().mkpath(folder)) return kPhotoUnreadable;
+        workingFile = resizeFile(path, QDir(folder).filePath(QFileInfo(path).fileName()), w, h);
+        if (workingFile.isEmpty()) return kPhotoUnreadable;
+    }
+    std::vector<unsigned char> probe;
+    const int decoded = decodePhoto(workingFile, w, h, probe);
+    if (decoded != kPhotoOk) return decoded;
+    probe = std::vector<unsigned char>();
+
+    cancelCutOutImageThread();
+    initImageData();
+    m_nImportCount = importIndex;
+    if (m_showImageView) {
+        m_showImageView->setImage(QImage());
+        m_showImageView->setNeedsDisplay();
+    }
+    m_nImageOriginalWidth = info.width;
+    m_nImageOriginalHeight = info.height;
+    if (reduced) m_sImageFileOriginalPath = path;
+
+    if (m_LKContext) {
+        cocos2d::CCGLContextGuard guard;
+        const int count = STVD_Layer_GetCount(m_LKContext);
+        for (int order = count - 1; order >= 1; --order) {
+            STVD_Layer_Delete(m_LKContext, STVD_Layer_GetIDWithOrder(m_LKContext, order), false);
+        }
+        if (count >= 1) STVD_Layer_SetVisible(m_LKContext, STVD_Layer_GetIDWithOrder(m_LKContext, 0), false);
+    }
+    return dealImportImage(workingFile);
+}
+
+int ScribbleView::dealImportImage(const QString& workingFile) {
+    const PhotoInfo info = probePhoto(workingFile);
+    if (info.error != kPhotoOk) return info.error;
+    const int w = info.width;
+    const int h = info.height;
+    m_matteManager->createMattingInstances(workspaceMattingCallbacks());
+
+    const QRectF frame = frameInSuperview();
+    const double f = fittingScale(frame.width(), frame.height(), w, h);
+    m_fScale = static_cast<float>(f);
+    m_fMinScale = static_cast<float>(std::min(1.0, f / 2));
+    m_fMaxScale = static_cast<float>(std::max(1.0, 6 * f));
+
+    std::vector<unsigned char> rgba;
+    const int decoded = decodePhoto(workingFile, w, h, rgba);
+    if (decoded != kPhotoOk) return decoded;
+
+    // Placement: centred on the canvas origin, shifted by the distance
+    // between the surface's centre and its container's centre.
+    int offsetX = -w / 2;
+    int offsetY = -h / 2;
+    QWidget* container = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+    if (container && m_fScale > 0) {
+        const QPointF centreQt = mapTo(container, QPointF(width() / 2.0, height() / 2.0));
+        const double W2 = container->width();
+        const double H2 = container->height();
+        const double cx = centreQt.x();
+        const double cy = H2 - centreQt.y();
+        offsetX = static_cast<int>(static_cast<int>((cx - W2 / 2) / m_fScale) - w / 2);
+        offsetY = static_cast<int>(static_cast<int>(((H2 - cy) - H2 / 2) / m_fScale) - h / 2);
+    }
+
+    if (m_LKContext) {
+        cocos2d::CCGLContextGuard guard;
+        STVD_Layer_Add_ImageData(m_LKContext, kImageLayerType, STVD_Layer_GetCount(m_LKContext), rgba.data(), w, h,
+                                 offsetX, offsetY);
+    }
+    if (m_matteManager->loadImageBuffer(rgba.data(), w, h) == -1) return -1;
+    m_sImageFilePath = workingFile;
+    m_nImageWidth = w;
+    m_nImageHeight = h;
+    rgba = std::vector<unsigned char>();
+
+    if (m_LKContext) {
+        cocos2d::CCGLContextGuard guard;
+        m_nImageLayerID = STVD_Layer_GetActive(m_LKContext);
+        m_nTrimapLayerID = STVD_Layer_Add(m_LKContext, STVD_Layer_GetCount(m_LKContext));
+        STVD_Layer_SetAlpha(m_LKContext, m_nTrimapLayerID, kMarkLayerAlpha, false);
+        m_nScribbleLayerID = STVD_Layer_Add(m_LKContext, STVD_Layer_GetCount(m_LKContext));
+        STVD_Layer_SetAlpha(m_LKContext, m_nScribbleLayerID, kMarkLayerAlpha, false);
+    }
+
+    if (m_showImageView) {
+        m_showImageView->setImage(QImage(workingFile));
+        m_showImageView->setImageSize(QSizeF(w, h));
+        m_showImageView->onTransparentBackground();
+        m_showImageView->setImageCutAlgorithm(2);
+    }
+    if (m_rectangleMarkerView) {
+        const QRectF r = getImageRectInView();
+        const double fw = frame.width();
+        const double fh = frame.height();
+        m_rectangleMarkerView->setRectangleRect(
+            QRectF(fw / 2 - r.width() / 3, fh / 2 - r.height() / 3, 2 * r.width() / 3, 2 * r.height() / 3));
+    }
+    m_recCutInImage = CutRect{w / 6.0, h / 6.0, 2.0 * w / 3.0, 2.0 * h / 3.0};
+    onFitToView();
+    return 0;
+}
+
+int ScribbleView::openSample(const QString& path) {
+    if (importImage(path) != 0) return -1;
+    const QFileInfo sample(path);
+    const QString trimapPath = sample.dir().filePath(sample.completeBaseName() + "_trimap.png");
+    std::vector<unsigned char> rgba;
+    if (decodePhoto(trimapPath, m_nImageWidth, m_nImageHeight, rgba) != kPhotoOk) return -1;
+    if (!m_LKContext) return 0;
+    cocos2d::CCGLContextGuard guard;
+    STVD_Layer_Delete(m_LKContext, m_nTrimapLayerID, false);
+    STVD_Layer_Delete(m_LKContext, m_nScribbleLayerID, false);
+    int x = 0, y = 0;
+    STVD_Layer_GetOffset(m_LKContext, m_nImageLayerID, &x, &y);
+    m_nTrimapLayerID = STVD_Layer_Add(m_LKContext, STVD_Layer_GetCount(m_LKContext));
+    STVD_LayerPaint_ImportImageData(m_LKContext, m_nTrimapLayerID, rgba.data(), m_nImageWidth, m_nImageHeight, x, y);
+    STVD_Layer_SetAlpha(m_LKContext, m_nTrimapLayerID, kMarkLayerAlpha, false);
+    m_nScribbleLayerID = STVD_Layer_Add(m_LKContext, STVD_Layer_GetCount(m_LKContext));
+    STVD_Layer_SetAlpha(m_LKContext, m_nScribbleLayerID, kMarkLayerAlpha, false);
+    onFitToView();
+    return 0;
+}

@@ -1,0 +1,265 @@
+// The cut-out requests of the scribble surface: queueing and cancelling on
+// the main thread, running on the worker.
+#include "ScribbleView.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+#include "CutOutWorker.h"
+#include "MatteManager.h"
+#include "MattingCallbacks.h"
+#include "NotificationCenter.h"
+#include "PhotoImport.h"
+#include "RectangleMarkerView.h"
+#include "STVD.h"
+#include "ScribbleBuffers.h"
+#include "ShowImageView.h"
+#include "WorkspaceNotifications.h"
+#include "platform/linux/CCGLContextGuard.h"
+
+using namespace workspace_notifications;
+
+namespace {
+
+const char* statusTextOf(int code) {
+    switch (code) {
+    case kRequestCut:
+    case kRequestLowThenWorking:
+        return "The object is being cut out.";
+    case kRequestWorking:
+        return "Fine-tuning is in processing. ";
+    case kRequestCutMask:
+        return "Fine-tuning is in processing.";
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+// --- Queueing (main thread) ----------------------------------------------------
+
+STV_RECT ScribbleView::imageRegion() const {
+    STV_RECT region;
+    region.width = m_nImageWidth;
+    region.height = m_nImageHeight;
+    if (m_LKContext && m_nImageLayerID >= 0) {
+        int x = 0, y = 0, w = 0, h = 0;
+        if (STVD_GetBoundRect(m_LKContext, m_nImageLayerID, &x, &y, &w, &h) == 0 && w > 0 && h > 0) {
+            region.x = x;
+            region.y = y;
+            region.width = w;
+            region.height = h;
+        }
+    }
+    return region;
+}
+
+std::shared_ptr<std::vector<unsigned char>> ScribbleView::copyLayerRegion(int layerID, int& w, int& h) {
+    const STV_RECT region = imageRegion();
+    w = region.width;
+    h = region.height;
+    auto pixels = std::make_shared<std::vector<unsigned char>>(static_cast<size_t>(w) * h * 4, 0);
+    if (m_LKContext && layerID >= 0 && w > 0 && h > 0) {
+        cocos2d::CCGLContextGuard guard;
+        STVD_PaintLayer_CopyToContinuousMemory(m_LKContext, layerID, region, pixels->data());
+    }
+    return pixels;
+}
+
+CutOutRequest ScribbleView::makeRequest(int code) {
+    CutOutRequest request;
+    request.code = code;
+    request.serial = m_nRequestSerial;
+    if (m_sImageFilePath.isEmpty()) return request;  // no photo: the request does nothing
+    switch (code) {
+    case kRequestCut: {
+        m_recCutInImage = cutRectFromMarker();
+        request.cutRect = m_recCutInImage;
+        request.cutAlgorithm = m_showImageView ? m_showImageView->getImageCutAlgorithm() : 2;
+        request.pixels = copyLayerRegion(m_nScribbleLayerID, request.regionWidth, request.regionHeight);
+        break;
+    }
+    case kRequestLowThenWorking:
+    case kRequestWorking:
+        request.pixels = copyLayerRegion(m_nTrimapLayerID, request.regionWidth, request.regionHeight);
+        break;
+    case kRequestCutMask:
+        if (m_dataTraimapMask.size() == static_cast<size_t>(m_nImageWidth) * m_nImageHeight) {
+            request.pixels = std::make_shared<std::vector<unsigned char>>(m_dataTraimapMask);
+            request.regionWidth = m_nImageWidth;
+            request.regionHeight = m_nImageHeight;
+        }
+        break;
+    default:
+        break;
+    }
+    return request;
+}
+
+void ScribbleView::cutWithScribble() {
+    stopCutOutImageThread();
+    m_worker->push(makeRequest(kRequestCut));
+}
+
+void ScribbleView::sharedMattingWithTrimp(bool small) {
+    stopCutOutImageThread();
+    m_worker->push(makeRequest(small ? kRequestLowThenWorking : kRequestWorking));
+}
+
+void ScribbleView::sharedMattingWithCutMask() { m_worker->push(makeRequest(kRequestCutMask)); }
+
+void ScribbleView::sharemattingOriginalPath() {
+    stopCutOutImageThread();
+    m_worker->push(makeRequest(kRequestFullSize));
+}
+
+int ScribbleView::stopCutOutImageThread() {
+    ++m_nRequestSerial;
+    m_worker->stop();
+    if (m_matteManager) m_matteManager->stopMatting(true);
+    return 0;
+}
+
+int ScribbleView::cancelCutOutImageThread() {
+    if (!m_worker) return 0;
+    ++m_nRequestSerial;
+    m_worker->cancel([this] {
+        if (m_matteManager) m_matteManager->stopMatting(true);
+        if (m_showImageView) m_showImageView->cancelDrawFiltersInThread(true);
+    });
+    return 0;
+}
+
+bool ScribbleView::isEndThreadStatus() const { return m_worker->isIdle(); }
+
+void ScribbleView::waitUntilWorkerDrained() { m_worker->waitUntilDrained(); }
+
+void ScribbleView::setMatteAlgorithm(int algorithm) {
+    if (!m_matteManager) return;
+    stopCutOutImageThread();
+    m_matteManager->setMatteAlgorithm(algorithm);
+    if (m_nVelmoraMode == 1) {
+        cutWithScribble();
+    } else if (m_nVelmoraMode == 2) {
+        sharedMattingWithTrimp(true);
+    }
+}
+
+// --- Running (worker) ------------------------------------------------------------
+
+void ScribbleView::postStatus(const QString& text) {
+    QVariantMap info;
+    info[kNotificationObjectKey] = text;
+    velmora::NotificationCenter::defaultCenter().post(kRefreshInfoStatus, this, info);
+}
+
+void ScribbleView::runRequest(const CutOutRequest& request) {
+    const int c = request.code;
+    m_nRunningSerial = request.serial;
+    if (c != kRequestFullSize) m_bNeedSave = true;
+    if (m_matteManager) m_matteManager->stopMatting(false);
+    if (m_showImageView) m_showImageView->cancelDrawFiltersInThread(false);
+    if (const char* text = statusTextOf(c)) postStatus(QString::fromUtf8(text));
+    try {
+        if (request.pixels) {
+            switch (c) {
+            case kRequestCut:
+                dealcutWithScribble(request);
+                break;
+            case kRequestLowThenWorking:
+                dealSharedMattingWithTrimp(request, true);
+                break;
+            case kRequestWorking:
+                dealSharedMattingWithTrimp(request, false);
+                break;
+            case kRequestCutMask:
+                dealSharedMattingWithCutMask(request);
+                break;
+            default:
+                break;
+            }
+        } else if (c == kRequestFullSize) {
+            dealSharemattingOriginalPath(request);
+        }
+    } catch (const std::exception& e) {
+        std::printf("cut-out request %d failed: %s\n", c, e.what());
+    } catch (...) {
+        std::printf("cut-out request %d failed\n", c);
+    }
+    if (m_bDestroyHighInstances) {
+        // Not from inside the result callback: that runs within the full-size
+        // object itself.
+        m_bDestroyHighInstances = false;
+        if (m_matteManager) m_matteManager->destroyHighMattingInstances();
+    }
+    postStatus(QString());
+}
+
+void ScribbleView::dealcutWithScribble(const CutOutRequest& request) {
+    const int w = request.regionWidth;
+    const int h = request.regionHeight;
+    if (w <= 0 || h <= 0 || !m_matteManager) return;
+    std::vector<unsigned char> labels(static_cast<size_t>(w) * h, 0);
+    convertScribbleToLabels(request.pixels->data(), labels.data(), w, h, &m_worker->stopFlag());
+    const CutRect& r = request.cutRect;
+    m_matteManager->cutWithScibbleInRect(r.x, r.y, r.width, r.height, labels.data(), w, h, request.cutAlgorithm);
+}
+
+void ScribbleView::dealSharedMattingWithTrimp(const CutOutRequest& request, bool small) {
+    const int w = request.regionWidth;
+    const int h = request.regionHeight;
+    if (w <= 0 || h <= 0 || !m_matteManager) return;
+    std::vector<unsigned char> trimap(static_cast<size_t>(w) * h, 128);
+    convertTrimp32To8(request.pixels->data(), trimap.data(), w, h, true, &m_worker->stopFlag());
+    m_matteManager->dealMattingWithTrimp(trimap.data(), w, h, small);
+    if (small) {
+        // Code 3 follows on the same trimap, unless the request was stopped
+        // or something newer is waiting.
+        CutOutRequest next = request;
+        next.code = kRequestWorking;
+        m_worker->pushFollowUp(std::move(next));
+    }
+}
+
+void ScribbleView::dealSharedMattingWithCutMask(const CutOutRequest& request) {
+    if (!m_matteManager || request.regionWidth <= 0 || request.regionHeight <= 0) return;
+    std::vector<unsigned char> mask(*request.pixels);
+    m_matteManager->dealMattingWithTrimp(mask.data(), request.regionWidth, request.regionHeight, false);
+}
+
+int ScribbleView::dealSharemattingOriginalPath(const CutOutRequest&) {
+    // The paths change only at an import, which waits until the worker is idle.
+    const QString original = m_sImageFileOriginalPath;
+    if (original.isEmpty() || !m_matteManager || !m_temporaryDir) return -1;
+    if (!m_bNeedSave) {
+        velmora::NotificationCenter::defaultCenter().post(kSaveOriginalImage, this);
+        return 0;
+    }
+    const QString copy = QDir(m_temporaryDir->path())
+                             .filePath(QStringLiteral("PhotoImage_Resize/%1/Orignal_%2")
+                                           .arg(m_nImportCount)
+                                           .arg(QFileInfo(original).fileName()));
+    const int w = m_nImageOriginalWidth;
+    const int h = m_nImageOriginalHeight;
+    if (m_bNeedLoadOriginalImage || !QFileInfo::exists(copy)) {
+        if (resizeFile(original, copy, w, h).isEmpty()) return -1;
+        m_bNeedLoadOriginalImage = false;
+    }
+    m_matteManager->createHighMattingInstances(workspaceMattingCallbacks());
+    std::vector<unsigned char> rgba;
+    if (decodePhoto(copy, w, h, rgba) != kPhotoOk) return -1;
+    if (m_matteManager->loadOriginalImageBuffer(rgba.data(), w, h) == -1) return -1;
+    rgba = std::vector<unsigned char>();
+    m_matteManager->dealMattingOriginalWithAlphaAndBackground();
+    return 0;
+}
+
+CutRect ScribbleView::getCutRect() {
+    if (m_worker->isStopped()) return m_recCutInImage;
+    m_recCutInImage = cutRectFromMarker();
+    return m_recCutInImage;
+}

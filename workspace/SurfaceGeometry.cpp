@@ -1,0 +1,42 @@
+#include "SurfaceGeometry.h"
+
+GeoPoint windowToCanvas(const SurfaceMetrics& m, GeoPoint p) {
+    GeoPoint c;
+    c.x = static_cast<int>(static_cast<int>(m.Vx + m.Vw / 2.0) + (p.x - m.W / 2) / m.s);
+    c.y = static_cast<int>(static_cast<int>(m.Vy + m.Vh / 2.0) + ((m.H - p.y) - m.H / 2) / m.s);
+    return c;
+}
+
+GeoPoint canvasToWindow(const SurfaceMetrics& m, GeoPoint p) {
+    const double k = m.Vw != 0 ? static_cast<double>(m.Cw) / m.Vw : 0.0;
+    GeoPoint w;
+    w.x = (p.x - (m.Vw / 2 + m.Vx)) * k + m.W / 2;
+    w.y = m.H - (m.H / 2 + (p.y - (m.Vh / 2 + m.Vy)) * k);
+    return w;
+}
+
+void strokePoint(const SurfaceMetrics& m, GeoPoint c, int& x, int& y) {
+    x = static_cast<int>(c.x + m.dx / (2 * m.s));
+    y = static_cast<int>(c.y - m.dy / (2 * m.s));
+}
+
+double fittingScale(double fw, double fh, double w, double h) {
+    if (w <= 0 || h <= 0) return 0;
+    return (h / w > fh / fw) ? fh / h : fw / w;
+}
+
+ViewRect zoomedViewRect(const SurfaceMetrics& m, GeoPoint g, double s2) {
+    ViewRect r;
+    r.x = static_cast<int>(g.x - (g.x - m.Vx) * m.s / s2);
+    r.y = static_cast<int>(g.y - (g.y - m.Vy) * m.s / s2);
+    r.width = static_cast<int>(m.Cw / s2);
+    r.height = static_cast<int>(m.Ch / s2);
+    return r;
+}
+
+void liveResizeOrigin(const SurfaceMetrics& m, int originX, int originY, double sumW, double sumH,
+                      int& x, int& y) {
+    const double k = m.Vw != 0 ? static_cast<double>(m.Cw) / m.Vw : 1.0;
+    x = static_cast<int>(originX - sumW / (2 * k));
+    y = static_cast<int>(originY + sumH / (2 * k));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// Arithmetic between window points and canvas pixels of the scribble
+// surface. Window points have their origin at the bottom left of the host
+// content area (W x H); canvas pixels have y pointing down. The view
+// rectangle (Vx, Vy, Vw, Vh) is the part of the Cw x Ch canvas on screen,
+// s the zoom in points per canvas pixel, (dx, dy) the window-size
+// correction.
+struct SurfaceMetrics {
+    double W = 0, H = 0;
+    int Vx = 0, Vy = 0, Vw = 0, Vh = 0;
+    int Cw = 0, Ch = 0;
+    double s = 1;
+    double dx = 0, dy = 0;
+};
+
+struct GeoPoint {
+    double x = 0;
+    double y = 0;
+};
+
+struct GeoRect {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+struct ViewRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Window point -> canvas pixel (whole numbers).
+GeoPoint windowToCanvas(const SurfaceMetrics& m, GeoPoint window);
+// Canvas pixel -> window point.
+GeoPoint canvasToWindow(const SurfaceMetrics& m, GeoPoint canvas);
+// The canvas pixel a stroke point goes to: the converted pixel plus the
+// window-size correction, truncated.
+void strokePoint(const SurfaceMetrics& m, GeoPoint canvas, int& x, int& y);
+// Zoom that fits a w x h photo into an fw x fh surface.
+double fittingScale(double fw, double fh, double w, double h);
+// View rectangle after zooming from m.s to newScale about canvas pixel g.
+ViewRect zoomedViewRect(const SurfaceMetrics& m, GeoPoint g, double newScale);
+// View origin during a live resize: from the origin stored when it began
+// and the summed size changes.
+void liveResizeOrigin(const SurfaceMetrics& m, int originX, int originY, double sumW, double sumH,
+                      int& x, int& y);

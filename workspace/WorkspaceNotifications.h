@@ -1,0 +1,27 @@
+#pragma once
+
+// Names of the notifications the workspace posts and observes on the
+// platform notification centre (delivered on the posting thread). A value
+// that travels as the notification's object (a text, a number, an image)
+// is carried in userInfo under kNotificationObjectKey; the Notification's
+// own object field names the sender.
+namespace workspace_notifications {
+
+constexpr const char* kNotificationObjectKey = "object";
+
+constexpr const char* kOpenImage = "openImage";
+constexpr const char* kVelmoraWindowResize = "VelmoraWindowResize";
+constexpr const char* kVelmoraWindowWillStartLive = "VelmoraWindowWillStartLive";
+constexpr const char* kAppWillTerminate = "NSAppWillTerminate";
+constexpr const char* kHideHelpWindow = "hideHelpWindow";
+constexpr const char* kDisplayMattImage = "displayMattImage";
+constexpr const char* kRefreshTrimapMask = "refreshTrimapMask";
+constexpr const char* kRefreshExpandTrimapMask = "refreshExpandTrimapMask";
+constexpr const char* kRefreshInfoStatus = "refreshInfoStatus";
+constexpr const char* kSaveOriginalImage = "saveOriginalImage";
+constexpr const char* kSetZoom = "setZoom";
+constexpr const char* kChangeTrimap = "changeTrimap";
+constexpr const char* kStopCutOutThread = "stopCutOutThread";
+constexpr const char* kChangeGrabcutViewFrame = "changeGrabcutViewFrame";
+
+}  // namespace workspace_notifications
