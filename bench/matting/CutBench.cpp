@@ -18,6 +18,7 @@
 #include "CutStatistics.h"
 #include "Graph.h"
 #include "OneCut.h"
+#include "ParallelFor.h"
 #include "SharedMatting.h"
 #include "VirtualMatting.h"
 
@@ -92,8 +93,10 @@ struct WorkingCut {
     }
 };
 
-void oneCutAlone(benchmark::State& state, const std::string& photoName, int maxBinDegree)
+void oneCutAlone(benchmark::State& state, const std::string& photoName, int maxBinDegree,
+                 int threads = 0)
 {
+    setMattingThreads(threads);
     const WorkingCut cut(photoName);
     if (cut.image.empty()) {
         state.SkipWithError("photo missing");
@@ -107,6 +110,7 @@ void oneCutAlone(benchmark::State& state, const std::string& photoName, int maxB
     }
     state.counters["flow"] = stats.flow;
     state.counters["nodes"] = stats.nodes;
+    setMattingThreads(0);
 }
 
 void grabCutAlone(benchmark::State& state, const std::string& photoName)
@@ -192,6 +196,10 @@ int registerAll()
             ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark(("BM_OneCutAlone/" + name).c_str(),
                                      [name](benchmark::State& s) { oneCutAlone(s, name, kMaxBinDegree); })
+            ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+        // Preflow push alone, on one core.
+        benchmark::RegisterBenchmark(("BM_OneCutAloneOneThread/" + name).c_str(),
+                                     [name](benchmark::State& s) { oneCutAlone(s, name, kMaxBinDegree, 1); })
             ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
         // The graph with one node per colour bin, for the ratio.
         benchmark::RegisterBenchmark(("BM_OneCutAloneUnsplitBins/" + name).c_str(),

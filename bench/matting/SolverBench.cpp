@@ -1,5 +1,6 @@
 // Speed and memory of the alpha-matting solvers on synthetic photos.
 #include "KNNSolver.h"
+#include "ParallelFor.h"
 #include "OpenCLProbe.h"
 #include "SharedMatting.h"
 #include "QuietStdout.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sys/resource.h>
 #include <string>
 
 namespace {
@@ -35,6 +37,15 @@ double statusMiB(const char* key)
     return 0;
 }
 
+// CPU time of every thread of the process so far, in ms: on a busy machine,
+// this over the cores is what the wall time would be on an idle one.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 // 1472 x 981 with a band of about 10 % unknown pixels.
 void BM_SharedMatting1472x981(benchmark::State& state)
@@ -43,32 +54,42 @@ void BM_SharedMatting1472x981(benchmark::State& state)
     const std::vector<unsigned char> buffer = solvertest::callerBuffer(scene.rgba);
     const double unknown = cv::countNonZero(scene.trimap == 128) / double(scene.trimap.total());
 
+    setMattingThreads(static_cast<int>(state.range(0)));
     SharedMatting matting(nullptr, nullptr, nullptr, nullptr);
     matting.loadImageWithBuffer(const_cast<unsigned char*>(buffer.data()), 1472, 981, 4);
     double peak = 0;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         matting.loadTrimap(scene.trimap.data, 1472, 981, 1, true);
         const double base = statusMiB("VmRSS:");
         resetPeakRss();
         state.ResumeTiming();
+        const double cpuBefore = processCpuMs();
         {
             QuietStdout quiet;
             matting.comAlpha();
         }
+        cpu += processCpuMs() - cpuBefore;
         peak = std::max(peak, statusMiB("VmHWM:") - base);
     }
+    setMattingThreads(0);
+    state.counters["cpu_all_threads_ms"] = cpu / static_cast<double>(state.iterations());
     state.counters["unknown_fraction"] = unknown;
     state.counters["peak_extra_MiB"] = peak;
 }
+// Argument: threads (0: every core).
 BENCHMARK(BM_SharedMatting1472x981)
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-void knnBench(benchmark::State& state, KnnSolveBackend backend)
+void knnBench(benchmark::State& state, KnnSolveBackend backend, int threads)
 {
+    setMattingThreads(threads);
     const solvertest::SyntheticScene scene = solvertest::makeScene(600, 400, 12, 8);
     cv::Mat rgba = scene.rgba.clone();
     cv::Mat trimap;
@@ -79,8 +100,10 @@ void knnBench(benchmark::State& state, KnnSolveBackend backend)
 
     KnnSolveStats total;
     double peak = 0;
+    double cpu = 0;
     for (auto _ : state) {
         KnnSolveStats stats;
+        const double cpuBefore = processCpuMs();
         const double base = statusMiB("VmRSS:");
         resetPeakRss();
         IMAGE_BUFFER* result = nullptr;
@@ -88,6 +111,7 @@ void knnBench(benchmark::State& state, KnnSolveBackend backend)
             QuietStdout quiet;
             result = knnMatting(&image, &tri, 100, 1, nullptr, &stats);
         }
+        cpu += processCpuMs() - cpuBefore;
         peak = std::max(peak, statusMiB("VmHWM:") - base);
         if (!result) {
             state.SkipWithError("solve returned no result");
@@ -101,19 +125,24 @@ void knnBench(benchmark::State& state, KnnSolveBackend backend)
         total.iterations += stats.iterations;
     }
     setKnnSolveBackend(KnnSolveBackend::Probe);
+    setMattingThreads(0);
     const double n = static_cast<double>(state.iterations());
     state.counters["query_ms"] = total.queryMs / n;
     state.counters["build_ms"] = total.buildMs / n;
     state.counters["solve_ms"] = total.solveMs / n;
     state.counters["iterations"] = total.iterations / n;
     state.counters["peak_extra_MiB"] = peak;
+    state.counters["cpu_all_threads_ms"] = cpu / n;
 }
 
+// Argument: threads (0: every core).
 void BM_KNNSolve600x400(benchmark::State& state)
 {
-    knnBench(state, KnnSolveBackend::Probe);
+    knnBench(state, KnnSolveBackend::Probe, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_KNNSolve600x400)
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)
@@ -122,7 +151,7 @@ BENCHMARK(BM_KNNSolve600x400)
 // The OpenCL path on whatever device the platform offers (PoCL's CPU here).
 void BM_KNNSolve600x400OpenCL(benchmark::State& state)
 {
-    knnBench(state, KnnSolveBackend::OpenCL);
+    knnBench(state, KnnSolveBackend::OpenCL, 0);
 }
 BENCHMARK(BM_KNNSolve600x400OpenCL)
     ->Unit(benchmark::kMillisecond)
