@@ -34,18 +34,24 @@ function(velmora_gtest name)
   cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE velmora_testmain ${ARG_LIBS})
-  set(_env "")
-  if(VELMORA_SANITIZE)
-    set(_env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp")
+  # Properties go to the discovered tests as one flat key/value list, so every
+  # value must be a single non-empty item: a list-valued label or an empty
+  # environment would shift the pairs behind it.
+  set(_props TIMEOUT 600)
+  if(ARG_LABELS)
+    string(REPLACE ";" "_" _label "${ARG_LABELS}")
+    list(APPEND _props LABELS ${_label})
   endif()
-  set(_lock "")
+  if(VELMORA_SANITIZE)
+    list(APPEND _props ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp")
+  endif()
   if(ARG_DISPLAY)
-    set(_lock RESOURCE_LOCK x_display)
+    list(APPEND _props RESOURCE_LOCK x_display)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600 ENVIRONMENT "${_env}" ${_lock})
+    PROPERTIES ${_props})
 endfunction()
 
 # velmora_bench(NAME SOURCES... LIBS ...)
