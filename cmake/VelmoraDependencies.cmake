@@ -19,13 +19,6 @@ pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
 pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
 
-find_path(VLFEAT_INCLUDE_DIR vl/kdtree.h REQUIRED)
-find_library(VLFEAT_LIBRARY vl REQUIRED)
-add_library(Velmora::vlfeat UNKNOWN IMPORTED)
-set_target_properties(Velmora::vlfeat PROPERTIES
-  IMPORTED_LOCATION ${VLFEAT_LIBRARY}
-  INTERFACE_INCLUDE_DIRECTORIES ${VLFEAT_INCLUDE_DIR})
-
 find_path(GIF_INCLUDE_DIR gif_lib.h REQUIRED)
 find_library(GIF_LIBRARY gif REQUIRED)
 add_library(Velmora::gif UNKNOWN IMPORTED)

@@ -9,7 +9,7 @@ packages=(
   libopencv-dev libarmadillo-dev libviennacl-dev
   libopencv-contrib-dev
   ocl-icd-opencl-dev opencl-headers pocl-opencl-icd
-  libvlfeat-dev libsqlite3-dev zlib1g-dev libminizip-dev zip
+  libsqlite3-dev zlib1g-dev libminizip-dev zip
   libfreetype-dev libfontconfig-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libwebp-dev libgif-dev libtinyxml2-dev uthash-dev
   libgtest-dev libgmock-dev libbenchmark-dev
