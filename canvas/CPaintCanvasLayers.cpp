@@ -6,7 +6,9 @@
 
 #include "CDatabase.h"
 #include "CPaintCanvas.h"
+#include "CImageLayer.h"
 #include "CPaintLayer.h"
+#include "CSelectionLayer.h"
 
 namespace {
 
@@ -92,6 +94,10 @@ CVirtualLayer* CPaintCanvas::CreateLayerObject(const lk_layer_info& row, int his
     switch (row.layerType) {
         case PAINT_LAYER:
             return new CPaintLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
+        case IMAGE_LAYER:
+            return new CImageLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
+        case SELECTION_LAYER:
+            return new CSelectionLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
         default:
             return nullptr;
     }
