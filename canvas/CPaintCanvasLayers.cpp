@@ -6,7 +6,9 @@
 
 #include "CDatabase.h"
 #include "CPaintCanvas.h"
+#include "CImageLayer.h"
 #include "CPaintLayer.h"
+#include "CSelectionLayer.h"
 
 namespace {
 
@@ -35,8 +37,9 @@ int CPaintCanvas::PositionOf(CVirtualLayer* layer) const {
 }
 
 int CPaintCanvas::Layer_GetOrder(int layerID) {
-    const int position = PositionOf(GetLayerFromLayerID(layerID));
-    return position < 0 ? 0 : position;
+    // -1, not position 0, for a layer that is not there: the bottom layer
+    // must not be mistaken for a missing one.
+    return PositionOf(GetLayerFromLayerID(layerID));
 }
 
 int CPaintCanvas::Layer_GetIDWithOrder(int position) {
@@ -92,6 +95,10 @@ CVirtualLayer* CPaintCanvas::CreateLayerObject(const lk_layer_info& row, int his
     switch (row.layerType) {
         case PAINT_LAYER:
             return new CPaintLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
+        case IMAGE_LAYER:
+            return new CImageLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
+        case SELECTION_LAYER:
+            return new CSelectionLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
         default:
             return nullptr;
     }

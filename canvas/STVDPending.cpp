@@ -5,30 +5,6 @@
 
 #include "STVD.h"
 
-void STVD_CanvasDisplay2(STVD_CONTEXT, lkpoint, lkpoint, lkpoint, lkpoint) {}
-int STVD_CanvasDisplay(STVD_CONTEXT, int, int, int, int) { return -1; }
-int STVD_GetPos(STVD_CONTEXT, int*, int*, int*, int*) { return -1; }
-int STVD_MoivingToPos(STVD_CONTEXT, int, int, int, int) { return -1; }
-void STVD_ConvertLogicalToView(STVD_CONTEXT, lkpoint*) {}
-void STVD_ConvertViewToLogical(STVD_CONTEXT, lkpoint*) {}
-void STVD_SetTransformContorllerPoints(STVD_CONTEXT, int, lkpoint*, lkpoint*, int) {}
-
-int STVD_SetBackground(STVD_CONTEXT, const char*, bool, bool) { return -1; }
-int STVD_GetBackground(STVD_CONTEXT, char*) { return -1; }
-int STVD_SetBackgroundRatio(STVD_CONTEXT, float, bool) { return -1; }
-float STVD_GetBackgroundRatio(STVD_CONTEXT) { return -1.0f; }
-
-int STVD_GetExprotImageCount(STVD_CONTEXT, int*, int*, int, int) { return -1; }
-int STVD_ExportToImageBuf(STVD_CONTEXT, unsigned char*, int, int, int*, int*, int, int) { return -1; }
-int STVD_ExportAllToImageBuf(STVD_CONTEXT, unsigned char*, int*, int*) { return -1; }
-
-int STVD_Layer_Add_ImageData(STVD_CONTEXT, int, int, unsigned char*, int, int, int, int) { return -1; }
-int STVD_LayerPaint_ImportImageData(STVD_CONTEXT, int, unsigned char*, int, int, int, int) { return -1; }
-int STVD_Layer_PreviewMovingTransform(STVD_CONTEXT, int, float, float, float, float, float, float) { return -1; }
-int STVD_Layer_CancelPreviewTransform(STVD_CONTEXT, int) { return -1; }
-int STVD_Layer_ApplyTransform(STVD_CONTEXT, int, float, float, float, float, float, float) { return -1; }
-int STVD_EnableSeletionLayerOperation(STVD_CONTEXT, bool) { return -1; }
-
 int STVD_LayerText_SetText(STVD_CONTEXT, int, const char*) { return -1; }
 int STVD_LayerText_GetText(STVD_CONTEXT, int, char*, int) { return -1; }
 int STVD_LayerText_SetFont(STVD_CONTEXT, int, const char*, int, int) { return -1; }
