@@ -289,6 +289,8 @@ protected:
     // Undo and redo of one recorded event (CPaintCanvasUndo.cpp).
     int UndoEvent(const myeventinfo& event);
     int RedoEvent(const myeventinfo& event);
+    // Shows a layer after an undo or redo moved it across a stroke.
+    void ShowSteppedStroke(CPaintLayer* layer, int strokeID);
     // Background, text and selection events, classes without an action, and
     // the clear of a text layer (CPaintCanvasHooks.cpp).
     int UndoOtherEvent(const myeventinfo& event);

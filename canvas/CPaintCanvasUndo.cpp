@@ -3,6 +3,8 @@
 // shows, per cell, the newest row not above it.
 
 #include <cstdio>
+#include <map>
+#include <vector>
 
 #include "CDatabase.h"
 #include "CPaintCanvas.h"
@@ -28,6 +30,26 @@ void CPaintCanvas::SetLayersRecord() {
     // A layer re-created by an undo must store what is painted on it once
     // the canvas records again.
     for (CVirtualLayer* layer : m_vectorPaintLayer) layer->SetRecord(m_bRecord);
+}
+
+void CPaintCanvas::ShowSteppedStroke(CPaintLayer* layer, int strokeID) {
+    // The active layer's picture holds that layer alone: while the pictures
+    // are up to date, redrawing the cells the stroke wrote, as they are at
+    // the layer's new position, is what re-reading the whole layer would
+    // give, without reading every other cell of it.
+    if (layer == GetRealActiveLayer() && m_nRefreshStatus == CANVAS_REFRESHED) {
+        std::map<STROKE_POS, void*, stroke_cmp> written;
+        if (m_pDatabase->GetStrokeInfo(strokeID, false, written) == 0) {
+            std::vector<CPaintLayer::CELL_DRAW> cells;
+            for (const auto& item : written)
+                cells.push_back(CPaintLayer::CELL_DRAW{item.first.posX, item.first.posY,
+                                                       layer->GetCellBuffer(item.first.posX, item.first.posY, 1)});
+            layer->DrawCells(m_pActiveLayerTexture, cells, layer->GetViewPos(), false);
+            RefreshFrameBuffer();
+            return;
+        }
+    }
+    StartRefreshing(layer == GetRealActiveLayer());
 }
 
 int CPaintCanvas::UndoStroke() {
@@ -75,7 +97,7 @@ int CPaintCanvas::UndoEvent(const myeventinfo& event) {
             }
             if (CPaintLayer* paint = AsPaintLayer(layer)) {
                 paint->UndoOneStroke(m_pActiveLayerTexture, event.StrokeID - 1);
-                StartRefreshing(layer == GetRealActiveLayer());
+                ShowSteppedStroke(paint, event.StrokeID);
             }
             return 0;
         }
@@ -141,7 +163,7 @@ int CPaintCanvas::RedoEvent(const myeventinfo& event) {
             }
             if (CPaintLayer* paint = AsPaintLayer(layer)) {
                 paint->RedoOneStroke(m_pActiveLayerTexture, event.StrokeID);
-                StartRefreshing(layer == GetRealActiveLayer());
+                ShowSteppedStroke(paint, event.StrokeID);
             }
             return 0;
         }

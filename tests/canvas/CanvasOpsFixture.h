@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "CDisplayTexture.h"
 #include "CPaintCanvas.h"
 #include "CanvasDocFixture.h"
 #include "STVD.h"
@@ -61,6 +62,16 @@ protected:
         int n = 0;
         for (size_t i = 3; i < pixels.size(); i += 4) n += pixels[i] != 0;
         return n;
+    }
+
+    // Alpha the active layer's picture shows at canvas pixel (x, y) of a
+    // document whose view is the whole canvas.
+    int ShownAlpha(int x, int y) {
+        CDisplayTexture* picture = Canvas()->GetActiveLayerTexture();
+        unsigned char px[4] = {0, 0, 0, 0};
+        STV_RECT rect{x, picture->GetValidHeight() - 1 - y, 1, 1};
+        EXPECT_EQ(0, picture->GetPixelData(px, &rect));
+        return px[3];
     }
 
     int Layer(int position) { return STVD_Layer_GetIDWithOrder(m_handle, position); }

@@ -21,13 +21,20 @@ TEST_F(UndoRedoTest, OneStrokeUndoneAndRedone) {
     ASSERT_GT(Painted(layer, 0, 0), 0);
     const int painted = Painted(layer, 0, 0);
 
+    STVD_CanvasDisplayPrepare(m_handle);
+    EXPECT_GT(ShownAlpha(22, 22), 0);
+
     EXPECT_EQ(0, STVD_UndoStroke(m_handle));
     EXPECT_EQ(2, Canvas()->GetCurrentEventIndex());
     EXPECT_EQ(0, Painted(layer, 0, 0));
+    ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
+    EXPECT_EQ(0, ShownAlpha(22, 22));
     EXPECT_EQ(-1, STVD_UndoStroke(m_handle));
 
     EXPECT_EQ(0, STVD_RedoStroke(m_handle));
     EXPECT_EQ(painted, Painted(layer, 0, 0));
+    ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
+    EXPECT_GT(ShownAlpha(22, 22), 0);
     EXPECT_EQ(Canvas()->GetLastEventIndex(), Canvas()->GetCurrentEventIndex());
     EXPECT_EQ(-1, STVD_RedoStroke(m_handle));
 }
