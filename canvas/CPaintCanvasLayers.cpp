@@ -6,7 +6,9 @@
 
 #include "CDatabase.h"
 #include "CPaintCanvas.h"
+#include "CImageLayer.h"
 #include "CPaintLayer.h"
+#include "CSelectionLayer.h"
 
 namespace {
 
@@ -35,8 +37,9 @@ int CPaintCanvas::PositionOf(CVirtualLayer* layer) const {
 }
 
 int CPaintCanvas::Layer_GetOrder(int layerID) {
-    const int position = PositionOf(GetLayerFromLayerID(layerID));
-    return position < 0 ? 0 : position;
+    // -1, not position 0, for a layer that is not there: the bottom layer
+    // must not be mistaken for a missing one.
+    return PositionOf(GetLayerFromLayerID(layerID));
 }
 
 int CPaintCanvas::Layer_GetIDWithOrder(int position) {
@@ -92,6 +95,10 @@ CVirtualLayer* CPaintCanvas::CreateLayerObject(const lk_layer_info& row, int his
     switch (row.layerType) {
         case PAINT_LAYER:
             return new CPaintLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
+        case IMAGE_LAYER:
+            return new CImageLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
+        case SELECTION_LAYER:
+            return new CSelectionLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
         default:
             return nullptr;
     }
@@ -130,8 +137,10 @@ int CPaintCanvas::Layer_Add(int position, int type, int id, int historyPosition,
         printf("Error: layers of type %d cannot be made.\n", type);
         return -1;
     }
+    // A restored layer that was not active leaves the active one active:
+    // otherwise no layer would be left to paint on.
     const int previous = Layer_GetActive();
-    if (previous != -1) GetLayerFromLayerID(previous)->SetActive(false);
+    if (previous != -1 && row.bActive) GetLayerFromLayerID(previous)->SetActive(false);
     InsertLayer(layer);
     myeventinfo event;
     event.Para1 = static_cast<float>(id);
