@@ -7,6 +7,7 @@
 
 #include "CPaintLayer.h"
 #include "CTempSignManagerment.h"
+#include "CanvasPictureStack.h"
 #include "EventInfo.h"
 #include "LKAffineTransform.h"
 #include "PluginModule.h"
@@ -229,6 +230,9 @@ protected:
     // Export: draws the canvas rectangle view into the active picture and
     // reads it back (bottom row first) into scratch. 0 or -1.
     int RenderViewToBuffer(STV_RECT view, unsigned char* scratch);
+    // MoivingToPos without composing the moving composite: for views
+    // nobody is shown (exports), whose refresh rebuilds it anyway.
+    int MoveViewOnly(STV_RECT rect);
     void GetExportArea(int& left, int& top, int& right, int& bottom);
 
     int m_nCurrentStrokeID = 0;
@@ -244,6 +248,7 @@ protected:
     CDisplayTexture* m_pTempLayerTexture = nullptr;
     CMovingBackgroundTexture* m_pMovingBackgroundTexture = nullptr;
     CTempSignManagerment m_signManager;
+    CanvasPictureStack m_pictureStack;  // the steady frame's one-pass draw
     std::vector<CVirtualLayer*> m_vectorPaintLayer;
     STV_RECT m_rcView;
     STV_RECT m_rcMovingTo;

@@ -148,6 +148,13 @@ int CPaintCanvas::WaitRefreshed(CDisplayTexture* target) {
         if (!layer->bVisible() || layer->GetLayerType() == SELECTION_LAYER) continue;
         layer->SetNeedRefresh();
         layer->StartRefresh(false);
+        if (dynamic_cast<CPaintLayer*>(layer)) {
+            // Cells of one layer never overlap and are drawn through the
+            // layer's filter and opacity: straight into the target, as the
+            // frame step does, without a canvas-sized compose per layer.
+            layer->WaitForRefreshed(target);
+            continue;
+        }
         m_pTempLayerTexture->ClearFBO(0, 0, 0, 0);
         layer->WaitForRefreshed(m_pTempLayerTexture);
         DrawTempOver(target);
