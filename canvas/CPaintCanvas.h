@@ -227,6 +227,8 @@ protected:
     bool AnyLayerRefreshing();
     void CompleteRefresh();
     void DrawTempOver(CDisplayTexture* target);
+    // The lower, active and upper pictures into the moving composite.
+    void ComposeMovingTexture();
     // Export: draws the canvas rectangle view into the active picture and
     // reads it back (bottom row first) into scratch. 0 or -1.
     int RenderViewToBuffer(STV_RECT view, unsigned char* scratch);
@@ -248,7 +250,8 @@ protected:
     CDisplayTexture* m_pTempLayerTexture = nullptr;
     CMovingBackgroundTexture* m_pMovingBackgroundTexture = nullptr;
     CTempSignManagerment m_signManager;
-    CanvasPictureStack m_pictureStack;  // the steady frame's one-pass draw
+    CanvasPictureStack m_pictureStack{4};      // the steady frame's one-pass draw
+    CanvasPictureStack m_compositeStack{3};    // the moving composite's
     std::vector<CVirtualLayer*> m_vectorPaintLayer;
     STV_RECT m_rcView;
     STV_RECT m_rcMovingTo;

@@ -102,7 +102,7 @@ void CPaintCanvas::Display2(lkpoint a, lkpoint b, lkpoint c, lkpoint d) {
     const float fh = static_cast<float>(h);
     if (!transformed && px == 0.0f && py == 0.0f && m_pMovingBackgroundTexture) {
         // Everything over one rectangle: one pass draws all four pictures.
-        CDisplayTexture* const stack[CanvasPictureStack::kPictures] = {
+        CDisplayTexture* const stack[] = {
             m_pMovingBackgroundTexture->GetPicture(), m_pLowerLayersTexture, m_pActiveLayerTexture,
             m_pUpperLayersTexture};
         if (m_pictureStack.Draw(stack, fx, fy, fw, fh, s0, s1, t0, t1) == 0) {
@@ -151,12 +151,6 @@ int CPaintCanvas::MoivingToPos(STV_RECT rect) {
         // The pictures show m_rcView completely: compose them into the
         // moving composite that stands in until the next refresh.
         FlushPendingCells();
-        const float w = static_cast<float>(m_pMovingTexture->GetValidWidth());
-        const float h = static_cast<float>(m_pMovingTexture->GetValidHeight());
-        m_pMovingTexture->ClearFBO(0, 0, 0, 0);
-        m_pTempLayerTexture->ClearFBO(0, 0, 0, 0);
-        m_pMovingTexture->UpdateTextureToFBOInRect(m_pLowerLayersTexture, 0.0f, 0.0f, w, h, 1.0f, 1.0f, true,
-                                                   nullptr);
         float px = 0.0f;
         float py = 0.0f;
         LKAffineTransform drawing;
@@ -176,10 +170,20 @@ int CPaintCanvas::MoivingToPos(STV_RECT rect) {
                     TransformConvertLogicalToView(true));
             }
         }
-        m_pMovingTexture->UpdateTextureToFBOInRect(m_pActiveLayerTexture, px, py, w, h, 1.0f, 1.0f, true,
-                                                   transformed ? &drawing : nullptr);
-        m_pMovingTexture->UpdateTextureToFBOInRect(m_pUpperLayersTexture, 0.0f, 0.0f, w, h, 1.0f, 1.0f, true,
-                                                   nullptr);
+        if (transformed || px != 0.0f || py != 0.0f) {
+            const float w = static_cast<float>(m_pMovingTexture->GetValidWidth());
+            const float h = static_cast<float>(m_pMovingTexture->GetValidHeight());
+            m_pMovingTexture->ClearFBO(0, 0, 0, 0);
+            m_pMovingTexture->UpdateTextureToFBOInRect(m_pLowerLayersTexture, 0.0f, 0.0f, w, h, 1.0f, 1.0f, true,
+                                                       nullptr);
+            m_pMovingTexture->UpdateTextureToFBOInRect(m_pActiveLayerTexture, px, py, w, h, 1.0f, 1.0f, true,
+                                                       transformed ? &drawing : nullptr);
+            m_pMovingTexture->UpdateTextureToFBOInRect(m_pUpperLayersTexture, 0.0f, 0.0f, w, h, 1.0f, 1.0f, true,
+                                                       nullptr);
+        } else {
+            ComposeMovingTexture();
+        }
+        m_pTempLayerTexture->ClearFBO(0, 0, 0, 0);
     }
     return MoveViewOnly(rect);
 }
@@ -193,4 +197,14 @@ int CPaintCanvas::MoveViewOnly(STV_RECT rect) {
     m_rcMovingTo = rect;
     for (CVirtualLayer* layer : m_vectorPaintLayer) layer->SetViewPos(rect);
     return 0;
+}
+
+void CPaintCanvas::ComposeMovingTexture() {
+    CDisplayTexture* const parts[] = {m_pLowerLayersTexture, m_pActiveLayerTexture, m_pUpperLayersTexture};
+    if (m_compositeStack.Compose(m_pMovingTexture, parts) == 0) return;
+    m_pMovingTexture->ClearFBO(0, 0, 0, 0);
+    for (CDisplayTexture* part : parts)
+        m_pMovingTexture->UpdateTextureToFBOInRect(part, 0.0f, 0.0f, static_cast<float>(part->GetValidWidth()),
+                                                   static_cast<float>(part->GetValidHeight()), 1.0f, 1.0f, true,
+                                                   nullptr);
 }
