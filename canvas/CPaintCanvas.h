@@ -8,6 +8,7 @@
 #include "CImageFilterInfo.h"
 #include "CPaintLayer.h"
 #include "CTempSignManagerment.h"
+#include "CanvasPictureStack.h"
 #include "EventInfo.h"
 #include "LKAffineTransform.h"
 #include "PluginModule.h"
@@ -281,9 +282,14 @@ protected:
     bool AnyLayerRefreshing();
     void CompleteRefresh();
     void DrawTempOver(CDisplayTexture* target);
+    // The lower, active and upper pictures into the moving composite.
+    void ComposeMovingTexture();
     // Export: draws the canvas rectangle view into the active picture and
     // reads it back (bottom row first) into scratch. 0 or -1.
     int RenderViewToBuffer(STV_RECT view, unsigned char* scratch);
+    // MoivingToPos without composing the moving composite: for views
+    // nobody is shown (exports), whose refresh rebuilds it anyway.
+    int MoveViewOnly(STV_RECT rect);
     void GetExportArea(int& left, int& top, int& right, int& bottom);
 
     // Undo and redo of one recorded event (CPaintCanvasUndo.cpp).
@@ -314,6 +320,8 @@ protected:
     CDisplayTexture* m_pTempLayerTexture = nullptr;
     CMovingBackgroundTexture* m_pMovingBackgroundTexture = nullptr;
     CTempSignManagerment m_signManager;
+    CanvasPictureStack m_pictureStack{4};      // the steady frame's one-pass draw
+    CanvasPictureStack m_compositeStack{3};    // the moving composite's
     std::vector<CVirtualLayer*> m_vectorPaintLayer;
     STV_RECT m_rcView;
     STV_RECT m_rcMovingTo;

@@ -67,13 +67,13 @@ void CPaintCanvas::Display2(lkpoint a, lkpoint b, lkpoint c, lkpoint d) {
     const long long gx = wv * (-(tv.width / 2) - static_cast<long long>(tv.x) + cv.x + cv.width / 2) / tv.width;
     const long long gy = hv * (-(tv.height / 2) - static_cast<long long>(tv.y) + cv.y + cv.height / 2) / tv.height;
 
-    if (m_pMovingBackgroundTexture) m_pMovingBackgroundTexture->Display2(a, b, c, d);
     const int x = static_cast<int>(c.x);
     const int y = static_cast<int>(c.y);
     const int w = static_cast<int>(d.x - c.x);
     const int h = static_cast<int>(d.y - c.y);
 
     if (m_nRefreshStatus != CANVAS_REFRESHED) {
+        if (m_pMovingBackgroundTexture) m_pMovingBackgroundTexture->Display2(a, b, c, d);
         m_pMovingTexture->Draw(static_cast<float>(x + w / 2 + gx - l / 2), static_cast<float>(y + h / 2 + gy - r / 2),
                                static_cast<float>(l), static_cast<float>(r), 0.0f, 1.0f, 0.0f, 1.0f, nullptr);
         m_signManager.Show(m_rcMovingTo);
@@ -100,6 +100,19 @@ void CPaintCanvas::Display2(lkpoint a, lkpoint b, lkpoint c, lkpoint d) {
     const float fy = static_cast<float>(y);
     const float fw = static_cast<float>(w);
     const float fh = static_cast<float>(h);
+    if (!transformed && px == 0.0f && py == 0.0f && m_pMovingBackgroundTexture) {
+        // Everything over one rectangle: one pass draws all four pictures.
+        CDisplayTexture* const stack[] = {
+            m_pMovingBackgroundTexture->GetPicture(), m_pLowerLayersTexture, m_pActiveLayerTexture,
+            m_pUpperLayersTexture};
+        if (m_pictureStack.Draw(stack, fx, fy, fw, fh, s0, s1, t0, t1) == 0) {
+            m_signManager.Show(m_rcView);
+            return;
+        }
+        m_pMovingBackgroundTexture->Display2(a, b, c, d);
+    } else if (m_pMovingBackgroundTexture) {
+        m_pMovingBackgroundTexture->Display2(a, b, c, d);
+    }
     m_pLowerLayersTexture->Draw(fx, fy, fw, fh, s0, s1, t0, t1, nullptr);
     m_pActiveLayerTexture->Draw(fx + px, fy + py, fw, fh, s0, s1, t0, t1, transformed ? &drawing : nullptr);
     m_pUpperLayersTexture->Draw(fx, fy, fw, fh, s0, s1, t0, t1, nullptr);
@@ -138,12 +151,6 @@ int CPaintCanvas::MoivingToPos(STV_RECT rect) {
         // The pictures show m_rcView completely: compose them into the
         // moving composite that stands in until the next refresh.
         FlushPendingCells();
-        const float w = static_cast<float>(m_pMovingTexture->GetValidWidth());
-        const float h = static_cast<float>(m_pMovingTexture->GetValidHeight());
-        m_pMovingTexture->ClearFBO(0, 0, 0, 0);
-        m_pTempLayerTexture->ClearFBO(0, 0, 0, 0);
-        m_pMovingTexture->UpdateTextureToFBOInRect(m_pLowerLayersTexture, 0.0f, 0.0f, w, h, 1.0f, 1.0f, true,
-                                                   nullptr);
         float px = 0.0f;
         float py = 0.0f;
         LKAffineTransform drawing;
@@ -163,11 +170,26 @@ int CPaintCanvas::MoivingToPos(STV_RECT rect) {
                     TransformConvertLogicalToView(true));
             }
         }
-        m_pMovingTexture->UpdateTextureToFBOInRect(m_pActiveLayerTexture, px, py, w, h, 1.0f, 1.0f, true,
-                                                   transformed ? &drawing : nullptr);
-        m_pMovingTexture->UpdateTextureToFBOInRect(m_pUpperLayersTexture, 0.0f, 0.0f, w, h, 1.0f, 1.0f, true,
-                                                   nullptr);
+        if (transformed || px != 0.0f || py != 0.0f) {
+            const float w = static_cast<float>(m_pMovingTexture->GetValidWidth());
+            const float h = static_cast<float>(m_pMovingTexture->GetValidHeight());
+            m_pMovingTexture->ClearFBO(0, 0, 0, 0);
+            m_pMovingTexture->UpdateTextureToFBOInRect(m_pLowerLayersTexture, 0.0f, 0.0f, w, h, 1.0f, 1.0f, true,
+                                                       nullptr);
+            m_pMovingTexture->UpdateTextureToFBOInRect(m_pActiveLayerTexture, px, py, w, h, 1.0f, 1.0f, true,
+                                                       transformed ? &drawing : nullptr);
+            m_pMovingTexture->UpdateTextureToFBOInRect(m_pUpperLayersTexture, 0.0f, 0.0f, w, h, 1.0f, 1.0f, true,
+                                                       nullptr);
+        } else {
+            ComposeMovingTexture();
+        }
+        m_pTempLayerTexture->ClearFBO(0, 0, 0, 0);
     }
+    return MoveViewOnly(rect);
+}
+
+int CPaintCanvas::MoveViewOnly(STV_RECT rect) {
+    if (rect.width <= 0 || rect.height <= 0) return -1;
     const int previous = m_nRefreshStatus;
     m_nRefreshStatus = CANVAS_VIEW_MOVING;
     // A refresh for the old view is of no use any more.
@@ -175,4 +197,14 @@ int CPaintCanvas::MoivingToPos(STV_RECT rect) {
     m_rcMovingTo = rect;
     for (CVirtualLayer* layer : m_vectorPaintLayer) layer->SetViewPos(rect);
     return 0;
+}
+
+void CPaintCanvas::ComposeMovingTexture() {
+    CDisplayTexture* const parts[] = {m_pLowerLayersTexture, m_pActiveLayerTexture, m_pUpperLayersTexture};
+    if (m_compositeStack.Compose(m_pMovingTexture, parts) == 0) return;
+    m_pMovingTexture->ClearFBO(0, 0, 0, 0);
+    for (CDisplayTexture* part : parts)
+        m_pMovingTexture->UpdateTextureToFBOInRect(part, 0.0f, 0.0f, static_cast<float>(part->GetValidWidth()),
+                                                   static_cast<float>(part->GetValidHeight()), 1.0f, 1.0f, true,
+                                                   nullptr);
 }

@@ -53,7 +53,7 @@ int CPaintCanvas::GetExprotImageCount(int& countX, int& countY, int tileWidth, i
 }
 
 int CPaintCanvas::RenderViewToBuffer(STV_RECT view, unsigned char* scratch) {
-    if (MoivingToPos(view) != 0) return -1;
+    if (MoveViewOnly(view) != 0) return -1;
     m_pActiveLayerTexture->ClearFBO(0, 0, 0, 0);
     if (m_pMovingBackgroundTexture) m_pMovingBackgroundTexture->DisplayToFBOTexture(m_pActiveLayerTexture);
     WaitRefreshed(m_pActiveLayerTexture);
@@ -104,7 +104,7 @@ int CPaintCanvas::ExportToImageBuf(unsigned char* buffer, int a, int b, int* wid
                        &scratch[static_cast<size_t>(H - 1 - k) * W * 4], static_cast<size_t>(columns) * 4);
         }
     }
-    MoivingToPos(saved);
+    MoveViewOnly(saved);
     StartRefreshing(false);
     if (result != 0) return -1;
     *width = outWidth;
@@ -167,7 +167,7 @@ int CPaintCanvas::ExportAllToImageBuf(unsigned char* buffer, int* width, int* he
                        &scratch[static_cast<size_t>(H - 1 - t) * W * 4], static_cast<size_t>(copyColumns) * 4);
         }
     }
-    MoivingToPos(saved);
+    MoveViewOnly(saved);
     StartRefreshing(false);
     if (result != 0) {
         *width = 0;
@@ -197,7 +197,7 @@ int CPaintCanvas::ExportAllToImageBuf(unsigned char* buffer, int width, int heig
     const STV_RECT saved = m_rcMovingTo;
     const STV_RECT view{L * CELL_SIDE, T * CELL_SIDE, (R - L) * CELL_SIDE + CELL_SIDE, (B - T) * CELL_SIDE + CELL_SIDE};
     const int rc = RenderViewToBuffer(view, buffer);
-    MoivingToPos(saved);
+    MoveViewOnly(saved);
     StartRefreshing(false);
     return rc == 0 ? 0 : -1;
 }

@@ -120,12 +120,7 @@ void CPaintCanvas::CompleteRefresh() {
     printf("display prepare :refreshed\n");
     m_nRefreshStatus = CANVAS_REFRESHED;
     if (m_pfnNotify) m_pfnNotify(1, 0);
-    m_pMovingTexture->ClearFBO(0, 0, 0, 0);
-    for (CDisplayTexture* part : {m_pLowerLayersTexture, m_pActiveLayerTexture, m_pUpperLayersTexture}) {
-        m_pMovingTexture->UpdateTextureToFBOInRect(part, 0.0f, 0.0f, static_cast<float>(part->GetValidWidth()),
-                                                   static_cast<float>(part->GetValidHeight()), 1.0f, 1.0f, true,
-                                                   nullptr);
-    }
+    ComposeMovingTexture();
     m_pTempLayerTexture->ClearFBO(0, 0, 0, 0);
 }
 
@@ -148,6 +143,13 @@ int CPaintCanvas::WaitRefreshed(CDisplayTexture* target) {
         if (!layer->bVisible() || layer->GetLayerType() == SELECTION_LAYER) continue;
         layer->SetNeedRefresh();
         layer->StartRefresh(false);
+        if (dynamic_cast<CPaintLayer*>(layer)) {
+            // Cells of one layer never overlap and are drawn through the
+            // layer's filter and opacity: straight into the target, as the
+            // frame step does, without a canvas-sized compose per layer.
+            layer->WaitForRefreshed(target);
+            continue;
+        }
         m_pTempLayerTexture->ClearFBO(0, 0, 0, 0);
         layer->WaitForRefreshed(m_pTempLayerTexture);
         DrawTempOver(target);
