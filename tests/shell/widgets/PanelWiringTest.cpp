@@ -20,6 +20,7 @@
 #include "MainView.h"
 #include "MainWindow.h"
 #include "STVD.h"
+#include "LaterScreen.h"
 #include "ShellFixture.h"
 #include "ToolPanel.h"
 #include "TransformBar.h"
@@ -110,7 +111,7 @@ TEST_F(ShellTest, TheBarsDriveTheCanvasViewAndThePropertyBarShowsTheToolsBar) {
     const float before = mainView()->zoomBar()->getZoomRatio();
     QCoreApplication::sendEvent(controller().glView(), &wheel);
     EXPECT_NE(before, mainView()->zoomBar()->getZoomRatio());
-    keepArtefact(screen(), "shell-zoom-bar");
+    keepArtefact(screenAfterFrames(controller().glView()), "shell-zoom-bar");
 }
 
 TEST_F(ShellTest, TheFavouriteBrushSelectorSlidesInOnceAndOutAtATouchOnTheCanvas) {
@@ -126,7 +127,7 @@ TEST_F(ShellTest, TheFavouriteBrushSelectorSlidesInOnceAndOutAtATouchOnTheCanvas
 
     const float vh = CCDirector::sharedDirector()->getVisibleSize().height;
     ASSERT_TRUE(waitFor([&] { return panel->getPositionY() == vh - 480 - 50; }));
-    keepArtefact(screen(), "shell-favourite-brushes");
+    keepArtefact(screenAfterFrames(controller().glView()), "shell-favourite-brushes");
 
     // A left touch in the draw state closes the pop-up and nothing else.
     const int layers = STVD_Layer_GetCount(drawView()->context());
@@ -182,7 +183,7 @@ TEST_F(ShellTest, ThePalettesButtonsSetTheCanvasViewsToolState) {
     EXPECT_EQ(kLumikotStatePickColor, drawView()->getLumikotState());
     mainView()->toolBrush();
     EXPECT_EQ(kLumikotStateDraw, drawView()->getLumikotState());
-    keepArtefact(screen(), "shell-tool-palette");
+    keepArtefact(screenAfterFrames(controller().glView()), "shell-tool-palette");
     mainView()->showToolPanel(false);
     EXPECT_EQ(nullptr, mainView()->toolPanel()->getParent());
     EXPECT_FALSE(controller().glView()->hasTrackingArea("ToolPanel"));

@@ -10,6 +10,7 @@
 #include "EngineNotifications.h"
 #include "MainView.h"
 #include "STVD.h"
+#include "LaterScreen.h"
 #include "ShellFixture.h"
 #include "cocoa/CCString.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
@@ -181,27 +182,40 @@ TEST_F(ToolTest, AutoSelectPicksTheTopmostLayerUnderTheTouch) {
 // ---- transform controller ----------------------------------------------------------------
 
 TEST_F(ToolTest, TheTransformControllerPreviewsDragsAndRotationsAndAppliesOrDropsThem) {
-    REQUIRE_CANVAS("STVD_Layer_Add_ImageData", "STVD_GetBoundRect", "STVD_ConvertLogicalToView",
-                   "STVD_SetTransformContorllerPoints", "STVD_Layer_PreviewMovingTransform",
-                   "STVD_Layer_ApplyTransform", "STVD_Layer_CancelPreviewTransform", "STVD_Layer_IsVisible");
-    const int layer = addImageLayer(-100, -50, 200, 100, 220);
+    REQUIRE_CANVAS("STVD_GetBoundRect", "STVD_ConvertLogicalToView", "STVD_SetTransformContorllerPoints",
+                   "STVD_Layer_PreviewMovingTransform", "STVD_Layer_ApplyTransform",
+                   "STVD_Layer_CancelPreviewTransform", "STVD_Layer_IsVisible");
+    // Transforms resample a paint layer's cells: paint a block first.
+    const int layer = STVD_Layer_GetActive(context());
+    ASSERT_EQ(0, STVD_Layer_GetType(context(), layer));
+    {
+        CCGLContextGuard guard(view());
+        STVD_BeginOneStroke(context());
+        for (int y = -40; y <= 40; y += 8)
+            for (int x = -100; x <= 100; x += 4)
+                STVD_StrokeTo(context(), drawView()->brush(), 0x2020C0, x, y, 1.0f, 0.01f);
+        STVD_EndOneStroke(context());
+    }
+    int bx = 0, by = 0, bw = 0, bh = 0;
+    STVD_GetBoundRect(context(), layer, &bx, &by, &bw, &bh);
+    ASSERT_GT(bw, 0);
     setState(kNotificationStateTransformLayer);
     ASSERT_TRUE(drawView()->isTransformControllerShown());
     const lkpoint* points = drawView()->controllerPoints();
-    EXPECT_EQ(-100, points[0].x);
-    EXPECT_EQ(-50, points[0].y);
-    EXPECT_EQ(100, points[2].x);
-    EXPECT_EQ(50, points[2].y);
+    EXPECT_EQ(bx, points[0].x);
+    EXPECT_EQ(by, points[0].y);
+    EXPECT_EQ(bx + bw, points[2].x);
+    EXPECT_EQ(by + bh, points[2].y);
 
-    // Drag corner 2 outwards by 40 points on screen.
+    // Corner 2 dragged outwards by 40 points: previewed, not applied.
     lkpoint corner = points[2];
     STVD_ConvertLogicalToView(context(), &corner);
     EXPECT_EQ(4, drawView()->WhichControlPointSelected(CCPoint(corner.x, corner.y)));
     EXPECT_EQ(-1, drawView()->WhichControlPointSelected(CCPoint(corner.x + 8, corner.y)));
     drag(Qt::LeftButton, qtPoint(corner.x, corner.y), qtPoint(corner.x + 40, corner.y));
     EXPECT_TRUE(drawView()->isTransformPending());
-    EXPECT_GT(drawView()->controllerPoints()[2].x, 100);
-    keepArtefact(screen(), "shell-transform-preview");
+    EXPECT_GT(drawView()->controllerPoints()[2].x, float(bx + bw));
+    keepArtefact(screenAfterFrames(controller().glView(), 30), "shell-transform-preview");
 
     // A pending transform keeps the controller when the tool changes.
     setState(kNotificationStateDraw);
@@ -215,19 +229,21 @@ TEST_F(ToolTest, TheTransformControllerPreviewsDragsAndRotationsAndAppliesOrDrop
     EXPECT_FALSE(drawView()->isTransformPending());
     int x = 0, y = 0, w = 0, h = 0;
     STVD_GetBoundRect(context(), layer, &x, &y, &w, &h);
-    EXPECT_EQ(200, w);
-    EXPECT_EQ(100, h);
+    EXPECT_EQ(bw, w);
+    EXPECT_EQ(bh, h);
 
-    // An edge drag applied: the layer is wider.
+    // The right edge dragged 50 points out and applied: the layer is wider.
     points = drawView()->controllerPoints();
     lkpoint right{(points[2].x + points[3].x) / 2, (points[2].y + points[3].y) / 2};
     STVD_ConvertLogicalToView(context(), &right);
     drag(Qt::LeftButton, qtPoint(right.x, right.y), qtPoint(right.x + 50, right.y));
+    EXPECT_TRUE(drawView()->isTransformPending());
     drawView()->applyTransform(true);
     STVD_GetBoundRect(context(), layer, &x, &y, &w, &h);
-    EXPECT_GT(w, 200);
+    EXPECT_GT(w, bw + 25);
     EXPECT_TRUE(drawView()->isTransformControllerShown());
     EXPECT_FALSE(drawView()->isTransformPending());
+    keepArtefact(screenAfterFrames(controller().glView(), 30), "shell-transform-applied");
 }
 
 // ---- text -------------------------------------------------------------------------------------
@@ -244,7 +260,7 @@ TEST_F(ToolTest, AClickInTheTextStatePutsTheCaretThereAndResetsTheTextBar) {
     EXPECT_FLOAT_EQ(400, caret->getPositionY());
     EXPECT_EQ(1, recorder.count(kNotificationSetTextBarEditbox));
     EXPECT_EQ(1, recorder.count(kNotificationSetTextBarGeneralDrawingFormat));
-    keepArtefact(screen(), "shell-text-caret");
+    keepArtefact(screenAfterFrames(controller().glView()), "shell-text-caret");
 
     // A second click moves the one caret.
     QTest::mouseClick(view(), Qt::LeftButton, {}, qtPoint(500, 450));
@@ -261,6 +277,8 @@ TEST_F(ToolTest, TextTypedAtTheCaretBecomesATextLayerStartingThere) {
     setState(kNotificationStateText);
     const CCSize visible = CCDirector::sharedDirector()->getVisibleSize();
     QTest::mouseClick(view(), Qt::LeftButton, {}, qtPoint(visible.width / 2 + 100, visible.height / 2 - 60));
+    ASSERT_NE(nullptr, mainView()->textCaret());
+    const CCPoint caret = mainView()->textCaret()->getPosition();
     const int layers = STVD_Layer_GetCount(context());
     NotificationRecorder recorder({kNotificationSetTextBarEditbox});
     EXPECT_EQ(0, drawView()->setLayerText(CCString::create("Hello")));
@@ -271,13 +289,16 @@ TEST_F(ToolTest, TextTypedAtTheCaretBecomesATextLayerStartingThere) {
     int x = 0, y = 0, w = 0, h = 0;
     drawView()->getPos(&x, &y, &w, &h);
     const DRAWING_TEXT_FORMAT f = STVD_LayerText_GetDrawingTextFormat(context(), layer);
-    EXPECT_EQ(int(int(x + w / 2) + 100.0f * w / 2048), int(f.BPx0));
-    EXPECT_EQ(int(int(y + h / 2) + 60.0f * h / 2048), int(f.BPy0));
+    // The caret's point in canvas pixels: 100 right of the centre, 60 below.
+    EXPECT_EQ(int(int(x + w / 2) + (caret.x - visible.width / 2) * w / 2048), int(f.BPx0));
+    EXPECT_EQ(int(int(y + h / 2) + ((visible.height - caret.y) - visible.height / 2) * h / 2048), int(f.BPy0));
+    EXPECT_NEAR(100, f.BPx0, 1);
+    EXPECT_NEAR(60, f.BPy0, 1);
     ASSERT_GE(recorder.count(kNotificationSetTextBarEditbox), 1);
     auto* text = dynamic_cast<CCString*>(recorder.entries().back().object);
     ASSERT_NE(nullptr, text);
     EXPECT_EQ(std::string("Hello"), text->getCString());
-    keepArtefact(screen(), "shell-text-layer");
+    keepArtefact(screenAfterFrames(controller().glView()), "shell-text-layer");
 }
 
 // ---- colour picking ---------------------------------------------------------------------------
@@ -297,7 +318,7 @@ TEST_F(ToolTest, PickingAColourTakesTheScreensColourUnderTheTouch) {
     setState(kNotificationStatePickColor);
     QTest::mouseClick(view(), Qt::LeftButton, {}, qtPoint(200, 400));
     EXPECT_EQ(10 | 200 << 8 | 60 << 16, drawView()->currentColor());
-    keepArtefact(screen(), "shell-pick-colour");
+    keepArtefact(screenAfterFrames(controller().glView()), "shell-pick-colour");
     patch->removeFromParent();
 }
 
