@@ -3,6 +3,7 @@
 #include "CCDirector.h"
 #include "EngineNotifications.h"
 #include "MainView.h"
+#include "ShellServicesInstaller.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
 #include "platform/linux/CCEGLView.h"
 #include "support/CCNotificationCenter.h"
@@ -19,6 +20,8 @@ AppDelegate::~AppDelegate() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // The panels may call the shell's services while the root layer builds them.
+    installShellServices();
     CCDirector* director = CCDirector::sharedDirector();
     CCEGLView* view = CCEGLView::sharedOpenGLView();
     director->setOpenGLView(view);

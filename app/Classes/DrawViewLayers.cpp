@@ -1,3 +1,6 @@
+// The canvas view's layer operations, layer position, background and image
+// import, and what follows a change of the active layer.
+
 #include "DrawView.h"
 
 #include <new>
@@ -5,8 +8,10 @@
 
 #include "EngineNotifications.h"
 #include "FileImageUtils.h"
+#include "LayerInfo.h"
 #include "MainView.h"
 #include "STVD.h"
+#include "WindowServices.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCString.h"
@@ -17,18 +22,16 @@ using namespace cocos2d;
 
 namespace {
 
-const int kPaintLayer = 0;
-const int kTextLayer = 1;
-const int kImageLayer = 2;
-
 void post(const char* name, CCObject* object = nullptr) {
     CCNotificationCenter::sharedNotificationCenter()->postNotification(name, object);
 }
 
 }  // namespace
 
+// ---- import ----------------------------------------------------------------------
+
 int DrawView::importImage(const char* path, bool fromResource) {
-    if (!m_pContext || !path) return -1;
+    if (!m_pContext || !m_bDocumentOpen || !path) return -1;
     int w = 0, h = 0;
     if (GetImageInfo(path, fromResource, &w, &h, nullptr, 0) != 0 || w <= 0 || h <= 0) {
         CCLog("DrawView: %s is not an image that can be read", path);
@@ -46,10 +49,10 @@ int DrawView::importImage(const char* path, bool fromResource) {
 
     int x = 0, y = 0, cw = 0, ch = 0;
     STVD_GetPos(m_pContext, &x, &y, &cw, &ch);
-    const int active = STVD_Layer_GetActive(m_pContext);
+    const int active = activeLayer();
     // Above the active layer, like every other new layer of the canvas view.
     const int position = active < 0 ? STVD_Layer_GetCount(m_pContext) : STVD_Layer_GetOrder(m_pContext, active) + 1;
-    const int result = STVD_Layer_Add_ImageData(m_pContext, kImageLayer, position, pixels.data(), w, h,
+    const int result = STVD_Layer_Add_ImageData(m_pContext, IMAGE_LAYER, position, pixels.data(), w, h,
                                                 x + cw / 2 - w / 2, y + ch / 2 - h / 2);
     if (result < 0) return -1;
     STVD_StartRefreshingActiveLayer(m_pContext);
@@ -58,16 +61,123 @@ int DrawView::importImage(const char* path, bool fromResource) {
     return 0;
 }
 
-void DrawView::clearLayer() {
-    if (!m_pContext) return;
-    const int active = STVD_Layer_GetActive(m_pContext);
-    if (active < 0) return;
-    const int type = STVD_Layer_GetType(m_pContext, active);
-    if (type == kTextLayer) STVD_LayerText_SetText(m_pContext, active, "");
-    else if (type == kPaintLayer) STVD_Layer_Clear(m_pContext, active);
+// ---- layer operations ------------------------------------------------------------------
+
+namespace {
+
+// Where a new layer goes: above the active one, else on top.
+int positionAboveActive(STVD_CONTEXT context, int active) {
+    return active < 0 ? STVD_Layer_GetCount(context) : STVD_Layer_GetOrder(context, active) + 1;
+}
+
+}  // namespace
+
+int DrawView::addLayer() {
+    if (!m_pContext || !m_bDocumentOpen) return -1;
+    if (m_bTransformPending) {
+        alertApplyTransform();
+        return -1;
+    }
+    const int id = STVD_Layer_Add(m_pContext, positionAboveActive(m_pContext, activeLayer()));
+    cbLayerswitched();
+    return id < 0 ? -1 : 0;
+}
+
+int DrawView::addLayer2() {
+    if (!m_pContext || !m_bDocumentOpen) return -1;
+    const int id = STVD_Layer_Add2(m_pContext, positionAboveActive(m_pContext, activeLayer()), TEXT_LAYER);
+    refreshLayerListState();
+    // After the layer exists, so that the list shows it.
+    post(kNotificationTableViewAddLayer);
+    return id < 0 ? -1 : 0;
+}
+
+int DrawView::deleteLayer() {
+    const int active = activeLayer();
+    if (active < 0) return -1;
+    int result = -1;
+    // The last layer stays.
+    if (STVD_Layer_GetCount(m_pContext) > 1) {
+        result = STVD_Layer_Delete(m_pContext, active, false);
+        refreshLayerListState();
+    }
+    cbLayerswitched();
+    return result;
+}
+
+int DrawView::clearLayer() {
+    const int active = activeLayer();
+    if (active < 0) return -1;
+    int result = -2;
+    const int type = layerType(active);
+    if (type == TEXT_LAYER) result = STVD_LayerText_SetText(m_pContext, active, "");
+    else if (type == PAINT_LAYER) result = STVD_Layer_Clear(m_pContext, active);
+    if (result < 0) return result;
     STVD_StartRefreshingActiveLayer(m_pContext);
     cbLayerswitched();
+    return result;
 }
+
+// ---- layer position ------------------------------------------------------------------------
+
+int DrawView::setLayerPreviewOffset(int x, int y) {
+    const int active = activeLayer();
+    return active < 0 ? -1 : STVD_Layer_PreviewMovingOffset(m_pContext, active, x, y);
+}
+
+int DrawView::setLayerOffset(int x, int y) {
+    const int active = activeLayer();
+    if (active < 0) return -1;
+    const int result = STVD_Layer_SetOffset(m_pContext, active, x, y);
+    if (result >= 0) STVD_StartRefreshingActiveLayer(m_pContext);
+    return result;
+}
+
+int DrawView::LayerPos_SetAlpha(int alpha, bool record) {
+    const int active = activeLayer();
+    return active < 0 ? -1 : STVD_Layer_SetAlpha(m_pContext, active, alpha, record);
+}
+
+int DrawView::LayerPos_GetAlpha() {
+    const int active = activeLayer();
+    return active < 0 ? -1 : STVD_Layer_GetAlpha(m_pContext, active);
+}
+
+void DrawView::LayerPos_refreshBarInfo(int id) {
+    if (layerType(id) < 0) return;
+    CCDictionary* info = CCDictionary::create();
+    info->setObject(CCInteger::create(STVD_Layer_GetAlpha(m_pContext, id)), std::string("Alpha"));
+    post(kNotificationLayerPosSetLayerAlpha, info);
+}
+
+// ---- active layer changed -------------------------------------------------------------------
+
+void DrawView::cbLayerswitched() {
+    if (!m_pContext) return;
+    refreshLayerListState();
+    const int type = layerType(m_nActiveLayer);
+    MainView* root = rootLayer();
+    switch (m_state) {
+    case kLumikotStateText:
+        if (type == TEXT_LAYER) getAndSetTextUIInfo(m_nActiveLayer);
+        else if (root) root->toolBrush();
+        break;
+    case kLumikotStateTransform:
+        Transform_EnableShowController(false);
+        Transform_EnableShowController(true);
+        break;
+    case kLumikotStateLayerPos:
+        LayerPos_refreshBarInfo(m_nActiveLayer);
+        break;
+    default:
+        break;
+    }
+    if ((m_state == kLumikotStateDraw || m_state == kLumikotStateEraser) && type == TEXT_LAYER && root)
+        root->toolText();
+    if (m_state == kLumikotStateImage) refreshImageFiltersBar();
+}
+
+// ---- background ------------------------------------------------------------------------------
 
 void DrawView::setBackgroundImage(const char* name, bool fromResource, bool tiled) {
     if (!m_pContext || !name) return;
@@ -76,39 +186,8 @@ void DrawView::setBackgroundImage(const char* name, bool fromResource, bool tile
     post(kNotificationSetBackgroundCell, CCString::create(m_backgroundName));
 }
 
-void DrawView::setLayerTextFont(CCObject* font) {
-    auto* info = dynamic_cast<CCDictionary*>(font);
-    if (!m_pContext || !info) return;
-    auto* name = dynamic_cast<CCString*>(info->objectForKey(std::string("fontName")));
-    auto* size = dynamic_cast<CCInteger*>(info->objectForKey(std::string("fontSize")));
-    const int active = STVD_Layer_GetActive(m_pContext);
-    if (!name || !size || active < 0) return;
-    if (STVD_LayerText_SetFont(m_pContext, active, name->getCString(), size->getValue(), 0) >= 0)
-        STVD_StartRefreshingActiveLayer(m_pContext);
+void DrawView::setBackgroundRatio(float ratio, bool record) {
+    if (m_pContext) STVD_SetBackgroundRatio(m_pContext, ratio, record);
 }
 
-void DrawView::cbLayerswitched() {
-    if (!m_pContext) return;
-    refreshLayerListState();
-    const int type = m_nActiveLayer < 0 ? -1 : STVD_Layer_GetType(m_pContext, m_nActiveLayer);
-    auto* root = dynamic_cast<MainView*>(getParent());
-    switch (m_state) {
-    case kLumikotStateText:
-        if (type != kTextLayer && root) root->toolBrush();
-        break;
-    case kLumikotStateTransform:
-        Transform_EnableShowController(false);
-        Transform_EnableShowController(true);
-        break;
-    case kLumikotStateLayerPos: {
-        CCDictionary* info = CCDictionary::create();
-        info->setObject(CCInteger::create(STVD_Layer_GetAlpha(m_pContext, m_nActiveLayer)), std::string("Alpha"));
-        post(kNotificationLayerPosSetLayerAlpha, info);
-        break;
-    }
-    default:
-        break;
-    }
-    if ((m_state == kLumikotStateDraw || m_state == kLumikotStateEraser) && type == kTextLayer && root)
-        root->toolText();
-}
+float DrawView::getBackgroundRatio() { return m_pContext ? STVD_GetBackgroundRatio(m_pContext) : -1.0f; }

@@ -1,112 +1,34 @@
+// The canvas view's tool states, the layer-position and transform tools'
+// touches, the text tool's touches and the brush.
+
 #include "DrawView.h"
 
+#include <cmath>
+
 #include "BrushConfig.h"
-#include "CCDirector.h"
-#include "EngineNotifications.h"
+#include "LayerInfo.h"
 #include "MainView.h"
 #include "STVD.h"
+#include "support/CCPointExtension.h"
+#include "TransformController.h"
 #include "WindowServices.h"
-#include "cocoa/CCFloat.h"
-#include "cocoa/CCSet.h"
 #include "platform/CCCommon.h"
-#include "support/CCNotificationCenter.h"
-#include "touch_dispatcher/CCTouch.h"
 
 using namespace cocos2d;
 
 namespace {
 
-const float kDisplaySide = 2048.0f;
 const LK_PLUGIN_ID kSelectionPlugin = LK_PLUGIN_ID(2);
-const int kTextLayer = 1;
-const int kPaintLayer = 0;
-
-void post(const char* name, CCObject* object = nullptr) {
-    CCNotificationCenter::sharedNotificationCenter()->postNotification(name, object);
-}
+const float kSmallestRotation = 0.00001f;
 
 }  // namespace
 
-// ---- touches ---------------------------------------------------------------
-
-CCPoint DrawView::touchPointFromTop(CCObject* touches) {
-    auto* set = dynamic_cast<CCSet*>(touches);
-    auto* touch = set ? dynamic_cast<CCTouch*>(set->anyObject()) : nullptr;
-    if (!touch) return CCPoint();
-    CCPoint p = convertTouchToNodeSpace(touch);
-    p.y = CCDirector::sharedDirector()->getVisibleSize().height - p.y;
-    return p;
-}
-
-void DrawView::ccTouchesBegan(CCSet* touches, CCEvent*) {
-    post(kNotificationPopUpPanelDisappear);
-    if (m_state == kLumikotStateCanvasZoom) canvasDragBegan(touchPointFromTop(touches));
-}
-
-void DrawView::ccTouchesMoved(CCSet* touches, CCEvent*) {
-    if (m_state == kLumikotStateCanvasZoom) canvasDragMoved(touchPointFromTop(touches));
-}
-
-void DrawView::ccTouchesEnded(CCSet* touches, CCEvent*) {
-    if (m_state == kLumikotStateCanvasZoom) canvasDragEnded(touchPointFromTop(touches));
-}
-
-void DrawView::ccTouchesCancelled(CCSet* touches, CCEvent* event) { ccTouchesEnded(touches, event); }
-
-void DrawView::rightMouseDown(CCObject* touches) { canvasDragBegan(touchPointFromTop(touches)); }
-
-void DrawView::rightMouseMove(CCObject* touches) { canvasDragMoved(touchPointFromTop(touches)); }
-
-void DrawView::rightMouseUp(CCObject* touches) { canvasDragEnded(touchPointFromTop(touches)); }
-
-void DrawView::pushPressure(CCObject* pressure) {
-    if (auto* value = dynamic_cast<CCFloat*>(pressure)) m_pressures.push_back(value->getValue());
-}
-
-// ---- canvas drag -------------------------------------------------------------
-
-void DrawView::canvasDragBegan(const CCPoint& point) {
-    if (!m_pContext) return;
-    m_bCanvasDragging = true;
-    m_currentPoint = point;
-    m_previousPoint = point;
-    int x = 0, y = 0, w = 0, h = 0;
-    STVD_GetPos(m_pContext, &x, &y, &w, &h);
-    m_dragStartRect = CCRect(float(x), float(y), float(w), float(h));
-    m_viewRect = m_dragStartRect;
-}
-
-void DrawView::canvasDragMoved(const CCPoint& point) {
-    if (!m_pContext) return;
-    if (!m_bCanvasDragging) {
-        canvasDragBegan(point);
-        return;
-    }
-    // Each move places the canvas relative to where the drag began.
-    m_currentPoint = point;
-    const float w = m_dragStartRect.size.width;
-    const float h = m_dragStartRect.size.height;
-    const float dx = (m_currentPoint.x - m_previousPoint.x) * w / kDisplaySide;
-    const float dy = (m_currentPoint.y - m_previousPoint.y) * h / kDisplaySide;
-    m_viewRect = CCRect(m_dragStartRect.origin.x - dx, m_dragStartRect.origin.y - dy, w, h);
-    moveView();
-}
-
-void DrawView::canvasDragEnded(const CCPoint& point) {
-    if (!m_pContext || !m_bCanvasDragging) return;
-    canvasDragMoved(point);
-    m_bCanvasDragging = false;
-    STVD_StartRefreshing(m_pContext);
-    int x = 0, y = 0, w = 0, h = 0;
-    STVD_GetPos(m_pContext, &x, &y, &w, &h);
-    m_viewRect = CCRect(float(x), float(y), float(w), float(h));
-}
-
-// ---- tool states -------------------------------------------------------------
+// ---- tool states ---------------------------------------------------------------
 
 void DrawView::setLumikotState(tagLumikotState state) {
     if (m_state == kLumikotStateSelection && m_pContext) STVD_StopPlugin(m_pContext, kSelectionPlugin);
     m_state = state;
+    m_bLayerMoving = false;
     if (!m_pContext) return;
     if (state == kLumikotStateTransform) {
         cbLayerswitched();
@@ -118,17 +40,17 @@ void DrawView::setLumikotState(tagLumikotState state) {
         return;
     }
     Transform_EnableShowController(false);
-    const int active = STVD_Layer_GetActive(m_pContext);
+    const int active = activeLayer();
     switch (state) {
     case kLumikotStateSelection:
         STVD_RunPlugin(m_pContext, kSelectionPlugin);
         break;
     case kLumikotStateDraw:
     case kLumikotStateEraser:
-        if (active >= 0 && STVD_Layer_GetType(m_pContext, active) == kTextLayer) {
+        if (layerType(active) == TEXT_LAYER) {
             for (int order = STVD_Layer_GetCount(m_pContext) - 1; order >= 0; --order) {
                 const int id = STVD_Layer_GetIDWithOrder(m_pContext, order);
-                if (STVD_Layer_GetType(m_pContext, id) == kPaintLayer) {
+                if (layerType(id) == PAINT_LAYER) {
                     STVD_Layer_SetActive(m_pContext, id);
                     break;
                 }
@@ -137,41 +59,142 @@ void DrawView::setLumikotState(tagLumikotState state) {
         }
         break;
     case kLumikotStateText:
+        if (active >= 0 && layerType(active) != PAINT_LAYER) getAndSetTextUIInfo(active);
+        else setTextBarInitialDrawingFormat();
+        break;
     case kLumikotStateImage:
-        CCLog("DrawView: the text and image filter controls are not built yet");
+        refreshImageFiltersBar();
         break;
     default:
         break;
     }
 }
 
-void DrawView::onPickColor() { CCLog("pick color"); }
+// ---- layer position and transform tools --------------------------------------------
 
-// ---- transform controller ----------------------------------------------------
-
-void DrawView::Transform_EnableShowController(bool show) {
-    if (!m_pContext) return;
-    const int active = STVD_Layer_GetActive(m_pContext);
-    if (show) {
-        int x = 0, y = 0, w = 0, h = 0;
-        STVD_GetBoundRect(m_pContext, active, &x, &y, &w, &h);
-        const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
-        m_controllerPoints[0] = {fx, fy};
-        m_controllerPoints[1] = {fx, fy + fh};
-        m_controllerPoints[2] = {fx + fw, fy + fh};
-        m_controllerPoints[3] = {fx + fw, fy};
-        m_controllerPoints[4] = {fx + fw / 2, fy + fh / 2};
-        for (int i = 0; i < 5; ++i) m_startPoints[i] = m_controllerPoints[i];
-        STVD_SetTransformContorllerPoints(m_pContext, 1, m_controllerPoints, m_startPoints, -1);
-        m_bTransformShown = true;
-    } else {
-        STVD_SetTransformContorllerPoints(m_pContext, 0, nullptr, nullptr, -1);
-        m_bTransformShown = false;
-        if (active >= 0) STVD_Layer_CancelPreviewTransform(m_pContext, active);
+void DrawView::movingBegan(const CCPoint& point) {
+    m_bLayerMoving = false;
+    const int active = activeLayer();
+    if (active < 0) return;
+    if (!STVD_Layer_IsVisible(m_pContext, active)) {
+        CCMessageBox("The curent Layer is hidden", "Please set the layer visible!");
+        return;
     }
-    m_fPendingAngle = 0;
-    m_bTransformPending = false;
-    post(kNotificationSetTransformBar);
+    if (m_bTransformShown) {
+        if (m_fPendingAngle > kSmallestRotation) Transform_Rotate(m_fPendingAngle, true);
+        m_nSelectedPoint = WhichControlPointSelected(point);
+        showController(m_controllerPoints, m_nSelectedPoint);
+        if (m_nSelectedPoint >= 0) m_transformTouchStart = point;
+        return;
+    }
+    m_bLayerMoving = true;
+    m_moveStartPoint = point;
+    if (!m_bAutoSelectLayer) return;
+    // Upwards from the bottom: the topmost layer under the touch ends
+    // active, unless the lowest one already was.
+    const lkpoint p = viewToCanvas(point);
+    const int count = STVD_Layer_GetCount(m_pContext);
+    for (int order = 0; order < count; ++order) {
+        const int id = STVD_Layer_GetIDWithOrder(m_pContext, order);
+        if (id < 0 || !layerContains(id, p, true)) continue;
+        if (id == activeLayer()) break;
+        setActiveLayerWithCallback(id);
+    }
+}
+
+void DrawView::movingMoved(const CCPoint& point) {
+    const int active = activeLayer();
+    if (active < 0) return;
+    if (m_bTransformShown && m_nSelectedPoint >= 0) {
+        const lkpoint d = canvasDisplacement(point.x - m_transformTouchStart.x, point.y - m_transformTouchStart.y);
+        lkpoint moved[TransformController::kPointCount];
+        TransformController::drag(m_controllerPoints, m_nSelectedPoint, d.x, -d.y, moved);
+        showController(moved, m_nSelectedPoint);
+        m_bTransformPending = true;
+    } else if (m_bLayerMoving) {
+        const lkpoint d = canvasDisplacement(point.x - m_moveStartPoint.x, point.y - m_moveStartPoint.y);
+        STVD_Layer_PreviewMovingOffset(m_pContext, active, int(d.x), int(-d.y));
+    }
+}
+
+void DrawView::movingEnded(const CCPoint& point) {
+    const int active = activeLayer();
+    if (active < 0) {
+        m_bLayerMoving = false;
+        return;
+    }
+    if (m_bTransformShown && m_nSelectedPoint >= 0) {
+        const lkpoint d = canvasDisplacement(point.x - m_transformTouchStart.x, point.y - m_transformTouchStart.y);
+        lkpoint moved[TransformController::kPointCount];
+        TransformController::drag(m_controllerPoints, m_nSelectedPoint, d.x, -d.y, moved);
+        for (int i = 0; i < TransformController::kPointCount; ++i) m_controllerPoints[i] = moved[i];
+        m_nSelectedPoint = -1;
+        previewTransform(m_controllerPoints);
+        m_bTransformPending = true;
+    } else if (m_bLayerMoving) {
+        const lkpoint d = canvasDisplacement(point.x - m_moveStartPoint.x, point.y - m_moveStartPoint.y);
+        const int dx = int(d.x), dy = int(-d.y);
+        STVD_Layer_PreviewMovingOffset(m_pContext, active, dx, dy);
+        int x = 0, y = 0;
+        if (STVD_Layer_GetOffset(m_pContext, active, &x, &y) == 0) {
+            STVD_Layer_SetOffset(m_pContext, active, x + dx, y + dy);
+            STVD_Layer_PreviewMovingOffset(m_pContext, active, 0, 0);
+        }
+        m_bLayerMoving = false;
+        STVD_StartRefreshingActiveLayer(m_pContext);
+        STVD_WaitRefreshed2(m_pContext);
+    }
+}
+
+// ---- text tool ---------------------------------------------------------------------------
+
+void DrawView::textBegan(const CCPoint& point) {
+    m_textPreviousPoint = point;
+    MainView* root = rootLayer();
+    if (!m_pContext || !m_bDocumentOpen || !root) return;
+    const CCPoint inRoot = ccpAdd(point, getPosition());
+    const lkpoint p = viewToCanvas(point);
+    for (int order = STVD_Layer_GetCount(m_pContext) - 1; order >= 0; --order) {
+        const int id = STVD_Layer_GetIDWithOrder(m_pContext, order);
+        if (layerType(id) != TEXT_LAYER || !layerContains(id, p, false)) continue;
+        // Touching a text closes any caret and selects its layer.
+        root->addFocusOnCanvas(inRoot);
+        root->removeFocusOnCanvas();
+        setActiveLayerWithCallback(id);
+        return;
+    }
+    root->addFocusOnCanvas(inRoot);
+    setTextBarInitialDrawingFormat();
+}
+
+void DrawView::textMoved(const CCPoint& point) {
+    MainView* root = rootLayer();
+    const int active = activeLayer();
+    if (!root || root->textCaret() || layerType(active) != TEXT_LAYER) return;
+    const lkpoint d = canvasDisplacement(point.x - m_textPreviousPoint.x, point.y - m_textPreviousPoint.y);
+    m_textPreviousPoint = point;
+    DRAWING_TEXT_FORMAT format = STVD_LayerText_GetDrawingTextFormat(m_pContext, active);
+    for (float* x : {&format.BPx0, &format.BPx1, &format.BPx2, &format.BPx3}) *x += d.x;
+    for (float* y : {&format.BPy0, &format.BPy1, &format.BPy2, &format.BPy3}) *y -= d.y;
+    if (STVD_LayerText_SetDrawingTextFormat(m_pContext, active, &format, false) >= 0)
+        STVD_StartRefreshingActiveLayer(m_pContext);
+}
+
+void DrawView::textEnded(const CCPoint&) {
+    MainView* root = rootLayer();
+    const int active = activeLayer();
+    if (!root || root->textCaret() || layerType(active) != TEXT_LAYER) return;
+    DRAWING_TEXT_FORMAT format = STVD_LayerText_GetDrawingTextFormat(m_pContext, active);
+    STVD_LayerText_SetDrawingTextFormat(m_pContext, active, &format, true);
+    getAndSetTextBPathUI(active);
+}
+
+void DrawView::editBoxLostFocus() {
+    MainView* root = rootLayer();
+    if (!root || !root->textCaret()) return;
+    root->removeFocusOnCanvas();
+    const int active = activeLayer();
+    if (layerType(active) == TEXT_LAYER) getAndSetTextUIInfo(active);
 }
 
 void DrawView::getBoundsRect(int* x, int* y, int* w, int* h) {
@@ -182,10 +205,16 @@ void DrawView::getBoundsRect(int* x, int* y, int* w, int* h) {
 
 void DrawView::setBrush(const char* name) {
     if (!m_pContext || !name) return;
-    if (m_pBrush) STVD_DestroyBursh(m_pContext, m_pBrush);
     const std::string entry = std::string(name) + ".bru";
-    m_pBrush = STVD_CreateBrushFromPackage(m_pContext, entry.c_str());
-    if (!m_pBrush) return;
+    // An entry that cannot be loaded keeps the current brush: strokes never
+    // run without one.
+    void* brush = STVD_CreateBrushFromPackage(m_pContext, entry.c_str());
+    if (!brush) {
+        CCLog("DrawView: the brush %s cannot be loaded; the current brush stays", entry.c_str());
+        return;
+    }
+    if (m_pBrush) STVD_DestroyBursh(m_pContext, m_pBrush);
+    m_pBrush = brush;
     BrushConfig* config = BrushConfig::sharedBrushConfig();
     if (!config->doesHaveRecord(name))
         config->recordBrushParam(name, STVD_GetBrushParam(m_pContext, m_pBrush, 3),

@@ -1,10 +1,17 @@
 #include "MainView.h"
 
+#include "AddBrushPanel.h"
+#include "BrushesBar.h"
 #include "CCDirector.h"
+#include "ColorPanel.h"
 #include "DrawView.h"
+#include "EraserBar.h"
 #include "FileImageUtils.h"
 #include "FileManagement.h"
+#include "ToolPanel.h"
+#include "TransformBar.h"
 #include "WindowServices.h"
+#include "ZoomBar.h"
 #include "platform/CCCommon.h"
 
 using namespace cocos2d;
@@ -28,6 +35,9 @@ MainView::MainView() = default;
 MainView::~MainView() {
     removeObservers();
     removeAllChildren();
+    for (CCObject* panel : std::initializer_list<CCObject*>{m_pToolPanel, m_pColorPanel, m_pBrushesBar, m_pEraserBar,
+                                                            m_pZoomBar, m_pTransformBar, m_pAddBrushPanel})
+        if (panel) panel->release();
     if (m_pDrawView) m_pDrawView->release();
 }
 
@@ -59,11 +69,15 @@ void MainView::saveImage(unsigned char* buffer, int* width, int* height, const c
 }
 
 void MainView::newImage() {
-    if (m_pDrawView) m_pDrawView->newImage();
+    if (!m_pDrawView) return;
+    m_pDrawView->newImage();
+    if (m_pBrushesBar) m_pBrushesBar->setCurrentBrush();
 }
 
 void MainView::openImage(const char* path) {
-    if (m_pDrawView) m_pDrawView->openImage(path);
+    if (!m_pDrawView) return;
+    m_pDrawView->openImage(path);
+    if (m_pBrushesBar) m_pBrushesBar->setCurrentBrush();
 }
 
 bool MainView::importImage(const char* path) {
@@ -137,9 +151,7 @@ void MainView::layerZoomDown() {
 }
 
 void MainView::applyTransform(bool apply) {
-    if (!m_pDrawView) return;
-    m_pDrawView->Transform_EnableShowController(apply);
-    m_pDrawView->setLumikotState(m_pDrawView->getLumikotState());
+    if (m_pDrawView) m_pDrawView->applyTransform(apply);
 }
 
 void MainView::registPlugin(LK_PLUGIN_MODULE* module, void* parentWindow) {
@@ -151,28 +163,56 @@ void MainView::runPlugin(LK_PLUGIN_ID id) {
 }
 
 // ---- tool palette ------------------------------------------------------------
-// Each presses a button of the tool palette, which this program never makes.
+// Each presses a button of the tool palette when it exists.
 
-void MainView::toolSelection() {}
-void MainView::toolBrush() {}
-void MainView::toolEraser() {}
-void MainView::toolText() {}
-void MainView::toolImage() {}
-void MainView::toolPlay() {}
-void MainView::toolPickColor() {}
-void MainView::toolCanvasZoom() {}
-void MainView::setColor(int, int, int) {}
+void MainView::toolSelection() {
+    if (m_pToolPanel) m_pToolPanel->toolSelection();
+}
+void MainView::toolBrush() {
+    if (m_pToolPanel) m_pToolPanel->toolBrush();
+}
+void MainView::toolEraser() {
+    if (m_pToolPanel) m_pToolPanel->toolEraser();
+}
+void MainView::toolText() {
+    if (m_pToolPanel) m_pToolPanel->toolText();
+}
+void MainView::toolImage() {
+    if (m_pToolPanel) m_pToolPanel->toolImage();
+}
+void MainView::toolPlay() {
+    if (m_pToolPanel) m_pToolPanel->toolPlay();
+}
+void MainView::toolPickColor() {
+    if (m_pToolPanel) m_pToolPanel->toolPickColor();
+}
+void MainView::toolCanvasZoom() {
+    if (m_pToolPanel) m_pToolPanel->toolCanvasZoom();
+}
+void MainView::setColor(int r, int g, int b) {
+    if (m_pColorPanel) m_pColorPanel->setRGBColor(r, g, b);
+}
 
 // ---- panel visibility ----------------------------------------------------------
 
 void MainView::showToolPanel(bool show) {
     m_bToolPanelShow = show;
-    if (!show) removeMouseTrackingArea("ToolPanel");
+    if (show) {
+        toolPanelOnScreen();
+        return;
+    }
+    if (m_pToolPanel) m_pToolPanel->enable(false);
+    removeMouseTrackingArea("ToolPanel");
 }
 
 void MainView::showColorPanel(bool show) {
     m_bColorPanelShow = show;
-    if (!show) removeMouseTrackingArea("ColorPanel");
+    if (show) {
+        colorPanelOnScreen();
+        return;
+    }
+    if (m_pColorPanel) m_pColorPanel->enable(false);
+    removeMouseTrackingArea("ColorPanel");
 }
 
 void MainView::showLayerPanel(bool show) {
@@ -190,6 +230,7 @@ void MainView::showPropertyPanel(bool show) {
         removeMouseTrackingArea(kPropertyBar);
         return;
     }
+    if (const int tag = barTagForState()) barAppear(tag, "the tool's bar");
     const CCSize visible = CCDirector::sharedDirector()->getVisibleSize();
     addMouseTrackingArea(kPropertyBar, 0, visible.height - kPropertyBarHeight, visible.width, kPropertyBarHeight);
 }
@@ -200,6 +241,7 @@ void MainView::allBarDisappear() {
         CCNode* bar = getChildByTag(tag);
         if (!bar) continue;
         if (tag == kTagTransformBar) bar->setVisible(false);
-        removeChild(bar, true);
+        // Our bars are kept for the next time: no cleanup of their actions.
+        removeChild(bar, false);
     }
 }

@@ -2,17 +2,30 @@
 #include <map>
 #include <string>
 
+#include "CIPanelDelegate.h"
 #include "PluginModule.h"
 #include "STVDTypes.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 
+namespace cocos2d {
+class CCSprite;
+}
+
+class AddBrushPanel;
+class BrushesBar;
+class ColorPanel;
 class DrawView;
+class EraserBar;
+class ToolPanel;
+class TransformBar;
+class ZoomBar;
 
 // The root layer of the engine's only scene. It owns the canvas view,
 // registers the engine notifications through which the shell, the canvas
 // view and the editor's palette, bars and panels command each other, and
-// forwards the application's commands to the canvas view.
-class MainView : public cocos2d::CCLayer {
+// forwards the application's commands to the canvas view. It makes the
+// editor's palette, bars and panels when they are first asked for.
+class MainView : public cocos2d::CCLayer, public CIPanelDelegate {
 public:
     // Child tags by which the layer finds the editor's panels and bars.
     enum Tag {
@@ -44,6 +57,28 @@ public:
     void removeObservers();
 
     DrawView* drawView() const { return m_pDrawView; }
+    // The editor's panels and bars made so far; null until first shown.
+    ToolPanel* toolPanel() const { return m_pToolPanel; }
+    ColorPanel* colorPanel() const { return m_pColorPanel; }
+    BrushesBar* brushesBar() const { return m_pBrushesBar; }
+    EraserBar* eraserBar() const { return m_pEraserBar; }
+    ZoomBar* zoomBar() const { return m_pZoomBar; }
+    TransformBar* transformBar() const { return m_pTransformBar; }
+    AddBrushPanel* addBrushPanel() const { return m_pAddBrushPanel; }
+
+    // CIPanelDelegate.
+    void closePanel(cocos2d::CCNode* panel) override;
+    void minimizePanel(cocos2d::CCNode*) override {}
+    void resizePanel(cocos2d::CCNode*) override {}
+    void donePanel(cocos2d::CCNode* panel) override;
+    // The favourite-brush selector slides out, then is disabled.
+    void CloseAddBrushPanel();
+    void CloseAddBrushNow();
+
+    // The blinking text caret at a point of this layer; one at a time.
+    void addFocusOnCanvas(const cocos2d::CCPoint& point);
+    void removeFocusOnCanvas();
+    cocos2d::CCSprite* textCaret() const { return m_pTextCaret; }
 
     // ---- forwarders to the canvas view (nothing without one) ----------------
     void saveImage(unsigned char* buffer, int* width, int* height, const char** path);
@@ -127,13 +162,29 @@ public:
     void openImageFiltersNamePanel(cocos2d::CCObject*);
     void openPointBezierPathPanel(cocos2d::CCObject*);
     void openAdvancedFeaturesPanel(cocos2d::CCObject*);
+    void setZoomBarValue(cocos2d::CCObject*);
+    void setTransformBarValue(cocos2d::CCObject*);
 
 private:
     void setState(int state, const char* name);
     void barAppear(int tag, const char* bar);
     void panelNotBuilt(const char* what) const;
+    // The bar of that tag, made on first use; null for bars of other work.
+    cocos2d::CCNode* barForTag(int tag);
+    void toolPanelOnScreen();
+    void colorPanelOnScreen();
+    // The bar of the canvas view's tool state, or 0.
+    int barTagForState() const;
 
     DrawView* m_pDrawView = nullptr;
+    ToolPanel* m_pToolPanel = nullptr;
+    ColorPanel* m_pColorPanel = nullptr;
+    BrushesBar* m_pBrushesBar = nullptr;
+    EraserBar* m_pEraserBar = nullptr;
+    ZoomBar* m_pZoomBar = nullptr;
+    TransformBar* m_pTransformBar = nullptr;
+    AddBrushPanel* m_pAddBrushPanel = nullptr;
+    cocos2d::CCSprite* m_pTextCaret = nullptr;
     bool m_bToolPanelShow = false;
     bool m_bColorPanelShow = false;
     bool m_bLayerPanelShow = false;

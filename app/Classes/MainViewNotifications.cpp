@@ -2,8 +2,12 @@
 
 #include "MainView.h"
 
+#include "BrushesBar.h"
+#include "ColorPanel.h"
 #include "DrawView.h"
 #include "EngineNotifications.h"
+#include "EraserBar.h"
+#include "ZoomBar.h"
 #include "LumikotState.h"
 #include "WindowServices.h"
 #include "cocoa/CCDictionary.h"
@@ -64,6 +68,8 @@ const Registration kObservers[] = {
     {kNotificationRightMouseMove, kCanvas, callfuncO_selector(DrawView::rightMouseMove)},
     {kNotificationRightMouseUp, kCanvas, callfuncO_selector(DrawView::rightMouseUp)},
     {kNotificationScrollWheel, kRoot, callfuncO_selector(MainView::scrollWheel)},
+    {kNotificationSetZoomBar, kRoot, callfuncO_selector(MainView::setZoomBarValue)},
+    {kNotificationSetTransformBar, kRoot, callfuncO_selector(MainView::setTransformBarValue)},
 };
 
 }  // namespace
@@ -114,14 +120,16 @@ void MainView::scrollWheel(CCObject* object) {
             return;
         }
     }
-    // The zoom bar would take the wheel; without it nothing happens.
+    if (m_pZoomBar) m_pZoomBar->setZoomRatio(m_pZoomBar->getZoomRatio() + value("WheelDeltaY") / 100);
 }
 
 void MainView::setPopUpPanelDisapper(CCObject*) {
     for (int tag : {kTagBackgroundPanel, kTagPointBezierPathPanel, kTagAddBrushPanel, kTagTextAdvancedFeaturesPanel,
                     kTagImageFiltersNamePanel}) {
         CCNode* panel = getChildByTag(tag);
-        if (panel && panel->isVisible()) panelNotBuilt("pop-up");
+        if (!panel || !panel->isVisible()) continue;
+        if (tag == kTagAddBrushPanel) CloseAddBrushPanel();
+        else panelNotBuilt("pop-up");
     }
     if (getChildByTag(kTagBackgroundPanel)) m_openPanels.erase("BackgroundPanel");
 }
@@ -129,22 +137,26 @@ void MainView::setPopUpPanelDisapper(CCObject*) {
 // ---- panels and bars ----------------------------------------------------------
 
 void MainView::colorPickerValueChanged(CCObject*) {
-    // The colour panel gives the stroke colour; without it there is none.
+    if (!m_pColorPanel || !m_pDrawView) return;
+    int r = 0, g = 0, b = 0;
+    m_pColorPanel->getRGBColor(&r, &g, &b);
+    m_pDrawView->setCurrentColor(r, g, b);
 }
 
 void MainView::openBgImagPanel(CCObject*) { panelNotBuilt("background panel"); }
 
 void MainView::backgroundPanelDone(CCObject*) { m_openPanels.erase("BackgroundPanel"); }
 
-void MainView::openAddBrushPanel(CCObject*) {
-    if (getChildByTag(kTagAddBrushPanel)) return;
-    panelNotBuilt("favourite brushes");
-}
-
-void MainView::barAppear(int, const char* bar) {
+void MainView::barAppear(int tag, const char* name) {
     if (!m_bPropertyPanelShow) return;
     allBarDisappear();
-    panelNotBuilt(bar);
+    CCNode* bar = barForTag(tag);
+    if (!bar) {
+        panelNotBuilt(name);
+        return;
+    }
+    addChild(bar, 1);
+    if (tag == kTagTransformBar) bar->setVisible(true);
 }
 
 void MainView::brushBarAppear(CCObject*) { barAppear(kTagBrushesBar, "brushes bar"); }
@@ -181,6 +193,8 @@ void MainView::setState(int state, const char* name) {
     if (state == kLumikotStateSelection) allBarDisappear();
     m_pDrawView->setLumikotState(tagLumikotState(state));
     if (state == kLumikotStatePickColor) allBarDisappear();
+    if (state == kLumikotStateDraw && m_pBrushesBar) m_pBrushesBar->setCurrentBrush();
+    if (state == kLumikotStateEraser && m_pEraserBar) m_pEraserBar->setCurrentEraser();
     ::setLumikotState(name);
 }
 

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     imagegen::ImageSet set;
     imagegen::addPanelImages(set);
     imagegen::addBrushPanelImages(set);
+    imagegen::addShellImages(set);
     // The brush package is packed into the resource root before this runs.
     if (!imagegen::addBrushThumbnails(set, QDir(outDir).filePath("brush.dat"))) return 1;
 
