@@ -7,6 +7,7 @@
 #include "CDatabase.h"
 #include "CPaintCanvas.h"
 #include "CPaintLayer.h"
+#include "CTextLayer.h"
 
 namespace {
 
@@ -92,6 +93,8 @@ CVirtualLayer* CPaintCanvas::CreateLayerObject(const lk_layer_info& row, int his
     switch (row.layerType) {
         case PAINT_LAYER:
             return new CPaintLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
+        case TEXT_LAYER:
+            return new CTextLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
         default:
             return nullptr;
     }

@@ -64,18 +64,6 @@ int STVD_Layer_AddPaintingFromText(STVD_CONTEXT, int, int) { return -1; }
 int STVD_Layer_PasteImage(STVD_CONTEXT, char*, bool, int, int, int, int, float) { return -1; }
 int STVD_Layer_EnableLayer(STVD_CONTEXT, int, int) { return -1; }
 
-int STVD_LayerText_SetText(STVD_CONTEXT, int, const char*) { return -1; }
-int STVD_LayerText_GetText(STVD_CONTEXT, int, char*, int) { return -1; }
-int STVD_LayerText_SetFont(STVD_CONTEXT, int, const char*, int, int) { return -1; }
-int STVD_LayerText_GetFont(STVD_CONTEXT, int, char*, int&, int&) { return -1; }
-int STVD_LayerText_SetDrawingTextFormat(STVD_CONTEXT, int, DRAWING_TEXT_FORMAT*, bool) { return -1; }
-DRAWING_TEXT_FORMAT STVD_LayerText_GetDrawingTextFormat(STVD_CONTEXT, int) {
-    DRAWING_TEXT_FORMAT none;
-    memset(&none, 0, sizeof(none));
-    return none;
-}
-int STVD_LayerText_SetShowBezier(STVD_CONTEXT, int, bool) { return -1; }
-
 int STVD_Layer_GetImageFiltersCount(STVD_CONTEXT, int) { return -1; }
 int STVD_Layer_AddImageFilter(STVD_CONTEXT, int, const char*) { return -1; }
 int STVD_Layer_RemoveImageFilter(STVD_CONTEXT, int, int) { return -1; }
