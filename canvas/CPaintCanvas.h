@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "CPaintLayer.h"
+#include "CTempSignManagerment.h"
 #include "DrawingTextFormat.h"
 #include "EventInfo.h"
+#include "LKAffineTransform.h"
 #include "PluginModule.h"
 #include "STVDTypes.h"
 
 class CDatabase;
 class CDisplayTexture;
+class CMovingBackgroundTexture;
 class CVirtualLayer;
 
 enum enumPAINTING_STATUS {
@@ -40,7 +43,8 @@ enum {
 //
 // The methods of each concern live in their own file: CPaintCanvas.cpp
 // (opening, closing, status), CPaintCanvasStrokes.cpp (brushes, strokes),
-// CPaintCanvasRefresh.cpp (refresh), CPaintCanvasLayers.cpp (layer list).
+// CPaintCanvasRefresh.cpp (refresh), CPaintCanvasLayers.cpp (layer list),
+// and the files named in the sections below.
 class CPaintCanvas {
 public:
     // Builds the canvas on the document at path (see OpenDatabase).
@@ -115,8 +119,9 @@ public:
     // -1 no such layer, -2 a text layer, else the layer's copy. Any thread.
     int PaintLayer_CopyToContinuousMemory(int layerID, STV_RECT rect, unsigned char* buffer);
 
-    // Text layers (CPaintCanvasText.cpp): -1 no such layer, -2 not a text
-    // layer. The setters refresh nothing; the caller asks for a refresh.
+    // ---- Text layers (CPaintCanvasText.cpp) ----
+    // -1 no such layer, -2 not a text layer. The setters refresh nothing;
+    // the caller asks for a refresh.
     int LayerText_SetText(int layerID, const std::string& text);
     // The font is a file or a family name; -1 also when no font loads.
     int LayerText_SetFont(int layerID, const std::string& path, int size, int encoding);
@@ -132,6 +137,7 @@ public:
     int EventSave_SetFontInfo(const std::string& path, int size, int encoding, const std::string& previousPath,
                               int previousSize, int previousEncoding, int layerID);
     int EventSave_SetFormat(const DRAWING_TEXT_FORMAT* format, const DRAWING_TEXT_FORMAT* previous, int layerID);
+    // ---- end of text layers ----
 
     CDatabase* GetDatabase() const { return m_pDatabase; }
     int GetCurrentStrokeID() const { return m_nCurrentStrokeID; }
@@ -152,6 +158,83 @@ public:
     // Appends a made layer, gives it the record flag and sorts the list.
     void InsertLayer(CVirtualLayer* layer);
 
+    // ---- Display and view mapping (CPaintCanvasDisplay.cpp) ----
+    // Draws the canvas: the picture part from a to b (picture pixels from
+    // its top-left) onto the screen rectangle from c to d (view pixels from
+    // the top-left). Nothing without an active layer.
+    void Display2(lkpoint a, lkpoint b, lkpoint c, lkpoint d);
+    // The pictures unscaled, centred in (x, y, w, h). -1 without an active layer.
+    int Display(int x, int y, int w, int h);
+    // Logical <-> view (inPicture false) or picture (true) coordinates.
+    LKAffineTransform TransformConvertLogicalToView(bool inPicture);
+    LKAffineTransform TransformConvertViewToLogical(bool inPicture);
+    void ConvertLogicalToView(lkpoint* point);
+    void ConvertViewToLogical(lkpoint* point);
+    // The view rectangle last requested.
+    STV_RECT GetPos() const { return m_rcMovingTo; }
+    // Requests a new view rectangle; the display shows the moving composite
+    // until the next refresh. 0; -1 for a rectangle without area.
+    int MoivingToPos(STV_RECT rect);
+    void SetContorllerPoints(bool show, lkpoint* points, lkpoint* points2, int selected);
+    CTempSignManagerment& GetSignManager() { return m_signManager; }
+    STV_RECT GetViewRect() const { return m_rcView; }
+
+    // ---- Background (CPaintCanvasBackground.cpp) ----
+    // 0; the event is recorded even when the picture cannot be read.
+    int SetBackground(const char* name, bool fromResource, bool tile, bool record);
+    int SetBackgroundRatio(float ratio, bool record);
+    float GetBackgroundRatio();
+    // The picture's name, "null" when there is none.
+    std::string getCurrentBackground();
+    CMovingBackgroundTexture* GetBackgroundTexture() const { return m_pMovingBackgroundTexture; }
+
+    // ---- Selection mask (CPaintCanvasSelection.cpp) ----
+    // 99999, or -1 when the canvas has the mask already.
+    int Layer_CreateSelectionMask(int historyPosition);
+    void EnableSeletionLayerOperation(bool on);
+
+    // ---- Image import (CPaintCanvasImport.cpp) ----
+    // The picture into a paint or image layer at (x, y) as one recorded
+    // stroke. -1 no such layer (or nothing imported), -2 another type.
+    int LayerPaint_ImportImageData(int layerID, unsigned char* pixels, int width, int height, int x, int y);
+    // Adds a layer of type at position holding the w x h picture, placed at
+    // (x, y) by the layer's offset. Its id, or -1.
+    int Layer_AddImageData(int type, int position, unsigned char* pixels, int width, int height, int x, int y);
+
+    // ---- Layer placement (CPaintCanvasLayerPlacement.cpp) ----
+    // Stand-ins for the layer operations of the same names that the layer
+    // operations work brings; drop these when it lands.
+    int Layer_SetOffset(int layerID, int x, int y);
+    int Layer_SetLimited(int layerID, STV_RECT rect);
+    // One layer's bounding rectangle, or for -1 the union over the layers
+    // that have content; (0, 0, 0, 0) when none has.
+    STV_RECT GetBoundRect(int layerID);
+
+    // ---- Layer transforms (CPaintCanvasTransform.cpp) ----
+    int Layer_PreviewMovingTransform(int layerID, LKAffineTransform& t);
+    // -1 for no such layer or no preview transform.
+    int Layer_GetPreviewMovingTransform(int layerID, LKAffineTransform& t);
+    int Layer_CancelPreviewTransform(int layerID);
+    // Resamples a paint layer's cells through t as one recorded stroke. -1
+    // no such layer (or the resampling failed), -2 not a paint layer.
+    int Layer_ApplyTransform(int layerID, LKAffineTransform& t);
+
+    // ---- Export (CPaintCanvasExport.cpp) ----
+    // Tiles of tileWidth x tileHeight needed for the export area. 0, -1 for
+    // a tile without area.
+    int GetExprotImageCount(int& countX, int& countY, int tileWidth, int tileHeight);
+    // One tile of the export area 1:1 into buffer (top row first), which
+    // holds tileWidth x tileHeight x 4 bytes; *width and *height receive the
+    // tile's size. 0, or -1 when nothing could be rendered.
+    int ExportToImageBuf(unsigned char* buffer, int tileColumn, int tileRow, int* width, int* height,
+                         int tileWidth, int tileHeight);
+    // The whole export area into an S x S buffer (in: S, a multiple of the
+    // canvas size; out: the size written), scaled down when it does not fit.
+    int ExportAllToImageBuf(unsigned char* buffer, int* width, int* height);
+    // The square around the content in one view, rows bottom first; only
+    // for a 1024 x 1024 canvas (the read-back is the canvas's size).
+    int ExportAllToImageBuf(unsigned char* buffer, int width, int height);
+
 protected:
     // Records an event while recording: the next event index and the current
     // stroke id; raiseLast also makes it the last event of the history.
@@ -164,6 +247,10 @@ protected:
     bool AnyLayerRefreshing();
     void CompleteRefresh();
     void DrawTempOver(CDisplayTexture* target);
+    // Export: draws the canvas rectangle view into the active picture and
+    // reads it back (bottom row first) into scratch. 0 or -1.
+    int RenderViewToBuffer(STV_RECT view, unsigned char* scratch);
+    void GetExportArea(int& left, int& top, int& right, int& bottom);
 
     int m_nCurrentStrokeID = 0;
     int m_nCurrentEventIndex = 0;
@@ -176,6 +263,8 @@ protected:
     CDisplayTexture* m_pLowerLayersTexture = nullptr;
     CDisplayTexture* m_pMovingTexture = nullptr;
     CDisplayTexture* m_pTempLayerTexture = nullptr;
+    CMovingBackgroundTexture* m_pMovingBackgroundTexture = nullptr;
+    CTempSignManagerment m_signManager;
     std::vector<CVirtualLayer*> m_vectorPaintLayer;
     STV_RECT m_rcView;
     STV_RECT m_rcMovingTo;

@@ -6,7 +6,9 @@
 
 #include "CDatabase.h"
 #include "CPaintCanvas.h"
+#include "CImageLayer.h"
 #include "CPaintLayer.h"
+#include "CSelectionLayer.h"
 #include "CTextLayer.h"
 
 namespace {
@@ -95,6 +97,10 @@ CVirtualLayer* CPaintCanvas::CreateLayerObject(const lk_layer_info& row, int his
             return new CPaintLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
         case TEXT_LAYER:
             return new CTextLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
+        case IMAGE_LAYER:
+            return new CImageLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
+        case SELECTION_LAYER:
+            return new CSelectionLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
         default:
             return nullptr;
     }

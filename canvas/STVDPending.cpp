@@ -5,13 +5,6 @@
 
 #include "STVD.h"
 
-void STVD_CanvasDisplay2(STVD_CONTEXT, lkpoint, lkpoint, lkpoint, lkpoint) {}
-int STVD_CanvasDisplay(STVD_CONTEXT, int, int, int, int) { return -1; }
-int STVD_GetPos(STVD_CONTEXT, int*, int*, int*, int*) { return -1; }
-int STVD_MoivingToPos(STVD_CONTEXT, int, int, int, int) { return -1; }
-void STVD_ConvertLogicalToView(STVD_CONTEXT, lkpoint*) {}
-void STVD_ConvertViewToLogical(STVD_CONTEXT, lkpoint*) {}
-void STVD_SetTransformContorllerPoints(STVD_CONTEXT, int, lkpoint*, lkpoint*, int) {}
 
 int STVD_UndoStroke(STVD_CONTEXT) { return -1; }
 int STVD_RedoStroke(STVD_CONTEXT) { return -1; }
@@ -22,14 +15,7 @@ int STVD_StopPlugin(STVD_CONTEXT, LK_PLUGIN_ID) { return -1; }
 int STVD_UnregisterPlugin(STVD_CONTEXT, LK_PLUGIN_ID) { return -1; }
 int STVD_RecordEvent(STVD_CONTEXT, void*) { return -1; }
 
-int STVD_SetBackground(STVD_CONTEXT, const char*, bool, bool) { return -1; }
-int STVD_GetBackground(STVD_CONTEXT, char*) { return -1; }
-int STVD_SetBackgroundRatio(STVD_CONTEXT, float, bool) { return -1; }
-float STVD_GetBackgroundRatio(STVD_CONTEXT) { return -1.0f; }
 
-int STVD_GetExprotImageCount(STVD_CONTEXT, int*, int*, int, int) { return -1; }
-int STVD_ExportToImageBuf(STVD_CONTEXT, unsigned char*, int, int, int*, int*, int, int) { return -1; }
-int STVD_ExportAllToImageBuf(STVD_CONTEXT, unsigned char*, int*, int*) { return -1; }
 int STVD_SetCellsColor(STVD_CONTEXT, int, int, int, unsigned, int, int) { return -1; }
 unsigned char* STVD_Layer_GetCellBuffer(STVD_CONTEXT, int, int, int, int) { return nullptr; }
 int STVD_Layer_UpdateCell(STVD_CONTEXT, int, int, int, bool) { return -1; }
@@ -38,8 +24,6 @@ int STVD_Layer_SaveCellInfo(STVD_CONTEXT, int, int, int) { return -1; }
 int STVD_Layer_SetActive(STVD_CONTEXT, int) { return -1; }
 int STVD_Layer_Add(STVD_CONTEXT, int) { return -1; }
 int STVD_Layer_Add2(STVD_CONTEXT, int, int) { return -1; }
-int STVD_Layer_Add_ImageData(STVD_CONTEXT, int, int, unsigned char*, int, int, int, int) { return -1; }
-int STVD_LayerPaint_ImportImageData(STVD_CONTEXT, int, unsigned char*, int, int, int, int) { return -1; }
 int STVD_Layer_Copy(STVD_CONTEXT, int) { return -1; }
 int STVD_Layer_Convert(STVD_CONTEXT, int, int) { return -1; }
 int STVD_Layer_Delete(STVD_CONTEXT, int, bool) { return -1; }
@@ -52,13 +36,8 @@ int STVD_Layer_SetAlpha(STVD_CONTEXT, int, int, bool) { return -1; }
 int STVD_Layer_GetOffset(STVD_CONTEXT, int, int*, int*) { return -1; }
 int STVD_Layer_SetOffset(STVD_CONTEXT, int, int, int) { return -1; }
 int STVD_Layer_PreviewMovingOffset(STVD_CONTEXT, int, int, int) { return -1; }
-int STVD_Layer_PreviewMovingTransform(STVD_CONTEXT, int, float, float, float, float, float, float) { return -1; }
-int STVD_Layer_CancelPreviewTransform(STVD_CONTEXT, int) { return -1; }
-int STVD_Layer_ApplyTransform(STVD_CONTEXT, int, float, float, float, float, float, float) { return -1; }
-int STVD_GetBoundRect(STVD_CONTEXT, int, int*, int*, int*, int*) { return -1; }
 int STVD_Layer_GetThumbSize(STVD_CONTEXT, int, int*, int*) { return -1; }
 int STVD_Layer_GetThumbData(STVD_CONTEXT, int, unsigned char*) { return -1; }
-int STVD_EnableSeletionLayerOperation(STVD_CONTEXT, bool) { return -1; }
 int STVD_Layer_Combine(STVD_CONTEXT, int, int, int) { return -1; }
 int STVD_Layer_AddPaintingFromText(STVD_CONTEXT, int, int) { return -1; }
 int STVD_Layer_PasteImage(STVD_CONTEXT, char*, bool, int, int, int, int, float) { return -1; }
