@@ -53,16 +53,3 @@ VARIABLE_VALUE STVD_Layer_GetFilterParam(STVD_CONTEXT, int, int, int) {
     memset(&none, 0, sizeof(none));
     return none;
 }
-
-STVD_CONTEXT STVD_PB_OpenDatabaseAndTable2(const char*, const char*, STVD_NOTIFY_CALLBACK, int, int, int, int) {
-    return nullptr;
-}
-STVD_CONTEXT STVD_PB_OpenDatabaseAndTable(const char*, const char*, STVD_NOTIFY_CALLBACK) { return nullptr; }
-int STVD_PB_PlayBackNextEvent(STVD_CONTEXT, bool) { return -1; }
-int STVD_PB_PlayBackSeekTo(STVD_CONTEXT, int) { return -1; }
-int STVD_PB_PlayBackNext(STVD_CONTEXT, int) { return -1; }
-int STVD_PB_PlayAgain(STVD_CONTEXT) { return -1; }
-int STVD_PB_GetMaxStroke(STVD_CONTEXT) { return -1; }
-int STVD_PB_GetMaxEventIndex(STVD_CONTEXT) { return -1; }
-STVD_CONTEXT STVD_PB_EnterEdit(STVD_CONTEXT, const char*, int*, int*, int*, int*, char*, float*) { return nullptr; }
-void STVD_PB_Close_Database(STVD_CONTEXT) {}
