@@ -131,6 +131,7 @@ void CPaintCanvas::setPaintingStatus(enumPAINTING_STATUS status) {
     } else {
         m_bRecord = false;
     }
+    SetLayersRecord();
     m_ePaintingStatus = status;
 }
 

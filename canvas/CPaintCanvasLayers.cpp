@@ -139,8 +139,10 @@ int CPaintCanvas::Layer_Add(int position, int type, int id, int historyPosition,
         printf("Error: layers of type %d cannot be made.\n", type);
         return -1;
     }
+    // A restored layer that was not active leaves the active one active:
+    // otherwise no layer would be left to paint on.
     const int previous = Layer_GetActive();
-    if (previous != -1) GetLayerFromLayerID(previous)->SetActive(false);
+    if (previous != -1 && row.bActive) GetLayerFromLayerID(previous)->SetActive(false);
     InsertLayer(layer);
     myeventinfo event;
     event.Para1 = static_cast<float>(id);

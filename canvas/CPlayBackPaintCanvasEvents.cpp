@@ -146,6 +146,21 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
                 Layer_Add(AsInt(event.Para2), AsInt(event.Para3), layerID, event.StrokeID - 1, -1);
             wait = true;
             break;
+        case LAYER_COPY:
+        case LAYER_DELETE:
+        case LAYER_SET_ACTIVE:
+        case LAYER_CHANGE_ORDER:
+        case LAYER_SET_VISIBLE:
+        case LAYER_SET_ALPHA:
+        case LAYER_CONVERT:
+            // As redo does it; the canvas records it into the new document.
+            RedoEvent(event);
+            wait = true;
+            break;
+        case LAYER_CLEAR:
+            Layer_Clear(layerID);
+            wait = true;
+            break;
         case LAYER_CREATE_SELECTION_MASK:
             Layer_CreateSelectionMask(event.StrokeID - 1);
             wait = true;
@@ -192,12 +207,10 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
             if (paint) CopyStrokeCells(event.StrokeID, m_nCurrentStrokeID, paint);
             break;
         }
-        case PLUGIN_EVENT: {
-            auto plugin = m_mapPlugin.find(AsInt(event.Para2));
-            if (plugin != m_mapPlugin.end() && plugin->second.play) plugin->second.play(plugin->second.instance, &event);
+        case PLUGIN_EVENT:
+            RoutePluginEvent(event, 2);
             wait = true;
             break;
-        }
         default:
             break;
     }

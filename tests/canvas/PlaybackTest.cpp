@@ -187,6 +187,51 @@ TEST_F(PlaybackTest, SeekingBackReplaysFromTheStartAndBeyondTheEndStopsAtTheLast
     EXPECT_EQ(1, canvas->Layer_GetCountNoMask());
 }
 
+TEST_F(PlaybackTest, LayerAndTextEventsReplayIntoTheNewDocument) {
+    int textID = -1, paintID = -1;
+    {
+        STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_NE(nullptr, doc);
+        paintID = STVD_Layer_GetIDWithOrder(doc, 0);
+        textID = STVD_Layer_Add2(doc, 1, TEXT_LAYER);
+        ASSERT_GT(textID, 0);
+        STVD_LayerText_SetText(doc, textID, "replayed");
+        STVD_LayerText_SetFont(doc, textID, "Liberation Serif", 48, 0);
+        DRAWING_TEXT_FORMAT format = STVD_LayerText_GetDrawingTextFormat(doc, textID);
+        format.FontColor = 0xff00ff00;
+        STVD_LayerText_SetDrawingTextFormat(doc, textID, &format, true);
+        STVD_Layer_SetAlpha(doc, paintID, 100, true);
+        STVD_Layer_SetVisible(doc, textID, false);
+        STVD_CloseDatabase(doc);
+    }
+    CPlayBackPaintCanvas* canvas = Open();
+    ASSERT_NE(nullptr, canvas);
+    while (STVD_PB_PlayBackNextEvent(m_handle, true) != -1) {
+    }
+    EXPECT_EQ(2, STVD_Layer_GetCount(m_handle));
+    EXPECT_EQ(TEXT_LAYER, STVD_Layer_GetType(m_handle, textID));
+    EXPECT_EQ("replayed", canvas->LayerText_GetText(textID));
+    std::string font;
+    int size = 0, style = 0;
+    canvas->LayerText_GetFont(textID, font, size, style);
+    EXPECT_EQ("Liberation Serif", font);
+    EXPECT_EQ(48, size);
+    EXPECT_EQ(0xff00ff00u, STVD_LayerText_GetDrawingTextFormat(m_handle, textID).FontColor);
+    EXPECT_EQ(100, STVD_Layer_GetAlpha(m_handle, paintID));
+    EXPECT_FALSE(STVD_Layer_IsVisible(m_handle, textID));
+
+    // The new document recorded all of it: reopened, it shows the same.
+    STVD_PB_Close_Database(m_handle);
+    m_handle = nullptr;
+    STVD_CONTEXT reopened = STVD_OpenDatabaseAndTable2(m_fresh.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+    ASSERT_NE(nullptr, reopened);
+    char text[32];
+    EXPECT_EQ(8, STVD_LayerText_GetText(reopened, textID, text, 31));
+    EXPECT_STREQ("replayed", text);
+    EXPECT_EQ(100, STVD_Layer_GetAlpha(reopened, paintID));
+    STVD_CloseDatabase(reopened);
+}
+
 TEST_F(PlaybackTest, EditEndsAnOpenStrokeAndHandsOverTheBrush) {
     Record({{1, LAYER_ADD, 0, 1, 0, 0, 0, nullptr},
             {2, CREATE_BRUSH, 1, 0, 0, 0, 0, "eraser_1.bru"},

@@ -467,3 +467,36 @@ TEST_F(TextEdgeTest, LineModeWrapsAtTheLineLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextLayerTest, UndoAndRedoWalkTheTextFontAndFormatEvents) {
+    Open();
+    ASSERT_EQ(0, STVD_LayerText_SetText(m_handle, textID, "one"));
+    ASSERT_EQ(0, STVD_LayerText_SetText(m_handle, textID, "two"));
+    ASSERT_EQ(0, STVD_LayerText_SetFont(m_handle, textID, "Liberation Mono", 33, 0));
+    DRAWING_TEXT_FORMAT format = Across(90);
+    ASSERT_EQ(0, STVD_LayerText_SetDrawingTextFormat(m_handle, textID, &format, true));
+
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_FLOAT_EQ(100.0f, canvas->LayerText_GetDrawingTextFormat(textID)->BPy0);
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_EQ(72, Text()->GetRenderFont()->GetSize());
+    EXPECT_EQ(kDefaultFontFile, Text()->GetRenderFont()->GetPath());
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_EQ("one", canvas->LayerText_GetText(textID));
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_EQ("two", canvas->LayerText_GetText(textID));
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_EQ(33, Text()->GetRenderFont()->GetSize());
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_FLOAT_EQ(90.0f, canvas->LayerText_GetDrawingTextFormat(textID)->BPy0);
+
+    // Clearing a text layer empties its text as a text event.
+    const int before = canvas->GetCurrentEventIndex();
+    ASSERT_EQ(0, STVD_Layer_Clear(m_handle, textID));
+    EXPECT_EQ("", canvas->LayerText_GetText(textID));
+    EXPECT_EQ(std::vector<int>{TEXT_SET_TEXT}, EventClasses(canvas->GetDatabase(), before + 1));
+}
+
+}  // namespace
