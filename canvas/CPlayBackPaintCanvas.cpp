@@ -104,17 +104,24 @@ int CPlayBackPaintCanvas::PlayBackSeekTo(int target) {
         DestroyAllLayers();
         m_nCurrentEvent = 0;
     }
-    const int last = GetMaxEventIndex();
-    while (m_nCurrentEvent < target && m_nCurrentEvent < last) ProcessEvent(false);
+    FastForward(target);
     return m_nCurrentEvent;
 }
 
 int CPlayBackPaintCanvas::ProcessNoStrokeEvent(int strokeID) {
     if (!IsReady()) return -1;
-    const int target = m_pRecordedDatabase->GetMaxEventIndexStroke(strokeID);
-    const int last = GetMaxEventIndex();
-    while (m_nCurrentEvent < target && m_nCurrentEvent < last) ProcessEvent(false);
+    FastForward(m_pRecordedDatabase->GetMaxEventIndexStroke(strokeID));
     return m_nCurrentEvent;
+}
+
+void CPlayBackPaintCanvas::FastForward(int target) {
+    const int last = GetMaxEventIndex();
+    m_bSeeking = true;
+    m_bRefreshOwed = false;
+    while (m_nCurrentEvent < target && m_nCurrentEvent < last) ProcessEvent(false);
+    m_bSeeking = false;
+    if (m_bRefreshOwed) StartRefreshing(false);
+    m_bRefreshOwed = false;
 }
 
 int CPlayBackPaintCanvas::PlayAgain() {

@@ -55,6 +55,8 @@ public:
 
 private:
     int ProcessEvent(bool play);
+    // Replays events in fast mode until the current index reaches target.
+    void FastForward(int target);
     int FastStroke(const myeventinfo& event);
     // Copies the cells stroke strokeID wrote in the recorded file into this
     // document under ownStroke; into the layer's picture too when show.
@@ -67,6 +69,10 @@ private:
     char m_szBrushName[BRUSH_NAME_SIZE];
     float m_fBrushValues[5];
     int m_nCurrentEvent = 0;
+    // While seeking no frame is drawn: the strokes' refreshes are left to
+    // one at the end.
+    bool m_bSeeking = false;
+    bool m_bRefreshOwed = false;
     CDatabase* m_pRecordedDatabase = nullptr;
     PlaybackSourceCopy m_sourceCopy;
     std::string m_strError;

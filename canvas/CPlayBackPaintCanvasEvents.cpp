@@ -69,7 +69,10 @@ int CPlayBackPaintCanvas::FastStroke(const myeventinfo& event) {
     m_nCurrentEvent = following > 0 ? following - 1 : GetMaxEventIndex();
     // Later strokes must not reuse the id whose cells were just copied.
     if (m_nCurrentStrokeID <= stroke) m_nCurrentStrokeID = stroke + 1;
-    StartRefreshing(false);
+    if (m_bSeeking)
+        m_bRefreshOwed = true;
+    else
+        StartRefreshing(false);
     return stroke;
 }
 

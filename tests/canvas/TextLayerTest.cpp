@@ -500,3 +500,45 @@ TEST_F(TextLayerTest, UndoAndRedoWalkTheTextFontAndFormatEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextEdgeTest, TranslucentEdgesStayPremultiplied) {
+    Open();
+    DRAWING_TEXT_FORMAT format = RedOnBlue(1, 1, 4.0f);
+    format.EdgeColor = 0x80ff0000;  // blue at half opacity
+    const Pixels pixels = Render(format);
+    int edge = 0, over = 0;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const Pixel p = pixels.At(x, y);
+            over += p.r > p.a || p.g > p.a || p.b > p.a;
+            edge += p.a > 100 && p.a < 160 && p.b > 100 && p.r < 20;
+        }
+    }
+    EXPECT_EQ(0, over);
+    EXPECT_GT(edge, 50);
+}
+
+TEST_F(TextLayerTest, ConvertingDrawsTheTextIntoANewPaintLayer) {
+    Open();
+    ASSERT_EQ(0, STVD_LayerText_SetText(m_handle, textID, "Hi"));
+    DRAWING_TEXT_FORMAT format = Across(150);
+    ASSERT_EQ(0, STVD_LayerText_SetDrawingTextFormat(m_handle, textID, &format, true));
+    CDisplayTexture picture(kSide, kSide);
+    ASSERT_EQ(5, Draw(picture));
+    const Pixels drawn(picture);
+
+    ASSERT_EQ(0, STVD_Layer_Convert(m_handle, textID, PAINT_LAYER));
+    const int converted = STVD_Layer_GetActive(m_handle);
+    ASSERT_NE(textID, converted);
+    EXPECT_EQ(PAINT_LAYER, STVD_Layer_GetType(m_handle, converted));
+    std::vector<unsigned char> cells(kSide * kSide * 4);
+    ASSERT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, converted, STV_RECT{0, 0, kSide, kSide},
+                                                        cells.data()));
+    long alpha = 0;
+    for (size_t i = 3; i < cells.size(); i += 4) alpha += cells[i];
+    EXPECT_NEAR(1.0, static_cast<double>(alpha) / drawn.AlphaSum(), 0.02);
+}
+
+}  // namespace
