@@ -104,7 +104,7 @@ public:
 
     // The layer list (CPaintCanvasLayers.cpp).
     CVirtualLayer* GetLayerFromLayerID(int layerID);
-    // Position in the list; 0 when there is no such layer.
+    // Position in the list; -1 when there is no such layer.
     int Layer_GetOrder(int layerID);
     // Id at a position, -1 outside the list.
     int Layer_GetIDWithOrder(int position);
@@ -159,6 +159,69 @@ public:
     // Appends a made layer, gives it the record flag and sorts the list.
     void InsertLayer(CVirtualLayer* layer);
 
+    // ---- Undo and redo (CPaintCanvasUndo.cpp) ----
+    // 0 after a step, -1 nothing to undo, -32 the layer of a stroke is missing.
+    int UndoStroke();
+    // 0 after a step, -1 nothing to redo, -10 the layer of a stroke is missing.
+    int RedoStroke();
+
+    // ---- Plug-in host (CPaintCanvasPlugins.cpp) ----
+    // A second registration under one id replaces the first (which is
+    // neither stopped nor destroyed).
+    int RegisterPlugin(LK_PLUGIN_MODULE module, void* handle, void* parentWindow);
+    int RunPlugin(LK_PLUGIN_ID id);
+    int StopPlugin(LK_PLUGIN_ID id);
+    int UnregisterPlugin(LK_PLUGIN_ID id);
+    // Records a plug-in's event as the newest of the history while recording.
+    int RecordEvent(myeventinfo* event);
+    // The plug-in event's undo (0), redo (1) or play (2) entry; nothing for an
+    // id without a plug-in. -1 then, else the entry's result.
+    int RoutePluginEvent(const myeventinfo& event, int direction);
+    bool HasPlugin(LK_PLUGIN_ID id) const { return m_mapPlugin.count(id) != 0; }
+
+    // ---- Layer operations (CPaintCanvasLayerOps.cpp, CPaintCanvasConvert.cpp) ----
+    // -1 no such layer, -2 a layer of the wrong type.
+    int Layer_Delete(int layerID, bool flag = false);
+    int Layer_SetActive(int layerID);
+    int Layer_ChangeOrder(int layerID, int position);
+    int Layer_SetVisible(int layerID, bool visible);
+    // True for an unknown id.
+    bool Layer_IsVisible(int layerID);
+    // -1 also when alpha is the layer's last saved opacity.
+    int Layer_SetAlpha(int layerID, int alpha, bool commit);
+    int Layer_GetAlpha(int layerID);
+    int Layer_SetOffset(int layerID, int x, int y);
+    int Layer_GetOffset(int layerID, int* x, int* y);
+    int Layer_PreviewMovingOffset(int layerID, int x, int y);
+    int Layer_SetLimited(int layerID, STV_RECT rect);
+    STV_RECT Layer_GetLimited(int layerID);
+    int Layer_Clear(int layerID);
+    // -1 when the source has no stored cells (text layers) or does not exist.
+    int Layer_Copy(int layerID, int newID, int historyPosition);
+    // Text to paint only; -3 for an empty text.
+    int Layer_Convert(int layerID, int type, int newID, int historyPosition);
+    int Layer_GetThumbSize(int layerID, int* w, int* h);
+    int Layer_GetThumbData(int layerID, unsigned char* buffer);
+    // One layer's content, or the union of every layer's for -1.
+    STV_RECT GetBoundRect(int layerID);
+    int GetPosCellCenter(int& cx, int& cy);
+    int SetCellsColor(int layerID, int cellX, int cellY, unsigned colour, int countX, int countY);
+    unsigned char* Layer_GetCellBuffer(int layerID, int cellX, int cellY, int mode);
+    int Layer_UpdateCell(int layerID, int cellX, int cellY, bool flag);
+    int Layer_SaveCellInfo(int layerID, int cellX, int cellY);
+    int Layer_EnableLayer(int, int) { return 0; }
+    int Layer_Combine(int, int, int) { return 0; }
+    int Layer_Split(int, int, int) { return 0; }
+
+    // ---- Layer filter chains (CPaintCanvasFilters.cpp) ----
+    int Layer_GetImageFiltersCount(int layerID);
+    int Layer_AddImageFilter(int layerID, const std::string& name);
+    int Layer_RemoveImageFilter(int layerID, int index);
+    std::string Layer_GetFilterName(int layerID, int index);
+    // param counts the filter's leading opacity parameter as 0.
+    int Layer_SetFilterParam(int layerID, int index, int param, VARIABLE_VALUE value, bool record);
+    VARIABLE_VALUE Layer_GetFilterParam(int layerID, int index, int param);
+    int EventSave_SetFilter(const std::string& newChain, const std::string& oldChain, int layerID);
     // ---- Display and view mapping (CPaintCanvasDisplay.cpp) ----
     // Draws the canvas: the picture part from a to b (picture pixels from
     // its top-left) onto the screen rectangle from c to d (view pixels from
@@ -226,70 +289,6 @@ public:
     // The square around the content in one view, rows bottom first; only
     // for a 1024 x 1024 canvas (the read-back is the canvas's size).
     int ExportAllToImageBuf(unsigned char* buffer, int width, int height);
-
-    // ---- Undo and redo (CPaintCanvasUndo.cpp) ----
-    // 0 after a step, -1 nothing to undo, -32 the layer of a stroke is missing.
-    int UndoStroke();
-    // 0 after a step, -1 nothing to redo, -10 the layer of a stroke is missing.
-    int RedoStroke();
-
-    // ---- Plug-in host (CPaintCanvasPlugins.cpp) ----
-    // A second registration under one id replaces the first (which is
-    // neither stopped nor destroyed).
-    int RegisterPlugin(LK_PLUGIN_MODULE module, void* handle, void* parentWindow);
-    int RunPlugin(LK_PLUGIN_ID id);
-    int StopPlugin(LK_PLUGIN_ID id);
-    int UnregisterPlugin(LK_PLUGIN_ID id);
-    // Records a plug-in's event as the newest of the history while recording.
-    int RecordEvent(myeventinfo* event);
-    // The plug-in event's undo (0), redo (1) or play (2) entry; nothing for an
-    // id without a plug-in. -1 then, else the entry's result.
-    int RoutePluginEvent(const myeventinfo& event, int direction);
-    bool HasPlugin(LK_PLUGIN_ID id) const { return m_mapPlugin.count(id) != 0; }
-
-    // ---- Layer operations (CPaintCanvasLayerOps.cpp, CPaintCanvasConvert.cpp) ----
-    // -1 no such layer, -2 a layer of the wrong type.
-    int Layer_Delete(int layerID, bool flag = false);
-    int Layer_SetActive(int layerID);
-    int Layer_ChangeOrder(int layerID, int position);
-    int Layer_SetVisible(int layerID, bool visible);
-    // True for an unknown id.
-    bool Layer_IsVisible(int layerID);
-    // -1 also when alpha is the layer's last saved opacity.
-    int Layer_SetAlpha(int layerID, int alpha, bool commit);
-    int Layer_GetAlpha(int layerID);
-    int Layer_SetOffset(int layerID, int x, int y);
-    int Layer_GetOffset(int layerID, int* x, int* y);
-    int Layer_PreviewMovingOffset(int layerID, int x, int y);
-    int Layer_SetLimited(int layerID, STV_RECT rect);
-    STV_RECT Layer_GetLimited(int layerID);
-    int Layer_Clear(int layerID);
-    // -1 when the source has no stored cells (text layers) or does not exist.
-    int Layer_Copy(int layerID, int newID, int historyPosition);
-    // Text to paint only; -3 for an empty text.
-    int Layer_Convert(int layerID, int type, int newID, int historyPosition);
-    int Layer_GetThumbSize(int layerID, int* w, int* h);
-    int Layer_GetThumbData(int layerID, unsigned char* buffer);
-    // One layer's content, or the union of every layer's for -1.
-    STV_RECT GetBoundRect(int layerID);
-    int GetPosCellCenter(int& cx, int& cy);
-    int SetCellsColor(int layerID, int cellX, int cellY, unsigned colour, int countX, int countY);
-    unsigned char* Layer_GetCellBuffer(int layerID, int cellX, int cellY, int mode);
-    int Layer_UpdateCell(int layerID, int cellX, int cellY, bool flag);
-    int Layer_SaveCellInfo(int layerID, int cellX, int cellY);
-    int Layer_EnableLayer(int, int) { return 0; }
-    int Layer_Combine(int, int, int) { return 0; }
-    int Layer_Split(int, int, int) { return 0; }
-
-    // ---- Layer filter chains (CPaintCanvasFilters.cpp) ----
-    int Layer_GetImageFiltersCount(int layerID);
-    int Layer_AddImageFilter(int layerID, const std::string& name);
-    int Layer_RemoveImageFilter(int layerID, int index);
-    std::string Layer_GetFilterName(int layerID, int index);
-    // param counts the filter's leading opacity parameter as 0.
-    int Layer_SetFilterParam(int layerID, int index, int param, VARIABLE_VALUE value, bool record);
-    VARIABLE_VALUE Layer_GetFilterParam(int layerID, int index, int param);
-    int EventSave_SetFilter(const std::string& newChain, const std::string& oldChain, int layerID);
 
 protected:
     // Records an event while recording: the next event index and the current

@@ -1,7 +1,6 @@
-// The points where layer operations and undo meet concerns that live with the
-// background, the text layer and the selection mask. Each of those adds its
-// part here as it lands; until then their events have no effect in either
-// direction, like the classes that have no action at all (6, 42).
+// The points where layer operations and undo meet concerns of their own: the
+// background, the selection mask and the text layer. Classes 6 and 42 have no
+// action in either direction.
 
 #include "CPaintCanvas.h"
 #include "SerialFormats.h"
@@ -45,7 +44,18 @@ int CPaintCanvas::ApplyTextEvent(const myeventinfo& event, bool forward) {
 
 int CPaintCanvas::UndoOtherEvent(const myeventinfo& event) {
     switch (event.EventClass) {
-        // 9, 12, 14: background; 15: selection operation.
+        case LEGACY_BACKGROUND_UNDO:
+            SetBackground(event.FileName.c_str(), event.Para1 != 0.0f, event.Para2 != 0.0f, false);
+            return 0;
+        case SET_BACKGROUND:
+            SetBackground(event.FileNameFrom.c_str(), event.Para5 != 0.0f, event.Para6 != 0.0f, false);
+            return 0;
+        case SET_BACKGROUND_RATIO:
+            SetBackgroundRatio(event.Para3, false);
+            return 0;
+        case SELECTION_OPERATION:
+            EnableSeletionLayerOperation(static_cast<int>(event.Para2) != 1);
+            return 0;
         case TEXT_SET_FONT:
         case TEXT_SET_TEXT:
         case TEXT_SET_FORMAT:
@@ -57,7 +67,18 @@ int CPaintCanvas::UndoOtherEvent(const myeventinfo& event) {
 
 int CPaintCanvas::RedoOtherEvent(const myeventinfo& event) {
     switch (event.EventClass) {
-        // 12, 14: background; 15, 44: selection mask.
+        case SET_BACKGROUND:
+            SetBackground(event.FileName.c_str(), event.Para2 != 0.0f, event.Para3 != 0.0f, false);
+            return 0;
+        case SET_BACKGROUND_RATIO:
+            SetBackgroundRatio(event.Para2, false);
+            return 0;
+        case SELECTION_OPERATION:
+            EnableSeletionLayerOperation(static_cast<int>(event.Para2) != 0);
+            return 0;
+        case LAYER_CREATE_SELECTION_MASK:
+            Layer_CreateSelectionMask(event.StrokeID - 1);
+            return 0;
         case TEXT_SET_FONT:
         case TEXT_SET_TEXT:
         case TEXT_SET_FORMAT:

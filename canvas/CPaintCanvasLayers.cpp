@@ -38,8 +38,9 @@ int CPaintCanvas::PositionOf(CVirtualLayer* layer) const {
 }
 
 int CPaintCanvas::Layer_GetOrder(int layerID) {
-    const int position = PositionOf(GetLayerFromLayerID(layerID));
-    return position < 0 ? 0 : position;
+    // -1, not position 0, for a layer that is not there: the bottom layer
+    // must not be mistaken for a missing one.
+    return PositionOf(GetLayerFromLayerID(layerID));
 }
 
 int CPaintCanvas::Layer_GetIDWithOrder(int position) {

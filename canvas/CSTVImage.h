@@ -32,6 +32,7 @@ public:
     CSTVImage ResizeAndCrop(STV_RECT rect, int width, int height);
 
     unsigned char* GetData() { return m_data.empty() ? nullptr : m_data.data(); }
+    const unsigned char* GetData() const { return m_data.empty() ? nullptr : m_data.data(); }
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
     CTexture2D* GetTexture() const { return m_pTexture.get(); }

@@ -5,16 +5,15 @@
 
 CTempSignManagerment::CTempSignManagerment() : m_bShown(false), m_points(), m_nSelected(-1) {}
 
-void CTempSignManagerment::SetContorllerPoints(bool show, lkpoint* corners, lkpoint* fifth, int selected) {
+void CTempSignManagerment::SetContorllerPoints(bool show, lkpoint* points, lkpoint*, int selected) {
     if (!show) {
         m_bShown = false;
         m_nSelected = -1;
         return;
     }
     // A caller without points keeps the last ones rather than reading null.
-    if (corners)
-        for (int k = 0; k < 4; ++k) m_points[k] = corners[k];
-    if (fifth) m_points[4] = *fifth;
+    if (points)
+        for (int k = 0; k < 5; ++k) m_points[k] = points[k];
     m_bShown = true;
     m_nSelected = selected;
 }

@@ -16,10 +16,11 @@ public:
     // coordinates, mapped onto the screen as the display maps the pictures.
     void SetCanvasSize(int width, int height);
 
-    // With show the five points (four corners, then the centre) are copied
-    // and selected is the highlighted handle; without it the controller is
+    // With show the five points of points (four corners, then the centre)
+    // are copied and selected is the highlighted handle; the tool's starting
+    // points (startPoints) are not drawn. Without show the controller is
     // hidden and the points, which may then be null, are kept.
-    void SetContorllerPoints(bool show, lkpoint* corners, lkpoint* fifth, int selected);
+    void SetContorllerPoints(bool show, lkpoint* points, lkpoint* startPoints, int selected);
 
     // The controller on the screen, for the logical rectangle view, when shown.
     void Show(STV_RECT view);

@@ -9,7 +9,7 @@
 int STVD_Layer_GetCount(STVD_CONTEXT handle);
 // Id at a position of the layer order (0 bottom), -1 when none.
 int STVD_Layer_GetIDWithOrder(STVD_CONTEXT handle, int position);
-// Position of a layer in the order, 0 when there is no such layer.
+// Position of a layer in the order, -1 when there is no such layer.
 int STVD_Layer_GetOrder(STVD_CONTEXT handle, int layerID);
 // layerType (LayerInfo.h), -1 when none.
 int STVD_Layer_GetType(STVD_CONTEXT handle, int layerID);

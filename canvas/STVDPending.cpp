@@ -5,5 +5,3 @@
 
 #include "STVD.h"
 
-
-

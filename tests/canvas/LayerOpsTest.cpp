@@ -52,6 +52,7 @@ TEST_F(LayerOpsTest, ChangeOrderRules) {
     EXPECT_EQ(events, canvas->GetLastEventIndex());
     EXPECT_EQ(-1, STVD_Layer_ChangeOrder(m_handle, b, 3));
     EXPECT_EQ(-1, STVD_Layer_ChangeOrder(m_handle, 77, 0));
+    EXPECT_EQ(-1, STVD_Layer_GetOrder(m_handle, 77));  // not the bottom layer's 0
 
     ASSERT_EQ(0, STVD_Layer_ChangeOrder(m_handle, c, 0));  // to the front: 9/10 of the first
     EXPECT_EQ((std::vector<int>{c, a, b}), (std::vector<int>{Layer(0), Layer(1), Layer(2)}));

@@ -223,3 +223,26 @@ TEST_F(UndoRedoTest, PluginEventsAreUndoneRedoneAndNeverOverwritten) {
                                        "EventIndex > " + std::to_string(pluginEvent)));
     STVD_UnregisterPlugin(m_handle, LK_PLUGIN_CORVANE);
 }
+
+// The background's ratio and the selection operation go back and forth too.
+TEST_F(UndoRedoTest, BackgroundRatioAndSelectionOperation) {
+    CPaintCanvas* canvas = Open();
+    const float ratio = STVD_GetBackgroundRatio(m_handle);
+    ASSERT_EQ(0, STVD_SetBackgroundRatio(m_handle, 0.5f, true));
+    ASSERT_EQ(0, STVD_EnableSeletionLayerOperation(m_handle, true));
+    ASSERT_NE(nullptr, canvas->GetLayerFromLayerID(SELECTION_LAYER_ID));
+    EXPECT_TRUE(canvas->GetLayerFromLayerID(SELECTION_LAYER_ID)->bActived());
+
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));  // the operation goes off
+    EXPECT_FALSE(canvas->GetLayerFromLayerID(SELECTION_LAYER_ID)->bActived());
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));  // the mask goes
+    EXPECT_EQ(nullptr, canvas->GetLayerFromLayerID(SELECTION_LAYER_ID));
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_FLOAT_EQ(ratio, STVD_GetBackgroundRatio(m_handle));
+
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_FLOAT_EQ(0.5f, STVD_GetBackgroundRatio(m_handle));
+    ASSERT_NE(nullptr, canvas->GetLayerFromLayerID(SELECTION_LAYER_ID));
+    EXPECT_TRUE(canvas->GetLayerFromLayerID(SELECTION_LAYER_ID)->bActived());
+    EXPECT_EQ(-1, STVD_RedoStroke(m_handle));
+}

@@ -1,0 +1,272 @@
+// Undo and redo of one 200-point stroke on a 2048 x 2048 document with four
+// layers and a history of 10,000 strokes, each until the display has been
+// rebuilt; and a copy of a layer whose 2048 x 2048 pixels are all painted.
+
+#include <benchmark/benchmark.h>
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CCDirector.h"
+#include "CDatabase.h"
+#include "CLKContextInfo.h"
+#include "CPaintCanvas.h"
+#include "STVD.h"
+#include "STVDHandle.h"
+#include "STVPaint.h"
+#include "cocoa/CCAutoreleasePool.h"
+#include "draw_nodes/CCDrawingPrimitives.h"
+#include "platform/CCGL.h"
+#include "platform/linux/CCEGLView.h"
+#include "shaders/CCShaderCache.h"
+#include "shaders/ccGLStateCache.h"
+
+using namespace cocos2d;
+
+namespace {
+
+const int kSide = 2048;
+const int kLayers = 4;
+const int kHistoryStrokes = 10000;
+
+// A surfaceless Mesa context with the engine's 2D projection.
+class HistoryGL {
+public:
+    HistoryGL() {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        setenv("VELMORA_RESOURCES", VELMORA_BUILD_RESOURCES, 0);
+        m_display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (m_display == EGL_NO_DISPLAY || !eglInitialize(m_display, nullptr, nullptr) ||
+            !eglBindAPI(EGL_OPENGL_API))
+            return;
+        const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        if (!eglChooseConfig(m_display, configAttribs, &config, 1, &count) || count < 1) config = nullptr;
+        const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 2, EGL_CONTEXT_MINOR_VERSION, 1,
+                                         EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                         EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+        m_context = eglCreateContext(m_display, config, EGL_NO_CONTEXT, contextAttribs);
+        if (m_context == EGL_NO_CONTEXT || !eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context))
+            return;
+        ccGLInvalidateStateCache();
+        ccGLBindVAO(0);
+        CLKContextInfo::GetCLKContextInfo()->SetCurrentContext(this);
+        CCEGLView* view = CCEGLView::sharedOpenGLView();
+        view->setFrameSize(kSide, kSide);
+        CCDirector* director = CCDirector::sharedDirector();
+        director->setOpenGLView(view);
+        director->setProjection(kCCDirectorProjection2D);
+        m_valid = true;
+    }
+    ~HistoryGL() {
+        if (m_context == EGL_NO_CONTEXT) return;
+        if (m_valid) {
+            CLKContextInfo::GetCLKContextInfo()->FreeAll(this);
+            CCPoolManager::purgePoolManager();
+            ccDrawFree();
+            CCDirector::sharedDirector()->setOpenGLView(nullptr);
+            CCDirector::sharedDirector()->release();
+            CCShaderCache::purgeSharedShaderCache();
+            ccGLInvalidateStateCache();
+        }
+        eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(m_display, m_context);
+        eglTerminate(m_display);
+    }
+    bool valid() const { return m_valid; }
+
+private:
+    EGLDisplay m_display = EGL_NO_DISPLAY;
+    EGLContext m_context = EGL_NO_CONTEXT;
+    bool m_valid = false;
+};
+
+class HistoryDir {
+public:
+    HistoryDir() {
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-bench-XXXXXX";
+        if (!mkdtemp(pattern.data())) abort();
+        m_path = pattern;
+    }
+    ~HistoryDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    std::string File(const std::string& name) const { return m_path + "/" + name + ".lkdb"; }
+
+private:
+    std::string m_path;
+};
+
+const HistoryDir& Dir() {
+    static HistoryDir dir;
+    return dir;
+}
+
+// Writes a document's rows straight into its file: the layers, and per
+// stroke one cell of one layer (cycling over the layers and over a band of
+// cells) with its begin, one point and end events.
+bool WriteHistory(const std::string& path, int layers, int strokes) {
+    { CDatabase schema(path.c_str(), 8000); }  // makes the tables
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int id = 1; id <= layers; ++id) {
+        const std::string sql = "INSERT INTO Layer VALUES(" + std::to_string(id) + ",0," + std::to_string(id) +
+                                ".0,1,0,0,255,0," + (id == layers ? "1" : "0") + ",0,0,0,0,0)";
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_stmt* cell = nullptr;
+    sqlite3_stmt* event = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO StrokesDataInfo VALUES(?,?,?,?,?)", -1, &cell, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO EventDataInfo(EventIndex,Time,EventClass,StrokeID,FileName,Para1,Para2,Para3,"
+                       "Para4,Para5,Para6,Para7,Para8,Para9,FileNameFrom) VALUES(?,0,?,?,'',?,0,0,0,0,0,0,0,0,'')",
+                       -1, &event, nullptr);
+    std::vector<unsigned char> pixels(CELL_BYTES, 0);
+    int index = 0;
+    auto addEvent = [&](int eventClass, int stroke, int layer) {
+        sqlite3_bind_int(event, 1, ++index);
+        sqlite3_bind_int(event, 2, eventClass);
+        sqlite3_bind_int(event, 3, stroke);
+        sqlite3_bind_double(event, 4, layer);
+        sqlite3_step(event);
+        sqlite3_reset(event);
+    };
+    addEvent(LAYER_ADD, 0, 1);
+    for (int stroke = 1; stroke <= strokes; ++stroke) {
+        const int layer = 1 + stroke % layers;
+        const int position = stroke / layers;
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            pixels[i] = static_cast<unsigned char>(stroke);
+            pixels[i + 3] = 255;
+        }
+        sqlite3_bind_int(cell, 1, stroke);
+        sqlite3_bind_int(cell, 2, position % 32);
+        sqlite3_bind_int(cell, 3, (position / 32) % 32);
+        sqlite3_bind_int(cell, 4, layer);
+        sqlite3_bind_blob(cell, 5, pixels.data(), CELL_BYTES, SQLITE_STATIC);
+        sqlite3_step(cell);
+        sqlite3_reset(cell);
+        addEvent(BEGIN_ONE_STROKE, stroke, layer);
+        addEvent(STROKE_TO, stroke, 0);
+        addEvent(END_ONE_STROKE, stroke, layer);
+    }
+    sqlite3_finalize(cell);
+    sqlite3_finalize(event);
+    const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+bool Prepare(benchmark::State& state, HistoryGL& gl) {
+    if (STV_Init((std::string(VELMORA_BUILD_RESOURCES) + "/brush.dat").c_str()) != 0) {
+        state.SkipWithError("brush.dat is missing; build the brush_package target");
+        return false;
+    }
+    if (!gl.valid()) {
+        state.SkipWithError("no GL context");
+        return false;
+    }
+    return true;
+}
+
+// Undo (direction 0) or redo (1) of a 200-point stroke, each measured until
+// the refresh it starts has reached the display textures; the other
+// direction runs untimed in between.
+void UndoRedo(benchmark::State& state, int direction) {
+    HistoryGL gl;
+    if (!Prepare(state, gl)) return;
+    const std::string path = Dir().File(direction == 0 ? "undo" : "redo");
+    if (!WriteHistory(path, kLayers, kHistoryStrokes)) {
+        state.SkipWithError("the history cannot be written");
+        return;
+    }
+    STVD_CONTEXT handle = STVD_OpenDatabaseAndTable2(path.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+    STVD_WaitRefreshed2(handle);
+    void* pen = STVD_CreateBrushFromPackage(handle, "pen_1.bru");
+    STVD_BeginOneStroke(handle);
+    for (int i = 0; i < 200; ++i) STVD_StrokeTo(handle, pen, 0x0000FF, 300 + 6 * i, 1200 + (i % 40), 1.0f, 0.01f);
+    STVD_EndOneStroke(handle);
+    STVD_WaitRefreshed2(handle);
+    for (auto _ : state) {
+        if (direction == 1) {
+            state.PauseTiming();
+            STVD_UndoStroke(handle);
+            STVD_WaitRefreshed2(handle);
+            state.ResumeTiming();
+        }
+        if (direction == 0 ? STVD_UndoStroke(handle) : STVD_RedoStroke(handle)) {
+            state.SkipWithError("no step");
+            break;
+        }
+        STVD_WaitRefreshed2(handle);
+        glFinish();
+        if (direction == 0) {
+            state.PauseTiming();
+            STVD_RedoStroke(handle);
+            STVD_WaitRefreshed2(handle);
+            state.ResumeTiming();
+        }
+    }
+    STVD_DestroyBursh(handle, pen);
+    STVD_CloseDatabase(handle);
+}
+
+void BM_UndoStroke(benchmark::State& state) {
+    UndoRedo(state, 0);
+}
+BENCHMARK(BM_UndoStroke)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_RedoStroke(benchmark::State& state) {
+    UndoRedo(state, 1);
+}
+BENCHMARK(BM_RedoStroke)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// STVD_Layer_Copy of a layer whose 1024 cells are all painted, until the
+// copied rows are in the file; the copy is deleted again untimed.
+void BM_LayerCopyFull(benchmark::State& state) {
+    HistoryGL gl;
+    if (!Prepare(state, gl)) return;
+    STVD_CONTEXT handle =
+        STVD_OpenDatabaseAndTable2(Dir().File("copy").c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+    STVD_WaitRefreshed2(handle);
+    CPaintCanvas* canvas = CanvasOf(handle);
+    const int source = STVD_Layer_GetActive(handle);
+    STVD_LayerBeginOneStroke(handle, source);
+    STVD_SetCellsColor(handle, source, 0, 0, 0x336699FF, kSide / CELL_SIDE, kSide / CELL_SIDE);
+    for (int cy = 0; cy < kSide / CELL_SIDE; ++cy)
+        for (int cx = 0; cx < kSide / CELL_SIDE; ++cx) {
+            STVD_Layer_GetCellBuffer(handle, source, cx, cy, 0);
+            STVD_Layer_SaveCellInfo(handle, source, cx, cy);
+        }
+    STVD_LayerEndOneStroke(handle, source);
+    canvas->GetDatabase()->WaitFinfishSaving();
+    STVD_WaitRefreshed2(handle);
+    for (auto _ : state) {
+        if (STVD_Layer_Copy(handle, source) != 0) {
+            state.SkipWithError("the copy failed");
+            break;
+        }
+        canvas->GetDatabase()->WaitFinfishSaving();
+        STVD_WaitRefreshed2(handle);
+        state.PauseTiming();
+        STVD_Layer_Delete(handle, STVD_Layer_GetActive(handle), false);
+        STVD_Layer_SetActive(handle, source);
+        STVD_WaitRefreshed2(handle);
+        state.ResumeTiming();
+    }
+    STVD_CloseDatabase(handle);
+}
+BENCHMARK(BM_LayerCopyFull)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace

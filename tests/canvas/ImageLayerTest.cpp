@@ -1,0 +1,138 @@
+// Image layers: adding one with a picture, where its picture is drawn,
+// hiding and showing, reopening, and the read-back the cut-out relies on.
+
+#include <cstring>
+
+#include "CImageLayer.h"
+#include "CanvasViewFixture.h"
+
+using canvastest::CanvasViewFixture;
+using canvastest::FakeLayer;
+using canvastest::Row;
+
+namespace {
+
+class ImageLayerTest : public CanvasViewFixture<256, 256> {
+protected:
+    // A w x h picture whose pixel (x, y) of the buffer holds (x, y, 7, 255).
+    static std::vector<unsigned char> Gradient(int w, int h) {
+        std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                unsigned char* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+                p[0] = static_cast<unsigned char>(x);
+                p[1] = static_cast<unsigned char>(y);
+                p[2] = 7;
+                p[3] = 255;
+            }
+        return pixels;
+    }
+
+    CImageLayer* ImageLayer(int id) { return dynamic_cast<CImageLayer*>(Canvas()->GetLayerFromLayerID(id)); }
+
+    // A text layer stand-in with id 7 on top.
+    void AddTextLayer() {
+        Canvas()->InsertLayer(new FakeLayer(Row(7, TEXT_LAYER, 50.0, 0), Canvas()->GetDatabase()));
+    }
+};
+
+}  // namespace
+
+TEST_F(ImageLayerTest, AddedLayerHoldsThePictureAtItsPlace) {
+    CPaintCanvas* canvas = Open(256, STV_RECT{0, 0, 256, 256});
+    ASSERT_NE(nullptr, canvas);
+    std::vector<unsigned char> pixels = Gradient(100, 50);
+    const int id = STVD_Layer_Add_ImageData(m_handle, IMAGE_LAYER, STVD_Layer_GetCount(m_handle), pixels.data(), 100,
+                                            50, 30, 40);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(id, STVD_Layer_GetActive(m_handle));
+    EXPECT_EQ(IMAGE_LAYER, STVD_Layer_GetType(m_handle, id));
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(0, STVD_GetBoundRect(m_handle, id, &x, &y, &w, &h));
+    EXPECT_EQ((std::vector<int>{30, 40, 100, 50}), (std::vector<int>{x, y, w, h}));
+    ASSERT_EQ(0, STVD_GetBoundRect(m_handle, -1, &x, &y, &w, &h));  // the empty paint layer adds nothing
+    EXPECT_EQ((std::vector<int>{30, 40, 100, 50}), (std::vector<int>{x, y, w, h}));
+    EXPECT_EQ((std::vector<int>{LAYER_ADD, LAYER_SET_OFFSET, LAYER_SET_LIMITED, BEGIN_ONE_STROKE, LAYER_IMPORT_IMAGE,
+                                END_ONE_STROKE}),
+              EventClasses(canvas->GetDatabase(), 2));
+
+    // The cells read back as given, rows bottom-up; a margin stays untouched.
+    std::vector<unsigned char> back(102 * 50 * 4, 0xAB);
+    ASSERT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, id, STV_RECT{-1, 0, 102, 50}, back.data()));
+    for (int row = 0; row < 50; ++row) {
+        ASSERT_EQ(0, memcmp(&back[(row * 102 + 1) * 4], &pixels[row * 100 * 4], 100 * 4)) << row;
+        ASSERT_EQ(0xAB, back[row * 102 * 4]);
+    }
+
+    // Buffer row 0 is the picture's bottom row: canvas row 40 + 49.
+    ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
+    CDisplayTexture* picture = canvas->GetActiveLayerTexture();
+    EXPECT_EQ(velmora::test::rgba(5, 49, 7, 255), PicturePixel(picture, 35, 40));
+    EXPECT_EQ(velmora::test::rgba(99, 0, 7, 255), PicturePixel(picture, 129, 89));
+    EXPECT_EQ(0u, PicturePixel(picture, 29, 40));
+    EXPECT_EQ(0u, PicturePixel(picture, 35, 90));
+}
+
+TEST_F(ImageLayerTest, MovingHidingAndReopeningKeepThePicture) {
+    CPaintCanvas* canvas = Open(256, STV_RECT{0, 0, 256, 256});
+    ASSERT_NE(nullptr, canvas);
+    std::vector<unsigned char> pixels = Gradient(64, 32);
+    const int id = STVD_Layer_Add_ImageData(m_handle, IMAGE_LAYER, 1, pixels.data(), 64, 32, 0, 0);
+    ASSERT_GE(id, 0);
+    const std::vector<unsigned char> shown(ImageLayer(id)->GetPicture().GetData(),
+                                           ImageLayer(id)->GetPicture().GetData() + pixels.size());
+    EXPECT_EQ(pixels, shown);
+
+    // A new offset moves the picture, not the cells.
+    ASSERT_EQ(0, canvas->Layer_SetOffset(id, 100, 60));
+    Refresh();
+    CDisplayTexture* picture = canvas->GetActiveLayerTexture();
+    EXPECT_EQ(velmora::test::rgba(0, 31, 7, 255), PicturePixel(picture, 100, 60));
+    EXPECT_EQ(0u, PicturePixel(picture, 10, 10));
+
+    ImageLayer(id)->SetVisible(false);
+    EXPECT_TRUE(ImageLayer(id)->GetPicture().IsEmpty());
+    EXPECT_FALSE(ImageLayer(id)->bVisible());
+    Refresh();
+    EXPECT_EQ(0u, PicturePixel(picture, 100, 60));
+    ImageLayer(id)->SetVisible(true);
+    ASSERT_FALSE(ImageLayer(id)->GetPicture().IsEmpty());
+    EXPECT_EQ(0, memcmp(pixels.data(), ImageLayer(id)->GetPicture().GetData(), pixels.size()));
+
+    Close();
+    canvas = Open(256, STV_RECT{0, 0, 256, 256});
+    ASSERT_NE(nullptr, ImageLayer(id));
+    Refresh();
+    ASSERT_FALSE(ImageLayer(id)->GetPicture().IsEmpty());
+    EXPECT_EQ(0, memcmp(pixels.data(), ImageLayer(id)->GetPicture().GetData(), pixels.size()));
+    EXPECT_EQ(velmora::test::rgba(0, 31, 7, 255), PicturePixel(canvas->GetActiveLayerTexture(), 100, 60));
+}
+
+TEST_F(ImageLayerTest, ALayerWithoutLimitHasNoPictureUntilAnImport) {
+    CPaintCanvas* canvas = Open(256, STV_RECT{0, 0, 256, 256});
+    ASSERT_NE(nullptr, canvas);
+    const int id = canvas->Layer_Add(1, IMAGE_LAYER, -1, -1, -1);
+    ASSERT_GE(id, 0);
+    ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
+    EXPECT_TRUE(ImageLayer(id)->GetPicture().IsEmpty());
+    EXPECT_EQ(0u, PicturePixel(canvas->GetActiveLayerTexture(), 0, 0));
+    std::vector<unsigned char> pixels = Solid(8, 8, canvastest::kRedPixel);
+    ASSERT_EQ(0, STVD_LayerPaint_ImportImageData(m_handle, id, pixels.data(), 8, 8, 0, 0));
+    EXPECT_EQ(8, ImageLayer(id)->GetPicture().GetWidth());
+}
+
+TEST_F(ImageLayerTest, ImportAndReadBackOfATextLayerAreRefused) {
+    CPaintCanvas* canvas = Open(256, STV_RECT{0, 0, 256, 256});
+    ASSERT_NE(nullptr, canvas);
+    AddTextLayer();
+    const std::vector<int> before = EventClasses(canvas->GetDatabase());
+    std::vector<unsigned char> pixels = Solid(8, 8, canvastest::kRedPixel);
+    EXPECT_EQ(-2, STVD_LayerPaint_ImportImageData(m_handle, 7, pixels.data(), 8, 8, 0, 0));
+    EXPECT_EQ(-1, STVD_LayerPaint_ImportImageData(m_handle, 12345, pixels.data(), 8, 8, 0, 0));
+    EXPECT_EQ(before, EventClasses(canvas->GetDatabase()));
+
+    std::vector<unsigned char> buffer(16 * 4, 0x5A);
+    EXPECT_EQ(-2, canvas->PaintLayer_CopyToContinuousMemory(7, STV_RECT{0, 0, 4, 4}, buffer.data()));
+    EXPECT_EQ(-2, STVD_PaintLayer_CopyToContinuousMemory(m_handle, 7, STV_RECT{0, 0, 4, 4}, buffer.data()));
+    EXPECT_EQ(std::vector<unsigned char>(16 * 4, 0x5A), buffer);
+}
