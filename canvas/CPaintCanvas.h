@@ -9,6 +9,7 @@
 #include "CPaintLayer.h"
 #include "CTempSignManagerment.h"
 #include "CanvasPictureStack.h"
+#include "DrawingTextFormat.h"
 #include "EventInfo.h"
 #include "LKAffineTransform.h"
 #include "PluginModule.h"
@@ -119,6 +120,26 @@ public:
     double GetInsertValueForNewLayer(int position);
     // -1 no such layer, -2 a text layer, else the layer's copy. Any thread.
     int PaintLayer_CopyToContinuousMemory(int layerID, STV_RECT rect, unsigned char* buffer);
+
+    // ---- Text layers (CPaintCanvasText.cpp) ----
+    // -1 no such layer, -2 not a text layer. The setters refresh nothing;
+    // the caller asks for a refresh.
+    int LayerText_SetText(int layerID, const std::string& text);
+    // The font is a file or a family name; -1 also when no font loads.
+    int LayerText_SetFont(int layerID, const std::string& path, int size, int encoding);
+    // Without commit the format is a preview: drawn, neither saved nor recorded.
+    int LayerText_SetDrawingTextFormat(int layerID, const DRAWING_TEXT_FORMAT* format, bool commit);
+    int LayerText_SetShowBezier(int layerID, bool show);
+    int LayerText_GetFont(int layerID, std::string& path, int& size, int& encoding);
+    // The text; "-1" for no such layer, "-2" for a layer of another type.
+    std::string LayerText_GetText(int layerID);
+    // Null for no such layer or another type.
+    DRAWING_TEXT_FORMAT* LayerText_GetDrawingTextFormat(int layerID);
+    int EventSave_SetText(const std::string& text, const std::string& previous, int layerID);
+    int EventSave_SetFontInfo(const std::string& path, int size, int encoding, const std::string& previousPath,
+                              int previousSize, int previousEncoding, int layerID);
+    int EventSave_SetFormat(const DRAWING_TEXT_FORMAT* format, const DRAWING_TEXT_FORMAT* previous, int layerID);
+    // ---- end of text layers ----
 
     CDatabase* GetDatabase() const { return m_pDatabase; }
     int GetCurrentStrokeID() const { return m_nCurrentStrokeID; }
@@ -302,6 +323,8 @@ protected:
     int UndoOtherEvent(const myeventinfo& event);
     int RedoOtherEvent(const myeventinfo& event);
     int ClearTextLayer(CVirtualLayer* layer);
+    // A text event's new (forward) or previous side applied without recording.
+    int ApplyTextEvent(const myeventinfo& event, bool forward);
     // Text layer pixels into the new paint layer's cells (CPaintCanvasConvert.cpp).
     int RenderTextLayerToCells(CVirtualLayer* text, STV_RECT bound, int newID, int historyPosition);
     // Gives every layer the canvas's record flag.

@@ -9,6 +9,7 @@
 #include "CImageLayer.h"
 #include "CPaintLayer.h"
 #include "CSelectionLayer.h"
+#include "CTextLayer.h"
 
 namespace {
 
@@ -95,6 +96,8 @@ CVirtualLayer* CPaintCanvas::CreateLayerObject(const lk_layer_info& row, int his
     switch (row.layerType) {
         case PAINT_LAYER:
             return new CPaintLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
+        case TEXT_LAYER:
+            return new CTextLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
         case IMAGE_LAYER:
             return new CImageLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
         case SELECTION_LAYER:
