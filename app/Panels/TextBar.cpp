@@ -72,7 +72,7 @@ void TextBar::initUI(float width, float height)
 
     place(KitImages::sprite("tool_text.png"), s / 2);
 
-    if (CCScale9Sprite* field = KitImages::nineSlice("text_editbox.png"))
+    if (CCScale9Sprite* field = KitImages::nineSliceCentreThird("text_editbox.png"))
     {
         CCEditBox* box = CCEditBox::create(CCSize(230, 3 * H / 5), field);
         if (box)
