@@ -11,9 +11,10 @@
 class ImageFilterDelegate
 {
 public:
-    virtual void layerChangeFilter(std::string name) = 0;
+    // 0 or a negative result (no active layer, a name not in the catalogue).
+    virtual int layerChangeFilter(const std::string& name) = 0;
     // record false previews without a history event.
-    virtual void layerSetFilterParam(int index, VARIABLE_VALUE value, bool record) = 0;
+    virtual int layerSetFilterParam(int index, VARIABLE_VALUE value, bool record) = 0;
 
 protected:
     ~ImageFilterDelegate() = default;

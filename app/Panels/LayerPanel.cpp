@@ -73,15 +73,17 @@ void LayerPanel::buildChildren(const CCSize& size, const CCSize& rowSize)
     const float h = rowSize.height;
     const float b = getPanelBarHeight();
 
-    if (m_pView)
+    // The canvas view behind the layer operations also supplies the rows.
+    CITableViewDataSource* rows = dynamic_cast<CITableViewDataSource*>(m_pView);
+    if (rows)
     {
-        m_pTableView = CITableView::create(m_pView, CCSize(W, H - kBottomHeight - h - b));
+        m_pTableView = CITableView::create(rows, CCSize(W, H - kBottomHeight - h - b));
     }
     if (m_pTableView)
     {
         m_pTableView->setDirection(kCCScrollViewDirectionVertical);
         m_pTableView->setPosition(CCPoint(0, h + kBottomHeight));
-        m_pTableView->setDelegate(m_pView);
+        m_pTableView->setDelegate(dynamic_cast<CITableViewDelegate*>(m_pView));
         m_pTableView->setVerticalFillOrder(kCCTableViewFillTopDown);
         addChild(m_pTableView, 0);
         m_pTableView->reloadData();

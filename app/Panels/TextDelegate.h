@@ -19,7 +19,8 @@ public:
     // Stores the format on the active layer; record false previews. 0 or a
     // negative result.
     virtual int setLayerTextDrawingFormat(DRAWING_TEXT_FORMAT* format, bool record) = 0;
-    virtual void setLayerText(cocos2d::CCString* text) = 0;
+    // 0 or a negative result.
+    virtual int setLayerText(cocos2d::CCString* text) = 0;
     virtual void editBoxLostFocus() = 0;
     // The view rectangle: the part of the canvas shown, in canvas pixels.
     virtual void getPos(int* x, int* y, int* w, int* h) = 0;

@@ -10,6 +10,8 @@
 
 #include "BackgroundDelegate.h"
 #include "CITableViewCell.h"
+#include "CITableViewDataSource.h"
+#include "CITableViewDelegate.h"
 #include "ImageFilterDelegate.h"
 #include "LayerDelegate.h"
 #include "NotificationCenter.h"
@@ -20,7 +22,7 @@
 namespace velmora::test {
 
 // The layer list's rows and the layer operations of the canvas view.
-class RecordingLayerView : public LayerDelegate {
+class RecordingLayerView : public CITableViewDataSource, public CITableViewDelegate, public LayerDelegate {
 public:
     cocos2d::CCSize cellSizeForTable(cocos2d::extension::CCTableView*) override { return cocos2d::CCSize(200, 50); }
     unsigned int numberOfCellsInTableView(cocos2d::extension::CCTableView*) override { return unsigned(layers); }
@@ -34,12 +36,13 @@ public:
         return cell;
     }
     void tableCellMoved(int from, int to) override { calls.push_back("move " + std::to_string(from) + " " + std::to_string(to)); }
-    void addLayer() override { calls.push_back("add"); ++layers; }
-    void deleteLayer() override { calls.push_back("delete"); }
+    int addLayer() override { calls.push_back("add"); ++layers; return 0; }
+    int deleteLayer() override { calls.push_back("delete"); return 0; }
     int getLayerCount() const override { return layers; }
     void LayerPos_EnableAutoSlectLayer(bool enable) override { calls.push_back(enable ? "auto on" : "auto off"); }
-    void LayerPos_SetAlpha(int alpha, bool record) override {
+    int LayerPos_SetAlpha(int alpha, bool record) override {
         calls.push_back((record ? "record " : "preview ") + std::to_string(alpha));
+        return 0;
     }
     int LayerPos_GetAlpha() override { return alpha; }
 
@@ -86,7 +89,10 @@ public:
         format = *f;
         return 0;
     }
-    void setLayerText(cocos2d::CCString* text) override { texts.push_back(text ? text->getCString() : "(null)"); }
+    int setLayerText(cocos2d::CCString* text) override {
+        texts.push_back(text ? text->getCString() : "(null)");
+        return 0;
+    }
     void editBoxLostFocus() override { ++lostFocus; }
     void getPos(int* x, int* y, int* w, int* h) override {
         *x = view[0];
@@ -110,9 +116,13 @@ public:
         VARIABLE_VALUE value;
         bool record;
     };
-    void layerChangeFilter(std::string name) override { names.push_back(name); }
-    void layerSetFilterParam(int index, VARIABLE_VALUE value, bool record) override {
+    int layerChangeFilter(const std::string& name) override {
+        names.push_back(name);
+        return 0;
+    }
+    int layerSetFilterParam(int index, VARIABLE_VALUE value, bool record) override {
         params.push_back({index, value, record});
+        return 0;
     }
     std::vector<std::string> names;
     std::vector<Param> params;
