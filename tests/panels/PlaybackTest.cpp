@@ -176,7 +176,9 @@ TEST_F(PlaybackTest, PlaysToTheEndAgainAndHandsOverForEditing)
     EXPECT_GE(STVD_Layer_GetCount(edited), 1);
     STVD_CloseDatabase(edited);
 
+    // Taken out of the scene with cleanup, as the shell closes it.
     const std::string folder = view->getFolderPath();
+    view->cleanup();
     view->release();
     EXPECT_FALSE(exists(folder));
     EXPECT_TRUE(exists(recorded));
@@ -202,6 +204,7 @@ TEST_F(PlaybackTest, SpeedSetsTheStepIntervalAndKeepsPause)
     CCNotificationCenter::sharedNotificationCenter()->postNotification(kNotificationPlayAgain, nullptr);
     EXPECT_FALSE(panel->isPaused());
     EXPECT_EQ(1, panel->getSpeed());
+    panel->cleanup();
     panel->release();
     EXPECT_TRUE(exists(recorded));
 }
