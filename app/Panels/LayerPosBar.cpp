@@ -125,7 +125,7 @@ void LayerPosBar::sliderValueChanged(CCObject* sender, unsigned int controlEvent
     m_pView->LayerPos_SetAlpha((int)(slider->getValue() * 255), record);
 }
 
-void LayerPosBar::refreshLayerAlpha(CCDictionary* info)
+void LayerPosBar::refreshLayerAlpha(CCObject* info)
 {
     (void)info;
     if (!m_pView || !m_pAlphaSlider)

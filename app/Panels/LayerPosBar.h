@@ -3,7 +3,6 @@
 #include "CIBar.h"
 
 namespace cocos2d {
-class CCDictionary;
 namespace extension {
 class CCControlButton;
 }
@@ -28,7 +27,7 @@ public:
     void checkAutoSelectLayer(cocos2d::CCObject* sender, unsigned int controlEvent);
     void sliderValueChanged(cocos2d::CCObject* sender, unsigned int controlEvent);
     // Handler of "notificationLayerPosSetLayerAlpha"; the dictionary is not read.
-    void refreshLayerAlpha(cocos2d::CCDictionary* info);
+    void refreshLayerAlpha(cocos2d::CCObject* info = nullptr);
 
     CCMyControlSlider* getAlphaSlider() { return m_pAlphaSlider; }
     cocos2d::extension::CCControlButton* getAutoSelectButton() { return m_pAutoSelect; }
