@@ -15,10 +15,17 @@ void addPanelImages(ImageSet& set);
 void addBrushPanelImages(ImageSet& set);
 
 // The canvas view's text caret and layer-list cell parts.
-void addShellImages(ImageSet& set);
 
 // "<brush>_prev.png" for every brush of the package, painted with it; false
 // when the package or one of its brushes cannot be read.
 bool addBrushThumbnails(ImageSet& set, const QString& packagePath);
+
+// The layer, background, text, filter and play panels' pictures.
+void addEditorPanelImages(ImageSet& set);
+
+// The canvas backgrounds named by "backgroundConfig.txt", two of them
+// scaled from the sample photos in photosDir; false when a photo cannot be
+// read.
+bool addBackgroundImages(ImageSet& set, const QString& photosDir);
 
 }  // namespace imagegen

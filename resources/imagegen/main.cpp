@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     imagegen::ImageSet set;
     imagegen::addPanelImages(set);
     imagegen::addBrushPanelImages(set);
-    imagegen::addShellImages(set);
+    imagegen::addEditorPanelImages(set);
+    if (!imagegen::addBackgroundImages(set, VELMORA_PHOTOS_DIR)) return 1;
     // The brush package is packed into the resource root before this runs.
     if (!imagegen::addBrushThumbnails(set, QDir(outDir).filePath("brush.dat"))) return 1;
 
