@@ -4,16 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "CanvasBenchSupport.h"
 #include "CCDirector.h"
 #include "CDatabase.h"
 #include "CLKContextInfo.h"
@@ -35,82 +32,6 @@ namespace {
 const int kSide = 2048;
 const int kLayers = 4;
 const int kHistoryStrokes = 10000;
-
-// A surfaceless Mesa context with the engine's 2D projection.
-class HistoryGL {
-public:
-    HistoryGL() {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        setenv("VELMORA_RESOURCES", VELMORA_BUILD_RESOURCES, 0);
-        m_display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (m_display == EGL_NO_DISPLAY || !eglInitialize(m_display, nullptr, nullptr) ||
-            !eglBindAPI(EGL_OPENGL_API))
-            return;
-        const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
-        EGLConfig config = nullptr;
-        EGLint count = 0;
-        if (!eglChooseConfig(m_display, configAttribs, &config, 1, &count) || count < 1) config = nullptr;
-        const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 2, EGL_CONTEXT_MINOR_VERSION, 1,
-                                         EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                         EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
-        m_context = eglCreateContext(m_display, config, EGL_NO_CONTEXT, contextAttribs);
-        if (m_context == EGL_NO_CONTEXT || !eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context))
-            return;
-        ccGLInvalidateStateCache();
-        ccGLBindVAO(0);
-        CLKContextInfo::GetCLKContextInfo()->SetCurrentContext(this);
-        CCEGLView* view = CCEGLView::sharedOpenGLView();
-        view->setFrameSize(kSide, kSide);
-        CCDirector* director = CCDirector::sharedDirector();
-        director->setOpenGLView(view);
-        director->setProjection(kCCDirectorProjection2D);
-        m_valid = true;
-    }
-    ~HistoryGL() {
-        if (m_context == EGL_NO_CONTEXT) return;
-        if (m_valid) {
-            CLKContextInfo::GetCLKContextInfo()->FreeAll(this);
-            CCPoolManager::purgePoolManager();
-            ccDrawFree();
-            CCDirector::sharedDirector()->setOpenGLView(nullptr);
-            CCDirector::sharedDirector()->release();
-            CCShaderCache::purgeSharedShaderCache();
-            ccGLInvalidateStateCache();
-        }
-        eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroyContext(m_display, m_context);
-        eglTerminate(m_display);
-    }
-    bool valid() const { return m_valid; }
-
-private:
-    EGLDisplay m_display = EGL_NO_DISPLAY;
-    EGLContext m_context = EGL_NO_CONTEXT;
-    bool m_valid = false;
-};
-
-class HistoryDir {
-public:
-    HistoryDir() {
-        const char* tmp = getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-bench-XXXXXX";
-        if (!mkdtemp(pattern.data())) abort();
-        m_path = pattern;
-    }
-    ~HistoryDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::string File(const std::string& name) const { return m_path + "/" + name + ".lkdb"; }
-
-private:
-    std::string m_path;
-};
-
-const HistoryDir& Dir() {
-    static HistoryDir dir;
-    return dir;
-}
 
 // Writes a document's rows straight into its file: the layers, and per
 // stroke one cell of one layer (cycling over the layers and over a band of
@@ -168,7 +89,7 @@ bool WriteHistory(const std::string& path, int layers, int strokes) {
     return ok;
 }
 
-bool Prepare(benchmark::State& state, HistoryGL& gl) {
+bool Prepare(benchmark::State& state, canvasbench::GLScope& gl) {
     if (STV_Init((std::string(VELMORA_BUILD_RESOURCES) + "/brush.dat").c_str()) != 0) {
         state.SkipWithError("brush.dat is missing; build the brush_package target");
         return false;
@@ -184,9 +105,9 @@ bool Prepare(benchmark::State& state, HistoryGL& gl) {
 // the refresh it starts has reached the display textures; the other
 // direction runs untimed in between.
 void UndoRedo(benchmark::State& state, int direction) {
-    HistoryGL gl;
+    canvasbench::GLScope gl;
     if (!Prepare(state, gl)) return;
-    const std::string path = Dir().File(direction == 0 ? "undo" : "redo");
+    const std::string path = canvasbench::ScratchPath(direction == 0 ? "undo" : "redo");
     if (!WriteHistory(path, kLayers, kHistoryStrokes)) {
         state.SkipWithError("the history cannot be written");
         return;
@@ -235,10 +156,10 @@ BENCHMARK(BM_RedoStroke)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 // STVD_Layer_Copy of a layer whose 1024 cells are all painted, until the
 // copied rows are in the file; the copy is deleted again untimed.
 void BM_LayerCopyFull(benchmark::State& state) {
-    HistoryGL gl;
+    canvasbench::GLScope gl;
     if (!Prepare(state, gl)) return;
     STVD_CONTEXT handle =
-        STVD_OpenDatabaseAndTable2(Dir().File("copy").c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        STVD_OpenDatabaseAndTable2(canvasbench::ScratchPath("copy").c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
     STVD_WaitRefreshed2(handle);
     CPaintCanvas* canvas = CanvasOf(handle);
     const int source = STVD_Layer_GetActive(handle);

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchGLContext.h"
+#include "CanvasBenchSupport.h"
 #include "STVD.h"
 #include "STVPaint.h"
 
@@ -55,7 +55,7 @@ bool Record(const std::string& path) {
 // The recorded document, made once per benchmark.
 class RecordedDocument {
 public:
-    explicit RecordedDocument(benchmark::State& state) : m_gl(kSide) {
+    explicit RecordedDocument(benchmark::State& state) : m_gl(kSide, kSide) {
         if (!m_gl.valid()) {
             state.SkipWithError("no GL context");
             return;
@@ -75,7 +75,7 @@ public:
     std::string NextFresh() { return m_folder.path + "/fresh-" + std::to_string(m_run++) + ".lkdb"; }
 
 private:
-    benchgl::BenchGLContext m_gl;
+    canvasbench::GLScope m_gl;
     Folder m_folder;
     int m_run = 0;
     bool m_valid = false;

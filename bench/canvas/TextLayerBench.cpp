@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "BenchGLContext.h"
+#include "CanvasBenchSupport.h"
 #include "CDisplayTexture.h"
 #include "CRenderFont.h"
 #include "CTextLayer.h"
@@ -24,7 +24,7 @@ std::string TwoHundredCharacters() {
 }
 
 void BM_TextLayerOnCurvedPath(benchmark::State& state) {
-    benchgl::BenchGLContext gl(kSide);
+    canvasbench::GLScope gl(kSide, kSide);
     if (!gl.valid()) {
         state.SkipWithError("no GL context");
         return;
