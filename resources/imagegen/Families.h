@@ -2,6 +2,8 @@
 // Each family of pictures adds its images to the set. A new family is one
 // source file with one function, declared here and listed in main.cpp.
 
+class QImage;
+class QSize;
 class QString;
 
 namespace imagegen {
@@ -17,5 +19,16 @@ void addBrushPanelImages(ImageSet& set);
 // "<brush>_prev.png" for every brush of the package, painted with it; false
 // when the package or one of its brushes cannot be read.
 bool addBrushThumbnails(ImageSet& set, const QString& packagePath);
+
+// The cut-out workspace: tool bar, handle, cursors, check box, topic buttons.
+void addWorkspaceImages(ImageSet& set);
+
+// "sample1.jpg", "sample2.jpg" with their trimaps, converted from the photos
+// in photosDir, and the tutorial pages drawn on them; false when a photo
+// cannot be read.
+bool addSamplesAndTutorial(ImageSet& set, const QString& photosDir);
+
+// The hand-drawn outline of a sample's subject as a white-on-black mask.
+QImage sampleReferenceMask(int sample, QSize size);
 
 }  // namespace imagegen

@@ -11,6 +11,7 @@
 #include "MainWindow.h"
 #include "MainView.h"
 #include "OverLayerWindow.h"
+#include "Settings.h"
 #include "WidgetFixture.h"
 #include "CutOutScenario.h"
 #include "CIEAGLView.h"
@@ -22,6 +23,7 @@ using namespace workspace_test;
 // on and cut out.
 TEST(ApplicationCutOut, TheRunningApplicationCutsOutAPhotoHandedToIt) {
     velmora::test::widgetApplication();
+    velmora::setSettingBool(QStringLiteral("hideSampleWindow"), true);
     AppController controller;
     controller.terminate = [] {};
     ASSERT_TRUE(controller.applicationDidFinishLaunching());

@@ -15,6 +15,7 @@
 #include "RectangleMarkerView.h"
 #include "ResourceRoot.h"
 #include "STVD.h"
+#include "Settings.h"
 #include "STVPaint.h"
 #include "ScratchHome.h"
 #include "ScribbleView.h"
@@ -34,6 +35,7 @@ class WorkspaceWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { velmora::test::widgetApplication(); }
     void SetUp() override {
+        velmora::setSettingBool(QStringLiteral("hideSampleWindow"), true);
         window.setCentralWidget(glView = new velmora::test::ClearColorWidget(QColor(60, 60, 60)));
         window.resize(1100, 700);
         ASSERT_TRUE(velmora::test::showAndWait(window));
