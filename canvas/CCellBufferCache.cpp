@@ -152,7 +152,12 @@ int CCellBufferCache::CopyCell(int col, int row, unsigned char* dst) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_mapCells.find(Pos(col, row)) == m_mapCells.end()) return -1;
     const unsigned char* buffer = FindBufferLocked(col, row);
-    if (buffer && !IsWritingLocked()) {
+    // A stroke writes only into the cells it has asked for (under this
+    // mutex); the others hold what fills and clears left in them, which may
+    // not be stored yet, and are copied as they are.
+    const bool beingWritten =
+        m_nWriteScopes > 0 || (m_bPainting && m_mapBeforePainting.count(Pos(col, row)) != 0);
+    if (buffer && !beingWritten) {
         if (dst) memcpy(dst, buffer, CELL_BYTES);
         return 0;
     }

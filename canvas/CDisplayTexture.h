@@ -6,6 +6,7 @@
 // Main thread only, with the GL context current.
 
 #include <memory>
+#include <string>
 
 #include "LKAffineTransform.h"
 #include "LKPoint.h"
@@ -16,7 +17,9 @@ class CCRenderTexture;
 class CCGLProgram;
 }
 class CImageFilter;
+class CRenderFont;
 class CTexture2D;
+struct DRAWING_TEXT_FORMAT;
 
 class CDisplayTexture {
 public:
@@ -88,7 +91,20 @@ public:
 
     void TestProgram(int) {}
 
+    // Draws a text layer's UTF-8 text into the picture, over what it holds,
+    // along the format's path (or as wrapped lines from its first point),
+    // premultiplied. view is the canvas rectangle the picture shows; the
+    // format's points are in canvas coordinates. bound receives the canvas
+    // rectangle the glyph fill covers. showPath also draws the path as a
+    // guide under the text. 0; -1 for an empty text, a picture without frame
+    // buffer or an empty view, with nothing drawn and bound unchanged.
+    int UpdateTextToFBO(const std::string& text, DRAWING_TEXT_FORMAT* format, STV_RECT view, CRenderFont* font,
+                        STV_RECT& bound, bool, bool showPath);
+
 private:
+    // UpdateTextToFBO's drawing, between begin and end.
+    void DrawText(const std::string& text, DRAWING_TEXT_FORMAT* format, STV_RECT view, CRenderFont* font,
+                  STV_RECT& bound, bool showPath);
     cocos2d::CCGLProgram* GetProgram() const;
     unsigned int GetTextureName() const;
 

@@ -5,6 +5,7 @@
 #include "CDatabase.h"
 #include "CDisplayTexture.h"
 #include "CLKContextInfo.h"
+#include "CMovingBackgroundTexture.h"
 #include "CVirtualLayer.h"
 
 namespace {
@@ -42,6 +43,7 @@ int CPaintCanvas::OpenDatabase(const char* path, STV_RECT& view, STVD_NOTIFY_CAL
     m_nCurrentStrokeID = m_pDatabase->GetMaxStroke(-1);
     m_nCurrentEventIndex = m_nLastEventIndex = m_pDatabase->GetMaxEventIndex();
     m_rcView = m_rcMovingTo = view;
+    m_signManager.SetCanvasSize(width, height);
 
     CDisplayTexture** textures[] = {&m_pActiveLayerTexture, &m_pUpperLayersTexture, &m_pLowerLayersTexture,
                                     &m_pTempLayerTexture, &m_pMovingTexture};
@@ -68,12 +70,15 @@ int CPaintCanvas::OpenDatabase(const char* path, STV_RECT& view, STVD_NOTIFY_CAL
         std::lock_guard<std::mutex> lock(m_mutexLayers);
         SortLayers();
     }
+    m_pMovingBackgroundTexture = new CMovingBackgroundTexture(m_pDatabase, width, height, m_rcView, -1);
     ++m_nCurrentStrokeID;
     m_ePaintingStatus = PAINTING_STATUS_PAINTING;
     return 0;
 }
 
 CPaintCanvas::~CPaintCanvas() {
+    delete m_pMovingBackgroundTexture;
+    m_pMovingBackgroundTexture = nullptr;
     CDisplayTexture** textures[] = {&m_pActiveLayerTexture, &m_pUpperLayersTexture, &m_pLowerLayersTexture,
                                     &m_pTempLayerTexture, &m_pMovingTexture};
     for (CDisplayTexture** texture : textures) {
@@ -126,6 +131,7 @@ void CPaintCanvas::setPaintingStatus(enumPAINTING_STATUS status) {
     } else {
         m_bRecord = false;
     }
+    SetLayersRecord();
     m_ePaintingStatus = status;
 }
 

@@ -5,13 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "CImageFilterInfo.h"
 #include "CPaintLayer.h"
+#include "CTempSignManagerment.h"
+#include "DrawingTextFormat.h"
 #include "EventInfo.h"
+#include "LKAffineTransform.h"
 #include "PluginModule.h"
 #include "STVDTypes.h"
 
 class CDatabase;
 class CDisplayTexture;
+class CMovingBackgroundTexture;
 class CVirtualLayer;
 
 enum enumPAINTING_STATUS {
@@ -39,7 +44,8 @@ enum {
 //
 // The methods of each concern live in their own file: CPaintCanvas.cpp
 // (opening, closing, status), CPaintCanvasStrokes.cpp (brushes, strokes),
-// CPaintCanvasRefresh.cpp (refresh), CPaintCanvasLayers.cpp (layer list).
+// CPaintCanvasRefresh.cpp (refresh), CPaintCanvasLayers.cpp (layer list),
+// and the files named in the sections below.
 class CPaintCanvas {
 public:
     // Builds the canvas on the document at path (see OpenDatabase).
@@ -114,6 +120,26 @@ public:
     // -1 no such layer, -2 a text layer, else the layer's copy. Any thread.
     int PaintLayer_CopyToContinuousMemory(int layerID, STV_RECT rect, unsigned char* buffer);
 
+    // ---- Text layers (CPaintCanvasText.cpp) ----
+    // -1 no such layer, -2 not a text layer. The setters refresh nothing;
+    // the caller asks for a refresh.
+    int LayerText_SetText(int layerID, const std::string& text);
+    // The font is a file or a family name; -1 also when no font loads.
+    int LayerText_SetFont(int layerID, const std::string& path, int size, int encoding);
+    // Without commit the format is a preview: drawn, neither saved nor recorded.
+    int LayerText_SetDrawingTextFormat(int layerID, const DRAWING_TEXT_FORMAT* format, bool commit);
+    int LayerText_SetShowBezier(int layerID, bool show);
+    int LayerText_GetFont(int layerID, std::string& path, int& size, int& encoding);
+    // The text; "-1" for no such layer, "-2" for a layer of another type.
+    std::string LayerText_GetText(int layerID);
+    // Null for no such layer or another type.
+    DRAWING_TEXT_FORMAT* LayerText_GetDrawingTextFormat(int layerID);
+    int EventSave_SetText(const std::string& text, const std::string& previous, int layerID);
+    int EventSave_SetFontInfo(const std::string& path, int size, int encoding, const std::string& previousPath,
+                              int previousSize, int previousEncoding, int layerID);
+    int EventSave_SetFormat(const DRAWING_TEXT_FORMAT* format, const DRAWING_TEXT_FORMAT* previous, int layerID);
+    // ---- end of text layers ----
+
     CDatabase* GetDatabase() const { return m_pDatabase; }
     int GetCurrentStrokeID() const { return m_nCurrentStrokeID; }
     int GetCurrentEventIndex() const { return m_nCurrentEventIndex; }
@@ -133,6 +159,138 @@ public:
     // Appends a made layer, gives it the record flag and sorts the list.
     void InsertLayer(CVirtualLayer* layer);
 
+    // ---- Display and view mapping (CPaintCanvasDisplay.cpp) ----
+    // Draws the canvas: the picture part from a to b (picture pixels from
+    // its top-left) onto the screen rectangle from c to d (view pixels from
+    // the top-left). Nothing without an active layer.
+    void Display2(lkpoint a, lkpoint b, lkpoint c, lkpoint d);
+    // The pictures unscaled, centred in (x, y, w, h). -1 without an active layer.
+    int Display(int x, int y, int w, int h);
+    // Logical <-> view (inPicture false) or picture (true) coordinates.
+    LKAffineTransform TransformConvertLogicalToView(bool inPicture);
+    LKAffineTransform TransformConvertViewToLogical(bool inPicture);
+    void ConvertLogicalToView(lkpoint* point);
+    void ConvertViewToLogical(lkpoint* point);
+    // The view rectangle last requested.
+    STV_RECT GetPos() const { return m_rcMovingTo; }
+    // Requests a new view rectangle; the display shows the moving composite
+    // until the next refresh. 0; -1 for a rectangle without area.
+    int MoivingToPos(STV_RECT rect);
+    void SetContorllerPoints(bool show, lkpoint* points, lkpoint* points2, int selected);
+    CTempSignManagerment& GetSignManager() { return m_signManager; }
+    STV_RECT GetViewRect() const { return m_rcView; }
+
+    // ---- Background (CPaintCanvasBackground.cpp) ----
+    // 0; the event is recorded even when the picture cannot be read.
+    int SetBackground(const char* name, bool fromResource, bool tile, bool record);
+    int SetBackgroundRatio(float ratio, bool record);
+    float GetBackgroundRatio();
+    // The picture's name, "null" when there is none.
+    std::string getCurrentBackground();
+    CMovingBackgroundTexture* GetBackgroundTexture() const { return m_pMovingBackgroundTexture; }
+
+    // ---- Selection mask (CPaintCanvasSelection.cpp) ----
+    // 99999, or -1 when the canvas has the mask already.
+    int Layer_CreateSelectionMask(int historyPosition);
+    void EnableSeletionLayerOperation(bool on);
+
+    // ---- Image import (CPaintCanvasImport.cpp) ----
+    // The picture into a paint or image layer at (x, y) as one recorded
+    // stroke. -1 no such layer (or nothing imported), -2 another type.
+    int LayerPaint_ImportImageData(int layerID, unsigned char* pixels, int width, int height, int x, int y);
+    // Adds a layer of type at position holding the w x h picture, placed at
+    // (x, y) by the layer's offset. Its id, or -1.
+    int Layer_AddImageData(int type, int position, unsigned char* pixels, int width, int height, int x, int y);
+
+    // ---- Layer transforms (CPaintCanvasTransform.cpp) ----
+    int Layer_PreviewMovingTransform(int layerID, LKAffineTransform& t);
+    // -1 for no such layer or no preview transform.
+    int Layer_GetPreviewMovingTransform(int layerID, LKAffineTransform& t);
+    int Layer_CancelPreviewTransform(int layerID);
+    // Resamples a paint layer's cells through t as one recorded stroke. -1
+    // no such layer (or the resampling failed), -2 not a paint layer.
+    int Layer_ApplyTransform(int layerID, LKAffineTransform& t);
+
+    // ---- Export (CPaintCanvasExport.cpp) ----
+    // Tiles of tileWidth x tileHeight needed for the export area. 0, -1 for
+    // a tile without area.
+    int GetExprotImageCount(int& countX, int& countY, int tileWidth, int tileHeight);
+    // One tile of the export area 1:1 into buffer (top row first), which
+    // holds tileWidth x tileHeight x 4 bytes; *width and *height receive the
+    // tile's size. 0, or -1 when nothing could be rendered.
+    int ExportToImageBuf(unsigned char* buffer, int tileColumn, int tileRow, int* width, int* height,
+                         int tileWidth, int tileHeight);
+    // The whole export area into an S x S buffer (in: S, a multiple of the
+    // canvas size; out: the size written), scaled down when it does not fit.
+    int ExportAllToImageBuf(unsigned char* buffer, int* width, int* height);
+    // The square around the content in one view, rows bottom first; only
+    // for a 1024 x 1024 canvas (the read-back is the canvas's size).
+    int ExportAllToImageBuf(unsigned char* buffer, int width, int height);
+
+    // ---- Undo and redo (CPaintCanvasUndo.cpp) ----
+    // 0 after a step, -1 nothing to undo, -32 the layer of a stroke is missing.
+    int UndoStroke();
+    // 0 after a step, -1 nothing to redo, -10 the layer of a stroke is missing.
+    int RedoStroke();
+
+    // ---- Plug-in host (CPaintCanvasPlugins.cpp) ----
+    // A second registration under one id replaces the first (which is
+    // neither stopped nor destroyed).
+    int RegisterPlugin(LK_PLUGIN_MODULE module, void* handle, void* parentWindow);
+    int RunPlugin(LK_PLUGIN_ID id);
+    int StopPlugin(LK_PLUGIN_ID id);
+    int UnregisterPlugin(LK_PLUGIN_ID id);
+    // Records a plug-in's event as the newest of the history while recording.
+    int RecordEvent(myeventinfo* event);
+    // The plug-in event's undo (0), redo (1) or play (2) entry; nothing for an
+    // id without a plug-in. -1 then, else the entry's result.
+    int RoutePluginEvent(const myeventinfo& event, int direction);
+    bool HasPlugin(LK_PLUGIN_ID id) const { return m_mapPlugin.count(id) != 0; }
+
+    // ---- Layer operations (CPaintCanvasLayerOps.cpp, CPaintCanvasConvert.cpp) ----
+    // -1 no such layer, -2 a layer of the wrong type.
+    int Layer_Delete(int layerID, bool flag = false);
+    int Layer_SetActive(int layerID);
+    int Layer_ChangeOrder(int layerID, int position);
+    int Layer_SetVisible(int layerID, bool visible);
+    // True for an unknown id.
+    bool Layer_IsVisible(int layerID);
+    // -1 also when alpha is the layer's last saved opacity.
+    int Layer_SetAlpha(int layerID, int alpha, bool commit);
+    int Layer_GetAlpha(int layerID);
+    int Layer_SetOffset(int layerID, int x, int y);
+    int Layer_GetOffset(int layerID, int* x, int* y);
+    int Layer_PreviewMovingOffset(int layerID, int x, int y);
+    int Layer_SetLimited(int layerID, STV_RECT rect);
+    STV_RECT Layer_GetLimited(int layerID);
+    int Layer_Clear(int layerID);
+    // -1 when the source has no stored cells (text layers) or does not exist.
+    int Layer_Copy(int layerID, int newID, int historyPosition);
+    // Text to paint only; -3 for an empty text.
+    int Layer_Convert(int layerID, int type, int newID, int historyPosition);
+    int Layer_GetThumbSize(int layerID, int* w, int* h);
+    int Layer_GetThumbData(int layerID, unsigned char* buffer);
+    // One layer's content, or the union of every layer's for -1.
+    STV_RECT GetBoundRect(int layerID);
+    int GetPosCellCenter(int& cx, int& cy);
+    int SetCellsColor(int layerID, int cellX, int cellY, unsigned colour, int countX, int countY);
+    unsigned char* Layer_GetCellBuffer(int layerID, int cellX, int cellY, int mode);
+    int Layer_UpdateCell(int layerID, int cellX, int cellY, bool flag);
+    int Layer_SaveCellInfo(int layerID, int cellX, int cellY);
+    int Layer_EnableLayer(int, int) { return 0; }
+    int Layer_Combine(int, int, int) { return 0; }
+    int Layer_Split(int, int, int) { return 0; }
+
+    // ---- Layer filter chains (CPaintCanvasFilters.cpp) ----
+    int Layer_GetImageFiltersCount(int layerID);
+    int Layer_AddImageFilter(int layerID, const std::string& name);
+    int Layer_RemoveImageFilter(int layerID, int index);
+    std::string Layer_GetFilterName(int layerID, int index);
+    // param counts the filter's leading opacity parameter as 0.
+    int Layer_SetFilterParam(int layerID, int index, int param, VARIABLE_VALUE value, bool record);
+    VARIABLE_VALUE Layer_GetFilterParam(int layerID, int index, int param);
+    int EventSave_SetFilter(const std::string& newChain, const std::string& oldChain, int layerID);
+
 protected:
     // Records an event while recording: the next event index and the current
     // stroke id; raiseLast also makes it the last event of the history.
@@ -145,6 +303,25 @@ protected:
     bool AnyLayerRefreshing();
     void CompleteRefresh();
     void DrawTempOver(CDisplayTexture* target);
+    // Export: draws the canvas rectangle view into the active picture and
+    // reads it back (bottom row first) into scratch. 0 or -1.
+    int RenderViewToBuffer(STV_RECT view, unsigned char* scratch);
+    void GetExportArea(int& left, int& top, int& right, int& bottom);
+
+    // Undo and redo of one recorded event (CPaintCanvasUndo.cpp).
+    int UndoEvent(const myeventinfo& event);
+    int RedoEvent(const myeventinfo& event);
+    // Background, text and selection events, classes without an action, and
+    // the clear of a text layer (CPaintCanvasHooks.cpp).
+    int UndoOtherEvent(const myeventinfo& event);
+    int RedoOtherEvent(const myeventinfo& event);
+    int ClearTextLayer(CVirtualLayer* layer);
+    // A text event's new (forward) or previous side applied without recording.
+    int ApplyTextEvent(const myeventinfo& event, bool forward);
+    // Text layer pixels into the new paint layer's cells (CPaintCanvasConvert.cpp).
+    int RenderTextLayerToCells(CVirtualLayer* text, STV_RECT bound, int newID, int historyPosition);
+    // Gives every layer the canvas's record flag.
+    void SetLayersRecord();
 
     int m_nCurrentStrokeID = 0;
     int m_nCurrentEventIndex = 0;
@@ -157,6 +334,8 @@ protected:
     CDisplayTexture* m_pLowerLayersTexture = nullptr;
     CDisplayTexture* m_pMovingTexture = nullptr;
     CDisplayTexture* m_pTempLayerTexture = nullptr;
+    CMovingBackgroundTexture* m_pMovingBackgroundTexture = nullptr;
+    CTempSignManagerment m_signManager;
     std::vector<CVirtualLayer*> m_vectorPaintLayer;
     STV_RECT m_rcView;
     STV_RECT m_rcMovingTo;

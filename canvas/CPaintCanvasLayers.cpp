@@ -6,7 +6,10 @@
 
 #include "CDatabase.h"
 #include "CPaintCanvas.h"
+#include "CImageLayer.h"
 #include "CPaintLayer.h"
+#include "CSelectionLayer.h"
+#include "CTextLayer.h"
 
 namespace {
 
@@ -92,6 +95,12 @@ CVirtualLayer* CPaintCanvas::CreateLayerObject(const lk_layer_info& row, int his
     switch (row.layerType) {
         case PAINT_LAYER:
             return new CPaintLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
+        case TEXT_LAYER:
+            return new CTextLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
+        case IMAGE_LAYER:
+            return new CImageLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
+        case SELECTION_LAYER:
+            return new CSelectionLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
         default:
             return nullptr;
     }
@@ -130,8 +139,10 @@ int CPaintCanvas::Layer_Add(int position, int type, int id, int historyPosition,
         printf("Error: layers of type %d cannot be made.\n", type);
         return -1;
     }
+    // A restored layer that was not active leaves the active one active:
+    // otherwise no layer would be left to paint on.
     const int previous = Layer_GetActive();
-    if (previous != -1) GetLayerFromLayerID(previous)->SetActive(false);
+    if (previous != -1 && row.bActive) GetLayerFromLayerID(previous)->SetActive(false);
     InsertLayer(layer);
     myeventinfo event;
     event.Para1 = static_cast<float>(id);

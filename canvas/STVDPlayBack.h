@@ -6,7 +6,9 @@
 #include "STVDTypes.h"
 
 // A playback handle writing into newPath and reading the events of
-// recordedPath; the view rectangle is also the canvas size.
+// recordedPath; the view rectangle is also the canvas size. The recorded file
+// is read through a private copy and never written. Null, with a message,
+// when it cannot be opened or is damaged, or when newPath is the same file.
 STVD_CONTEXT STVD_PB_OpenDatabaseAndTable2(const char* newPath, const char* recordedPath,
                                            STVD_NOTIFY_CALLBACK callback, int viewX, int viewY, int viewW,
                                            int viewH);
@@ -28,5 +30,6 @@ int STVD_PB_GetMaxEventIndex(STVD_CONTEXT handle);
 // on is an ordinary canvas on the new document. path is not used.
 STVD_CONTEXT STVD_PB_EnterEdit(STVD_CONTEXT handle, const char* path, int* x, int* y, int* w, int* h,
                                char* brushName, float* brushValues);
-// Deletes the playback canvas (both files stay) and frees the handle.
+// Deletes the playback canvas and frees the handle; the new document stays,
+// the private copy of the recorded one goes.
 void STVD_PB_Close_Database(STVD_CONTEXT handle);

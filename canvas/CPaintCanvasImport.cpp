@@ -1,0 +1,54 @@
+// Pictures into layers: the recorded import into a paint or image layer,
+// and a new layer holding a picture.
+
+#include "CPaintCanvas.h"
+#include "CPaintLayer.h"
+
+int CPaintCanvas::LayerPaint_ImportImageData(int layerID, unsigned char* pixels, int width, int height, int x,
+                                             int y) {
+    CVirtualLayer* found = GetLayerFromLayerID(layerID);
+    if (!found) return -1;
+    const int type = found->GetLayerType();
+    CPaintLayer* layer = dynamic_cast<CPaintLayer*>(found);
+    if ((type != PAINT_LAYER && type != IMAGE_LAYER) || !layer) return -2;
+    // Nothing to store: no stroke is begun, nothing is recorded.
+    if (!pixels || width <= 0 || height <= 0) return -1;
+    CVirtualLayer* active = GetRealActiveLayer();
+    if (!active) return -1;
+    BeginOneStroke();
+    // The stroke began on the active layer; a layer beside it needs its own
+    // stroke for its cells to be stored under the current stroke id.
+    const bool beside = layer != active;
+    if (beside) layer->BeginOneStroke(m_nCurrentStrokeID);
+    const int rc = layer->ImportImageData(m_pActiveLayerTexture, pixels, width, height, x, y, m_nCurrentStrokeID);
+    if (beside) layer->EndOneStroke();
+    myeventinfo event;
+    event.Para1 = static_cast<float>(layerID);
+    event.Para2 = static_cast<float>(width);
+    event.Para3 = static_cast<float>(height);
+    event.Para4 = static_cast<float>(x);
+    event.Para5 = static_cast<float>(y);
+    AddEvent(event, LAYER_IMPORT_IMAGE, false);
+    // Ending the stroke restarts a refresh that is running; otherwise start
+    // one when the pictures do not show the import yet (another layer's
+    // cells, or an image layer, which shows its picture, not its cells).
+    EndOneStroke();
+    if ((beside || type == IMAGE_LAYER) && m_nRefreshStatus == CANVAS_REFRESHED) StartRefreshing(false);
+    return rc;
+}
+
+int CPaintCanvas::Layer_AddImageData(int type, int position, unsigned char* pixels, int width, int height, int x,
+                                     int y) {
+    if (!pixels || width <= 0 || height <= 0) return -1;
+    setPaintingStatus(PAINTING_STATUS_PAINTING);
+    const int id = Layer_Add(position, type, -1, -1, -1);
+    if (id == -1) return -1;
+    Layer_SetOffset(id, x, y);
+    STV_RECT limit;
+    limit.width = width;
+    limit.height = height;
+    Layer_SetLimited(id, limit);
+    setPaintingStatus(PAINTING_STATUS_PAINTING);
+    const int rc = LayerPaint_ImportImageData(id, pixels, width, height, 0, 0);
+    return rc < 0 ? rc : id;
+}

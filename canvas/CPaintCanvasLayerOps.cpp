@@ -1,0 +1,337 @@
+// Layer operations: deleting, activating, reordering, showing, opacity,
+// offset, limit, clearing, copying, thumbnails, bounds and single cells. Each
+// change records its event while the canvas records; undo, redo and playback
+// call the same operations with recording off.
+
+#include <cstdio>
+
+#include "CDatabase.h"
+#include "CPaintCanvas.h"
+#include "CPaintLayer.h"
+
+namespace {
+
+CPaintLayer* AsPaintLayer(CVirtualLayer* layer) {
+    return layer && layer->GetLayerType() != TEXT_LAYER ? dynamic_cast<CPaintLayer*>(layer) : nullptr;
+}
+
+}  // namespace
+
+int CPaintCanvas::Layer_Delete(int layerID, bool) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    if (!layer || !m_pDatabase) return -1;
+    const int position = PositionOf(layer);
+    const bool visible = layer->bVisible();
+    const bool active = layer->bActived();
+    const int type = layer->GetLayerType();
+    {
+        std::lock_guard<std::mutex> lock(m_mutexLayers);
+        m_vectorPaintLayer.erase(m_vectorPaintLayer.begin() + position);
+    }
+    for (CVirtualLayer* other : m_vectorPaintLayer)
+        if (other->GetMask() == layer) other->SetMask(nullptr);
+    delete layer;
+    // The layer above takes over; the new top one when the top one went.
+    if (!m_vectorPaintLayer.empty()) {
+        const int count = static_cast<int>(m_vectorPaintLayer.size());
+        m_vectorPaintLayer[position < count ? position : count - 1]->SetActive(true);
+    }
+    StartRefreshing(false);
+    myeventinfo event;
+    event.Para1 = static_cast<float>(layerID);
+    event.Para2 = static_cast<float>(position);
+    event.Para3 = visible ? 1.0f : 0.0f;
+    event.Para4 = active ? 1.0f : 0.0f;
+    event.Para5 = static_cast<float>(type);
+    AddEvent(event, LAYER_DELETE, true);
+    // The row and its cells stay, so that an undo can bring the layer back.
+    m_pDatabase->UpdateDeleteLayer(1, layerID);
+    return 0;
+}
+
+int CPaintCanvas::Layer_SetActive(int layerID) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    const int previous = Layer_GetActive();
+    if (!layer || layerID == previous) return -1;
+    // The selection mask is painted on over the layer that stays active.
+    if (previous != -1 && layer->GetLayerType() != SELECTION_LAYER)
+        GetLayerFromLayerID(previous)->SetActive(false);
+    layer->SetActive(true);
+    StartRefreshing(false);
+    myeventinfo event;
+    event.Para1 = static_cast<float>(layerID);
+    event.Para2 = static_cast<float>(previous);
+    AddEvent(event, LAYER_SET_ACTIVE, true);
+    return 0;
+}
+
+int CPaintCanvas::Layer_ChangeOrder(int layerID, int position) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    const int count = static_cast<int>(m_vectorPaintLayer.size());
+    if (!layer || position < 0 || position >= count || count < 2) return -1;
+    const int current = PositionOf(layer);
+    if (position == current) return 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutexLayers);
+        m_vectorPaintLayer.erase(m_vectorPaintLayer.begin() + current);
+        const int shortened = static_cast<int>(m_vectorPaintLayer.size());
+        double order;
+        if (position == 0)
+            order = m_vectorPaintLayer.front()->GetOrderPara() * 9 / 10;
+        else if (position == shortened)
+            order = m_vectorPaintLayer.back()->GetOrderPara() + 1.0;
+        else
+            order = (m_vectorPaintLayer[position - 1]->GetOrderPara() + m_vectorPaintLayer[position]->GetOrderPara()) *
+                    0.5;
+        m_vectorPaintLayer.insert(m_vectorPaintLayer.begin() + position, layer);
+        layer->SetOrderPara(order);
+    }
+    StartRefreshing(false);
+    myeventinfo event;
+    event.Para1 = static_cast<float>(layerID);
+    event.Para2 = static_cast<float>(position);
+    event.Para3 = static_cast<float>(current);
+    AddEvent(event, LAYER_CHANGE_ORDER, true);
+    return 0;
+}
+
+int CPaintCanvas::Layer_SetVisible(int layerID, bool visible) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    if (!layer) return -1;
+    if (layer->bVisible() == visible) return 0;
+    layer->SetVisible(visible);
+    StartRefreshing(false);
+    myeventinfo event;
+    event.Para1 = static_cast<float>(layerID);
+    event.Para2 = visible ? 1.0f : 0.0f;
+    AddEvent(event, LAYER_SET_VISIBLE, true);
+    return 0;
+}
+
+bool CPaintCanvas::Layer_IsVisible(int layerID) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    return layer ? layer->bVisible() : true;
+}
+
+int CPaintCanvas::Layer_SetAlpha(int layerID, int alpha, bool commit) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    if (!layer) return -1;
+    const int saved = layer->GetLastSavedAlpha();
+    if (alpha == saved) {
+        // Nothing to save or record; a preview at another opacity is taken
+        // back, so what is drawn is what was asked for.
+        if (layer->GetAlpha() != saved) {
+            layer->SetAlpha(saved, false);
+            StartRefreshing(layer == GetRealActiveLayer());
+        }
+        return -1;
+    }
+    layer->SetAlpha(alpha, commit);
+    StartRefreshing(layer == GetRealActiveLayer());
+    if (commit) {
+        myeventinfo event;
+        event.Para1 = static_cast<float>(layerID);
+        event.Para2 = static_cast<float>(alpha);
+        event.Para3 = static_cast<float>(saved);
+        AddEvent(event, LAYER_SET_ALPHA, true);
+    }
+    return 0;
+}
+
+int CPaintCanvas::Layer_GetAlpha(int layerID) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    return layer ? layer->GetAlpha() : -1;
+}
+
+int CPaintCanvas::Layer_SetOffset(int layerID, int x, int y) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    if (!layer) return -1;
+    int oldX = 0, oldY = 0;
+    layer->GetOffsetPos(oldX, oldY);
+    layer->MoveOffsetPos(x, y);
+    myeventinfo event;
+    event.Para1 = static_cast<float>(layerID);
+    event.Para2 = static_cast<float>(x);
+    event.Para3 = static_cast<float>(y);
+    event.Para4 = static_cast<float>(oldX);
+    event.Para5 = static_cast<float>(oldY);
+    AddEvent(event, LAYER_SET_OFFSET, true);
+    return 0;
+}
+
+int CPaintCanvas::Layer_GetOffset(int layerID, int* x, int* y) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    if (!layer) return -1;
+    int ox = 0, oy = 0;
+    layer->GetOffsetPos(ox, oy);
+    if (x) *x = ox;
+    if (y) *y = oy;
+    return 0;
+}
+
+int CPaintCanvas::Layer_PreviewMovingOffset(int layerID, int x, int y) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    return layer ? layer->PreviewMovingOffset(x, y) : -1;
+}
+
+int CPaintCanvas::Layer_SetLimited(int layerID, STV_RECT rect) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    if (!layer) return -1;
+    const STV_RECT old = layer->GetLayerLimited();
+    layer->SetLayerLimited(rect);
+    myeventinfo event;
+    event.Para1 = static_cast<float>(layerID);
+    event.Para2 = static_cast<float>(rect.x);
+    event.Para3 = static_cast<float>(rect.y);
+    event.Para4 = static_cast<float>(rect.width);
+    event.Para5 = static_cast<float>(rect.height);
+    event.Para6 = static_cast<float>(old.x);
+    event.Para7 = static_cast<float>(old.y);
+    event.Para8 = static_cast<float>(old.width);
+    event.Para9 = static_cast<float>(old.height);
+    AddEvent(event, LAYER_SET_LIMITED, true);
+    return 0;
+}
+
+STV_RECT CPaintCanvas::Layer_GetLimited(int layerID) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    return layer ? layer->GetLayerLimited() : STV_RECT{};
+}
+
+int CPaintCanvas::Layer_Clear(int layerID) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    if (!layer) return -1;
+    if (layer->GetLayerType() == TEXT_LAYER) return ClearTextLayer(layer);
+    // The stroke that clears is the cleared layer's own, so that its undo
+    // moves that layer back, also when another layer is active.
+    LayerBeginOneStroke(layerID);
+    if (layer == GetRealActiveLayer()) {
+        layer->Clear(m_pActiveLayerTexture, m_nCurrentStrokeID);
+        RefreshFrameBuffer();
+    } else {
+        layer->Clear(nullptr, m_nCurrentStrokeID);
+        StartRefreshing(false);
+    }
+    myeventinfo event;
+    event.Para1 = static_cast<float>(layerID);
+    AddEvent(event, LAYER_CLEAR, true);
+    LayerEndOneStroke(layerID);
+    return 0;
+}
+
+int CPaintCanvas::Layer_Copy(int layerID, int newID, int historyPosition) {
+    CVirtualLayer* source = GetLayerFromLayerID(layerID);
+    if (!source || !m_pDatabase || m_pDatabase->GetMaxStroke(layerID) < 0) return -1;
+    if (newID == -1) {
+        const int largest = m_pDatabase->GetMaxLayerID();
+        if (largest < 0) return -1;
+        newID = largest + 1;
+    }
+    const int previous = Layer_GetActive();
+    if (previous != -1) GetLayerFromLayerID(previous)->SetActive(false);
+    lk_layer_info row;
+    row.layerID = newID;
+    row.layerType = source->GetLayerType();
+    row.dOrder = GetInsertValueForNewLayer(PositionOf(source) + 1);
+    row.bVisible = source->bVisible() ? 1 : 0;
+    source->GetOffsetPos(row.nOffsetX, row.nOffsetY);
+    row.nMethod = source->GetMothodToCombine();
+    row.nAlpha = 255;
+    row.bActive = 1;
+    if (m_bRecord) m_pDatabase->CopyLayer(layerID, newID);
+    m_pDatabase->UpdateOrCreateLayer(&row);
+    InsertLayer(new CPaintLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition));
+    myeventinfo event;
+    event.Para1 = static_cast<float>(layerID);
+    event.Para2 = static_cast<float>(newID);
+    AddEvent(event, LAYER_COPY, true);
+    // A replay keeps the canvas's stroke id and its undo or redo status.
+    if (m_bRecord) PrepareForNextStroke();
+    StartRefreshing(false);
+    return 0;
+}
+
+int CPaintCanvas::Layer_GetThumbSize(int layerID, int* w, int* h) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    if (!layer) return -1;
+    int tw = 0, th = 0;
+    layer->GetThumbSize(tw, th);
+    if (w) *w = tw;
+    if (h) *h = th;
+    return 0;
+}
+
+int CPaintCanvas::Layer_GetThumbData(int layerID, unsigned char* buffer) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    if (!layer || !buffer) return -1;
+    return layer->GetThumbBuffer(buffer);
+}
+
+STV_RECT CPaintCanvas::GetBoundRect(int layerID) {
+    if (layerID != -1) {
+        CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+        return layer ? layer->GetBoundRect() : STV_RECT{};
+    }
+    bool any = false;
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    for (CVirtualLayer* layer : m_vectorPaintLayer) {
+        const STV_RECT r = layer->GetBoundRect();
+        // A layer without content has no extent to add (not the origin).
+        if (r.width <= 0 || r.height <= 0) continue;
+        const float l = static_cast<float>(r.x), t = static_cast<float>(r.y);
+        const float rr = static_cast<float>(r.x) + static_cast<float>(r.width);
+        const float b = static_cast<float>(r.y) + static_cast<float>(r.height);
+        if (!any || l < left) left = l;
+        if (!any || t < top) top = t;
+        if (!any || rr > right) right = rr;
+        if (!any || b > bottom) bottom = b;
+        any = true;
+    }
+    STV_RECT rect;
+    if (!any) return rect;
+    rect.x = static_cast<int>(left);
+    rect.y = static_cast<int>(top);
+    rect.width = static_cast<int>(right - left);
+    rect.height = static_cast<int>(bottom - top);
+    return rect;
+}
+
+int CPaintCanvas::GetPosCellCenter(int& cx, int& cy) {
+    cx = (m_rcMovingTo.x + m_rcMovingTo.width / 2) / CELL_SIDE;
+    cy = (m_rcMovingTo.y + m_rcMovingTo.height / 2) / CELL_SIDE;
+    return cy;
+}
+
+int CPaintCanvas::SetCellsColor(int layerID, int cellX, int cellY, unsigned colour, int countX, int countY) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    if (!layer) return -1;
+    CPaintLayer* paint = layer->GetLayerType() == PAINT_LAYER ? dynamic_cast<CPaintLayer*>(layer) : nullptr;
+    if (!paint) return -2;
+    CVirtualLayer* active = GetRealActiveLayer();
+    if (!active) return -1;
+    paint->SetCellsColor(m_pActiveLayerTexture, cellX, cellY, colour, countX, countY);
+    if (layer != active) StartRefreshing(false);
+    return 0;
+}
+
+unsigned char* CPaintCanvas::Layer_GetCellBuffer(int layerID, int cellX, int cellY, int mode) {
+    CPaintLayer* paint = AsPaintLayer(GetLayerFromLayerID(layerID));
+    return paint ? paint->GetCellBuffer(cellX, cellY, mode) : nullptr;
+}
+
+int CPaintCanvas::Layer_UpdateCell(int layerID, int cellX, int cellY, bool flag) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    if (!layer) return -1;
+    CPaintLayer* paint = AsPaintLayer(layer);
+    if (!paint) return -2;
+    if (layer->GetLayerType() != IMAGE_LAYER) paint->UpdateCellToDisplay(m_pActiveLayerTexture, cellX, cellY, flag);
+    return 0;
+}
+
+int CPaintCanvas::Layer_SaveCellInfo(int layerID, int cellX, int cellY) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    if (!layer) return -1;
+    CPaintLayer* paint = AsPaintLayer(layer);
+    if (!paint) return -2;
+    return paint->SaveCellInfo(cellX, cellY);
+}

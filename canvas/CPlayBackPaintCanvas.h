@@ -1,0 +1,73 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "CPaintCanvas.h"
+#include "PlaybackSourceCopy.h"
+#include "StrokePos.h"
+
+class CDatabase;
+
+// Replays the history of a recorded document into a fresh one, event by
+// event, so a painting can be watched as it was made and taken over for
+// editing at any point (Edit). Replaying an event performs its canvas
+// operation again, so the fresh file records its own history as it goes.
+// The recorded file is read through a private copy and never written.
+// Main thread only.
+class CPlayBackPaintCanvas : public CPaintCanvas {
+public:
+    // Builds the canvas on newPath with view as view rectangle and canvas
+    // size, reading the events of recordedPath. Check IsReady afterwards.
+    CPlayBackPaintCanvas(const char* newPath, const char* recordedPath, STV_RECT view, STVD_NOTIFY_CALLBACK callback);
+    ~CPlayBackPaintCanvas() override;
+
+    // False when either document could not be opened (see GetError).
+    bool IsReady() const { return m_pRecordedDatabase != nullptr && IsOpen(); }
+    const std::string& GetError() const { return m_strError; }
+
+    // Replays the next event (play: stroke points painted one by one) and
+    // returns the new current event index; -1 once every event is replayed.
+    int PlayBackNextEvent(bool play);
+    // Replays quickly up to target (from the start when target lies behind);
+    // the index reached, at most the recorded file's last.
+    int PlayBackSeekTo(int target);
+    // Starts again from the first event; the current event index.
+    int PlayAgain();
+    int PlayBackNext(int) { return 0; }
+    int GetMaxStroke();
+    int GetMaxEventIndex();
+    // The hand-over to editing: the view rectangle, the brush entry name
+    // (brushName holds BRUSH_NAME_SIZE bytes) and its five values (-5 where
+    // never set); ends a stroke the replay left open and turns the selection
+    // operation off. path is not used. 0.
+    int Edit(const char* path, int* x, int* y, int* width, int* height, char* brushName, float* brushValues);
+    // Replays quickly up to the last event of stroke strokeID.
+    int ProcessNoStrokeEvent(int strokeID);
+    // Moves the view so the stroke's cells are shown; 1 when it moved.
+    int StrokeRequireMoving(int strokeID);
+    // Moves the view so the cells keep four cells off its edges; empties the
+    // map (freeing its buffers). 1 when it moved.
+    int IsRequireMoving(std::map<STROKE_POS, void*, stroke_cmp>& cells);
+
+    int GetCurrentPlayIndex() const { return m_nCurrentEvent; }
+    void* GetPlaybackBrush() const { return m_pBrush; }
+
+private:
+    int ProcessEvent(bool play);
+    int FastStroke(const myeventinfo& event);
+    // Copies the cells stroke strokeID wrote in the recorded file into this
+    // document under ownStroke; into the layer's picture too when show.
+    int CopyStrokeCells(int strokeID, int ownStroke, CPaintLayer* show);
+    void DestroyAllLayers();
+    void ResetBrushValues();
+    void RefreshForLayer(int layerID);
+
+    void* m_pBrush = nullptr;
+    char m_szBrushName[BRUSH_NAME_SIZE];
+    float m_fBrushValues[5];
+    int m_nCurrentEvent = 0;
+    CDatabase* m_pRecordedDatabase = nullptr;
+    PlaybackSourceCopy m_sourceCopy;
+    std::string m_strError;
+};

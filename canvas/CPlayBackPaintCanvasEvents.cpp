@@ -1,0 +1,219 @@
+// Replaying one recorded event into the playback canvas.
+
+#include <cstdio>
+#include <cstring>
+
+#include "CDatabase.h"
+#include "CPaintLayer.h"
+#include "CPlayBackPaintCanvas.h"
+#include "CTextLayer.h"
+#include "SerialFormats.h"
+
+namespace {
+
+// Parameters travel in floats; ids, flags and sizes are read by truncation.
+int AsInt(float value) {
+    if (!(value == value) || value > 2.0e9f || value < -2.0e9f) return -1;
+    return static_cast<int>(value);
+}
+
+CPaintLayer* AsPaint(CVirtualLayer* layer) {
+    if (!layer || layer->GetLayerType() == TEXT_LAYER || layer->GetLayerType() == IMAGE_LAYER) return nullptr;
+    return dynamic_cast<CPaintLayer*>(layer);
+}
+
+}  // namespace
+
+void CPlayBackPaintCanvas::RefreshForLayer(int layerID) {
+    const int active = Layer_GetActive();
+    StartRefreshing(active != -1 && active == layerID);
+}
+
+int CPlayBackPaintCanvas::CopyStrokeCells(int strokeID, int ownStroke, CPaintLayer* show) {
+    std::map<STROKE_POS, void*, stroke_cmp> cells;
+    if (m_pRecordedDatabase->GetStrokeInfo(strokeID, true, cells) != 0) return -1;
+    const int layerID = m_pRecordedDatabase->GetStrokeLayerID(strokeID);
+    for (auto& cell : cells) {
+        unsigned char* data = static_cast<unsigned char*>(cell.second);
+        if (data) {
+            if (show) show->UpdateCellFromCellBuf(m_pActiveLayerTexture, cell.first.posX, cell.first.posY, data, false);
+            m_pDatabase->SaveCellInfo(data, cell.first.posX, cell.first.posY, ownStroke,
+                                      show ? show->GetLayerID() : layerID);
+        }
+        delete[] data;
+    }
+    return 0;
+}
+
+int CPlayBackPaintCanvas::FastStroke(const myeventinfo& event) {
+    CVirtualLayer* active = GetRealActiveLayer();
+    if (!active) return -1;
+    CPaintLayer* paint = AsPaint(active);
+    if (!paint) return -2;
+    const int stroke = event.StrokeID;
+    // Fast mode paints nothing, so the stroke's cells come from the recorded
+    // file; a stroke already replayed has them here.
+    std::map<STROKE_POS, void*, stroke_cmp> own;
+    if (m_pDatabase->GetStrokeInfo(stroke, false, own) == 0 && own.empty()) {
+        CopyStrokeCells(stroke, stroke, nullptr);
+        m_pDatabase->WaitFinfishSaving();
+    }
+    // A refresh thread still reading the layer's cells at the old position
+    // would leave them in its cache after the move.
+    CancelRefreshing();
+    paint->RedoOneStroke(m_pActiveLayerTexture, stroke);
+    StrokeRequireMoving(stroke);
+    myeventinfo next;
+    next.EventIndex = -1;
+    const int following = m_pRecordedDatabase->GetNextEventInfo(&next, m_nCurrentEvent, true);
+    m_nCurrentEvent = following > 0 ? following - 1 : GetMaxEventIndex();
+    // Later strokes must not reuse the id whose cells were just copied.
+    if (m_nCurrentStrokeID <= stroke) m_nCurrentStrokeID = stroke + 1;
+    StartRefreshing(false);
+    return stroke;
+}
+
+int CPlayBackPaintCanvas::ProcessEvent(bool play) {
+    const int last = GetMaxEventIndex();
+    myeventinfo event;
+    int found = -1;
+    // Indexes freed by deletions are skipped.
+    while (found != m_nCurrentEvent || found < 0) {
+        if (m_nCurrentEvent >= last) return -1;
+        ++m_nCurrentEvent;
+        event = myeventinfo();
+        event.EventIndex = -1;
+        found = m_pRecordedDatabase->GetNextEventInfo(&event, m_nCurrentEvent - 1, false);
+    }
+
+    const int layerID = AsInt(event.Para1);
+    bool wait = false;
+    switch (event.EventClass) {
+        case CREATE_BRUSH:
+            if (m_pBrush) DestroyBursh(m_pBrush);
+            m_pBrush = CreateBrushFromPackage(event.FileName.c_str());
+            memset(m_szBrushName, 0, sizeof(m_szBrushName));
+            strncpy(m_szBrushName, event.FileName.c_str(), BRUSH_NAME_SIZE - 1);
+            ResetBrushValues();
+            break;
+        case STROKE_TO:
+            if (!play) return FastStroke(event);
+            if (!m_pBrush) return -1;
+            {
+                STROKE_CELL_MAP cells;
+                StrokeTo(m_pBrush, static_cast<unsigned>(AsInt(event.Para2)), AsInt(event.Para3), AsInt(event.Para4),
+                         event.Para5, event.Para6, cells);
+            }
+            break;
+        case LEGACY_BACKGROUND:
+            SetBackground(event.FileName.c_str(), AsInt(event.Para2) != 0, AsInt(event.Para3) != 0, true);
+            StartRefreshing(false);
+            wait = true;
+            break;
+        case DESTROY_BRUSH:
+            if (m_pBrush) DestroyBursh(m_pBrush);
+            m_pBrush = nullptr;
+            break;
+        case SET_BRUSH_PARAM: {
+            if (!m_pBrush) break;
+            const int setting = AsInt(event.Para1);
+            SetBrushParam(m_pBrush, setting, event.Para2);
+            if (setting >= 0 && setting <= 4) m_fBrushValues[setting] = event.Para2;
+            break;
+        }
+        case BEGIN_ONE_STROKE:
+            if (play) BeginOneStroke();
+            break;
+        case END_ONE_STROKE:
+            if (play) {
+                EndOneStroke();
+                wait = true;
+            }
+            break;
+        case SET_BACKGROUND:
+            SetBackground(event.FileName.c_str(), AsInt(event.Para2) != 0, AsInt(event.Para3) != 0, false);
+            break;
+        case SET_BACKGROUND_RATIO:
+            SetBackgroundRatio(event.Para2, false);
+            break;
+        case SELECTION_OPERATION:
+            EnableSeletionLayerOperation(AsInt(event.Para2) != 0);
+            wait = true;
+            break;
+        case LAYER_ADD:
+            // A damaged history may add a layer twice; one object per id.
+            if (!GetLayerFromLayerID(layerID))
+                Layer_Add(AsInt(event.Para2), AsInt(event.Para3), layerID, event.StrokeID - 1, -1);
+            wait = true;
+            break;
+        case LAYER_COPY:
+        case LAYER_DELETE:
+        case LAYER_SET_ACTIVE:
+        case LAYER_CHANGE_ORDER:
+        case LAYER_SET_VISIBLE:
+        case LAYER_SET_ALPHA:
+        case LAYER_CONVERT:
+            // As redo does it; the canvas records it into the new document.
+            RedoEvent(event);
+            wait = true;
+            break;
+        case LAYER_CLEAR:
+            Layer_Clear(layerID);
+            wait = true;
+            break;
+        case LAYER_CREATE_SELECTION_MASK:
+            Layer_CreateSelectionMask(event.StrokeID - 1);
+            wait = true;
+            break;
+        case LAYER_SET_OFFSET:
+            Layer_SetOffset(layerID, AsInt(event.Para2), AsInt(event.Para3));
+            RefreshForLayer(layerID);
+            wait = true;
+            break;
+        case TEXT_SET_FONT:
+            LayerText_SetFont(layerID, event.FileName, static_cast<int>(event.Para2 + 0.001f),
+                              static_cast<int>(event.Para3 + 0.001f));
+            RefreshForLayer(layerID);
+            break;
+        case TEXT_SET_TEXT:
+            LayerText_SetText(layerID, event.FileName);
+            RefreshForLayer(layerID);
+            break;
+        case TEXT_SET_FORMAT: {
+            DRAWING_TEXT_FORMAT* current = LayerText_GetDrawingTextFormat(layerID);
+            if (current) {
+                DRAWING_TEXT_FORMAT format = *current;
+                DecodeStringToDrawingTextFormat(event.FileName, &format);
+                LayerText_SetDrawingTextFormat(layerID, &format, true);
+            }
+            RefreshForLayer(layerID);
+            break;
+        }
+        case LAYER_SET_FILTERS: {
+            CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+            if (!layer) break;
+            const std::string previous = layer->GetLastSavedImgFiltersSerialString();
+            layer->SetImageFiltersFromSerialString(event.FileName);
+            myeventinfo record;
+            record.Para1 = static_cast<float>(layerID);
+            record.FileName = layer->GetImgFiltersSerialString();
+            record.FileNameFrom = previous;
+            AddEvent(record, LAYER_SET_FILTERS, true);
+            RefreshForLayer(layerID);
+            break;
+        }
+        case LAYER_IMPORT_IMAGE: {
+            CPaintLayer* paint = AsPaint(GetLayerFromLayerID(layerID));
+            if (paint) CopyStrokeCells(event.StrokeID, m_nCurrentStrokeID, paint);
+            break;
+        }
+        case PLUGIN_EVENT:
+            RoutePluginEvent(event, 2);
+            wait = true;
+            break;
+        default:
+            break;
+    }
+    if (wait) WaitRefreshedOnly();
+    return event.StrokeID;
+}

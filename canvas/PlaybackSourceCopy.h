@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+// A private copy of a recorded document for a playback to read: made in a
+// folder of its own (mode 0700, unique name) under the temporary directory,
+// taken through a read-only connection so the recorded file is never
+// written, and checked to be a sound document. The folder goes with the
+// object.
+class PlaybackSourceCopy {
+public:
+    PlaybackSourceCopy() = default;
+    ~PlaybackSourceCopy();
+    PlaybackSourceCopy(const PlaybackSourceCopy&) = delete;
+    PlaybackSourceCopy& operator=(const PlaybackSourceCopy&) = delete;
+
+    // 0 with the copy at GetPath(); -1 with the reason in GetError() when the
+    // file cannot be opened or read, or is no sound document.
+    int Make(const char* recordedPath);
+    const std::string& GetPath() const { return m_strCopy; }
+    const std::string& GetError() const { return m_strError; }
+    // Removes the copy and its folder (also done by the destructor).
+    void Remove();
+
+private:
+    int Fail(const std::string& why);
+
+    std::string m_strFolder;
+    std::string m_strCopy;
+    std::string m_strError;
+};

@@ -1,0 +1,228 @@
+// Layer operations through the function interface: order values, the active
+// layer's rules, opacity, copies and conversions refused, bounds, clearing,
+// and every recorded operation undone and redone.
+
+#include <functional>
+#include <tuple>
+
+#include "CanvasOpsFixture.h"
+
+using canvastest::CanvasOpsFixture;
+using canvastest::FakeLayer;
+using canvastest::Row;
+
+namespace {
+
+class LayerOpsTest : public CanvasOpsFixture {
+protected:
+    // A stand-in layer of another kind (the selection mask, a text layer).
+    void InsertFake(int id, int type, double order, int active = 0) {
+        Canvas()->InsertLayer(new FakeLayer(Row(id, type, order, active), Canvas()->GetDatabase()));
+    }
+    double OrderAt(int position) { return Canvas()->GetLayerAt(position)->GetOrderPara(); }
+    bool Active(int id) { return Canvas()->GetLayerFromLayerID(id)->bActived(); }
+};
+
+}  // namespace
+
+TEST_F(LayerOpsTest, OrderValuesAtTheFrontAndAboveTheMask) {
+    Open();
+    ASSERT_DOUBLE_EQ(1.0, OrderAt(0));
+    const int front = STVD_Layer_Add(m_handle, 0);
+    EXPECT_EQ(front, Layer(0));
+    EXPECT_DOUBLE_EQ(0.9, OrderAt(0));
+    EXPECT_EQ(front, STVD_Layer_GetActive(m_handle));
+
+    InsertFake(SELECTION_LAYER_ID, SELECTION_LAYER, 99999.0);
+    EXPECT_EQ(2, STVD_Layer_GetCount(m_handle));
+    const int top = STVD_Layer_Add(m_handle, Canvas()->GetLayerCount());
+    EXPECT_EQ(top, Layer(3));
+    EXPECT_DOUBLE_EQ(100000.0, OrderAt(3));
+    EXPECT_EQ(3, STVD_Layer_GetCount(m_handle));
+}
+
+TEST_F(LayerOpsTest, ChangeOrderRules) {
+    CPaintCanvas* canvas = Open();
+    const int a = Layer(0);
+    EXPECT_EQ(-1, STVD_Layer_ChangeOrder(m_handle, a, 0));  // a list of one
+    const int b = STVD_Layer_Add(m_handle, 1);
+    const int c = STVD_Layer_Add(m_handle, 2);
+    const int events = canvas->GetLastEventIndex();
+    EXPECT_EQ(0, STVD_Layer_ChangeOrder(m_handle, b, 1));  // its own place: nothing recorded
+    EXPECT_EQ(events, canvas->GetLastEventIndex());
+    EXPECT_EQ(-1, STVD_Layer_ChangeOrder(m_handle, b, 3));
+    EXPECT_EQ(-1, STVD_Layer_ChangeOrder(m_handle, 77, 0));
+
+    ASSERT_EQ(0, STVD_Layer_ChangeOrder(m_handle, c, 0));  // to the front: 9/10 of the first
+    EXPECT_EQ((std::vector<int>{c, a, b}), (std::vector<int>{Layer(0), Layer(1), Layer(2)}));
+    EXPECT_DOUBLE_EQ(0.9, OrderAt(0));
+    ASSERT_EQ(0, STVD_Layer_ChangeOrder(m_handle, c, 2));  // to the top: one above the last
+    EXPECT_DOUBLE_EQ(OrderAt(1) + 1.0, OrderAt(2));
+    ASSERT_EQ(0, STVD_Layer_ChangeOrder(m_handle, a, 1));  // between: the mean of the neighbours
+    EXPECT_EQ((std::vector<int>{b, a, c}), (std::vector<int>{Layer(0), Layer(1), Layer(2)}));
+    EXPECT_DOUBLE_EQ((OrderAt(0) + OrderAt(2)) * 0.5, OrderAt(1));
+    EXPECT_EQ(events + 3, canvas->GetLastEventIndex());
+    Reopen();  // the rows keep the order
+    EXPECT_EQ((std::vector<int>{b, a, c}), (std::vector<int>{Layer(0), Layer(1), Layer(2)}));
+}
+
+// Deleting activates the layer now at the deleted one's place (the new top
+// when the top went), whatever was active: two layers may end up active, and
+// the mask becomes active when it is that layer.
+TEST_F(LayerOpsTest, DeleteActivatesTheNeighbour) {
+    Open();
+    const int a = Layer(0);
+    const int b = STVD_Layer_Add(m_handle, 1);
+    const int c = STVD_Layer_Add(m_handle, 2);
+    ASSERT_EQ(0, STVD_Layer_Delete(m_handle, c, false));
+    EXPECT_EQ(b, STVD_Layer_GetActive(m_handle));
+    const int d = STVD_Layer_Add(m_handle, 2);
+    ASSERT_EQ(0, STVD_Layer_Delete(m_handle, a, false));
+    EXPECT_TRUE(Active(b));
+    EXPECT_TRUE(Active(d));
+    EXPECT_EQ(-1, STVD_Layer_Delete(m_handle, a, false));
+
+    InsertFake(SELECTION_LAYER_ID, SELECTION_LAYER, 99999.0);
+    ASSERT_EQ(0, STVD_Layer_Delete(m_handle, d, false));
+    EXPECT_TRUE(Active(SELECTION_LAYER_ID));
+    EXPECT_EQ(Canvas()->GetLayerFromLayerID(SELECTION_LAYER_ID), Canvas()->GetRealActiveLayer());
+    EXPECT_EQ(b, STVD_Layer_GetActive(m_handle));  // the mask is never the active layer's id
+    EXPECT_EQ(-1, STVD_Layer_SetActive(m_handle, b));
+}
+
+// Setting the saved opacity changes nothing and reports -1, also after a
+// preview at another value, which it takes back.
+TEST_F(LayerOpsTest, OpacityPreviewsAndTheSavedValue) {
+    CPaintCanvas* canvas = Open();
+    const int a = Layer(0);
+    const int events = canvas->GetLastEventIndex();
+    EXPECT_EQ(-1, STVD_Layer_SetAlpha(m_handle, a, 255, true));
+    EXPECT_EQ(0, STVD_Layer_SetAlpha(m_handle, a, 100, false));
+    EXPECT_EQ(100, STVD_Layer_GetAlpha(m_handle, a));
+    EXPECT_EQ(events, canvas->GetLastEventIndex());  // a preview records nothing
+    EXPECT_EQ(-1, STVD_Layer_SetAlpha(m_handle, a, 255, false));
+    EXPECT_EQ(255, STVD_Layer_GetAlpha(m_handle, a));
+    EXPECT_EQ(0, STVD_Layer_SetAlpha(m_handle, a, 120, true));
+    EXPECT_EQ(events + 1, canvas->GetLastEventIndex());
+    EXPECT_EQ(-1, STVD_Layer_GetAlpha(m_handle, 77));
+    EXPECT_EQ(-1, STVD_Layer_SetAlpha(m_handle, 77, 1, true));
+    EXPECT_TRUE(STVD_Layer_IsVisible(m_handle, 77));
+}
+
+// Only layers with stored cells can be copied; a text layer converts to paint
+// only, and a paint layer converts to nothing.
+TEST_F(LayerOpsTest, CopiesAndConversionsRefused) {
+    Open();
+    const int paint = Layer(0);
+    EXPECT_EQ(-1, STVD_Layer_Copy(m_handle, paint));  // nothing painted yet
+    InsertFake(5, TEXT_LAYER, 2.0);
+    EXPECT_EQ(-1, STVD_Layer_Copy(m_handle, 5));
+    EXPECT_EQ(-1, STVD_Layer_Convert(m_handle, 5, TEXT_LAYER));
+    EXPECT_EQ(-3, STVD_Layer_Convert(m_handle, 5, PAINT_LAYER));  // its bound is empty
+    EXPECT_EQ(-2, STVD_Layer_Convert(m_handle, paint, TEXT_LAYER));
+    EXPECT_EQ(-1, STVD_Layer_Convert(m_handle, 77, PAINT_LAYER));
+    EXPECT_EQ(2, STVD_Layer_GetCount(m_handle));
+}
+
+TEST_F(LayerOpsTest, BoundsOfOneLayerAndOfAll) {
+    CPaintCanvas empty;
+    const STV_RECT none = empty.GetBoundRect(-1);
+    EXPECT_EQ(std::make_tuple(0, 0, 0, 0), std::make_tuple(none.x, none.y, none.width, none.height));
+
+    Open();
+    const int a = Layer(0);
+    Stroke(20, 20);
+    const int b = STVD_Layer_Add(m_handle, 1);
+    STVD_Layer_Add(m_handle, 2);  // empty: adds nothing to the union
+    ASSERT_EQ(0, STVD_Layer_SetActive(m_handle, b));
+    Stroke(140, 80);
+    int x, y, w, h;
+    EXPECT_EQ(0, STVD_GetBoundRect(m_handle, a, &x, &y, &w, &h));
+    EXPECT_EQ(std::make_tuple(0, 0, 64, 64), std::make_tuple(x, y, w, h));
+    EXPECT_EQ(0, STVD_GetBoundRect(m_handle, -1, &x, &y, &w, &h));
+    EXPECT_EQ(std::make_tuple(0, 0, 192, 128), std::make_tuple(x, y, w, h));
+    ASSERT_EQ(0, STVD_Layer_SetOffset(m_handle, a, -10, 300));
+    EXPECT_EQ(0, STVD_GetBoundRect(m_handle, -1, &x, &y, &w, &h));
+    EXPECT_EQ(std::make_tuple(-10, 64, 202, 300), std::make_tuple(x, y, w, h));
+}
+
+// Clearing a layer that is not active is a stroke of that layer: one undo
+// gives its pixels back, one redo clears it again.
+TEST_F(LayerOpsTest, ClearOfAnInactiveLayerIsUndone) {
+    CPaintCanvas* canvas = Open();
+    const int a = Layer(0);
+    Stroke(20, 20);
+    const int painted = Painted(a, 0, 0);
+    STVD_Layer_Add(m_handle, 1);
+    const int first = canvas->GetLastEventIndex() + 1;
+    ASSERT_EQ(0, STVD_Layer_Clear(m_handle, a));
+    EXPECT_EQ(0, Painted(a, 0, 0));
+    EXPECT_EQ((std::vector<int>{BEGIN_ONE_STROKE, LAYER_CLEAR, END_ONE_STROKE}),
+              EventClasses(canvas->GetDatabase(), first));
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_EQ(painted, Painted(a, 0, 0));
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_EQ(0, Painted(a, 0, 0));
+    EXPECT_EQ(-1, STVD_Layer_Clear(m_handle, 77));
+}
+
+// ---- Every recorded operation undone and redone ----
+
+namespace {
+
+// What the layer list shows: per position the id, visibility, opacity,
+// active flag and offset.
+typedef std::vector<std::tuple<int, bool, int, bool, int, int>> ListState;
+
+struct OperationCase {
+    const char* name;
+    // Given the handle and the two layers (bottom a, painted; top b, active).
+    std::function<int(STVD_CONTEXT, int, int)> operation;
+};
+
+class LayerOperationUndoTest : public LayerOpsTest, public ::testing::WithParamInterface<OperationCase> {
+protected:
+    ListState State() {
+        ListState state;
+        for (int i = 0; i < Canvas()->GetLayerCount(); ++i) {
+            CVirtualLayer* layer = Canvas()->GetLayerAt(i);
+            int x = 0, y = 0;
+            layer->GetOffsetPos(x, y);
+            state.emplace_back(layer->GetLayerID(), layer->bVisible(), layer->GetAlpha(), layer->bActived(), x, y);
+        }
+        return state;
+    }
+};
+
+}  // namespace
+
+TEST_P(LayerOperationUndoTest, UndoRestoresAndRedoRepeats) {
+    Open();
+    const int a = Layer(0);
+    Stroke(20, 20);
+    const int b = STVD_Layer_Add(m_handle, 1);
+    const ListState before = State();
+    ASSERT_EQ(0, GetParam().operation(m_handle, a, b) < 0 ? -1 : 0);
+    const ListState after = State();
+    ASSERT_NE(before, after);
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_EQ(before, State());
+    EXPECT_GT(Painted(a, 0, 0), 0);
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_EQ(after, State());
+    EXPECT_EQ(-1, STVD_RedoStroke(m_handle));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, LayerOperationUndoTest,
+    ::testing::Values(
+        OperationCase{"Hide", [](STVD_CONTEXT h, int a, int) { return STVD_Layer_SetVisible(h, a, false); }},
+        OperationCase{"Opacity", [](STVD_CONTEXT h, int a, int) { return STVD_Layer_SetAlpha(h, a, 90, true); }},
+        OperationCase{"Reorder", [](STVD_CONTEXT h, int, int b) { return STVD_Layer_ChangeOrder(h, b, 0); }},
+        OperationCase{"Offset", [](STVD_CONTEXT h, int a, int) { return STVD_Layer_SetOffset(h, a, 10, -20); }},
+        OperationCase{"Activate", [](STVD_CONTEXT h, int a, int) { return STVD_Layer_SetActive(h, a); }},
+        OperationCase{"Add", [](STVD_CONTEXT h, int, int) { return STVD_Layer_Add(h, 1); }},
+        OperationCase{"DeleteInactive", [](STVD_CONTEXT h, int a, int) { return STVD_Layer_Delete(h, a, false); }},
+        OperationCase{"DeleteActive", [](STVD_CONTEXT h, int, int b) { return STVD_Layer_Delete(h, b, false); }},
+        OperationCase{"Copy", [](STVD_CONTEXT h, int a, int) { return STVD_Layer_Copy(h, a); }}),
+    [](const ::testing::TestParamInfo<OperationCase>& info) { return std::string(info.param.name); });

@@ -1,0 +1,333 @@
+// The playback canvas: replaying a recorded history event by event, skipped
+// indexes, seeking in fast mode, the hand-over to editing, and refusing
+// recorded files that cannot be read, which are never written.
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "CDatabase.h"
+#include "CPlayBackPaintCanvas.h"
+#include "CanvasDocFixture.h"
+#include "STVD.h"
+#include "STVDHandle.h"
+
+using canvastest::CanvasDocFixture;
+using canvastest::NotifyLog;
+using storetest::RawDb;
+
+namespace {
+
+const int kSide = 256;
+
+struct Recorded {
+    int index;
+    int eventClass;
+    int stroke;
+    float para1, para2, para3, para4;
+    const char* text;
+};
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+class PlaybackTest : public CanvasDocFixture<> {
+protected:
+    void SetUp() override {
+        CanvasDocFixture<>::SetUp();
+        m_recorded = storetest::NewDocPath("recorded");
+        m_fresh = storetest::NewDocPath("fresh");
+    }
+    void TearDown() override {
+        if (m_handle) STVD_PB_Close_Database(m_handle);
+        CanvasDocFixture<>::TearDown();
+    }
+
+    // A recorded file holding exactly these events.
+    void Record(const std::vector<Recorded>& events) {
+        CDatabase db(m_recorded.c_str(), 100);
+        ASSERT_TRUE(db.IsOpen());
+        for (const Recorded& r : events) {
+            myeventinfo e;
+            e.EventIndex = r.index;
+            e.EventClass = r.eventClass;
+            e.StrokeID = r.stroke;
+            e.Para1 = r.para1;
+            e.Para2 = r.para2;
+            e.Para3 = r.para3;
+            e.Para4 = r.para4;
+            e.Para5 = 1.0f;
+            e.Para6 = 0.02f;
+            e.FileName = r.text ? r.text : "";
+            db.SaveEventInfo(&e);
+        }
+        ASSERT_EQ(0, db.WaitFinfishSaving());
+    }
+
+    // The example history: a layer, the mask, a brush, one stroke of three points.
+    void RecordOneStroke() {
+        Record({{1, LAYER_ADD, 0, 1, 0, 0, 0, nullptr},
+                {2, LAYER_CREATE_SELECTION_MASK, 0, 99999, 99999, 3, 0, nullptr},
+                {3, CREATE_BRUSH, 1, 0, 0, 0, 0, "pen_1.bru"},
+                {4, BEGIN_ONE_STROKE, 1, 1, 0, 0, 0, nullptr},
+                {5, STROKE_TO, 1, 0, 255, 40, 40, nullptr},
+                {6, STROKE_TO, 1, 0, 255, 60, 50, nullptr},
+                {7, STROKE_TO, 1, 0, 255, 80, 60, nullptr},
+                {8, END_ONE_STROKE, 1, 1, 0, 0, 0, nullptr}});
+    }
+
+    CPlayBackPaintCanvas* Open() {
+        m_handle = STVD_PB_OpenDatabaseAndTable2(m_fresh.c_str(), m_recorded.c_str(), NotifyLog::Callback, 0, 0,
+                                                 kSide, kSide);
+        return m_handle ? dynamic_cast<CPlayBackPaintCanvas*>(CanvasOf(m_handle)) : nullptr;
+    }
+
+    std::vector<int> FreshClasses(CPlayBackPaintCanvas* canvas) {
+        EXPECT_EQ(0, canvas->GetDatabase()->WaitFinfishSaving());
+        RawDb raw(m_fresh);
+        std::vector<int> classes;
+        for (const std::string& c : raw.Texts("SELECT EventClass FROM EventDataInfo ORDER BY EventIndex"))
+            classes.push_back(std::stoi(c));
+        return classes;
+    }
+
+    std::string m_recorded;
+    std::string m_fresh;
+    STVD_CONTEXT m_handle = nullptr;
+};
+
+TEST_F(PlaybackTest, PlaysEventByEventUntilTheEndAndNeverWritesTheRecordedFile) {
+    RecordOneStroke();
+    const std::string before = FileBytes(m_recorded);
+    CPlayBackPaintCanvas* canvas = Open();
+    ASSERT_NE(nullptr, canvas);
+    EXPECT_EQ(8, STVD_PB_GetMaxEventIndex(m_handle));
+    EXPECT_EQ(0, STVD_PB_GetMaxStroke(m_handle));  // events only, no cells
+    EXPECT_EQ(1, canvas->GetCurrentPlayIndex());
+    std::vector<int> reached;
+    for (int i = 0; i < 7; ++i) reached.push_back(STVD_PB_PlayBackNextEvent(m_handle, true));
+    EXPECT_EQ((std::vector<int>{2, 3, 4, 5, 6, 7, 8}), reached);
+    EXPECT_EQ(-1, STVD_PB_PlayBackNextEvent(m_handle, true));
+    EXPECT_NE(nullptr, canvas->GetPlaybackBrush());
+
+    // The replay recorded its own history: the first layer, the mask, the
+    // brush and the stroke.
+    const std::vector<int> fresh = FreshClasses(canvas);
+    const std::vector<int> tail(fresh.end() - 6, fresh.end());
+    EXPECT_EQ((std::vector<int>{CREATE_BRUSH, BEGIN_ONE_STROKE, STROKE_TO, STROKE_TO, STROKE_TO, END_ONE_STROKE}),
+              tail);
+    // The stroke was painted on layer 1.
+    std::vector<unsigned char> pixels(kSide * kSide * 4);
+    ASSERT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, 1, STV_RECT{0, 0, kSide, kSide}, pixels.data()));
+    int painted = 0;
+    for (size_t i = 3; i < pixels.size(); i += 4) painted += pixels[i] != 0;
+    EXPECT_GT(painted, 20);
+
+    STVD_PB_Close_Database(m_handle);
+    m_handle = nullptr;
+    EXPECT_EQ(before, FileBytes(m_recorded));
+    EXPECT_FALSE(Exists(m_recorded + "-wal"));
+    EXPECT_TRUE(Exists(m_fresh));  // the new document stays
+}
+
+TEST_F(PlaybackTest, DeletedIndexesAreSkipped) {
+    Record({{1, LAYER_ADD, 0, 1, 0, 0, 0, nullptr},
+            {2, CREATE_BRUSH, 1, 0, 0, 0, 0, "pen_1.bru"},
+            {5, SET_BRUSH_PARAM, 1, 4, 0.5f, 0, 0, nullptr}});
+    ASSERT_NE(nullptr, Open());
+    EXPECT_EQ(2, STVD_PB_PlayBackNextEvent(m_handle, true));
+    EXPECT_EQ(5, STVD_PB_PlayBackNextEvent(m_handle, true));
+    EXPECT_EQ(-1, STVD_PB_PlayBackNextEvent(m_handle, true));
+}
+
+TEST_F(PlaybackTest, SeekingBackReplaysFromTheStartAndBeyondTheEndStopsAtTheLast) {
+    // A real document: two strokes on its paint layer.
+    {
+        STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_NE(nullptr, doc);
+        void* pen = STVD_CreateBrushFromPackage(doc, "pen_1.bru");
+        for (int s = 0; s < 2; ++s) {
+            STVD_BeginOneStroke(doc);
+            for (int i = 0; i < 6; ++i) STVD_StrokeTo(doc, pen, 0x00FF00, 30 + 20 * i, 40 + 100 * s, 1.0f, 0.02f);
+            STVD_EndOneStroke(doc);
+        }
+        STVD_CloseDatabase(doc);
+    }
+    std::vector<unsigned char> expected(kSide * kSide * 4);
+    {
+        STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(doc, 1, STV_RECT{0, 0, kSide, kSide}, expected.data()));
+        STVD_CloseDatabase(doc);
+    }
+    CPlayBackPaintCanvas* canvas = Open();
+    ASSERT_NE(nullptr, canvas);
+    const int last = STVD_PB_GetMaxEventIndex(m_handle);
+    EXPECT_EQ(2, STVD_PB_GetMaxStroke(m_handle));
+    // Fast mode shows each stroke whole from the recorded cells.
+    EXPECT_EQ(last, STVD_PB_PlayBackSeekTo(m_handle, last + 50));
+    std::vector<unsigned char> shown(kSide * kSide * 4);
+    ASSERT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, 1, STV_RECT{0, 0, kSide, kSide}, shown.data()));
+    EXPECT_TRUE(shown == expected);
+
+    EXPECT_EQ(3, STVD_PB_PlayBackSeekTo(m_handle, 3));
+    EXPECT_EQ(3, canvas->GetCurrentPlayIndex());
+    ASSERT_NE(nullptr, canvas->GetLayerFromLayerID(1));  // replayed from event 1
+    EXPECT_EQ(1, canvas->Layer_GetCountNoMask());
+}
+
+TEST_F(PlaybackTest, LayerAndTextEventsReplayIntoTheNewDocument) {
+    int textID = -1, paintID = -1;
+    {
+        STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_NE(nullptr, doc);
+        paintID = STVD_Layer_GetIDWithOrder(doc, 0);
+        textID = STVD_Layer_Add2(doc, 1, TEXT_LAYER);
+        ASSERT_GT(textID, 0);
+        STVD_LayerText_SetText(doc, textID, "replayed");
+        STVD_LayerText_SetFont(doc, textID, "Liberation Serif", 48, 0);
+        DRAWING_TEXT_FORMAT format = STVD_LayerText_GetDrawingTextFormat(doc, textID);
+        format.FontColor = 0xff00ff00;
+        STVD_LayerText_SetDrawingTextFormat(doc, textID, &format, true);
+        STVD_Layer_SetAlpha(doc, paintID, 100, true);
+        STVD_Layer_SetVisible(doc, textID, false);
+        STVD_CloseDatabase(doc);
+    }
+    CPlayBackPaintCanvas* canvas = Open();
+    ASSERT_NE(nullptr, canvas);
+    while (STVD_PB_PlayBackNextEvent(m_handle, true) != -1) {
+    }
+    EXPECT_EQ(2, STVD_Layer_GetCount(m_handle));
+    EXPECT_EQ(TEXT_LAYER, STVD_Layer_GetType(m_handle, textID));
+    EXPECT_EQ("replayed", canvas->LayerText_GetText(textID));
+    std::string font;
+    int size = 0, style = 0;
+    canvas->LayerText_GetFont(textID, font, size, style);
+    EXPECT_EQ("Liberation Serif", font);
+    EXPECT_EQ(48, size);
+    EXPECT_EQ(0xff00ff00u, STVD_LayerText_GetDrawingTextFormat(m_handle, textID).FontColor);
+    EXPECT_EQ(100, STVD_Layer_GetAlpha(m_handle, paintID));
+    EXPECT_FALSE(STVD_Layer_IsVisible(m_handle, textID));
+
+    // The new document recorded all of it: reopened, it shows the same.
+    STVD_PB_Close_Database(m_handle);
+    m_handle = nullptr;
+    STVD_CONTEXT reopened = STVD_OpenDatabaseAndTable2(m_fresh.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+    ASSERT_NE(nullptr, reopened);
+    char text[32];
+    EXPECT_EQ(8, STVD_LayerText_GetText(reopened, textID, text, 31));
+    EXPECT_STREQ("replayed", text);
+    EXPECT_EQ(100, STVD_Layer_GetAlpha(reopened, paintID));
+    STVD_CloseDatabase(reopened);
+}
+
+TEST_F(PlaybackTest, EditEndsAnOpenStrokeAndHandsOverTheBrush) {
+    Record({{1, LAYER_ADD, 0, 1, 0, 0, 0, nullptr},
+            {2, CREATE_BRUSH, 1, 0, 0, 0, 0, "eraser_1.bru"},
+            {3, CREATE_BRUSH, 1, 0, 0, 0, 0, "pen_1.bru"},
+            {4, SET_BRUSH_PARAM, 1, 4, 0.75f, 0, 0, nullptr},
+            {5, SET_BRUSH_PARAM, 1, 12, 0.25f, 0, 0, nullptr},
+            {6, BEGIN_ONE_STROKE, 1, 1, 0, 0, 0, nullptr},
+            {7, STROKE_TO, 1, 0, 255, 40, 40, nullptr},
+            {8, STROKE_TO, 1, 0, 255, 60, 40, nullptr}});
+    CPlayBackPaintCanvas* canvas = Open();
+    ASSERT_NE(nullptr, canvas);
+    while (STVD_PB_PlayBackNextEvent(m_handle, true) != -1) {
+    }
+    int x = 0, y = 0, w = 0, h = 0;
+    char name[BRUSH_NAME_SIZE];
+    float values[5] = {0, 0, 0, 0, 0};
+    EXPECT_EQ(m_handle, STVD_PB_EnterEdit(m_handle, "unused", &x, &y, &w, &h, name, values));
+    EXPECT_EQ(0, x);
+    EXPECT_EQ(kSide, w);
+    EXPECT_STREQ("pen_1.bru", name);
+    EXPECT_FLOAT_EQ(-5.0f, values[0]);
+    EXPECT_FLOAT_EQ(-5.0f, values[3]);
+    EXPECT_FLOAT_EQ(0.75f, values[4]);  // setting 12 is not remembered
+    EXPECT_EQ(END_ONE_STROKE, FreshClasses(canvas).back());
+    // From here on an ordinary canvas on the new document.
+    const size_t before = FreshClasses(canvas).size();
+    void* pen = STVD_CreateBrushFromPackage(m_handle, "pen_1.bru");
+    STVD_BeginOneStroke(m_handle);
+    STVD_StrokeTo(m_handle, pen, 0xFF0000, 100, 100, 1.0f, 0.02f);
+    STVD_EndOneStroke(m_handle);
+    const std::vector<int> after = FreshClasses(canvas);
+    EXPECT_EQ(before + 4, after.size());
+    EXPECT_EQ(END_ONE_STROKE, after.back());
+}
+
+TEST_F(PlaybackTest, PrivateCopyLivesInItsOwnFolderUntilClose) {
+    RecordOneStroke();
+    const std::string tmp = velmora::test::scratchDir() + "/tmp-" + std::to_string(getpid());
+    ASSERT_EQ(0, mkdir(tmp.c_str(), 0700));
+    const char* saved = getenv("TMPDIR");
+    const std::string previous = saved ? saved : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    CPlayBackPaintCanvas* canvas = Open();
+    if (saved) setenv("TMPDIR", previous.c_str(), 1); else unsetenv("TMPDIR");
+    ASSERT_NE(nullptr, canvas);
+    std::vector<std::string> folders;
+    DIR* dir = opendir(tmp.c_str());
+    while (dirent* entry = readdir(dir))
+        if (std::string(entry->d_name).rfind("velmora-playback-", 0) == 0) folders.push_back(entry->d_name);
+    closedir(dir);
+    ASSERT_EQ(1u, folders.size());
+    struct stat info;
+    ASSERT_EQ(0, stat((tmp + "/" + folders[0]).c_str(), &info));
+    EXPECT_EQ(0700u, info.st_mode & 0777);
+    STVD_PB_Close_Database(m_handle);
+    m_handle = nullptr;
+    EXPECT_FALSE(Exists(tmp + "/" + folders[0]));
+}
+
+struct BadSource {
+    const char* name;
+    std::string contents;  // "" : no file at all
+};
+
+class PlaybackRefusalTest : public PlaybackTest, public ::testing::WithParamInterface<BadSource> {};
+
+TEST_P(PlaybackRefusalTest, OpenerGivesNullAndLeavesTheFileAlone) {
+    const BadSource& bad = GetParam();
+    if (!bad.contents.empty()) std::ofstream(m_recorded, std::ios::binary) << bad.contents;
+    EXPECT_EQ(nullptr, Open());
+    if (bad.contents.empty())
+        EXPECT_FALSE(Exists(m_recorded));  // not created
+    else
+        EXPECT_EQ(bad.contents, FileBytes(m_recorded));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, PlaybackRefusalTest,
+    ::testing::Values(BadSource{"MissingFile", ""}, BadSource{"NotADatabase", std::string(4096, 'x')},
+                      BadSource{"DamagedHeader", std::string("SQLite format 3") + std::string(1, '\0') +
+                                                     std::string(4000, '\x7f')}),
+    [](const ::testing::TestParamInfo<BadSource>& info) { return std::string(info.param.name); });
+
+TEST_F(PlaybackTest, RefusesToWriteIntoTheRecordedFileAndADamagedOne) {
+    RecordOneStroke();
+    const std::string before = FileBytes(m_recorded);
+    m_fresh = m_recorded;
+    EXPECT_EQ(nullptr, Open());
+    EXPECT_EQ(before, FileBytes(m_recorded));
+
+    // A document cut short in the middle of its pages.
+    m_fresh = storetest::NewDocPath("fresh");
+    const std::string cut = before.substr(0, before.size() / 2);
+    std::ofstream(m_recorded, std::ios::binary | std::ios::trunc) << cut;
+    EXPECT_EQ(nullptr, Open());
+    EXPECT_EQ(cut, FileBytes(m_recorded));
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// Undo and redo over the recorded history, and the plug-in host with the
+// plug-ins' own events.
+
+#include "CanvasOpsFixture.h"
+
+using canvastest::CanvasOpsFixture;
+using storetest::RawDb;
+
+namespace {
+
+class UndoRedoTest : public CanvasOpsFixture {};
+
+}  // namespace
+
+// One stroke: undo takes it back whole, the document's first two events are
+// never undone, redo brings it back whole, and there is nothing more to redo.
+TEST_F(UndoRedoTest, OneStrokeUndoneAndRedone) {
+    Open();
+    const int layer = Layer(0);
+    Stroke(20, 20);
+    ASSERT_GT(Painted(layer, 0, 0), 0);
+    const int painted = Painted(layer, 0, 0);
+
+    EXPECT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_EQ(2, Canvas()->GetCurrentEventIndex());
+    EXPECT_EQ(0, Painted(layer, 0, 0));
+    EXPECT_EQ(-1, STVD_UndoStroke(m_handle));
+
+    EXPECT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_EQ(painted, Painted(layer, 0, 0));
+    EXPECT_EQ(Canvas()->GetLastEventIndex(), Canvas()->GetCurrentEventIndex());
+    EXPECT_EQ(-1, STVD_RedoStroke(m_handle));
+}
+
+// Undo, then a new stroke: the undone stroke's rows and events are gone and
+// there is nothing to redo; the strokes before and after stay.
+TEST_F(UndoRedoTest, NewStrokeAfterUndoDropsTheUndoneStroke) {
+    CPaintCanvas* canvas = Open();
+    const int layer = Layer(0);
+    Stroke(20, 20);
+    Stroke(100, 100);
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_EQ(0, Painted(layer, 100, 100));
+    Stroke(150, 20);
+    EXPECT_EQ(-1, STVD_RedoStroke(m_handle));
+    EXPECT_GT(Painted(layer, 0, 0), 0);
+    EXPECT_GT(Painted(layer, 128, 0), 0);
+    EXPECT_EQ(0, Painted(layer, 100, 100));
+    ASSERT_EQ(0, canvas->GetDatabase()->WaitFinfishSaving());
+    RawDb raw(m_path);
+    EXPECT_EQ(0, raw.Int("SELECT COUNT(*) FROM StrokesDataInfo WHERE posX = 1 AND posY = 1"));
+    EXPECT_EQ(0, raw.Int("SELECT COUNT(*) FROM EventDataInfo WHERE EventClass = 5 AND Para3 = 100"));
+}
+
+// Undo right after strokes whose rows and events may still wait for the
+// writer takes back the newest one; a brush change after it is passed over.
+TEST_F(UndoRedoTest, UndoSeesQueuedStrokeAndPassesOverBrushChanges) {
+    CPaintCanvas* canvas = Open();
+    const int layer = Layer(0);
+    for (int i = 0; i < 3; ++i) Stroke(20 + 64 * i, 20);
+    STVD_SetBrushParam(m_handle, m_brush, 2, 2.0f);
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_GT(Painted(layer, 64, 0), 0);
+    EXPECT_EQ(0, Painted(layer, 128, 0));
+    EXPECT_EQ(EVENT_CLASS(BEGIN_ONE_STROKE),
+              canvas->GetDatabase()->GetEventClassFromEventIndex(canvas->GetCurrentEventIndex() + 1));
+}
+
+// Reading a layer's opacity is no change: redo stays possible after it.
+TEST_F(UndoRedoTest, ReadingOpacityAfterUndoKeepsRedo) {
+    Open();
+    Stroke(20, 20);
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_EQ(255, STVD_Layer_GetAlpha(m_handle, Layer(0)));
+    EXPECT_TRUE(STVD_Layer_IsVisible(m_handle, Layer(0)));
+    EXPECT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_GT(Painted(Layer(0), 0, 0), 0);
+}
+
+// A layer brought back by an undo stores what is painted on it afterwards.
+TEST_F(UndoRedoTest, LayerRestoredByUndoStoresLaterStrokes) {
+    Open();
+    const int added = STVD_Layer_Add(m_handle, 1);
+    ASSERT_EQ(0, STVD_Layer_Delete(m_handle, added, false));
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    ASSERT_EQ(added, STVD_Layer_GetActive(m_handle));
+    Stroke(20, 20);
+    Reopen();
+    EXPECT_GT(Painted(added, 0, 0), 0);
+}
+
+// A redo of a layer copy leaves the canvas replaying: the next change still
+// cuts the redo tail instead of numbering its events over stored ones.
+TEST_F(UndoRedoTest, ChangeAfterRedoOfCopyCutsTheTail) {
+    CPaintCanvas* canvas = Open();
+    Stroke(20, 20);
+    ASSERT_EQ(0, STVD_Layer_Copy(m_handle, Layer(0)));
+    const int copy = STVD_Layer_GetActive(m_handle);
+    Stroke(100, 100);
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_EQ(1, STVD_Layer_GetCount(m_handle));
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    ASSERT_EQ(2, STVD_Layer_GetCount(m_handle));
+    EXPECT_GT(Painted(copy, 0, 0), 0);
+    EXPECT_EQ(0, Painted(copy, 100, 100));
+    Stroke(150, 150);
+    EXPECT_EQ(-1, STVD_RedoStroke(m_handle));
+    ASSERT_EQ(0, canvas->GetDatabase()->WaitFinfishSaving());
+    RawDb raw(m_path);
+    EXPECT_EQ(canvas->GetLastEventIndex(), raw.Int("SELECT MAX(EventIndex) FROM EventDataInfo"));
+    EXPECT_EQ(0, raw.Int("SELECT COUNT(*) FROM EventDataInfo WHERE EventClass = 5 AND Para3 = 100"));
+}
+
+// ---- Plug-ins ----
+
+namespace {
+
+// A plug-in whose entries count their calls per instance.
+struct FakePlugin {
+    static int s_created;
+    static std::vector<int> s_calls;  // instance * 100 + entry
+    static std::vector<myeventinfo> s_records;
+
+    static int Number(const void* instance) { return static_cast<int>(reinterpret_cast<intptr_t>(instance)); }
+    static const void* Create(const void*, const void*) { return reinterpret_cast<const void*>(intptr_t(++s_created)); }
+    static int Call(const void* instance, int entry) {
+        s_calls.push_back(Number(instance) * 100 + entry);
+        return 0;
+    }
+    static int Destroy(const void* i) { return Call(i, 1); }
+    static int Run(const void* i) { return Call(i, 2); }
+    static int Stop(const void* i) { return Call(i, 3); }
+    static int Undo(const void* i, const void* record) {
+        s_records.push_back(*static_cast<const myeventinfo*>(record));
+        return Call(i, 4);
+    }
+    static int Redo(const void* i, const void* record) {
+        s_records.push_back(*static_cast<const myeventinfo*>(record));
+        return Call(i, 5);
+    }
+    static LK_PLUGIN_ID Id(const void*) { return LK_PLUGIN_CORVANE; }
+
+    static LK_PLUGIN_MODULE Module() {
+        LK_PLUGIN_MODULE module{};
+        module.create = Create;
+        module.destroy = Destroy;
+        module.run = Run;
+        module.stop = Stop;
+        module.undo = Undo;
+        module.redo = Redo;
+        module.getPluginID = Id;
+        return module;
+    }
+    static void Reset() {
+        s_created = 0;
+        s_calls.clear();
+        s_records.clear();
+    }
+};
+
+int FakePlugin::s_created = 0;
+std::vector<int> FakePlugin::s_calls;
+std::vector<myeventinfo> FakePlugin::s_records;
+
+}  // namespace
+
+// The second registration under an id replaces the first, which is neither
+// stopped nor destroyed; an unknown id runs nothing.
+TEST_F(UndoRedoTest, PluginRegisteredTwiceKeepsTheSecond) {
+    Open();
+    FakePlugin::Reset();
+    EXPECT_EQ(0, STVD_RegisterPlugin(m_handle, FakePlugin::Module(), nullptr));
+    EXPECT_EQ(0, STVD_RegisterPlugin(m_handle, FakePlugin::Module(), nullptr));
+    EXPECT_EQ(0, STVD_RunPlugin(m_handle, static_cast<LK_PLUGIN_ID>(7)));
+    EXPECT_EQ(0, STVD_StopPlugin(m_handle, static_cast<LK_PLUGIN_ID>(7)));
+    EXPECT_EQ(0, STVD_UnregisterPlugin(m_handle, static_cast<LK_PLUGIN_ID>(7)));
+    EXPECT_TRUE(FakePlugin::s_calls.empty());
+    STVD_RunPlugin(m_handle, LK_PLUGIN_CORVANE);
+    STVD_StopPlugin(m_handle, LK_PLUGIN_CORVANE);
+    STVD_UnregisterPlugin(m_handle, LK_PLUGIN_CORVANE);
+    STVD_RunPlugin(m_handle, LK_PLUGIN_CORVANE);
+    EXPECT_EQ((std::vector<int>{202, 203, 201}), FakePlugin::s_calls);
+}
+
+// A plug-in's event is the newest of the history: undo and redo route it
+// back to the plug-in with the stored record, and the next event gets an
+// index of its own. While recording is off nothing is recorded.
+TEST_F(UndoRedoTest, PluginEventsAreUndoneRedoneAndNeverOverwritten) {
+    CPaintCanvas* canvas = Open();
+    FakePlugin::Reset();
+    STVD_RegisterPlugin(m_handle, FakePlugin::Module(), nullptr);
+    Stroke(20, 20);
+    myeventinfo event;
+    event.EventClass = PLUGIN_EVENT;
+    event.Para2 = LK_PLUGIN_CORVANE;
+    event.Para3 = 42.0f;
+    event.FileName = "mine";
+    EXPECT_EQ(0, STVD_RecordEvent(m_handle, &event));
+    const int pluginEvent = event.EventIndex;
+    EXPECT_EQ(canvas->GetLastEventIndex(), pluginEvent);
+
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    myeventinfo ignored;
+    ignored.EventClass = PLUGIN_EVENT;
+    ignored.Para2 = LK_PLUGIN_CORVANE;
+    EXPECT_EQ(0, STVD_RecordEvent(m_handle, &ignored));  // recording is off
+    EXPECT_EQ(0, ignored.EventIndex);
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_EQ(-1, STVD_RedoStroke(m_handle));
+    ASSERT_EQ(2u, FakePlugin::s_records.size());
+    EXPECT_EQ((std::vector<int>{104, 105}), FakePlugin::s_calls);
+    EXPECT_EQ(pluginEvent, FakePlugin::s_records[1].EventIndex);
+    EXPECT_FLOAT_EQ(42.0f, FakePlugin::s_records[1].Para3);
+    EXPECT_EQ("mine", FakePlugin::s_records[1].FileName);
+    EXPECT_GT(Painted(Layer(0), 0, 0), 0);  // the stroke before was not touched
+
+    Stroke(100, 100);
+    ASSERT_EQ(0, canvas->GetDatabase()->WaitFinfishSaving());
+    RawDb raw(m_path);
+    EXPECT_EQ(1, raw.Int("SELECT COUNT(*) FROM EventDataInfo WHERE EventClass = 90"));
+    EXPECT_EQ(pluginEvent + 1, raw.Int("SELECT MIN(EventIndex) FROM EventDataInfo WHERE EventClass = 10 AND "
+                                       "EventIndex > " + std::to_string(pluginEvent)));
+    STVD_UnregisterPlugin(m_handle, LK_PLUGIN_CORVANE);
+}
