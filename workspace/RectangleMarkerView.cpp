@@ -151,7 +151,8 @@ bool RectangleMarkerView::forwardToSurface(QMouseEvent* event) {
         event->ignore();
         return false;
     }
-    const QPointF local = m_scribbleView->mapFrom(this, event->position());
+    // The surface is a sibling, not a child: map through the common window.
+    const QPointF local = m_scribbleView->mapFrom(window(), mapTo(window(), event->position()));
     QMouseEvent copy(event->type(), local, event->globalPosition(), event->button(), event->buttons(),
                      event->modifiers());
     QCoreApplication::sendEvent(m_scribbleView, &copy);
