@@ -309,6 +309,13 @@ void CorvaneView::setZoomLabel() {
 // --- Lookups ---------------------------------------------------------------------
 
 QWidget* CorvaneView::viewWithTag(int tag) const {
+    // The tool bar first: the marker's right-top handle shares 403 with the
+    // eraser's icon.
+    if (m_toolBar) {
+        for (QWidget* w : m_toolBar->findChildren<QWidget*>()) {
+            if (w->property("tag").isValid() && w->property("tag").toInt() == tag) return w;
+        }
+    }
     for (QWidget* w : findChildren<QWidget*>()) {
         if (w->property("tag").isValid() && w->property("tag").toInt() == tag) return w;
     }

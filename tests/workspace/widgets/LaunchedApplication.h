@@ -24,9 +24,9 @@ class LaunchedApplication {
 public:
     // Fails the calling test (fatally) when the launch does not reach the
     // workspace over an open canvas document.
-    void launch() {
+    void launch(bool firstStart = false) {
         velmora::test::widgetApplication();
-        velmora::setSettingBool(QStringLiteral("hideSampleWindow"), true);
+        velmora::setSettingBool(QStringLiteral("hideSampleWindow"), !firstStart);
         controller.terminate = [] {};
         ASSERT_TRUE(controller.applicationDidFinishLaunching());
         ASSERT_TRUE(pumpUntil([] { return cocos2d::CCDirector::sharedDirector()->getRunningScene() != nullptr; }, 10000));

@@ -114,6 +114,10 @@ TEST_F(WorkspaceView, ToolsFollowTheModes) {
     EXPECT_TRUE(view->viewWithTag(300)->isVisible());
     EXPECT_FALSE(view->viewWithTag(304)->isVisible());
     EXPECT_TRUE(view->modeHint().startsWith("Fine-tuning is in processing."));
+    // The eraser's icon changes, not the marker's handle of the same tag.
+    EXPECT_EQ(view->viewWithTag(403)->parentWidget(), view->viewWithTag(203));
+    const QImage handleFace = view->rectangleMarkerView()->handle(403)->icon().pixmap(30, 30).toImage();
+    EXPECT_EQ(handleFace, view->rectangleMarkerView()->handle(401)->icon().pixmap(30, 30).toImage());
     view->scribbleView()->waitUntilWorkerDrained();
 }
 
