@@ -1,70 +1,232 @@
 #pragma once
 
+#include <QCursor>
+#include <QPointer>
 #include <QSizeF>
+#include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class DragDropBackgroundImageView;
+class DragDropImageView;
+class MyImageViewIgnoreEvents;
+class MyViewIgnoreEvents;
+class QAbstractButton;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDialog;
 class QLabel;
+class QMenu;
+class QMessageBox;
 class QProgressBar;
+class QPushButton;
+class QToolButton;
 class RectangleMarkerView;
 class ResultFloatSlider;
 class ScribbleView;
 class ShowImageView;
+class VXToolBarBaseView;
+enum class SaveOutcome;
 
-// The workspace's main view: the scribble surface with the target-rectangle
-// marker over it, the result view beside it, the brush-radius slider (tag
-// 50) and the status line. Opening a photo ("openImage") imports it and
-// starts the first mode. The tool bar, menus, cursors, keys and the save and
-// sample commands build on this view.
+// The workspace's main view, laid over the GL view: the tool bar along the
+// top, the scribble surface with the target-rectangle marker on the left,
+// the result view on the right and the status line along the bottom. It
+// wires them together and carries the tools (CorvaneViewTools.cpp), the
+// cursor and keys (CorvaneViewInput.cpp), the commands that bring a photo in
+// (CorvaneViewOpen.cpp), save and copy (CorvaneViewSave.cpp) and the menus
+// it adds to the host window (CorvaneViewMenus.cpp).
+//
+// Views are found by tag as the tool bar and the surface expect: 50 the
+// brush radius, 200 rectangle tool, 201-203 foreground, background and eraser
+// brushes, 204 transparency tool, 300/304 their marks, 301-303 the brush
+// labels, 403 the eraser icon, 100 the save format pop-up.
 class CorvaneView : public QWidget {
 public:
     explicit CorvaneView(QWidget* parent = nullptr);
     ~CorvaneView() override;
 
+    // --- Links (set by the controller) --------------------------------------
     void setLKContext(void* context);
     void setPluginID(int id);
-    void setParentWindow(void* window) { m_pParentWindow = window; }
-    void addTrackingArea() {}
+    // The host window; the workspace's menus go into its menu bar.
+    void setParentWindow(void* window);
+    void setOptions(void*) {}
+    void addTrackingArea();
+    void updateTrackingArea();
     void viewDidResize(QSizeF oldSize, QSizeF newSize);
 
-    // Status line: the text goes to the main thread without waiting.
+    // --- Status line ----------------------------------------------------------
+    // From any thread: the text goes to the main thread without waiting.
     void refreshInfoStatus(const QString& text);
     void dealRefreshInfoStatus(const QString& text);
     QString infoText() const;
+    QString modeHint() const;
+    void setZoomLabel();
 
-    // Import of a photo; shows the reason when it cannot be opened.
+    // --- Tools (CorvaneViewTools.cpp); each needs an open photo --------------
+    void onRectangle(QAbstractButton* sender = nullptr);
+    void onTransparent(QAbstractButton* sender = nullptr);
+    void onForegroundBrush(QAbstractButton* sender = nullptr);
+    void onBackgroundBrush(QAbstractButton* sender = nullptr);
+    void onEraser(QAbstractButton* sender = nullptr);
+    void changeBrushStatus(QAbstractButton* button);
+    void resumeButtonImage();
+    void resumeCutModeButtonImage(QAbstractButton* sender);
+    void onClear();
+    void onRadius();
+    void increaseRadius(bool larger);
+    void onUndo();
+    void onRedo();
+    void onMatteAlgorithm();
+    void onPan();
+    void onMoveRectangle();
+    void resumeMoveStatus();
+    void onZoomIn();
+    void onZoomOut();
+    void onZoomSlider();
+    void onFitToView();
+    void onNormalView();
+    // Enables what the current mode allows (buttons and menu items).
+    void updateCommandStates();
+
+    // --- Cursor and keys (CorvaneViewInput.cpp) -----------------------------
+    // The cursor for a point of the window's content (Qt coordinates).
+    QCursor cursorAt(QPoint windowPoint, bool* changed = nullptr) const;
+    void cursorUpdate();
+    // Circle of diameter d in colour (alpha 0.5), black ring, hot spot d/2.
+    static QCursor cursorSet(double diameter, const QColor& fill);
+    // The brush cursor's diameter for slider value v at zoom s.
+    static double brushCursorDiameter(double v, double s, bool eraser);
+    void keyDown(const QString& characters);
+
+    // --- Open, paste, samples, help (CorvaneViewOpen.cpp) -------------------
+    void onOpen();
+    void openImage(const QStringList& fileNames);
     int dealOpenImage(const QString& path);
-    // Tools (need an open photo).
-    void onForegroundBrush();
-    void onBackgroundBrush();
-    void onEraser();
-    void onRectangle();
+    void onPaste();
+    void onSamples();
+    void openSmaples(const QString& samplePath);
+    void sampleAlertDidEnd(int choice);  // 0 Save, 1 Cancel, 2 Don't Save
+    void dealOpenSamples(const QString& path);
+    void onTutorial();
+    bool setMainWindowTitle(const QString& path);
+    static QStringList readableImageTypes();
 
+    // --- Save and copy (CorvaneViewSave.cpp) --------------------------------
+    void onSave();
+    void dealSaveImage(const QString& path);
+    // On the worker: writes the full-size file, or reports why none came.
+    void saveOriginalImage(const QString& failure = QString());
+    void delayDissmissWindowAndAlterRate(SaveOutcome outcome, const QString& error);
+    QString getFileFormat() const;
+    void changeFileFormat();
+    void showSaveProgressWindow();
+    void dismissSaveProgressWindow();
+    void updateSaveProgressTips(const QString& text);
+    void updateSaveProgressWindow(double percent);
+    void cancelAllTaskButtonClicked();
+    void releaseSaveProcessWindow();
+    void onCopyToClipboard();
+    void alertRate();
+
+    // --- State, for the workspace and for tests -----------------------------
     ScribbleView* scribbleView() const { return m_scribbleView; }
     ShowImageView* showImageView() const { return m_showImageView; }
     RectangleMarkerView* rectangleMarkerView() const { return m_rectangleMarkerView; }
     ResultFloatSlider* radiusSlider() const { return m_radiusSlider; }
+    ResultFloatSlider* zoomSlider() const { return m_sliderZoom; }
+    VXToolBarBaseView* toolBar() const { return m_toolBar; }
+    DragDropImageView* dragDropView() const;
+    DragDropBackgroundImageView* dragDropBgView() const;
+    QCheckBox* knnCheckBox() const { return m_btnCheckKnnMating; }
+    QComboBox* formatPopUp() const { return m_formatPopUp; }
+    QDialog* saveProgressWindow() const { return m_wndProgress; }
+    QString saveProgressText() const;
+    QWidget* viewWithTag(int tag) const;
+    QAction* menuAction(const QString& title) const;
+    QString titleText() const;
     QString lastAlertText() const { return m_lastAlertText; }
+    QString waitingSample() const { return m_sSampleFilePath; }
+    QString saveFilePath() const { return m_sSaveFilePath; }
+    bool isPanOn() const;
+    bool helpShown() const;
+    float lastZoomAsked() const { return m_fScale; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void initData();
+    void initView();
+    void buildToolBar();
+    void buildStatusLine();
+    void buildAccessoryView();
+    void insertMenus();
     void layoutViews();
-    void openImage(const QString& path);
     bool hasPhoto() const;
+    bool hasPhotoPath() const;
+    bool modalWindowOpen() const;
+    void startImport(const QString& path, bool sample);
+    void showImportControls();
+    void setZoomRange();
+    void setButtonImage(int tag, const QString& image);
+    // A window-modal alert over the workspace; returns at once.
+    QMessageBox* showAlert(const QString& title, const QString& text);
+    bool refuseWhileBusy();
+    void openWaitingSampleLater(int delayMs);
+    // Runs fn on the main thread after delayMs unless the view is gone.
+    void later(int delayMs, std::function<void()> fn);
 
+    // Views.
+    VXToolBarBaseView* m_toolBar = nullptr;
+    QLabel* m_labelWindowTitle = nullptr;
+    MyViewIgnoreEvents* m_helpLeftView = nullptr;
+    MyViewIgnoreEvents* m_helpRightView = nullptr;
+    MyImageViewIgnoreEvents* m_imageViewLeftBg = nullptr;
+    ResultFloatSlider* m_sliderZoom = nullptr;
+    QLabel* m_zoomLabel = nullptr;
+    QLabel* m_versionLabel = nullptr;
+    QLabel* m_infoLabel = nullptr;
+    QLabel* m_statusInfoLabel = nullptr;
+    QProgressBar* m_statusProgress = nullptr;
+    MyImageViewIgnoreEvents* m_statusBgImageView = nullptr;
+    MyImageViewIgnoreEvents* m_imageViewCheckKnnMating = nullptr;
+    QCheckBox* m_btnCheckKnnMating = nullptr;
+    QToolButton* m_fitBtn = nullptr;
+    QToolButton* m_normalBtn = nullptr;
+    QToolButton* m_moveRectangleBtn = nullptr;
+    QToolButton* m_panBtn = nullptr;
+    QWidget* m_accessoryView = nullptr;
+    QComboBox* m_formatPopUp = nullptr;
+    DragDropImageView* m_dragDropView = nullptr;
+    DragDropImageView* m_dragDropBgView = nullptr;
     ScribbleView* m_scribbleView = nullptr;
     ShowImageView* m_showImageView = nullptr;
     RectangleMarkerView* m_rectangleMarkerView = nullptr;
     ResultFloatSlider* m_radiusSlider = nullptr;
-    QLabel* m_infoLabel = nullptr;
-    QProgressBar* m_statusProgress = nullptr;
     QWidget* m_statusLine = nullptr;
+    QPointer<QWidget> m_menuHost;
+    QList<QAction*> m_menuActions;
+    QList<QPointer<QMenu>> m_menus;
+
+    // State.
     void* m_pParentWindow = nullptr;
-    void* m_LKContext = nullptr;
     int m_pluginID = 0;
+    void* m_LKContext = nullptr;
+    float m_fScale = 1;
+    QString m_sSaveFilePath;
+    QDialog* m_wndProgress = nullptr;
+    QLabel* m_wndProgressTitle = nullptr;
+    QProgressBar* m_treeProgressIndicator = nullptr;
+    QString m_sSampleFilePath;
     QString m_lastAlertText;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -1,5 +1,6 @@
 #include "ScribbleView.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QMouseEvent>
@@ -85,6 +86,7 @@ void ScribbleView::initImageData() {
     m_bNeedLoadOriginalImage = true;
     m_bNeedSave = true;
     m_dataTraimapMask.clear();
+    m_nUndoable = m_nRedoable = 0;
 }
 
 void ScribbleView::releaseData() {
@@ -104,6 +106,17 @@ void ScribbleView::releaseData() {
 }
 
 QString ScribbleView::temporaryFolder() const { return m_temporaryDir ? m_temporaryDir->path() : QString(); }
+
+QString ScribbleView::ensureTemporaryFolder() {
+    if (!m_temporaryDir) {
+        m_temporaryDir = std::make_unique<QTemporaryDir>(QDir(velmora::temporaryDirectory()).filePath("workspace-XXXXXX"));
+        if (!m_temporaryDir->isValid()) {
+            m_temporaryDir.reset();
+            return QString();
+        }
+    }
+    return m_temporaryDir->path();
+}
 
 // --- Tools -------------------------------------------------------------------
 
@@ -141,7 +154,15 @@ void ScribbleView::strokeAt(QPointF windowPoint, float interval) {
     STVD_StrokeTo(m_LKContext, m_hBrush, m_nColor, x, y, 1.0f, interval);
 }
 
+bool ScribbleView::modalWindowOpen() const {
+    // Input that reaches the surface while another window is modal (a
+    // queued or forwarded event) must not paint on the canvas.
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != window();
+}
+
 void ScribbleView::mouseDownAt(QPointF windowPoint) {
+    if (modalWindowOpen()) return;
     if (!m_LKContext || m_sImageFilePath.isEmpty() || m_paintStatus == 0) return;
     stopCutOutImageThread();
     cocos2d::CCGLContextGuard guard;
@@ -172,6 +193,8 @@ void ScribbleView::mouseUpAt(QPointF) {
         cocos2d::CCGLContextGuard guard;
         STVD_EndOneStroke(m_LKContext);
     }
+    ++m_nUndoable;
+    m_nRedoable = 0;
     if (m_nVelmoraMode == 1) {
         cutWithScribble();
     } else if (m_nVelmoraMode == 2) {
@@ -217,7 +240,7 @@ void ScribbleView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ScribbleView::wheelEvent(QWheelEvent* event) {
-    if (m_sImageFilePath.isEmpty()) {
+    if (m_sImageFilePath.isEmpty() || modalWindowOpen()) {
         event->ignore();
         return;
     }
@@ -270,6 +293,8 @@ void ScribbleView::undo() {
     if (!m_LKContext || (m_nVelmoraMode != 1 && m_nVelmoraMode != 2)) return;
     cocos2d::CCGLContextGuard guard;
     if (STVD_UndoStroke(m_LKContext) != 0) return;
+    if (m_nUndoable > 0) --m_nUndoable;
+    ++m_nRedoable;
     const int layer = m_nVelmoraMode == 1 ? m_nScribbleLayerID : m_nTrimapLayerID;
     if (STVD_Layer_GetActive(m_LKContext) == layer) {
         if (m_nVelmoraMode == 1) cutWithScribble();
@@ -283,6 +308,8 @@ void ScribbleView::redo() {
     if (!m_LKContext || (m_nVelmoraMode != 1 && m_nVelmoraMode != 2)) return;
     cocos2d::CCGLContextGuard guard;
     if (STVD_RedoStroke(m_LKContext) != 0) return;
+    if (m_nRedoable > 0) --m_nRedoable;
+    ++m_nUndoable;
     const int layer = m_nVelmoraMode == 1 ? m_nScribbleLayerID : m_nTrimapLayerID;
     if (STVD_Layer_GetActive(m_LKContext) == layer) {
         if (m_nVelmoraMode == 1) cutWithScribble();

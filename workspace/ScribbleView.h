@@ -77,6 +77,9 @@ public:
     void clearScribble();
     void undo();
     void redo();
+    // Strokes of this photo that undo or redo can step over.
+    bool canUndo() const { return m_nUndoable > 0; }
+    bool canRedo() const { return m_nRedoable > 0; }
 
     // --- Worker and requests ---------------------------------------------------
     void cutWithScribble();
@@ -129,12 +132,16 @@ public:
     int trimapLayerID() const { return m_nTrimapLayerID; }
     CutRect cutRectInImage() const { return m_recCutInImage; }
     void setCutRectInImage(const CutRect& rect) { m_recCutInImage = rect; }
+    // The surface's private temporary folder, made on first use; empty when
+    // it cannot be made.
     QString temporaryFolder() const;
+    QString ensureTemporaryFolder();
 
     // Cocoa-style mouse handlers, window points with a bottom-left origin.
     void mouseDownAt(QPointF windowPoint);
     void mouseDraggedAt(QPointF windowPoint);
     void mouseUpAt(QPointF windowPoint);
+    bool modalWindowOpen() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -159,6 +166,7 @@ private:
     STV_RECT imageRegion() const;
     CutRect cutRectFromMarker() const;
     void postStatus(const QString& text);
+    void postFullSizeFailure(const QString& error);
 
     // Results (ScribbleViewResults.cpp).
     void displayMattImage(const velmora::Notification& n);
@@ -198,6 +206,8 @@ private:
     float m_fMinScale = 0;
     float m_fMaxScale = 0;
     bool m_bPan = false;
+    int m_nUndoable = 0;
+    int m_nRedoable = 0;
 
     std::vector<unsigned char> m_dataTraimapMask;      // main thread
     std::vector<unsigned char> m_dataExpandTrimapMask;  // worker

@@ -32,13 +32,7 @@ int ScribbleView::importImage(const QString& path) {
     int h = info.height;
     const bool reduced = resetImageSize(w, h);
 
-    if (!m_temporaryDir) {
-        m_temporaryDir = std::make_unique<QTemporaryDir>(QDir(velmora::temporaryDirectory()).filePath("workspace-XXXXXX"));
-        if (!m_temporaryDir->isValid()) {
-            m_temporaryDir.reset();
-            return kPhotoUnreadable;
-        }
-    }
+    if (ensureTemporaryFolder().isEmpty()) return kPhotoUnreadable;
     // Each import has a folder of its own, so a copy never lands on the
     // photo itself, on an earlier photo's copy or on its full-size copy.
     const int importIndex = m_nImportCount + 1;

@@ -157,6 +157,13 @@ void ScribbleView::postStatus(const QString& text) {
     velmora::NotificationCenter::defaultCenter().post(kRefreshInfoStatus, this, info);
 }
 
+void ScribbleView::postFullSizeFailure(const QString& error) {
+    // The save waiting for the full-size result learns that none comes; a
+    // matte of an earlier save is not used.
+    m_sImageFileOriginalMatteImagePath.clear();
+    velmora::NotificationCenter::defaultCenter().post(kSaveOriginalImage, this, {{"error", error}});
+}
+
 void ScribbleView::runRequest(const CutOutRequest& request) {
     const int c = request.code;
     m_nRunningSerial = request.serial;
@@ -183,12 +190,15 @@ void ScribbleView::runRequest(const CutOutRequest& request) {
                 break;
             }
         } else if (c == kRequestFullSize) {
-            dealSharemattingOriginalPath(request);
+            if (dealSharemattingOriginalPath(request) != 0 && !m_worker->isStopped())
+                postFullSizeFailure(QStringLiteral("The full-size picture could not be made."));
         }
     } catch (const std::exception& e) {
         std::printf("cut-out request %d failed: %s\n", c, e.what());
+        if (c == kRequestFullSize) postFullSizeFailure(QString::fromUtf8(e.what()));
     } catch (...) {
         std::printf("cut-out request %d failed\n", c);
+        if (c == kRequestFullSize) postFullSizeFailure(QStringLiteral("The full-size picture could not be made."));
     }
     if (m_bDestroyHighInstances) {
         // Not from inside the result callback: that runs within the full-size

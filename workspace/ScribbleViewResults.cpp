@@ -55,7 +55,7 @@ void ScribbleView::displayMattImage(const velmora::Notification& n) {
         image = QImage();
         if (!written) {
             std::printf("the full-size result could not be written to %s\n", path.toUtf8().constData());
-            m_sImageFileOriginalMatteImagePath.clear();
+            postFullSizeFailure(QStringLiteral("The full-size result could not be written to the temporary folder."));
         } else {
             m_bNeedSave = false;
             velmora::NotificationCenter::defaultCenter().post(kSaveOriginalImage, this);

@@ -379,10 +379,19 @@ void ShowImageView::setCutUIImage() {
         const bool selected = algorithm == l.algorithm;
         const QImage picture = bundleImage(QString::fromLatin1(selected ? l.active : l.normal));
         if (!picture.isNull()) {
+            // The picture carries the label: text beside it would not fit.
+            if (!button->text().isEmpty()) {
+                button->setToolTip(button->text());
+                button->setText(QString());
+            }
             button->setIcon(QIcon(QPixmap::fromImage(picture)));
             button->setIconSize(picture.size());
         }
         button->setChecked(selected);
+    }
+    if (m_viewCutAlgorithm) {
+        m_viewCutAlgorithm->adjustSize();
+        m_viewCutAlgorithm->move(std::max(0, width() - m_viewCutAlgorithm->width()), 0);
     }
 }
 

@@ -23,5 +23,10 @@ constexpr const char* kSetZoom = "setZoom";
 constexpr const char* kChangeTrimap = "changeTrimap";
 constexpr const char* kStopCutOutThread = "stopCutOutThread";
 constexpr const char* kChangeGrabcutViewFrame = "changeGrabcutViewFrame";
+constexpr const char* kOpenSampelProject = "OpenSampelProject";
+constexpr const char* kSetBackgroundImage = "setBackgroundImage";
+constexpr const char* kMouseRangeOut = "mouseRangeOut";
+constexpr const char* kCustomBtnMouseDown = "customBtnMouseDown";
+constexpr const char* kMoveCustomButton = "moveCustomButton";
 
 }  // namespace workspace_notifications

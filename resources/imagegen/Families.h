@@ -2,6 +2,8 @@
 // Each family of pictures adds its images to the set. A new family is one
 // source file with one function, declared here and listed in main.cpp.
 
+class QImage;
+class QSize;
 class QString;
 
 namespace imagegen {
@@ -27,5 +29,16 @@ void addEditorPanelImages(ImageSet& set);
 // scaled from the sample photos in photosDir; false when a photo cannot be
 // read.
 bool addBackgroundImages(ImageSet& set, const QString& photosDir);
+
+// The cut-out workspace: tool bar, handle, cursors, check box, topic buttons.
+void addWorkspaceImages(ImageSet& set);
+
+// "sample1.jpg", "sample2.jpg" with their trimaps, converted from the photos
+// in photosDir, and the tutorial pages drawn on them; false when a photo
+// cannot be read.
+bool addSamplesAndTutorial(ImageSet& set, const QString& photosDir);
+
+// The hand-drawn outline of a sample's subject as a white-on-black mask.
+QImage sampleReferenceMask(int sample, QSize size);
 
 }  // namespace imagegen

@@ -1,5 +1,6 @@
 // Writes every picture the application shows into the resource root:
-//   velmora_imagegen <resource dir> [--contact-sheet <png>]
+//   velmora_imagegen <resource dir> [--photos <dir>] [--contact-sheet <png>]
+//   velmora_imagegen --reference-mask <n> <png>   (a test fixture)
 // A build tool: the pictures are the project's own, drawn here.
 
 #include <QDir>
@@ -18,10 +19,18 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: velmora_imagegen <resource dir> [--contact-sheet <png>]\n");
+        std::fprintf(stderr, "usage: velmora_imagegen <resource dir> [--photos <dir>] [--contact-sheet <png>]\n");
         return 2;
     }
+    if (args.at(1) == "--reference-mask" && args.size() >= 4) {
+        const int n = args.at(2).toInt();
+        const QImage mask = imagegen::sampleReferenceMask(n, n == 1 ? QSize(600, 400) : QSize(512, 512));
+        return mask.save(args.at(3)) ? 0 : 1;
+    }
     const QString outDir = args.at(1);
+    QString photosDir;
+    const int photosArg = int(args.indexOf("--photos"));
+    if (photosArg > 0 && photosArg + 1 < args.size()) photosDir = args.at(photosArg + 1);
     QString sheetPath;
     const int sheetArg = int(args.indexOf("--contact-sheet"));
     if (sheetArg > 0 && sheetArg + 1 < args.size()) sheetPath = args.at(sheetArg + 1);
@@ -30,7 +39,11 @@ int main(int argc, char** argv) {
     imagegen::addPanelImages(set);
     imagegen::addBrushPanelImages(set);
     imagegen::addEditorPanelImages(set);
-    if (!imagegen::addBackgroundImages(set, VELMORA_PHOTOS_DIR)) return 1;
+    imagegen::addWorkspaceImages(set);
+    // Backgrounds, samples and the tutorial are drawn from the photos.
+    if (!photosDir.isEmpty() && (!imagegen::addBackgroundImages(set, photosDir) ||
+                                 !imagegen::addSamplesAndTutorial(set, photosDir)))
+        return 1;
     // The brush package is packed into the resource root before this runs.
     if (!imagegen::addBrushThumbnails(set, QDir(outDir).filePath("brush.dat"))) return 1;
 
@@ -39,7 +52,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const auto& [name, image] : set.images()) {
-        QImageWriter writer(QDir(outDir).filePath(name), "png");
+        const QByteArray format = name.endsWith(".jpg") ? "jpg" : "png";
+        QImageWriter writer(QDir(outDir).filePath(name), format);
+        if (format == "jpg") writer.setQuality(90);
         if (!writer.write(image)) {
             std::fprintf(stderr, "velmora_imagegen: cannot write %s: %s\n", qPrintable(name),
                          qPrintable(writer.errorString()));

@@ -31,12 +31,11 @@ protected:
         gl.makeCurrent();
         ASSERT_TRUE(dir.isValid());
         canvas = STVD_CreateContext();
-        if (!canvas) GTEST_SKIP() << "the canvas document is not built yet";
+        ASSERT_NE(canvas, nullptr);
         STV_Init(velmora::resourcePath("brush.dat").c_str());
         ASSERT_EQ(STVD_OpenDatabase(canvas, dir.filePath("doc.lkdb").toUtf8().constData(), noNotify, -1024, -1024,
                                     2048, 2048, 2048, 2048),
                   0);
-        if (!canvasViewFunctionsBuilt(canvas)) GTEST_SKIP() << "the canvas's layer and view functions are not built yet";
         host = std::make_unique<QWidget>();
         host->resize(1000, 700);
         auto* container = new QWidget(host.get());
@@ -109,7 +108,8 @@ TEST_F(SurfaceOnCanvas, ImportLaysThePhotoUnderTheTrimapAndScribbleLayers) {
     ASSERT_EQ(surface->importImage(photo(300, 200)), 0);
     EXPECT_EQ(STVD_Layer_GetCount(canvas), 4);
     EXPECT_NE(surface->imageLayerID(), oldImage);
-    EXPECT_EQ(STVD_Layer_GetOrder(canvas, oldImage), -1);
+    for (int order = 0; order < STVD_Layer_GetCount(canvas); ++order)
+        EXPECT_NE(STVD_Layer_GetIDWithOrder(canvas, order), oldImage);
 }
 
 TEST_F(SurfaceOnCanvas, AGreenStrokeOnTheScribbleLayerReachesTheCutAsForeground) {
@@ -120,11 +120,13 @@ TEST_F(SurfaceOnCanvas, AGreenStrokeOnTheScribbleLayerReachesTheCutAsForeground)
     surface->changeBrush("pen_1.bru");
     ASSERT_NE(surface->brush(), nullptr);
     NotificationLog log;
-    // A click without a drag: one stroke point, one cut queued on release.
+    // A short drag (the brush lays no dab on a stroke's first point alone),
+    // one cut queued on release.
     const QRectF r = surface->getImageRectInView();
     const QPointF centreInSurface = r.center();
     const QPointF window(centreInSurface.x(), centreInSurface.y());  // the surface sits at the content's origin
     surface->mouseDownAt(QPointF(window.x(), 700 - (670 - window.y())));
+    for (int i = 1; i <= 10; ++i) surface->mouseDraggedAt(QPointF(window.x() + 2 * i, 700 - (670 - window.y())));
     surface->mouseUpAt(QPointF(window.x(), 700 - (670 - window.y())));
     drained();
     EXPECT_EQ(log.words().front(), "status:The object is being cut out.");
@@ -172,8 +174,12 @@ TEST_F(SurfaceOnCanvas, TheSecondModeFillsTheTrimapLayerFromTheCutsMask) {
         for (int x = 0; x < w; x += 10) {
             const unsigned char m = mask[static_cast<size_t>(y) * w + x];
             const unsigned char* p = &pixels[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
-            if (m == 0) EXPECT_GT(p[0], 0) << x << "," << y;
-            if (m == 255) EXPECT_GT(p[1], 0) << x << "," << y;
+            if (m == 0) {
+                EXPECT_GT(p[0], 0) << x << "," << y;
+            }
+            if (m == 255) {
+                EXPECT_GT(p[1], 0) << x << "," << y;
+            }
         }
     // Two entries into the mode are two undoable steps.
     EXPECT_EQ(STVD_UndoStroke(canvas), 0);

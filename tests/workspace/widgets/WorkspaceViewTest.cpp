@@ -1,0 +1,341 @@
+// The workspace view's tools and state rules, the rectangle marker's
+// handles, and the help and sample windows, on the real views.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <cmath>
+
+#include "CorvaneView.h"
+#include "CutOutScenario.h"
+#include "DialogProvider.h"
+#include "MyCustomButton.h"
+#include "NQHelpWindowController.h"
+#include "NQSampleWindowController.h"
+#include "NotificationCenter.h"
+#include "RectangleMarkerView.h"
+#include "ResultFloatSlider.h"
+#include "ScribbleView.h"
+#include "Settings.h"
+#include "ShowImageView.h"
+#include "WidgetFixture.h"
+#include "WorkspaceResources.h"
+
+using namespace workspace_test;
+using namespace workspace_notifications;
+
+namespace {
+
+// A workspace view without a canvas in a window of its own, a photo of a
+// disc opened through the scripted open panel.
+class WorkspaceView : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { velmora::test::widgetApplication(); }
+    void SetUp() override {
+        velmora::setSettingBool(QStringLiteral("hideSampleWindow"), true);
+        window.resize(1200, 760);
+        // A menu bar like the shell's: application, Edit, ..., Window, Help.
+        for (const char* title : {"Velmora", "Edit", "Document", "Window", "Help"}) window.menuBar()->addMenu(title);
+        window.setCentralWidget(view = new CorvaneView());
+        view->setParentWindow(&window);
+        ASSERT_TRUE(velmora::test::showAndWait(window));
+        auto provider = std::make_unique<velmora::ScriptedDialogProvider>();
+        dialogs = provider.get();
+        velmora::DialogProvider::install(std::move(provider));
+    }
+    void TearDown() override { velmora::DialogProvider::install(nullptr); }
+
+    void openDisc() {
+        photo = QString::fromStdString(velmora::test::scratchDir()) + "/Beach.JPG";
+        ASSERT_TRUE(discPhoto(480, 320).save(photo, "jpg"));
+        dialogs->answers.push_back(photo);
+        view->onOpen();
+        ASSERT_TRUE(pumpUntil([&] { return view->scribbleView()->getVelmoraMode() == 1; }, 20000));
+    }
+    QAbstractButton* button(int tag) { return dynamic_cast<QAbstractButton*>(view->viewWithTag(tag)); }
+
+    QMainWindow window;
+    CorvaneView* view = nullptr;
+    velmora::ScriptedDialogProvider* dialogs = nullptr;
+    QString photo;
+};
+
+}  // namespace
+
+TEST_F(WorkspaceView, ToolsFollowTheModes) {
+    // Mode 0: only the commands that bring a photo in.
+    EXPECT_TRUE(view->helpShown());
+    for (int tag : {200, 201, 202, 203, 204}) EXPECT_FALSE(view->viewWithTag(tag)->isEnabled()) << tag;
+    EXPECT_FALSE(view->menuAction("Save...")->isEnabled());
+    EXPECT_FALSE(view->menuAction("Undo")->isEnabled());
+    EXPECT_TRUE(view->menuAction("Open...")->isEnabled());
+    view->keyDown("b");
+    EXPECT_EQ(view->scribbleView()->getPaintStatus(), 0);
+
+    openDisc();
+    // Mode 1: rectangle, marker and its move tool, foreground brush.
+    EXPECT_FALSE(view->helpShown());
+    EXPECT_EQ(view->titleText(), "Velmora - Beach.JPG");
+    for (int tag : {200, 201, 202, 203, 204}) EXPECT_TRUE(view->viewWithTag(tag)->isEnabled()) << tag;
+    EXPECT_TRUE(view->rectangleMarkerView()->isVisible());
+    EXPECT_FALSE(view->knnCheckBox()->isVisible());
+    EXPECT_FALSE(view->viewWithTag(300)->isVisible());
+    EXPECT_TRUE(view->viewWithTag(304)->isVisible());
+    EXPECT_EQ(view->scribbleView()->getPaintStatus(), 2);
+    EXPECT_TRUE(view->modeHint().startsWith("Select a target:"));
+    EXPECT_FALSE(view->menuAction("Undo")->isEnabled());  // nothing painted yet
+
+    // Save needs a result.
+    ASSERT_TRUE(pumpUntil([&] { return view->showImageView()->hasForeground(); }, 20000));
+    view->updateCommandStates();
+    EXPECT_TRUE(view->menuAction("Save...")->isEnabled());
+
+    // The rectangle tool again only stops the cut.
+    view->onRectangle(button(200));
+    EXPECT_EQ(view->scribbleView()->getVelmoraMode(), 1);
+
+    // Mode 2: KNN ticked, eraser, marker hidden.
+    view->onTransparent(button(204));
+    EXPECT_EQ(view->scribbleView()->getVelmoraMode(), 2);
+    EXPECT_TRUE(view->knnCheckBox()->isVisible());
+    EXPECT_TRUE(view->knnCheckBox()->isChecked());
+    EXPECT_EQ(view->scribbleView()->getPaintStatus(), 4);
+    EXPECT_FALSE(view->rectangleMarkerView()->isVisible());
+    EXPECT_TRUE(view->viewWithTag(300)->isVisible());
+    EXPECT_FALSE(view->viewWithTag(304)->isVisible());
+    EXPECT_TRUE(view->modeHint().startsWith("Fine-tuning is in processing."));
+    // The eraser's icon changes, not the marker's handle of the same tag.
+    EXPECT_EQ(view->viewWithTag(403)->parentWidget(), view->viewWithTag(203));
+    const QImage handleFace = view->rectangleMarkerView()->handle(403)->icon().pixmap(30, 30).toImage();
+    EXPECT_EQ(handleFace, view->rectangleMarkerView()->handle(401)->icon().pixmap(30, 30).toImage());
+    view->scribbleView()->waitUntilWorkerDrained();
+}
+
+TEST_F(WorkspaceView, KeysSwitchBrushesAndSizeWithinTheSlider) {
+    openDisc();
+    view->keyDown("b");
+    EXPECT_EQ(view->scribbleView()->getPaintStatus(), 3);
+    view->keyDown("b");
+    EXPECT_EQ(view->scribbleView()->getPaintStatus(), 2);
+    view->keyDown("e");
+    EXPECT_EQ(view->scribbleView()->getPaintStatus(), 4);
+
+    ResultFloatSlider* radius = view->radiusSlider();
+    radius->setFloatValue(radius->maxValue());
+    view->keyDown("]");
+    EXPECT_FLOAT_EQ(radius->floatValue(), radius->maxValue());
+    radius->setFloatValue(radius->minValue());
+    view->keyDown("[");
+    EXPECT_FLOAT_EQ(radius->floatValue(), radius->minValue());
+    view->keyDown("]");
+    EXPECT_NEAR(radius->floatValue(), radius->minValue() + 0.1f, 1e-4);
+
+    // While a modal window is open no key reaches the tools.
+    QDialog modal(&window);
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::activeModalWidget() == &modal; }, 5000));
+    QTest::keyClick(view, Qt::Key_BracketRight);
+    QTest::keyClick(view, Qt::Key_B);
+    EXPECT_NEAR(radius->floatValue(), radius->minValue() + 0.1f, 1e-4);
+    EXPECT_EQ(view->scribbleView()->getPaintStatus(), 4);
+    modal.hide();
+    view->scribbleView()->waitUntilWorkerDrained();
+}
+
+TEST_F(WorkspaceView, ZoomButtonsStayWithinTheSlider) {
+    openDisc();
+    ResultFloatSlider* zoom = view->zoomSlider();
+    const float fitted = view->scribbleView()->getCanvasScale();
+    EXPECT_FLOAT_EQ(zoom->maxValue(), std::max(1.0f, 6 * fitted));
+    EXPECT_FLOAT_EQ(zoom->minValue(), std::min(1.0f, fitted / 2));
+    // A step past the slider's ends stops at them.
+    zoom->setMaxValue(fitted + 0.05f);
+    view->onZoomIn();
+    EXPECT_FLOAT_EQ(view->lastZoomAsked(), fitted + 0.05f);
+    zoom->setMinValue(fitted - 0.05f);
+    view->onZoomOut();
+    EXPECT_FLOAT_EQ(view->lastZoomAsked(), fitted - 0.05f);
+    view->scribbleView()->waitUntilWorkerDrained();
+}
+
+TEST(WorkspaceCursor, SmallBrushesGetThePictureCursor) {
+    // v = ln 2: 3.97 at zoom 1, 4.03 at zoom 4, both at most 5.
+    EXPECT_NEAR(CorvaneView::brushCursorDiameter(std::log(2.0), 1, false), 3.97, 0.01);
+    EXPECT_NEAR(CorvaneView::brushCursorDiameter(std::log(2.0), 4, false), 4.03, 0.01);
+    EXPECT_GT(CorvaneView::brushCursorDiameter(2.3, 1, true), CorvaneView::brushCursorDiameter(2.3, 1, false));
+    velmora::test::widgetApplication();
+    const QCursor circle = CorvaneView::cursorSet(20, Qt::green);
+    EXPECT_EQ(circle.pixmap().size(), QSize(22, 22));
+    EXPECT_EQ(circle.hotSpot(), QPoint(10, 10));
+}
+
+TEST_F(WorkspaceView, SaveWritesTheChosenFormatAndReportsFailure) {
+    openDisc();
+    ASSERT_TRUE(pumpUntil([&] { return view->showImageView()->hasForeground(); }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return view->scribbleView()->isEndThreadStatus(); }, 20000));
+    const QString dir = QString::fromStdString(velmora::test::scratchDir());
+
+    // The type chosen in the panel decides the format.
+    dialogs->answers.push_back(dir + "/Beach_cut.jpg");
+    view->onSave();
+    EXPECT_EQ(view->getFileFormat(), "jpg");
+    ASSERT_TRUE(pumpUntil([&] { return QFileInfo::exists(dir + "/Beach_cut.jpg"); }, 5000));
+    EXPECT_EQ(QImageReader(dir + "/Beach_cut.jpg").format(), "jpeg");
+
+    // A save that cannot be written says why; the earlier file is intact.
+    const QByteArray before = [&] {
+        QFile f(dir + "/Beach_cut.jpg");
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    ASSERT_TRUE(pumpUntil([&] { return view->scribbleView()->isEndThreadStatus(); }, 20000));
+    dialogs->answers.push_back(dir + "/no such folder/Beach_cut.png");
+    view->onSave();
+    ASSERT_TRUE(pumpUntil([&] { return !view->lastAlertText().isEmpty(); }, 5000));
+    EXPECT_TRUE(view->lastAlertText().startsWith("The file could not be saved:")) << view->lastAlertText().toStdString();
+    EXPECT_FALSE(view->lastAlertText().contains("successfully"));
+    QFile after(dir + "/Beach_cut.jpg");
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    for (QMessageBox* box : view->findChildren<QMessageBox*>()) box->close();
+
+    // Cancelling the panel writes nothing.
+    view->onSave();
+    EXPECT_EQ(dialogs->titles.size(), 4);  // open, two saves, the cancelled one
+}
+
+// --- The rectangle marker --------------------------------------------------------
+
+struct HandleDrag {
+    const char* name;
+    int tag;
+    float dx, dy;
+    QRectF expected;
+};
+
+class MarkerHandles : public ::testing::TestWithParam<HandleDrag> {};
+
+TEST_P(MarkerHandles, ResizeFromTheOppositeCorner) {
+    velmora::test::widgetApplication();
+    RectangleMarkerView marker;
+    marker.resize(600, 400);
+    marker.setRectangleRect(QRectF(100, 100, 200, 150));
+    MyCustomButton* handle = marker.handle(GetParam().tag);
+    ASSERT_TRUE(handle);
+    handle->mouseDownAt(QPointF(500, 500));
+    EXPECT_EQ(marker.getResponserViewTag(), GetParam().tag);
+    // Deltas are measured from the press, not from the previous event.
+    handle->mouseDraggedAt(QPointF(500 + GetParam().dx / 2, 500 + GetParam().dy / 2));
+    handle->mouseDraggedAt(QPointF(500 + GetParam().dx, 500 + GetParam().dy));
+    EXPECT_EQ(marker.getRectangleRect(), GetParam().expected);
+    handle->mouseUpAt();
+    EXPECT_EQ(marker.getResponserViewTag(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, MarkerHandles,
+    ::testing::Values(HandleDrag{"RightBottom", 404, 40, 10, QRectF(100, 110, 240, 140)},
+                      HandleDrag{"LeftTop", 401, -20, 30, QRectF(80, 100, 220, 180)},
+                      HandleDrag{"LeftBottom", 402, 10, 10, QRectF(110, 110, 190, 140)},
+                      HandleDrag{"RightTop", 403, -50, -40, QRectF(100, 100, 150, 110)},
+                      // Too narrow: the last valid rectangle a drag event made stays.
+                      HandleDrag{"LeftTopPastTheMinimum", 401, 190, 0, QRectF(195, 100, 105, 150)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Marker, HandlesSitOnTheCornersAndTheMoveToolTruncates) {
+    velmora::test::widgetApplication();
+    RectangleMarkerView marker;
+    marker.resize(600, 400);
+    marker.setRectangleRect(QRectF(100, 100, 200, 150));
+    marker.setViewsFrame();
+    // Qt frames of the y-up handle frames (x - 10, y + h - 20), (x - 10, y - 10), ...
+    EXPECT_EQ(marker.handle(401)->geometry(), QRect(90, 400 - 230 - 30, 30, 30));
+    EXPECT_EQ(marker.handle(402)->geometry(), QRect(90, 400 - 90 - 30, 30, 30));
+    EXPECT_EQ(marker.handle(403)->geometry(), QRect(280, 400 - 230 - 30, 30, 30));
+    EXPECT_EQ(marker.handle(404)->geometry(), QRect(280, 400 - 90 - 30, 30, 30));
+
+    NotificationLog log;
+    int retrims = 0;
+    velmora::NotificationCenter::defaultCenter().addObserver(&retrims, kChangeTrimap, nullptr,
+                                                             [&](const velmora::Notification&) { ++retrims; });
+    marker.setCanMove(true);
+    marker.mouseDownAt(QPointF(200, 200));
+    marker.mouseDraggedAt(QPointF(210.7, 196.8));
+    EXPECT_EQ(marker.getRectangleRect(), QRectF(110, 97, 200, 150));
+    marker.mouseUpAt();
+    EXPECT_EQ(retrims, 1);
+    velmora::NotificationCenter::defaultCenter().removeObserver(&retrims);
+}
+
+// --- Help and sample windows ------------------------------------------------------
+
+TEST(HelpWindow, PagesStopAtTheTopicsEnds) {
+    velmora::test::widgetApplication();
+    auto* help = new NQHelpWindowController();
+    help->awakeFromNib();
+    EXPECT_EQ(help->window()->windowTitle(), "Velmora Tutorials");
+    EXPECT_EQ(help->pagesInfo(), "1 / 6");
+    help->onButton(help->topicButton(106));
+    EXPECT_EQ(help->pagesInfo(), "1 / 2");
+    EXPECT_FALSE(help->previousButton()->isEnabled());
+    EXPECT_TRUE(help->nextButton()->isEnabled());
+    help->nextButtonClicked();
+    EXPECT_EQ(help->pagesInfo(), "2 / 2");
+    EXPECT_FALSE(help->nextButton()->isEnabled());
+    help->nextButtonClicked();
+    EXPECT_EQ(help->page(), 1);
+    // Another topic starts at its first page.
+    help->onButton(help->topicButton(102));
+    EXPECT_EQ(help->pagesInfo(), "1 / 5");
+    help->preButtunClicked();
+    EXPECT_EQ(help->page(), 0);
+    // Every page of every topic is in the resources: 27 in all.
+    int pages = 0;
+    for (int t = 1; t <= NQHelpWindowController::kTopicCount; ++t)
+        for (int p = 0; p < NQHelpWindowController::pageCount(t); ++p, ++pages)
+            EXPECT_FALSE(myLibraryImageNamed(QStringLiteral("example-%1-%2.png").arg(t).arg(p)).isNull()) << t << p;
+    EXPECT_EQ(pages, 27);
+    delete help;
+}
+
+TEST(SampleWindow, TheCheckBoxTogglesTheSettingAndASamplePostsItsPath) {
+    velmora::test::widgetApplication();
+    velmora::setSettingBool("hideSampleWindow", false);
+    auto* samples = new NQSampleWindowController();
+    samples->showHelpWindow();
+    EXPECT_EQ(samples->welcomeText(), "Welcome to Velmora");
+    EXPECT_EQ(samples->hideButtonImage(), "checkbtn.png");
+    samples->onHideBtn();
+    EXPECT_TRUE(velmora::settingBool("hideSampleWindow"));
+    EXPECT_EQ(samples->hideButtonImage(), "checkbtn-a.png");
+    samples->onHideBtn();
+    EXPECT_FALSE(velmora::settingBool("hideSampleWindow"));
+    EXPECT_EQ(samples->hideButtonImage(), "checkbtn.png");
+
+    QStringList posted;
+    velmora::NotificationCenter::defaultCenter().addObserver(&posted, kOpenSampelProject, nullptr,
+                                                             [&](const velmora::Notification& n) {
+                                                                 posted << n.userInfo.value(kNotificationObjectKey).toString();
+                                                             });
+    QDialog* window = samples->window();
+    samples->onButton(samples->sampleButton(1));
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_TRUE(posted.first().endsWith("/sample1.jpg"));
+    EXPECT_FALSE(QImage(posted.first()).isNull());
+    // A missing sample still closes and posts, with no path.
+    EXPECT_TRUE(NQSampleWindowController::samplePath(7).isEmpty());
+    velmora::NotificationCenter::defaultCenter().removeObserver(&posted);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

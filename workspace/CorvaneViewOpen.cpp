@@ -1,0 +1,218 @@
+// Bringing a photo in: the open panel, "openImage" from the shell or the
+// drop view, paste, the sample window and its samples; the tutorial window;
+// the title line.
+#include "CorvaneView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSaveFile>
+
+#include "DialogProvider.h"
+#include "NQHelpWindowController.h"
+#include "NQSampleWindowController.h"
+#include "PhotoImport.h"
+#include "ResultFloatSlider.h"
+#include "ScribbleView.h"
+#include "ShowImageView.h"
+#include "WorkspaceResources.h"
+#include "ClickThroughViews.h"
+#include "DragDropImageView.h"
+
+QStringList CorvaneView::readableImageTypes() {
+    QStringList types;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        types << QString::fromLatin1(format).toLower();
+    return types;
+}
+
+void CorvaneView::showImportControls() {
+    m_helpLeftView->hide();
+    m_helpRightView->hide();
+    m_imageViewLeftBg->hide();
+    m_zoomLabel->show();
+    m_sliderZoom->show();
+    dealRefreshInfoStatus(QStringLiteral("Image is being imported."));
+}
+
+void CorvaneView::startImport(const QString& path, bool sample) {
+    showImportControls();
+    later(100, [this, path, sample] {
+        if (sample) dealOpenSamples(path);
+        else dealOpenImage(path);
+    });
+}
+
+void CorvaneView::onOpen() {
+    if (modalWindowOpen()) return;
+    QStringList patterns;
+    for (const QString& type : readableImageTypes()) patterns << QStringLiteral("*.") + type;
+    const QString path = velmora::DialogProvider::current().openFile(
+        this, QStringLiteral("Open"), {QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')))});
+    if (path.isEmpty()) return;
+    startImport(path, false);
+}
+
+void CorvaneView::openImage(const QStringList& fileNames) {
+    if (fileNames.isEmpty()) return;
+    const QString path = fileNames.first();
+    if (!QFileInfo(path).isFile()) return;
+    // The type test ignores the case of the extension.
+    const QString lower = path.toLower();
+    bool readable = false;
+    for (const QString& type : readableImageTypes()) readable = readable || lower.endsWith(QLatin1Char('.') + type);
+    if (!readable) return;
+    startImport(path, false);
+}
+
+int CorvaneView::dealOpenImage(const QString& path) {
+    if (!m_scribbleView) return -1;
+    // Importing cancels the running cut first, so nothing of the old photo
+    // lands on the new one.
+    const int result = m_scribbleView->importImage(path);
+    dealRefreshInfoStatus(QString());
+    if (result != 0) {
+        // The current photo and its marks stay as they were.
+        showAlert(QStringLiteral("Attention"), photoImportErrorText(result));
+        if (!hasPhoto()) {
+            m_helpLeftView->show();
+            m_helpRightView->show();
+            m_imageViewLeftBg->show();
+        }
+        updateCommandStates();
+        return result;
+    }
+    m_lastAlertText.clear();
+    setMainWindowTitle(path);
+    later(500, [this] {
+        onRectangle(dynamic_cast<QAbstractButton*>(viewWithTag(200)));
+        // The user can mark the object at once.
+        onForegroundBrush(dynamic_cast<QAbstractButton*>(viewWithTag(201)));
+        cursorUpdate();
+    });
+    setZoomRange();
+    updateCommandStates();
+    return 0;
+}
+
+void CorvaneView::onPaste() {
+    if (modalWindowOpen()) return;
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data || !data->hasImage()) return;
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    if (image.isNull()) return;
+    // Every paste gets a folder of its own: a large paste's reduced copy is
+    // made beside it, never over it, and the full-size pixels stay for the
+    // full-size save while this photo is open.
+    const QString temporary = m_scribbleView->ensureTemporaryFolder();
+    if (temporary.isEmpty()) {
+        showAlert(QStringLiteral("Attention"), QStringLiteral("The pasted picture could not be stored."));
+        return;
+    }
+    QDir folder(QDir(temporary).filePath(QStringLiteral("PhotoImage_Resize")));
+    int n = 1;
+    while (folder.exists(QStringLiteral("paste-%1").arg(n))) ++n;
+    const QString pasteFolder = folder.filePath(QStringLiteral("paste-%1").arg(n));
+    if (!QDir().mkpath(pasteFolder)) {
+        showAlert(QStringLiteral("Attention"), QStringLiteral("The pasted picture could not be stored."));
+        return;
+    }
+    const QString path = QDir(pasteFolder).filePath(QStringLiteral("pasted.png"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        !image.convertToFormat(QImage::Format_ARGB32).save(&file, "png") || !file.commit()) {
+        showAlert(QStringLiteral("Attention"),
+                  QStringLiteral("The pasted picture could not be stored: %1").arg(file.errorString()));
+        return;
+    }
+    startImport(path, false);
+}
+
+// --- Samples ---------------------------------------------------------------------
+
+void CorvaneView::onSamples() {
+    if (modalWindowOpen()) return;
+    m_scribbleView->cancelCutOutImageThread();
+    auto* controller = new NQSampleWindowController();
+    controller->awakeFromNib();
+    controller->window()->setParent(window(), controller->window()->windowFlags());
+    controller->showHelpWindow();
+}
+
+void CorvaneView::openSmaples(const QString& samplePath) {
+    m_sSampleFilePath = samplePath;
+    if (hasPhoto()) {
+        const QString name = QFileInfo(m_scribbleView->getImageFilePath()).fileName();
+        auto* alert = new QMessageBox(QMessageBox::Question, workspaceBundleName(),
+                                      QStringLiteral("Would you like to save the result of %1").arg(name),
+                                      QMessageBox::NoButton, this);
+        QPushButton* save = alert->addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+        QPushButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        QPushButton* dontSave = alert->addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);
+        alert->setDefaultButton(save);
+        alert->setObjectName(QStringLiteral("sampleAlert"));
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->setWindowModality(Qt::WindowModal);
+        QObject::connect(alert, &QMessageBox::buttonClicked, this, [this, save, cancel, dontSave](QAbstractButton* b) {
+            sampleAlertDidEnd(b == save ? 0 : b == dontSave ? 2 : 1);
+            (void)cancel;
+        });
+        alert->open();
+        return;
+    }
+    later(100, [this] { dealOpenSamples(m_sSampleFilePath); });
+}
+
+void CorvaneView::sampleAlertDidEnd(int choice) {
+    if (choice == 2) later(100, [this] { dealOpenSamples(m_sSampleFilePath); });
+    else if (choice == 0) later(50, [this] { onSave(); });
+    // Cancel: the sample stays waiting.
+}
+
+void CorvaneView::openWaitingSampleLater(int delayMs) {
+    if (m_sSampleFilePath.isEmpty()) return;
+    later(delayMs, [this] {
+        if (!m_sSampleFilePath.isEmpty()) dealOpenSamples(m_sSampleFilePath);
+    });
+}
+
+void CorvaneView::dealOpenSamples(const QString& path) {
+    showImportControls();
+    if (m_scribbleView) {
+        const int result = path.isEmpty() ? -1 : m_scribbleView->openSample(path);
+        dealRefreshInfoStatus(QString());
+        if (result != 0) {
+            showAlert(QStringLiteral("Attention"),
+                      QStringLiteral("The picture is likely to be damaged, please import the correct picture."));
+        } else {
+            setMainWindowTitle(path);
+            later(500, [this] { onTransparent(dynamic_cast<QAbstractButton*>(viewWithTag(204))); });
+            setZoomRange();
+        }
+    }
+    if (!hasPhoto()) {
+        m_helpLeftView->show();
+        m_helpRightView->show();
+        m_imageViewLeftBg->show();
+    }
+    m_sSampleFilePath.clear();
+    updateCommandStates();
+}
+
+void CorvaneView::onTutorial() {
+    if (modalWindowOpen()) return;
+    auto* controller = new NQHelpWindowController();
+    controller->awakeFromNib();
+    controller->window()->setParent(window(), controller->window()->windowFlags());
+    controller->showHelpWindow();
+}
+
+bool CorvaneView::setMainWindowTitle(const QString& path) {
+    m_labelWindowTitle->setText(QStringLiteral("%1 - %2").arg(workspaceBundleName(), QFileInfo(path).fileName()));
+    return true;
+}
