@@ -34,7 +34,6 @@ bool refused(const char* operation, unsigned int index, unsigned int amount)
 
 CCTextureAtlas::CCTextureAtlas()
     : m_pIndices(nullptr)
-    , m_uVAOname(0)
     , m_bDirty(false)
     , m_uTotalQuads(0)
     , m_uCapacity(0)
@@ -61,14 +60,6 @@ void CCTextureAtlas::releaseBuffers()
         glDeleteBuffers(2, m_pBuffersVBO);
         m_pBuffersVBO[0] = 0;
         m_pBuffersVBO[1] = 0;
-    }
-    if (m_uVAOname)
-    {
-        // Through the cache first, so that it never believes a deleted (and
-        // later reused) name is still bound.
-        ccGLBindVAO(0);
-        glDeleteVertexArrays(1, &m_uVAOname);
-        m_uVAOname = 0;
     }
 }
 
@@ -188,33 +179,15 @@ void CCTextureAtlas::setupIndices()
 
 void CCTextureAtlas::setupVBOandVAO()
 {
-    glGenVertexArrays(1, &m_uVAOname);
-    ccGLBindVAO(m_uVAOname);
-    glGenBuffers(2, m_pBuffersVBO);
-
-    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadSize * m_uCapacity), m_pQuads,
-                 GL_DYNAMIC_DRAW);
-
-    const GLsizei stride = sizeof(ccV3F_C4B_T2F);
-    glEnableVertexAttribArray(kCCVertexAttrib_Position);
-    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<GLvoid*>(offsetof(ccV3F_C4B_T2F, vertices)));
-    glEnableVertexAttribArray(kCCVertexAttrib_Color);
-    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<GLvoid*>(offsetof(ccV3F_C4B_T2F, colors)));
-    glEnableVertexAttribArray(kCCVertexAttrib_TexCoords);
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<GLvoid*>(offsetof(ccV3F_C4B_T2F, texCoords)));
-
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(sizeof(GLushort) * kIndicesPerQuad * m_uCapacity), m_pIndices,
-                 GL_STATIC_DRAW);
-
-    ccGLBindVAO(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    // Nodes are often made in event handlers, when the view's context may not
+    // be current, and the frames may run in more than one context of the
+    // window's share group. Buffers are shared there, vertex array objects are
+    // not (a name from one context deletes or binds another's): so the
+    // buffers are made at the first draw and no array object is kept; the
+    // attributes are pointed at the buffers at each draw. Names from a lost
+    // context are simply forgotten.
+    m_pBuffersVBO[0] = 0;
+    m_pBuffersVBO[1] = 0;
 }
 
 void CCTextureAtlas::mapBuffers()
@@ -385,7 +358,10 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity)
     }
 
     setupIndices();
-    mapBuffers();
+    if (m_pBuffersVBO[0])
+    {
+        mapBuffers();
+    }
     m_bDirty = true;
     return true;
 }
@@ -473,13 +449,22 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start)
     }
     ccGLBindTexture2D(m_pTexture ? m_pTexture->getName() : 0);
 
+    if (!m_pBuffersVBO[0])
+    {
+        glGenBuffers(2, m_pBuffersVBO);
+        mapBuffers();
+        m_bDirty = true;
+    }
+
+    // Also binds the default array object, where the pointers below land.
+    ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
+    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
     if (m_bDirty)
     {
         // The buffer keeps its full capacity and receives every quad in
         // use: a later, larger draw without changes must not read past a
         // shrunken buffer or stale quads.
         const unsigned int count = std::min(m_uCapacity, std::max(m_uTotalQuads, start + n));
-        glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadSize * m_uCapacity), nullptr,
                      GL_DYNAMIC_DRAW);
         void* buffer = glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY);
@@ -489,12 +474,19 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start)
             glUnmapBuffer(GL_ARRAY_BUFFER);
             m_bDirty = false;
         }
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
-
-    ccGLBindVAO(m_uVAOname);
+    const GLsizei stride = sizeof(ccV3F_C4B_T2F);
+    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<GLvoid*>(offsetof(ccV3F_C4B_T2F, vertices)));
+    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<GLvoid*>(offsetof(ccV3F_C4B_T2F, colors)));
+    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<GLvoid*>(offsetof(ccV3F_C4B_T2F, texCoords)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * kIndicesPerQuad), GL_UNSIGNED_SHORT,
                    reinterpret_cast<GLvoid*>(start * kIndicesPerQuad * sizeof(GLushort)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     CC_INCREMENT_GL_DRAWS(1);
 }
 

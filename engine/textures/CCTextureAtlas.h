@@ -70,7 +70,6 @@ private:
     void releaseBuffers();
 
     GLushort* m_pIndices;
-    GLuint m_uVAOname;
     GLuint m_pBuffersVBO[2]; // vertex, index
     bool m_bDirty;
 
