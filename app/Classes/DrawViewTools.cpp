@@ -113,7 +113,8 @@ void DrawView::movingMoved(const CCPoint& point) {
         m_bTransformPending = true;
     } else if (m_bLayerMoving) {
         const lkpoint d = canvasDisplacement(point.x - m_moveStartPoint.x, point.y - m_moveStartPoint.y);
-        STVD_Layer_PreviewMovingOffset(m_pContext, active, int(d.x), int(-d.y));
+        // Rounded: the node transform leaves whole drags a hair short.
+        STVD_Layer_PreviewMovingOffset(m_pContext, active, int(std::lround(d.x)), int(std::lround(-d.y)));
     }
 }
 
@@ -133,7 +134,7 @@ void DrawView::movingEnded(const CCPoint& point) {
         m_bTransformPending = true;
     } else if (m_bLayerMoving) {
         const lkpoint d = canvasDisplacement(point.x - m_moveStartPoint.x, point.y - m_moveStartPoint.y);
-        const int dx = int(d.x), dy = int(-d.y);
+        const int dx = int(std::lround(d.x)), dy = int(std::lround(-d.y));
         STVD_Layer_PreviewMovingOffset(m_pContext, active, dx, dy);
         int x = 0, y = 0;
         if (STVD_Layer_GetOffset(m_pContext, active, &x, &y) == 0) {

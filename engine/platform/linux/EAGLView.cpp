@@ -218,17 +218,18 @@ void EAGLView::setFullScreen(bool fullscreen)
 
 CCPoint EAGLView::touchLocation(const QPointF& position) const
 {
-    // The view's own arithmetic counts y up from the bottom; Qt counts it
-    // down from the top.
-    const double px = position.x();
-    const double py = (double)height() - position.y();
-
-    float x = (float)px;
-    float y = (float)(getHeight() - py);
-
-    x /= m_fFrameZoomFactor;
-    y /= m_fFrameZoomFactor;
-    return CCPoint(x, y);
+    // The scene is drawn from the bottom of the view up, over the engine's
+    // frame, which may be taller or shorter than the view: flip with the
+    // view's height to reach the drawn point, then back with the frame's
+    // height, which is what the engine flips with.
+    float frameHeight = CCEGLView::sharedOpenGLView()->getFrameSize().height;
+    if (frameHeight <= 0)
+    {
+        frameHeight = (float)getHeight() / m_fFrameZoomFactor;
+    }
+    const float x = (float)position.x() / m_fFrameZoomFactor;
+    const float fromBottom = (float)((double)getHeight() - position.y()) / m_fFrameZoomFactor;
+    return CCPoint(x, frameHeight - fromBottom);
 }
 
 // ---- GL ---------------------------------------------------------------------

@@ -69,8 +69,8 @@ public:
     CCEventDispatcher* eventDelegate() const { return m_pEventDelegate; }
     void setEventDelegate(CCEventDispatcher* pDelegate) { m_pEventDelegate = pDelegate; }
 
-    // Where a widget position reaches the engine: frame pixels with the
-    // origin at the top left, divided by the zoom factor.
+    // Where a widget position reaches the engine: points of the engine's
+    // frame, origin at its top left, the view's bottom edge on the frame's.
     CCPoint touchLocation(const QPointF& position) const;
 
 protected:

@@ -64,10 +64,11 @@ TEST_F(ShellTest, RightDragPostsAFreshOneTouchSetForEveryEvent) {
         EXPECT_TRUE(e.onMainThread);
     }
     EXPECT_EQ(recorder.entries().size(), sets.size());
-    // The touch holds the view position with the origin at the top left.
+    // The touch holds the scene point under the pointer: y counts up from
+    // the bottom of the view.
     auto* first = static_cast<CCTouch*>(static_cast<CCSet*>(recorder.entries().front().object)->anyObject());
-    EXPECT_FLOAT_EQ(200, first->getLocationInView().x);
-    EXPECT_FLOAT_EQ(300, first->getLocationInView().y);
+    EXPECT_FLOAT_EQ(200, first->getLocation().x);
+    EXPECT_FLOAT_EQ(float(view->height() - 300), first->getLocation().y);
 }
 
 TEST_F(ShellTest, WheelPostsThePointerInViewCoordinatesAndChangesNothingWithoutPanels) {

@@ -61,11 +61,8 @@ protected:
         QTest::mouseRelease(view(), button, {}, to);
     }
 
-    // The Qt position of the GL view whose touch lands on this view point
-    // (y up): touches count y down from the top of the engine's frame.
-    QPoint qtPoint(float x, float y) {
-        return QPoint(int(x), int(CCDirector::sharedDirector()->getVisibleSize().height - y));
-    }
+    // The Qt position of the GL view over this view point (y up).
+    QPoint qtPoint(float x, float y) { return QPoint(int(x), int(view()->height() - y)); }
 
     // A w x h image layer filled with one colour at canvas (x, y); its id.
     int addImageLayer(int x, int y, int w, int h, unsigned char r) {
