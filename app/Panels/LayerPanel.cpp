@@ -140,18 +140,18 @@ void LayerPanel::buildChildren(const CCSize& size, const CCSize& rowSize)
         {"layer_btn_del.png", W - 25, "Delete layer", cccontrol_selector(LayerPanel::onDeleteLayer),
          &m_pDeleteButton},
     };
-    for (const auto& spec : buttons)
+    for (const auto& entry : buttons)
     {
-        CCControlButton* button = PanelButtons::imageButton(spec.image, this, spec.action);
+        CCControlButton* button = PanelButtons::imageButton(entry.image, this, entry.action);
         if (!button)
         {
             continue;
         }
         button->setPreferredSize(CCSize(30, 20));
-        button->setPosition(CCPoint(spec.x, 12));
+        button->setPosition(CCPoint(entry.x, 12));
         m_pBottom->addChild(button, 1);
-        addToolTip(button, spec.tooltip);
-        *spec.button = button;
+        addToolTip(button, entry.tooltip);
+        *entry.button = button;
     }
 }
 

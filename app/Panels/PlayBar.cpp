@@ -113,18 +113,18 @@ void PlayBar::initUI(float width, float height)
         {"property_play_edit.png", cccontrol_selector(PlayBar::onEdit), &m_pEdit},
         {"property_play_exit.png", cccontrol_selector(PlayBar::onExit), &m_pExit},
     };
-    for (const auto& spec : buttons)
+    for (const auto& entry : buttons)
     {
-        if (*spec.button)
+        if (*entry.button)
         {
             continue;
         }
-        *spec.button = PanelButtons::imageButton(spec.image, this, spec.action);
-        if (*spec.button)
+        *entry.button = PanelButtons::imageButton(entry.image, this, entry.action);
+        if (*entry.button)
         {
-            (*spec.button)->setPreferredSize(button);
-            addChild(*spec.button, 1);
-            if (spec.button == &m_pPlayOrPause)
+            (*entry.button)->setPreferredSize(button);
+            addChild(*entry.button, 1);
+            if (entry.button == &m_pPlayOrPause)
             {
                 m_bPlaying = true;
             }

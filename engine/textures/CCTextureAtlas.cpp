@@ -149,7 +149,7 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
         nullptr);
 
     setupIndices();
-    setupVBOandVAO();
+    forgetBuffers();
     m_bDirty = true;
     return true;
 }
@@ -158,7 +158,7 @@ void CCTextureAtlas::listenBackToForeground(CCObject* obj)
 {
     CC_UNUSED_PARAM(obj);
     // The old names died with the old context.
-    setupVBOandVAO();
+    forgetBuffers();
     m_bDirty = true;
 }
 
@@ -177,7 +177,7 @@ void CCTextureAtlas::setupIndices()
     }
 }
 
-void CCTextureAtlas::setupVBOandVAO()
+void CCTextureAtlas::forgetBuffers()
 {
     // Nodes are often made in event handlers, when the view's context may not
     // be current, and the frames may run in more than one context of the

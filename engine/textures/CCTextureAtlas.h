@@ -66,7 +66,7 @@ public:
 private:
     void setupIndices();
     void mapBuffers();
-    void setupVBOandVAO();
+    void forgetBuffers();
     void releaseBuffers();
 
     GLushort* m_pIndices;
