@@ -3,14 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "BackgroundDelegate.h"
 #include "BrushDelegate.h"
 #include "CITableViewDataSource.h"
 #include "CITableViewDelegate.h"
 #include "CImageFilterInfo.h"
 #include "DrawingTextFormat.h"
+#include "ImageFilterDelegate.h"
+#include "LayerDelegate.h"
 #include "LumikotState.h"
 #include "PluginModule.h"
 #include "STVDTypes.h"
+#include "TextDelegate.h"
 #include "TransformDelegate.h"
 #include "cocoa/CCGeometry.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
@@ -37,7 +41,11 @@ class DrawView : public cocos2d::CCLayer,
                  public CITableViewDataSource,
                  public CITableViewDelegate,
                  public BrushDelegate,
-                 public TransformDelegate {
+                 public TransformDelegate,
+                 public LayerDelegate,
+                 public BackgroundDelegate,
+                 public TextDelegate,
+                 public ImageFilterDelegate {
 public:
     // One reference owned by the caller (not autoreleased); null on failure.
     static DrawView* create();
@@ -83,7 +91,7 @@ public:
     // it only once complete). 0, or -1 with path untouched.
     int saveDocumentCopy(const char* path);
 
-    void getPos(int* x, int* y, int* w, int* h);
+    void getPos(int* x, int* y, int* w, int* h) override;
     STVD_CONTEXT context() const { return m_pContext; }
     void* brush() const { return m_pBrush; }
     float brushSize() const { return m_fBrushSize; }
@@ -131,7 +139,7 @@ public:
     void getBoundsRect(int* x, int* y, int* w, int* h);
     // The text caret lost its edit box: the caret goes and a text layer
     // shows its text again in the controls.
-    void editBoxLostFocus();
+    void editBoxLostFocus() override;
 
     // The tools' empty handlers.
     void drawingWithTouchBegan(cocos2d::CCTouch*) {}
@@ -181,40 +189,43 @@ public:
     // Imports an image file as a new image layer centred in the view.
     // -1 when the file cannot be decoded; nothing changes then.
     int importImage(const char* path, bool fromResource);
-    int addLayer();
+    int addLayer() override;
     int addLayer2();
-    int deleteLayer();
+    int deleteLayer() override;
     int clearLayer();
     int getActiveLayerOrder() const { return m_nActiveLayerOrder; }
-    int getLayerCount() const { return m_nLayerCount; }
+    int getLayerCount() const override { return m_nLayerCount; }
     int getActiveLayer() const { return m_nActiveLayer; }
-    void LayerPos_EnableAutoSlectLayer(bool on) { m_bAutoSelectLayer = on; }
+    void LayerPos_EnableAutoSlectLayer(bool on) override { m_bAutoSelectLayer = on; }
     bool isAutoSelectLayer() const { return m_bAutoSelectLayer; }
     int setLayerPreviewOffset(int x, int y);
     int setLayerOffset(int x, int y);
-    int LayerPos_SetAlpha(int alpha, bool record);
-    int LayerPos_GetAlpha();
+    int LayerPos_SetAlpha(int alpha, bool record) override;
+    int LayerPos_GetAlpha() override;
     void LayerPos_refreshBarInfo(int id);
     void cbLayerswitched();
-    void setBackgroundImage(const char* name, bool fromResource, bool tiled);
-    void setBackgroundRatio(float ratio, bool record);
-    float getBackgroundRatio();
+    void setBackgroundImage(const char* name, bool fromResource, bool tiled) override;
+    void setBackgroundRatio(float ratio, bool record) override;
+    float getBackgroundRatio() override;
     const std::string& backgroundName() const { return m_backgroundName; }
 
     // ---- text layers -----------------------------------------------------------
-    int setLayerText(cocos2d::CCString* text);
+    int setLayerText(cocos2d::CCString* text) override;
     void setLayerTextFont(cocos2d::CCObject* font);
-    int setLayerTextDrawingFormat(DRAWING_TEXT_FORMAT* format, bool record);
+    int setLayerTextDrawingFormat(DRAWING_TEXT_FORMAT* format, bool record) override;
     // The layer's format (-1: the active layer); zeros without one.
     DRAWING_TEXT_FORMAT getLayerTextDrawingFormat(int id);
+    // The same into *format: 0, or -1 (no such layer) / -2 (not a text
+    // layer) with *format untouched.
+    int getLayerTextDrawingFormat(int id, DRAWING_TEXT_FORMAT* format) override;
     int setLayerTextShowBezier(bool show);
     void setTextBarInitialDrawingFormat();
     void getAndSetTextUIInfo(int id);
     void getAndSetTextBPathUI(int id);
 
     // ---- image filters of the active layer ----------------------------------------
-    int layerChangeFilter(const std::string& name);
-    int layerSetFilterParam(int index, VARIABLE_VALUE value, bool record);
+    int layerChangeFilter(const std::string& name) override;
+    int layerSetFilterParam(int index, VARIABLE_VALUE value, bool record) override;
     void layerGetFilterParam(const std::string& name, int filter);
     void refreshImageFiltersBar();
     int currentFilter() const { return m_nCurrentFilter; }

@@ -79,9 +79,13 @@ void DrawView::setLayerTextFont(CCObject* font) {
     const int active = activeLayer();
     if (!info || layerType(active) != TEXT_LAYER) return;
     auto* name = dynamic_cast<CCString*>(info->objectForKey(std::string("fontName")));
-    auto* size = dynamic_cast<CCInteger*>(info->objectForKey(std::string("fontSize")));
-    if (!name || !size) return;
-    if (STVD_LayerText_SetFont(m_pContext, active, name->getCString(), size->getValue(), 0) >= 0)
+    // The font panel gives the size as a float, older posters as an integer.
+    CCObject* sizeObject = info->objectForKey(std::string("fontSize"));
+    int size = 0;
+    if (auto* f = dynamic_cast<CCFloat*>(sizeObject)) size = int(f->getValue() + 0.5f);
+    else if (auto* i = dynamic_cast<CCInteger*>(sizeObject)) size = i->getValue();
+    if (!name || size <= 0) return;
+    if (STVD_LayerText_SetFont(m_pContext, active, name->getCString(), size, 0) >= 0)
         STVD_StartRefreshingActiveLayer(m_pContext);
 }
 
@@ -95,9 +99,18 @@ int DrawView::setLayerTextDrawingFormat(DRAWING_TEXT_FORMAT* format, bool record
 }
 
 DRAWING_TEXT_FORMAT DrawView::getLayerTextDrawingFormat(int id) {
+    DRAWING_TEXT_FORMAT format{};
+    getLayerTextDrawingFormat(id, &format);
+    return format;
+}
+
+int DrawView::getLayerTextDrawingFormat(int id, DRAWING_TEXT_FORMAT* format) {
     if (id == -1) id = activeLayer();
-    if (layerType(id) != TEXT_LAYER) return DRAWING_TEXT_FORMAT{};
-    return STVD_LayerText_GetDrawingTextFormat(m_pContext, id);
+    const int type = layerType(id);
+    if (type < 0 || !format) return -1;
+    if (type != TEXT_LAYER) return -2;
+    *format = STVD_LayerText_GetDrawingTextFormat(m_pContext, id);
+    return 0;
 }
 
 int DrawView::setLayerTextShowBezier(bool show) {

@@ -1,6 +1,7 @@
 #include "MainView.h"
 
 #include "AddBrushPanel.h"
+#include "BackgroundPanel.h"
 #include "BrushesBar.h"
 #include "CCDirector.h"
 #include "ColorPanel.h"
@@ -8,6 +9,14 @@
 #include "EraserBar.h"
 #include "FileImageUtils.h"
 #include "FileManagement.h"
+#include "ImageFiltersBar.h"
+#include "ImageFiltersNamePanel.h"
+#include "LayerPanel.h"
+#include "LayerPosBar.h"
+#include "PlayBar.h"
+#include "PointBezierPathPanel.h"
+#include "TextAdvancedFeaturesPanel.h"
+#include "TextBar.h"
 #include "ToolPanel.h"
 #include "TransformBar.h"
 #include "WindowServices.h"
@@ -35,8 +44,11 @@ MainView::MainView() = default;
 MainView::~MainView() {
     removeObservers();
     removeAllChildren();
-    for (CCObject* panel : std::initializer_list<CCObject*>{m_pToolPanel, m_pColorPanel, m_pBrushesBar, m_pEraserBar,
-                                                            m_pZoomBar, m_pTransformBar, m_pAddBrushPanel})
+    closePlayView();
+    for (CCObject* panel : std::initializer_list<CCObject*>{
+             m_pToolPanel, m_pColorPanel, m_pBrushesBar, m_pEraserBar, m_pZoomBar, m_pTransformBar, m_pAddBrushPanel,
+             m_pLayerPanel, m_pLayerPosBar, m_pBackgroundPanel, m_pTextBar, m_pAdvancedFeaturesPanel,
+             m_pPointBezierPathPanel, m_pImageFiltersBar, m_pImageFiltersNamePanel, m_pPlayBar})
         if (panel) panel->release();
     if (m_pDrawView) m_pDrawView->release();
 }
@@ -58,10 +70,6 @@ bool MainView::init() {
     return true;
 }
 
-void MainView::panelNotBuilt(const char* what) const {
-    CCLog("MainView: %s: the editor panels are not built yet", what);
-}
-
 // ---- forwarders -------------------------------------------------------------
 
 void MainView::saveImage(unsigned char* buffer, int* width, int* height, const char** path) {
@@ -78,6 +86,7 @@ void MainView::openImage(const char* path) {
     if (!m_pDrawView) return;
     m_pDrawView->openImage(path);
     if (m_pBrushesBar) m_pBrushesBar->setCurrentBrush();
+    if (m_pBackgroundPanel) m_pBackgroundPanel->setZoomRatio(-1);
 }
 
 bool MainView::importImage(const char* path) {
@@ -217,10 +226,13 @@ void MainView::showColorPanel(bool show) {
 
 void MainView::showLayerPanel(bool show) {
     m_bLayerPanelShow = show;
-    if (!show) {
-        removeMouseTrackingArea("LayerPanel");
-        m_openPanels.erase("LayerPanel");
+    if (show) {
+        layerPanelOnScreen();
+        return;
     }
+    if (m_pLayerPanel) m_pLayerPanel->enable(false);
+    removeMouseTrackingArea("LayerPanel");
+    m_openPanels.erase("LayerPanel");
 }
 
 void MainView::showPropertyPanel(bool show) {
@@ -230,7 +242,7 @@ void MainView::showPropertyPanel(bool show) {
         removeMouseTrackingArea(kPropertyBar);
         return;
     }
-    if (const int tag = barTagForState()) barAppear(tag, "the tool's bar");
+    if (const int tag = barTagForState()) barAppear(tag);
     const CCSize visible = CCDirector::sharedDirector()->getVisibleSize();
     addMouseTrackingArea(kPropertyBar, 0, visible.height - kPropertyBarHeight, visible.width, kPropertyBarHeight);
 }
@@ -241,6 +253,7 @@ void MainView::allBarDisappear() {
         CCNode* bar = getChildByTag(tag);
         if (!bar) continue;
         if (tag == kTagTransformBar) bar->setVisible(false);
+        if (tag == kTagTextBar && m_pTextBar) m_pTextBar->setTextBarVisible(false);
         // Our bars are kept for the next time: no cleanup of their actions.
         removeChild(bar, false);
     }

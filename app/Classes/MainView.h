@@ -12,10 +12,20 @@ class CCSprite;
 }
 
 class AddBrushPanel;
+class BackgroundPanel;
 class BrushesBar;
 class ColorPanel;
 class DrawView;
 class EraserBar;
+class ImageFiltersBar;
+class ImageFiltersNamePanel;
+class LayerPanel;
+class LayerPosBar;
+class PlayBar;
+class PlayView;
+class PointBezierPathPanel;
+class TextAdvancedFeaturesPanel;
+class TextBar;
 class ToolPanel;
 class TransformBar;
 class ZoomBar;
@@ -24,7 +34,8 @@ class ZoomBar;
 // registers the engine notifications through which the shell, the canvas
 // view and the editor's palette, bars and panels command each other, and
 // forwards the application's commands to the canvas view. It makes the
-// editor's palette, bars and panels when they are first asked for.
+// editor's palette, bars and panels when they are first asked for and keeps
+// them for the next time; a panel's observers are registered once it exists.
 class MainView : public cocos2d::CCLayer, public CIPanelDelegate {
 public:
     // Child tags by which the layer finds the editor's panels and bars.
@@ -65,6 +76,16 @@ public:
     ZoomBar* zoomBar() const { return m_pZoomBar; }
     TransformBar* transformBar() const { return m_pTransformBar; }
     AddBrushPanel* addBrushPanel() const { return m_pAddBrushPanel; }
+    LayerPanel* layerPanel() const { return m_pLayerPanel; }
+    LayerPosBar* layerPosBar() const { return m_pLayerPosBar; }
+    BackgroundPanel* backgroundPanel() const { return m_pBackgroundPanel; }
+    TextBar* textBar() const { return m_pTextBar; }
+    TextAdvancedFeaturesPanel* advancedFeaturesPanel() const { return m_pAdvancedFeaturesPanel; }
+    PointBezierPathPanel* pointBezierPathPanel() const { return m_pPointBezierPathPanel; }
+    ImageFiltersBar* imageFiltersBar() const { return m_pImageFiltersBar; }
+    ImageFiltersNamePanel* imageFiltersNamePanel() const { return m_pImageFiltersNamePanel; }
+    PlayBar* playBar() const { return m_pPlayBar; }
+    PlayView* playView() const { return m_pPlayView; }
 
     // CIPanelDelegate.
     void closePanel(cocos2d::CCNode* panel) override;
@@ -167,12 +188,22 @@ public:
 
 private:
     void setState(int state, const char* name);
-    void barAppear(int tag, const char* bar);
-    void panelNotBuilt(const char* what) const;
-    // The bar of that tag, made on first use; null for bars of other work.
+    void barAppear(int tag);
+    // The bar of that tag, made on first use.
     cocos2d::CCNode* barForTag(int tag);
     void toolPanelOnScreen();
     void colorPanelOnScreen();
+    void layerPanelOnScreen();
+    void backgroundPanelOnScreen();
+    // The text panels of tags 106 and 107, made on first use.
+    cocos2d::CCNode* textPanelForTag(int tag);
+    // The canvas view tells the new panels and bars what they show.
+    void fillFromCanvas(cocos2d::CCNode* made);
+    void imageFiltersNamePanelOnScreen();
+    void closePlayView();
+    // The object behind a row of the notification table, null while that
+    // panel does not exist.
+    cocos2d::CCObject* observerTarget(int observer) const;
     // The bar of the canvas view's tool state, or 0.
     int barTagForState() const;
 
@@ -184,6 +215,16 @@ private:
     ZoomBar* m_pZoomBar = nullptr;
     TransformBar* m_pTransformBar = nullptr;
     AddBrushPanel* m_pAddBrushPanel = nullptr;
+    LayerPanel* m_pLayerPanel = nullptr;
+    LayerPosBar* m_pLayerPosBar = nullptr;
+    BackgroundPanel* m_pBackgroundPanel = nullptr;
+    TextBar* m_pTextBar = nullptr;
+    TextAdvancedFeaturesPanel* m_pAdvancedFeaturesPanel = nullptr;
+    PointBezierPathPanel* m_pPointBezierPathPanel = nullptr;
+    ImageFiltersBar* m_pImageFiltersBar = nullptr;
+    ImageFiltersNamePanel* m_pImageFiltersNamePanel = nullptr;
+    PlayBar* m_pPlayBar = nullptr;
+    PlayView* m_pPlayView = nullptr;
     cocos2d::CCSprite* m_pTextCaret = nullptr;
     bool m_bToolPanelShow = false;
     bool m_bColorPanelShow = false;

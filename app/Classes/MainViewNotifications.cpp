@@ -2,13 +2,26 @@
 
 #include "MainView.h"
 
+#include "BackgroundPanel.h"
 #include "BrushesBar.h"
+#include "CCDirector.h"
 #include "ColorPanel.h"
 #include "DrawView.h"
 #include "EngineNotifications.h"
 #include "EraserBar.h"
-#include "ZoomBar.h"
+#include "FileImageUtils.h"
+#include "ImageFiltersBar.h"
+#include "ImageFiltersNamePanel.h"
+#include "LayerPanel.h"
+#include "LayerPosBar.h"
 #include "LumikotState.h"
+#include "PlayBar.h"
+#include "PlayView.h"
+#include "PointBezierPathPanel.h"
+#include "TextAdvancedFeaturesPanel.h"
+#include "TextBar.h"
+#include "ToolPanel.h"
+#include "ZoomBar.h"
 #include "WindowServices.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCFloat.h"
@@ -19,7 +32,16 @@ using namespace cocos2d;
 
 namespace {
 
-enum Observer { kRoot, kCanvas };
+enum Observer {
+    kRoot,
+    kCanvas,
+    kLayerPanelObserver,
+    kLayerPosBarObserver,
+    kTextBarObserver,
+    kAdvancedFeaturesObserver,
+    kPointBezierPathObserver,
+    kImageFiltersBarObserver,
+};
 
 struct Registration {
     const char* name;
@@ -27,8 +49,8 @@ struct Registration {
     SEL_CallFuncO selector;
 };
 
-// In registration order. Rows whose observer is one of the editor's panels
-// or bars are registered by those panels: none exists in this program.
+// In registration order. A row whose observer is a panel or bar is
+// registered once that panel exists.
 const Registration kObservers[] = {
     {kNotificationColorPickerValueChanged, kRoot, callfuncO_selector(MainView::colorPickerValueChanged)},
     {kNotificationBackgroundPanelOpen, kRoot, callfuncO_selector(MainView::openBgImagPanel)},
@@ -45,6 +67,8 @@ const Registration kObservers[] = {
     {kNotificationOpenImageFiltersPanel, kRoot, callfuncO_selector(MainView::openImageFiltersNamePanel)},
     {kNotificationTextOpenPointBezierPathPanel, kRoot, callfuncO_selector(MainView::openPointBezierPathPanel)},
     {kNotificationTextFontChanged, kCanvas, callfuncO_selector(DrawView::setLayerTextFont)},
+    {kNotificationTextEdgeColorChanged, kTextBarObserver, callfuncO_selector(TextBar::setEdgeColor)},
+    {kNotificationTextFontColorChanged, kTextBarObserver, callfuncO_selector(TextBar::setFontColor)},
     {kNotificationZoomValue, kCanvas, callfuncO_selector(DrawView::zoom)},
     {kNotificationPlay, kRoot, callfuncO_selector(MainView::openPlayPanel)},
     {kNotificationBarPlayAppear, kRoot, callfuncO_selector(MainView::playBarAppear)},
@@ -61,8 +85,21 @@ const Registration kObservers[] = {
     {kNotificationStateLayerZoom, kRoot, callfuncO_selector(MainView::setStateLayerZoom)},
     {kNotificationStatePickColor, kRoot, callfuncO_selector(MainView::setStatePickColor)},
     {kNotificationStateImage, kRoot, callfuncO_selector(MainView::setStateImage)},
+    {kNotificationSetTextBarFont, kTextBarObserver, callfuncO_selector(TextBar::setFontColor)},
     {kNotificationTabletPressure, kCanvas, callfuncO_selector(DrawView::pushPressure)},
+    {kNotificationSetTextBarEditbox, kTextBarObserver, callfuncO_selector(TextBar::setText)},
+    {kNotificationSetTextBarGeneralDrawingFormat, kTextBarObserver, callfuncO_selector(TextBar::setDrawingFormat)},
+    {kNotificationSetEdgePanelAdvanceDrawingFormat, kAdvancedFeaturesObserver,
+     callfuncO_selector(TextAdvancedFeaturesPanel::setAdvancedDrawingFormat)},
+    {kNotificationLayerPosSetLayerAlpha, kLayerPosBarObserver, callfuncO_selector(LayerPosBar::refreshLayerAlpha)},
+    {kNotificationSetPointBezierPathPanel, kPointBezierPathObserver,
+     callfuncO_selector(PointBezierPathPanel::setPathType)},
     {kNotificationPopUpPanelDisappear, kRoot, callfuncO_selector(MainView::setPopUpPanelDisapper)},
+    {kNotificationSetBackgroundCell, kLayerPanelObserver, callfuncO_selector(LayerPanel::setBackgroundCell)},
+    {kNotificationTableViewReloadCell, kLayerPanelObserver, callfuncO_selector(LayerPanel::updateCell)},
+    {kNotificationSetImageFilterBar, kImageFiltersBarObserver, callfuncO_selector(ImageFiltersBar::setImageFiltersBar)},
+    {kNotificationSetImageFilterBarColorBtn, kImageFiltersBarObserver,
+     callfuncO_selector(ImageFiltersBar::setImageFiltersBarColorBtn)},
     {kNotificationBackgroundPanelDone, kRoot, callfuncO_selector(MainView::backgroundPanelDone)},
     {kNotificationRightMouseDown, kCanvas, callfuncO_selector(DrawView::rightMouseDown)},
     {kNotificationRightMouseMove, kCanvas, callfuncO_selector(DrawView::rightMouseMove)},
@@ -74,20 +111,32 @@ const Registration kObservers[] = {
 
 }  // namespace
 
+CCObject* MainView::observerTarget(int observer) const {
+    switch (observer) {
+    case kRoot: return const_cast<MainView*>(this);
+    case kCanvas: return m_pDrawView;
+    case kLayerPanelObserver: return m_pLayerPanel;
+    case kLayerPosBarObserver: return m_pLayerPosBar;
+    case kTextBarObserver: return m_pTextBar;
+    case kAdvancedFeaturesObserver: return m_pAdvancedFeaturesPanel;
+    case kPointBezierPathObserver: return m_pPointBezierPathPanel;
+    case kImageFiltersBarObserver: return m_pImageFiltersBar;
+    default: return nullptr;
+    }
+}
+
+// Registering again is harmless: the centre ignores a target and name it
+// already has, so a new panel's rows are added by calling this again.
 void MainView::addObservers() {
     CCNotificationCenter* center = CCNotificationCenter::sharedNotificationCenter();
-    for (const Registration& r : kObservers) {
-        CCObject* target = r.observer == kRoot ? static_cast<CCObject*>(this) : m_pDrawView;
-        if (target) center->addObserver(target, r.selector, r.name, nullptr);
-    }
+    for (const Registration& r : kObservers)
+        if (CCObject* target = observerTarget(r.observer)) center->addObserver(target, r.selector, r.name, nullptr);
 }
 
 void MainView::removeObservers() {
     CCNotificationCenter* center = CCNotificationCenter::sharedNotificationCenter();
-    for (const Registration& r : kObservers) {
-        CCObject* target = r.observer == kRoot ? static_cast<CCObject*>(this) : m_pDrawView;
-        if (target) center->removeObserver(target, r.name);
-    }
+    for (const Registration& r : kObservers)
+        if (CCObject* target = observerTarget(r.observer)) center->removeObserver(target, r.name);
 }
 
 // ---- menu ---------------------------------------------------------------------
@@ -115,10 +164,11 @@ void MainView::scrollWheel(CCObject* object) {
         if (it == m_openPanels.end() || !it->second) continue;
         const CCPoint p = it->second->getPosition();
         const CCSize s = it->second->getContentSize();
-        if (CCRect(p.x, p.y, s.width, s.height).containsPoint(at)) {
-            panelNotBuilt(name);
-            return;
-        }
+        if (!CCRect(p.x, p.y, s.width, s.height).containsPoint(at)) continue;
+        if (it->second == m_pLayerPanel) m_pLayerPanel->scrollWheel(value("WheelDeltaX"), value("WheelDeltaY"));
+        else if (it->second == m_pBackgroundPanel)
+            m_pBackgroundPanel->scrollWheel(value("WheelDeltaX"), value("WheelDeltaY"));
+        return;
     }
     if (m_pZoomBar) m_pZoomBar->setZoomRatio(m_pZoomBar->getZoomRatio() + value("WheelDeltaY") / 100);
 }
@@ -128,10 +178,15 @@ void MainView::setPopUpPanelDisapper(CCObject*) {
                     kTagImageFiltersNamePanel}) {
         CCNode* panel = getChildByTag(tag);
         if (!panel || !panel->isVisible()) continue;
-        if (tag == kTagAddBrushPanel) CloseAddBrushPanel();
-        else panelNotBuilt("pop-up");
+        if (tag == kTagAddBrushPanel) {
+            CloseAddBrushPanel();
+            continue;
+        }
+        if (auto* p = dynamic_cast<CIPanel*>(panel)) p->enable(false);
+        if (tag == kTagBackgroundPanel) m_openPanels.erase("BackgroundPanel");
+        if ((tag == kTagPointBezierPathPanel || tag == kTagTextAdvancedFeaturesPanel) && m_pDrawView)
+            m_pDrawView->setLayerTextShowBezier(false);
     }
-    if (getChildByTag(kTagBackgroundPanel)) m_openPanels.erase("BackgroundPanel");
 }
 
 // ---- panels and bars ----------------------------------------------------------
@@ -143,48 +198,86 @@ void MainView::colorPickerValueChanged(CCObject*) {
     m_pDrawView->setCurrentColor(r, g, b);
 }
 
-void MainView::openBgImagPanel(CCObject*) { panelNotBuilt("background panel"); }
+void MainView::openBgImagPanel(CCObject*) { backgroundPanelOnScreen(); }
 
-void MainView::backgroundPanelDone(CCObject*) { m_openPanels.erase("BackgroundPanel"); }
+void MainView::backgroundPanelDone(CCObject* panel) { donePanel(dynamic_cast<CCNode*>(panel)); }
 
-void MainView::barAppear(int tag, const char* name) {
+void MainView::barAppear(int tag) {
     if (!m_bPropertyPanelShow) return;
     allBarDisappear();
     CCNode* bar = barForTag(tag);
-    if (!bar) {
-        panelNotBuilt(name);
-        return;
-    }
+    if (!bar) return;
     addChild(bar, 1);
     if (tag == kTagTransformBar) bar->setVisible(true);
+    if (tag == kTagTextBar) m_pTextBar->setTextBarVisible(true);
 }
 
-void MainView::brushBarAppear(CCObject*) { barAppear(kTagBrushesBar, "brushes bar"); }
-void MainView::eraserBarAppear(CCObject*) { barAppear(kTagEraserBar, "eraser bar"); }
-void MainView::textBarAppear(CCObject*) { barAppear(kTagTextBar, "text bar"); }
-void MainView::imageFiltersBarAppear(CCObject*) { barAppear(kTagImageFiltersBar, "image filters bar"); }
-void MainView::zoomBarAppear(CCObject*) { barAppear(kTagZoomBar, "zoom bar"); }
-void MainView::appearLayerPosBar(CCObject*) { barAppear(kTagLayerPosBar, "layer position bar"); }
-void MainView::transformBarAppear(CCObject*) { barAppear(kTagTransformBar, "transform bar"); }
+void MainView::brushBarAppear(CCObject*) { barAppear(kTagBrushesBar); }
+void MainView::eraserBarAppear(CCObject*) { barAppear(kTagEraserBar); }
+void MainView::textBarAppear(CCObject*) { barAppear(kTagTextBar); }
+void MainView::imageFiltersBarAppear(CCObject*) { barAppear(kTagImageFiltersBar); }
+void MainView::zoomBarAppear(CCObject*) { barAppear(kTagZoomBar); }
+void MainView::appearLayerPosBar(CCObject*) { barAppear(kTagLayerPosBar); }
+void MainView::transformBarAppear(CCObject*) { barAppear(kTagTransformBar); }
 
+// The play bar shows whether or not the property bar does.
 void MainView::playBarAppear(CCObject*) {
     allBarDisappear();
-    panelNotBuilt("play bar");
+    CCNode* bar = barForTag(kTagPlayBar);
+    addChild(bar, 1);
+    m_pPlayBar->reset();
 }
 
-void MainView::openPlayPanel(CCObject*) { panelNotBuilt("play view"); }
+void MainView::openPlayPanel(CCObject*) {
+    if (m_pPlayView || !m_pDrawView) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    m_pDrawView->getBoundsRect(&x, &y, &w, &h);
+    // The working document is open and written in the background: the play
+    // view gets a consistent copy of it, which it copies again into its own
+    // folder, so the copy made here goes at once.
+    std::string source = std::string(m_pDrawView->getTempFilePath()) + ".play";
+    const bool copied = m_pDrawView->saveDocumentCopy(source.c_str()) == 0;
+    m_pPlayView = new PlayView(copied ? source.c_str() : m_pDrawView->getTempFilePath(), x, y, w, h);
+    if (copied) RemoveFile(source.c_str());
+    m_pPlayView->setPosition(CCPoint(0, 0));
+    m_pPlayView->setContentSize(CCDirector::sharedDirector()->getVisibleSize());
+    addChild(m_pPlayView, 1);
+}
 
-// Without a play view there is nothing to edit from or leave.
-void MainView::playEdit(CCObject*) {}
-void MainView::playExit(CCObject*) {}
+void MainView::playEdit(CCObject*) {
+    if (!m_pPlayView || !m_pDrawView) return;
+    const char* path = nullptr;
+    STV_RECT rect{};
+    BRUSH_INFO brush{};
+    // A view with nothing to hand over stays; the play bar can still leave it.
+    if (!m_pPlayView->playEdit(&path, &rect, &brush) || !path) return;
+    // The path lives in the play view's folder, which goes with the view.
+    const std::string document = path;
+    m_pDrawView->playEdit(document.c_str(), &rect);
+    closePlayView();
+    if (m_pToolPanel) m_pToolPanel->toolBrush();
+    setWindowTitle("Untitled");
+}
+
+void MainView::playExit(CCObject*) {
+    if (!m_pPlayView) return;
+    closePlayView();
+    if (m_pToolPanel) m_pToolPanel->toolBrush();
+}
 
 void MainView::openImageFiltersNamePanel(CCObject*) {
-    if (!getChildByTag(kTagImageFiltersNamePanel)) panelNotBuilt("image filter names");
+    if (!getChildByTag(kTagImageFiltersNamePanel)) imageFiltersNamePanelOnScreen();
 }
 
-void MainView::openPointBezierPathPanel(CCObject*) { panelNotBuilt("Bezier path"); }
+void MainView::openPointBezierPathPanel(CCObject*) {
+    textPanelForTag(kTagPointBezierPathPanel);
+    if (m_pDrawView) m_pDrawView->setLayerTextShowBezier(true);
+}
 
-void MainView::openAdvancedFeaturesPanel(CCObject*) { panelNotBuilt("advanced text features"); }
+void MainView::openAdvancedFeaturesPanel(CCObject*) {
+    textPanelForTag(kTagTextAdvancedFeaturesPanel);
+    if (m_pDrawView) m_pDrawView->setLayerTextShowBezier(true);
+}
 
 // ---- tool states ---------------------------------------------------------------
 

@@ -6,18 +6,30 @@
 #include <algorithm>
 
 #include "AddBrushPanel.h"
+#include "BackgroundPanel.h"
 #include "BrushesBar.h"
 #include "CCDirector.h"
 #include "ColorPanel.h"
 #include "DrawView.h"
 #include "EraserBar.h"
+#include "ImageFiltersBar.h"
+#include "ImageFiltersNamePanel.h"
 #include "KitImages.h"
+#include "LayerPanel.h"
+#include "LayerPosBar.h"
+#include "PlayBar.h"
+#include "PlayView.h"
+#include "PointBezierPathPanel.h"
+#include "TextAdvancedFeaturesPanel.h"
+#include "TextBar.h"
 #include "ToolPanel.h"
 #include "TransformBar.h"
 #include "WindowServices.h"
 #include "ZoomBar.h"
 #include "actions/CCActionInstant.h"
 #include "actions/CCActionInterval.h"
+#include "cocoa/CCString.h"
+#include "GUI/CCEditBox/CCEditBox.h"
 #include "platform/CCCommon.h"
 #include "sprite_nodes/CCSprite.h"
 
@@ -30,6 +42,12 @@ const float kMargin = 10;
 const CCSize kToolPanelSize(50, 500);
 const CCSize kColorPanelSize(300, 400);
 const CCSize kAddBrushPanelSize(300, 480);
+const CCSize kLayerPanelSize(200, 300);
+const CCSize kLayerRowSize(200, 50);
+const CCSize kBackgroundPanelSize(300, 200);
+const CCSize kPointBezierPathPanelSize(500, 263);
+const CCSize kAdvancedFeaturesPanelSize(300, 223);
+const CCSize kImageFiltersNamePanelSize(200, 400);
 const float kAddBrushPanelX = 400;
 const float kSlideSeconds = 0.5f;
 
@@ -74,8 +92,88 @@ CCNode* MainView::barForTag(int tag) {
             placeBar(m_pTransformBar, tag);
         }
         return m_pTransformBar;
+    case kTagTextBar:
+        if (!m_pTextBar) {
+            m_pTextBar = new TextBar();
+            m_pTextBar->SetView(m_pDrawView);
+            placeBar(m_pTextBar, tag);
+            fillFromCanvas(m_pTextBar);
+        }
+        return m_pTextBar;
+    case kTagImageFiltersBar:
+        if (!m_pImageFiltersBar) {
+            m_pImageFiltersBar = new ImageFiltersBar();
+            m_pImageFiltersBar->SetView(m_pDrawView);
+            placeBar(m_pImageFiltersBar, tag);
+            fillFromCanvas(m_pImageFiltersBar);
+        }
+        return m_pImageFiltersBar;
+    case kTagLayerPosBar:
+        if (!m_pLayerPosBar) {
+            m_pLayerPosBar = new LayerPosBar();
+            m_pLayerPosBar->SetView(m_pDrawView);
+            placeBar(m_pLayerPosBar, tag);
+            fillFromCanvas(m_pLayerPosBar);
+        }
+        return m_pLayerPosBar;
+    case kTagPlayBar:
+        if (!m_pPlayBar) {
+            m_pPlayBar = new PlayBar();
+            placeBar(m_pPlayBar, tag);
+        }
+        return m_pPlayBar;
     default:
         return nullptr;
+    }
+}
+
+CCNode* MainView::textPanelForTag(int tag) {
+    const CCSize visible = visibleSize();
+    auto place = [&](CIPanel* panel, const CCSize& size) {
+        panel->setPanelDelegate(this);
+        panel->setContentSize(size);
+        panel->setTag(tag);
+        panel->setPosition(CCPoint(std::max(0.0f, (visible.width - size.width) / 2),
+                                   std::max(0.0f, visible.height - kBarHeight - kMargin - size.height)));
+        panel->setParentLayer(this);
+        fillFromCanvas(panel);
+    };
+    if (tag == kTagPointBezierPathPanel) {
+        if (m_pPointBezierPathPanel) {
+            m_pPointBezierPathPanel->enable(true);
+        } else {
+            m_pPointBezierPathPanel = new PointBezierPathPanel();
+            m_pPointBezierPathPanel->SetView(m_pDrawView);
+            place(m_pPointBezierPathPanel, kPointBezierPathPanelSize);
+        }
+        return m_pPointBezierPathPanel;
+    }
+    if (tag == kTagTextAdvancedFeaturesPanel) {
+        if (m_pAdvancedFeaturesPanel) {
+            m_pAdvancedFeaturesPanel->enable(true);
+        } else {
+            m_pAdvancedFeaturesPanel = new TextAdvancedFeaturesPanel();
+            m_pAdvancedFeaturesPanel->SetView(m_pDrawView);
+            place(m_pAdvancedFeaturesPanel, kAdvancedFeaturesPanelSize);
+        }
+        return m_pAdvancedFeaturesPanel;
+    }
+    return nullptr;
+}
+
+void MainView::fillFromCanvas(CCNode* made) {
+    // The new panel's observers first, so that it hears the canvas view.
+    addObservers();
+    if (!m_pDrawView) return;
+    const int active = m_pDrawView->getActiveLayer();
+    if (made == m_pLayerPanel) {
+        m_pLayerPanel->setBackgroundCell(CCString::create(m_pDrawView->backgroundName()));
+    } else if (made == m_pLayerPosBar) {
+        m_pDrawView->LayerPos_refreshBarInfo(active);
+    } else if (made == m_pImageFiltersBar) {
+        m_pDrawView->refreshImageFiltersBar();
+    } else if (made == m_pTextBar || made == m_pAdvancedFeaturesPanel || made == m_pPointBezierPathPanel) {
+        m_pDrawView->getAndSetTextUIInfo(active);
     }
 }
 
@@ -117,6 +215,61 @@ void MainView::colorPanelOnScreen() {
         return;
     }
     m_pColorPanel->enable(true);
+}
+
+void MainView::layerPanelOnScreen() {
+    if (!m_pLayerPanel) {
+        m_pLayerPanel = new LayerPanel(kLayerPanelSize, kLayerRowSize, m_pDrawView);
+        m_pLayerPanel->setPanelDelegate(this);
+        const CCSize visible = visibleSize();
+        m_pLayerPanel->setPosition(CCPoint(std::max(0.0f, visible.width - kLayerPanelSize.width - kMargin), kMargin));
+        m_pLayerPanel->setParentLayer(this);
+        fillFromCanvas(m_pLayerPanel);
+    } else {
+        m_pLayerPanel->enable(true);
+    }
+    m_openPanels["LayerPanel"] = m_pLayerPanel;
+}
+
+void MainView::backgroundPanelOnScreen() {
+    if (!m_pBackgroundPanel) {
+        m_pBackgroundPanel = new BackgroundPanel();
+        // The panel reads the canvas's ratio while it builds its controls.
+        m_pBackgroundPanel->setView(m_pDrawView);
+        m_pBackgroundPanel->setPanelDelegate(this);
+        m_pBackgroundPanel->setContentSize(kBackgroundPanelSize);
+        m_pBackgroundPanel->setTag(kTagBackgroundPanel);
+        const CCSize visible = visibleSize();
+        m_pBackgroundPanel->setPosition(CCPoint(
+            std::max(0.0f, visible.width - kLayerPanelSize.width - kBackgroundPanelSize.width - 2 * kMargin), kMargin));
+        m_pBackgroundPanel->setParentLayer(this);
+    } else {
+        m_pBackgroundPanel->enable(true);
+    }
+    m_openPanels["BackgroundPanel"] = m_pBackgroundPanel;
+}
+
+void MainView::imageFiltersNamePanelOnScreen() {
+    if (m_pImageFiltersNamePanel) {
+        m_pImageFiltersNamePanel->enable(true);
+        return;
+    }
+    m_pImageFiltersNamePanel = new ImageFiltersNamePanel();
+    m_pImageFiltersNamePanel->SetView(m_pDrawView);
+    m_pImageFiltersNamePanel->setPanelDelegate(this);
+    m_pImageFiltersNamePanel->setContentSize(kImageFiltersNamePanelSize);
+    m_pImageFiltersNamePanel->setTag(kTagImageFiltersNamePanel);
+    const float top = visibleSize().height - kBarHeight - kMargin;
+    m_pImageFiltersNamePanel->setPosition(CCPoint(kMargin, std::max(0.0f, top - kImageFiltersNamePanelSize.height)));
+    m_pImageFiltersNamePanel->setParentLayer(this);
+}
+
+void MainView::closePlayView() {
+    if (!m_pPlayView) return;
+    PlayView* view = m_pPlayView;
+    m_pPlayView = nullptr;
+    removeChild(view, true);
+    view->release();
 }
 
 // ---- favourite-brush selector ----------------------------------------------------
@@ -163,22 +316,29 @@ void MainView::closePanel(CCNode* node) {
         return;
     }
     if (auto* panel = dynamic_cast<CIPanel*>(node)) panel->enable(false);
-    if (node == getChildByTag(kTagBackgroundPanel)) m_openPanels.erase("BackgroundPanel");
+    if (node == m_pBackgroundPanel) m_openPanels.erase("BackgroundPanel");
     if (node == m_pToolPanel) {
         m_bToolPanelShow = false;
         ::closePanel(0);
     } else if (node == m_pColorPanel) {
         m_bColorPanelShow = false;
         ::closePanel(1);
+    } else if (node == m_pLayerPanel) {
+        m_bLayerPanelShow = false;
+        m_openPanels.erase("LayerPanel");
+        ::closePanel(2);
+    } else if ((node == m_pPointBezierPathPanel || node == m_pAdvancedFeaturesPanel) && m_pDrawView) {
+        m_pDrawView->setLayerTextShowBezier(false);
     }
 }
 
 void MainView::donePanel(CCNode* node) {
-    if (node && node == m_pAddBrushPanel) {
+    if (!node) return;
+    if (node == m_pAddBrushPanel) {
         if (m_pBrushesBar) m_pBrushesBar->refreshBrushes();
-        return;
+    } else if (node == m_pBackgroundPanel) {
+        closePanel(node);
     }
-    backgroundPanelDone(node);
 }
 
 // ---- text caret -----------------------------------------------------------------------
@@ -191,6 +351,9 @@ void MainView::addFocusOnCanvas(const CCPoint& point) {
     m_pTextCaret->setPosition(point);
     addChild(m_pTextCaret, 2, kTagTextCaret);
     m_pTextCaret->runAction(CCRepeatForever::create(CCBlink::create(1, 1)));
+    if (!m_pTextBar) return;
+    if (auto* box = dynamic_cast<extension::CCEditBox*>(m_pTextBar->getChildByTag(TextBar::kEditBoxTag)))
+        box->touchDownAction(box, extension::CCControlEventTouchUpInside);
 }
 
 void MainView::removeFocusOnCanvas() {

@@ -205,13 +205,14 @@ TEST_F(ShellTest, ToolStateNotificationsSetTheCanvasViewsStateOnTheMainThread) {
     EXPECT_TRUE(allOnMain);
 }
 
-TEST_F(ShellTest, PanelNotificationsWithoutPanelsChangeNothing) {
+TEST_F(ShellTest, NotificationsForPanelsNotShownChangeNothing) {
     const CCRect before = drawView()->viewRect();
     CCNotificationCenter* center = CCNotificationCenter::sharedNotificationCenter();
     const int children = mainView()->getChildrenCount();
-    for (const char* name : {kNotificationBarBrushAppear, kNotificationBarPlayAppear, kNotificationPlayEdit,
-                             kNotificationPlayExit, kNotificationBackgroundPanelOpen, kNotificationPlay,
-                             kNotificationOpenImageFiltersPanel, kNotificationColorPickerValueChanged})
+    // A bar while the property bar is hidden, playback commands without a
+    // play view, a colour without a colour panel.
+    for (const char* name : {kNotificationBarBrushAppear, kNotificationBarTextAppear, kNotificationPlayEdit,
+                             kNotificationPlayExit, kNotificationColorPickerValueChanged})
         center->postNotification(name);
     EXPECT_EQ(children, mainView()->getChildrenCount());
     EXPECT_FALSE(mainView()->isPropertyPanelShow());
