@@ -18,6 +18,16 @@ if(VELMORA_SANITIZE)
   add_compile_options(-fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 endif()
 
+# The suppressions every instrumented program runs with: the tests, their
+# listing at build time and the tools the build runs. Third-party libraries
+# only (tests/support/*.supp).
+set(VELMORA_SANITIZER_ENV "")
+if(VELMORA_SANITIZE STREQUAL "thread")
+  set(VELMORA_SANITIZER_ENV "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/tsan.supp")
+elseif(VELMORA_SANITIZE)
+  set(VELMORA_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp")
+endif()
+
 # Fuzzing builds instrument every library for libFuzzer's coverage and run
 # it under AddressSanitizer and UndefinedBehaviorSanitizer.
 if(VELMORA_FUZZ)

@@ -1,5 +1,6 @@
 #pragma once
 #include "ScribbleSurfaceLink.h"
+#include "TestArtefacts.h"
 
 #include <QDir>
 #include <QImage>
@@ -64,13 +65,6 @@ inline QImage cutOutImage(int w, int h) {
     return image;
 }
 
-// Where a test keeps the pictures it wants a person to look at.
-inline QString artefactPath(const QString& name) {
-    const QByteArray env = qgetenv("VELMORA_TEST_ARTEFACTS");
-    const QString dir = env.isEmpty() ? QDir::current().filePath(QStringLiteral("test-artefacts"))
-                                      : QString::fromLocal8Bit(env);
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
-}
+using velmora::test::artefactPath;
 
 }  // namespace result_test

@@ -19,6 +19,7 @@
 #include "TestPng.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
+#include "TestArtefacts.h"
 
 using namespace cocos2d;
 
@@ -93,12 +94,7 @@ QRgb At(const QImage& shot, int logicalX, int logicalY) {
 }
 
 std::string KeepArtefact(const QImage& image, const std::string& name) {
-    const char* env = std::getenv("VELMORA_TEST_ARTEFACTS");
-    const QString folder = env && *env ? QString::fromUtf8(env)
-                                       : QDir::cleanPath(QStringLiteral(VELMORA_BUILD_RESOURCES "/../../test-artefacts"));
-    if (!QDir().mkpath(folder)) return {};
-    const QString path = folder + "/" + QString::fromStdString(name) + ".png";
-    return image.save(path) ? path.toStdString() : std::string();
+    return velmora::test::saveArtefact(image, QString::fromStdString(name) + ".png");
 }
 
 }  // namespace

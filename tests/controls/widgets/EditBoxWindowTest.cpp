@@ -23,6 +23,7 @@
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
 #include "sprite_nodes/CCSpriteFrame.h"
 #include "textures/CCTexture2D.h"
+#include "TestArtefacts.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -117,10 +118,7 @@ protected:
 
     static void save(const QImage& image, const char* name)
     {
-        const char* dir = std::getenv("VELMORA_TEST_ARTEFACTS");
-        const QString folder = dir ? QString::fromUtf8(dir) : QStringLiteral(VELMORA_SOURCE_DIR "/build/test-artefacts");
-        QDir().mkpath(folder);
-        image.save(folder + "/" + name);
+        velmora::test::saveArtefact(image, QString::fromUtf8(name));
     }
 
     std::unique_ptr<velmora::test::SceneWindow> window;

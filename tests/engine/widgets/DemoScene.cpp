@@ -17,6 +17,7 @@
 #include "platform/linux/EAGLView.h"
 #include "sprite_nodes/CCSprite.h"
 #include "textures/CCTexture2D.h"
+#include "TestArtefacts.h"
 
 using namespace cocos2d;
 
@@ -24,12 +25,7 @@ namespace velmora::test {
 
 std::string keepArtefact(const QImage& image, const std::string& name)
 {
-    const char* env = std::getenv("VELMORA_TEST_ARTEFACTS");
-    const QString folder =
-        env && *env ? QString::fromUtf8(env) : QDir::cleanPath(QStringLiteral(VELMORA_BUILD_RESOURCES "/../../test-artefacts"));
-    if (!QDir().mkpath(folder)) return {};
-    const QString path = folder + "/" + QString::fromStdString(name) + ".png";
-    return image.save(path) ? path.toStdString() : std::string();
+    return saveArtefact(image, QString::fromStdString(name) + ".png");
 }
 
 CCScene* createDemoScene(const CCSize& winSize, CCSprite** spriteOut)

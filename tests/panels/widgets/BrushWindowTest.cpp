@@ -17,6 +17,7 @@
 #include "cocoa/CCAutoreleasePool.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
+#include "TestArtefacts.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -29,10 +30,7 @@ const int kHeight = 620;
 
 void save(const QImage& image, const char* name)
 {
-    const char* dir = std::getenv("VELMORA_TEST_ARTEFACTS");
-    const QString folder = dir ? QString::fromUtf8(dir) : QStringLiteral(VELMORA_SOURCE_DIR "/build/test-artefacts");
-    QDir().mkpath(folder);
-    image.save(folder + "/" + name);
+    velmora::test::saveArtefact(image, QString::fromUtf8(name));
 }
 
 // A pixel of a screenshot at a GL point (origin bottom-left).

@@ -22,6 +22,7 @@
 #include "label_nodes/CCLabelTTF.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
 #include "sprite_nodes/CCSprite.h"
+#include "TestArtefacts.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -34,10 +35,7 @@ const int kHeight = 600;
 
 void save(const QImage& image, const char* name)
 {
-    const char* dir = std::getenv("VELMORA_TEST_ARTEFACTS");
-    const QString folder = dir ? QString::fromUtf8(dir) : QStringLiteral(VELMORA_SOURCE_DIR "/build/test-artefacts");
-    QDir().mkpath(folder);
-    image.save(folder + "/" + name);
+    velmora::test::saveArtefact(image, QString::fromUtf8(name));
 }
 
 QColor pixelAtGL(const QImage& shot, float x, float y)

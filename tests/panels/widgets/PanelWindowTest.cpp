@@ -27,6 +27,7 @@
 #include "GUI/CCControlExtension/CCControlSlider.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
 #include "support/CCNotificationCenter.h"
+#include "TestArtefacts.h"
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
@@ -39,10 +40,7 @@ const int kHeight = 600;
 
 void save(const QImage& image, const char* name)
 {
-    const char* dir = std::getenv("VELMORA_TEST_ARTEFACTS");
-    const QString folder = dir ? QString::fromUtf8(dir) : QStringLiteral(VELMORA_SOURCE_DIR "/build/test-artefacts");
-    QDir().mkpath(folder);
-    image.save(folder + "/" + name);
+    velmora::test::saveArtefact(image, QString::fromUtf8(name));
 }
 
 // A pixel of a screenshot at a GL point (origin bottom-left).

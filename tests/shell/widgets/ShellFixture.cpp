@@ -21,6 +21,7 @@
 #include "MainWindow.h"
 #include "WidgetFixture.h"
 #include "support/CCNotificationCenter.h"
+#include "TestArtefacts.h"
 
 using namespace cocos2d;
 
@@ -64,12 +65,7 @@ void answerNextMessageBox(const QString& buttonText) {
 }
 
 std::string keepArtefact(const QImage& image, const std::string& name) {
-    const char* env = std::getenv("VELMORA_TEST_ARTEFACTS");
-    const QString folder = QString::fromUtf8(env && *env ? env : VELMORA_ARTEFACTS_DIR);
-    QDir().mkpath(folder);
-    const QString path = folder + "/" + QString::fromStdString(name) + ".png";
-    image.save(path);
-    return path.toStdString();
+    return saveArtefact(image, QString::fromStdString(name) + ".png");
 }
 
 // ---- notification recorder ----------------------------------------------------

@@ -20,15 +20,11 @@
 #include "ScratchHome.h"
 #include "ScribbleView.h"
 #include "../WorkspaceFixture.h"
+#include "TestArtefacts.h"
 
 namespace workspace_test {
 
-inline QString artefactPath(const QString& name) {
-    const QByteArray env = qgetenv("VELMORA_TEST_ARTEFACTS");
-    const QString dir = env.isEmpty() ? QDir::current().filePath("test-artefacts") : QString::fromLocal8Bit(env);
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
-}
+using velmora::test::artefactPath;
 
 // Real mouse input: the events enter through the top-level window, as the
 // window system delivers them, so the widget under the pointer gets the
