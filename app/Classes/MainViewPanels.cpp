@@ -4,6 +4,7 @@
 #include "MainView.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "AddBrushPanel.h"
 #include "BackgroundPanel.h"
@@ -61,6 +62,17 @@ void placeBar(CCNode* bar, int tag) {
     bar->setPosition(CCPoint(0, visible.height - kBarHeight));
 }
 
+// A bar driving the canvas view through SetView, made on first use; true
+// when it was made now.
+template <class Bar>
+bool makeBarOnce(Bar*& bar, int tag, DrawView* view) {
+    if (bar) return false;
+    bar = new Bar();
+    bar->SetView(view);
+    placeBar(bar, tag);
+    return true;
+}
+
 }  // namespace
 
 CCNode* MainView::barForTag(int tag) {
@@ -86,35 +98,16 @@ CCNode* MainView::barForTag(int tag) {
         }
         return m_pZoomBar;
     case kTagTransformBar:
-        if (!m_pTransformBar) {
-            m_pTransformBar = new TransformBar();
-            m_pTransformBar->SetView(m_pDrawView);
-            placeBar(m_pTransformBar, tag);
-        }
+        makeBarOnce(m_pTransformBar, tag, m_pDrawView);
         return m_pTransformBar;
     case kTagTextBar:
-        if (!m_pTextBar) {
-            m_pTextBar = new TextBar();
-            m_pTextBar->SetView(m_pDrawView);
-            placeBar(m_pTextBar, tag);
-            fillFromCanvas(m_pTextBar);
-        }
+        if (makeBarOnce(m_pTextBar, tag, m_pDrawView)) fillFromCanvas(m_pTextBar);
         return m_pTextBar;
     case kTagImageFiltersBar:
-        if (!m_pImageFiltersBar) {
-            m_pImageFiltersBar = new ImageFiltersBar();
-            m_pImageFiltersBar->SetView(m_pDrawView);
-            placeBar(m_pImageFiltersBar, tag);
-            fillFromCanvas(m_pImageFiltersBar);
-        }
+        if (makeBarOnce(m_pImageFiltersBar, tag, m_pDrawView)) fillFromCanvas(m_pImageFiltersBar);
         return m_pImageFiltersBar;
     case kTagLayerPosBar:
-        if (!m_pLayerPosBar) {
-            m_pLayerPosBar = new LayerPosBar();
-            m_pLayerPosBar->SetView(m_pDrawView);
-            placeBar(m_pLayerPosBar, tag);
-            fillFromCanvas(m_pLayerPosBar);
-        }
+        if (makeBarOnce(m_pLayerPosBar, tag, m_pDrawView)) fillFromCanvas(m_pLayerPosBar);
         return m_pLayerPosBar;
     case kTagPlayBar:
         if (!m_pPlayBar) {
@@ -138,26 +131,18 @@ CCNode* MainView::textPanelForTag(int tag) {
         panel->setParentLayer(this);
         fillFromCanvas(panel);
     };
-    if (tag == kTagPointBezierPathPanel) {
-        if (m_pPointBezierPathPanel) {
-            m_pPointBezierPathPanel->enable(true);
-        } else {
-            m_pPointBezierPathPanel = new PointBezierPathPanel();
-            m_pPointBezierPathPanel->SetView(m_pDrawView);
-            place(m_pPointBezierPathPanel, kPointBezierPathPanelSize);
+    auto open = [&](auto*& panel, const CCSize& size) -> CCNode* {
+        if (panel) {
+            panel->enable(true);
+            return panel;
         }
-        return m_pPointBezierPathPanel;
-    }
-    if (tag == kTagTextAdvancedFeaturesPanel) {
-        if (m_pAdvancedFeaturesPanel) {
-            m_pAdvancedFeaturesPanel->enable(true);
-        } else {
-            m_pAdvancedFeaturesPanel = new TextAdvancedFeaturesPanel();
-            m_pAdvancedFeaturesPanel->SetView(m_pDrawView);
-            place(m_pAdvancedFeaturesPanel, kAdvancedFeaturesPanelSize);
-        }
-        return m_pAdvancedFeaturesPanel;
-    }
+        panel = new std::remove_reference_t<decltype(*panel)>();
+        panel->SetView(m_pDrawView);
+        place(panel, size);
+        return panel;
+    };
+    if (tag == kTagPointBezierPathPanel) return open(m_pPointBezierPathPanel, kPointBezierPathPanelSize);
+    if (tag == kTagTextAdvancedFeaturesPanel) return open(m_pAdvancedFeaturesPanel, kAdvancedFeaturesPanelSize);
     return nullptr;
 }
 
