@@ -860,6 +860,10 @@ void CCDirector::purgeDirector()
 {
     // This also removes the action manager's update.
     m_pScheduler->unscheduleAll();
+    // A node taken out without cleanup keeps its actions paused, and an
+    // action holds its node while the node holds the action manager: without
+    // this, such nodes and the manager outlive the director.
+    m_pActionManager->removeAllActions();
 
     if (m_pTouchDispatcher)
     {

@@ -94,6 +94,9 @@ void NQHelpWindowController::showHelpWindow() {
     m_windowMain->setWindowModality(Qt::ApplicationModal);
     // The controller lives as long as its window's modal session.
     QObject::connect(m_windowMain, &QDialog::finished, this, [this] { deleteLater(); });
+    // A window still open at quit goes with the main window: its controller
+    // goes with it (its guard on the window is already clear by then).
+    QObject::connect(m_windowMain, &QObject::destroyed, this, [this] { delete this; });
     m_windowMain->open();
 }
 

@@ -112,6 +112,9 @@ void NQSampleWindowController::showHelpWindow() {
                                                          : QStringLiteral("checkbtn.png"));
     m_windowMain->setWindowModality(Qt::ApplicationModal);
     QObject::connect(m_windowMain, &QDialog::finished, this, [this] { deleteLater(); });
+    // A window still open at quit goes with the main window: its controller
+    // goes with it (its guard on the window is already clear by then).
+    QObject::connect(m_windowMain, &QObject::destroyed, this, [this] { delete this; });
     m_windowMain->open();
 }
 

@@ -163,6 +163,7 @@ TEST_F(PlaybackTest, SeekingBackReplaysFromTheStartAndBeyondTheEndStopsAtTheLast
             for (int i = 0; i < 6; ++i) STVD_StrokeTo(doc, pen, 0x00FF00, 30 + 20 * i, 40 + 100 * s, 1.0f, 0.02f);
             STVD_EndOneStroke(doc);
         }
+        STVD_DestroyBursh(doc, pen);
         STVD_CloseDatabase(doc);
     }
     std::vector<unsigned char> expected(kSide * kSide * 4);
@@ -265,6 +266,7 @@ TEST_F(PlaybackTest, EditEndsAnOpenStrokeAndHandsOverTheBrush) {
     const std::vector<int> after = FreshClasses(canvas);
     EXPECT_EQ(before + 4, after.size());
     EXPECT_EQ(END_ONE_STROKE, after.back());
+    STVD_DestroyBursh(m_handle, pen);
 }
 
 TEST_F(PlaybackTest, PrivateCopyLivesInItsOwnFolderUntilClose) {

@@ -13,6 +13,7 @@
 #include "GLContext.h"
 #include "TextureTestSupport.h"
 #include "cocoa/CCAutoreleasePool.h"
+#include "actions/CCActionInterval.h"
 #include "kazmath/GL/matrix.h"
 #include "label_nodes/CCLabelTTF.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
@@ -322,6 +323,36 @@ TEST_F(DirectorTest, PoppingTheLastSceneEndsTheDirector)
     CCDirector* fresh = CCDirector::sharedDirector();
     EXPECT_EQ(0u, fresh->getTotalFrames());
     EXPECT_EQ(nullptr, fresh->getRunningScene());
+}
+
+// Counts its own destruction.
+class DoomedNode : public CCNode
+{
+public:
+    explicit DoomedNode(bool* gone) : m_gone(gone) {}
+    ~DoomedNode() override { *m_gone = true; }
+
+private:
+    bool* m_gone;
+};
+
+TEST_F(DirectorTest, EndingTheDirectorFreesANodeTakenOutWithItsActionPaused)
+{
+    RecordingScene* scene = RecordingScene::make("A", &log);
+    director->runWithScene(scene);
+    frame();
+    bool gone = false;
+    DoomedNode* node = new DoomedNode(&gone);
+    scene->addChild(node);
+    node->runAction(CCRotateBy::create(10, 90));
+    // Kept for later: its action is paused, not stopped, and holds it.
+    scene->removeChild(node, false);
+    node->release();
+    EXPECT_FALSE(gone);
+
+    director->end();
+    frame();
+    EXPECT_TRUE(gone);
 }
 
 TEST_F(DirectorTest, ATransitionDrivesTheScenesItHandsOver)
