@@ -28,7 +28,11 @@ NQHelpWindowController::NQHelpWindowController() {
     for (int t = 0; t < kTopicCount; ++t) m_exampleImagesCount[t] = kTopicPages[t];
 }
 
-NQHelpWindowController::~NQHelpWindowController() { delete m_windowMain.data(); }
+NQHelpWindowController::~NQHelpWindowController() {
+    // The window's end no longer reaches this controller, which is ending.
+    if (m_windowMain) QObject::disconnect(m_windowMain, nullptr, this, nullptr);
+    delete m_windowMain.data();
+}
 
 void NQHelpWindowController::awakeFromNib() {
     if (m_windowMain) return;
@@ -95,8 +99,11 @@ void NQHelpWindowController::showHelpWindow() {
     // The controller lives as long as its window's modal session.
     QObject::connect(m_windowMain, &QDialog::finished, this, [this] { deleteLater(); });
     // A window still open at quit goes with the main window: its controller
-    // goes with it (its guard on the window is already clear by then).
-    QObject::connect(m_windowMain, &QObject::destroyed, this, [this] { delete this; });
+    // goes with it, forgetting the window first (it is being destroyed).
+    QObject::connect(m_windowMain, &QObject::destroyed, this, [this] {
+        m_windowMain.clear();
+        delete this;
+    });
     m_windowMain->open();
 }
 

@@ -23,7 +23,11 @@ const QString kHideSampleWindow = QStringLiteral("hideSampleWindow");
 
 NQSampleWindowController::NQSampleWindowController() = default;
 
-NQSampleWindowController::~NQSampleWindowController() { delete m_windowMain.data(); }
+NQSampleWindowController::~NQSampleWindowController() {
+    // The window's end no longer reaches this controller, which is ending.
+    if (m_windowMain) QObject::disconnect(m_windowMain, nullptr, this, nullptr);
+    delete m_windowMain.data();
+}
 
 QString NQSampleWindowController::samplePath(int n) {
     const std::string path = velmora::resourcePath("sample" + std::to_string(n) + ".jpg");
@@ -113,8 +117,11 @@ void NQSampleWindowController::showHelpWindow() {
     m_windowMain->setWindowModality(Qt::ApplicationModal);
     QObject::connect(m_windowMain, &QDialog::finished, this, [this] { deleteLater(); });
     // A window still open at quit goes with the main window: its controller
-    // goes with it (its guard on the window is already clear by then).
-    QObject::connect(m_windowMain, &QObject::destroyed, this, [this] { delete this; });
+    // goes with it, forgetting the window first (it is being destroyed).
+    QObject::connect(m_windowMain, &QObject::destroyed, this, [this] {
+        m_windowMain.clear();
+        delete this;
+    });
     m_windowMain->open();
 }
 
