@@ -21,6 +21,13 @@ void pinGLDrivers() {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// A library of the window tests gives its threads an alternate signal
+// stack of its own, which AddressSanitizer would unmap at thread exit as if
+// it were its own, and stop the process.
+extern "C" const char* __asan_default_options() { return "use_sigaltstack=0"; }
+#endif
+
 int main(int argc, char** argv) {
     // Before anything reads the environment: Qt, Mesa and the settings store.
     velmora::test::ScratchHome home;
