@@ -37,7 +37,12 @@ function(velmora_gtest name)
   # Properties go to the discovered tests as one flat key/value list, so every
   # value must be a single non-empty item: a list-valued label or an empty
   # environment would shift the pairs behind it.
-  set(_props TIMEOUT 600)
+  # The thread sanitizer slows image work about twentyfold.
+  if(VELMORA_SANITIZE STREQUAL "thread")
+    set(_props TIMEOUT 3600)
+  else()
+    set(_props TIMEOUT 600)
+  endif()
   if(ARG_LABELS)
     string(REPLACE ";" "_" _label "${ARG_LABELS}")
     list(APPEND _props LABELS ${_label})
