@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ClickThroughViews.h"
+#include "ControllerWindow.h"
 #include "WorkspaceResources.h"
 
 namespace {
@@ -28,11 +29,7 @@ NQHelpWindowController::NQHelpWindowController() {
     for (int t = 0; t < kTopicCount; ++t) m_exampleImagesCount[t] = kTopicPages[t];
 }
 
-NQHelpWindowController::~NQHelpWindowController() {
-    // The window's end no longer reaches this controller, which is ending.
-    if (m_windowMain) QObject::disconnect(m_windowMain, nullptr, this, nullptr);
-    delete m_windowMain.data();
-}
+NQHelpWindowController::~NQHelpWindowController() { deleteControllerWindow(this, m_windowMain); }
 
 void NQHelpWindowController::awakeFromNib() {
     if (m_windowMain) return;
@@ -95,16 +92,7 @@ QAbstractButton* NQHelpWindowController::topicButton(int tag) const {
 void NQHelpWindowController::showHelpWindow() {
     awakeFromNib();
     updateUIInterface();
-    m_windowMain->setWindowModality(Qt::ApplicationModal);
-    // The controller lives as long as its window's modal session.
-    QObject::connect(m_windowMain, &QDialog::finished, this, [this] { deleteLater(); });
-    // A window still open at quit goes with the main window: its controller
-    // goes with it, forgetting the window first (it is being destroyed).
-    QObject::connect(m_windowMain, &QObject::destroyed, this, [this] {
-        m_windowMain.clear();
-        delete this;
-    });
-    m_windowMain->open();
+    openControllerWindow(this, m_windowMain);
 }
 
 void NQHelpWindowController::dismissHelpWindow() {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ControllerWindow.h"
 #include "NotificationCenter.h"
 #include "ResourceRoot.h"
 #include "Settings.h"
@@ -23,11 +24,7 @@ const QString kHideSampleWindow = QStringLiteral("hideSampleWindow");
 
 NQSampleWindowController::NQSampleWindowController() = default;
 
-NQSampleWindowController::~NQSampleWindowController() {
-    // The window's end no longer reaches this controller, which is ending.
-    if (m_windowMain) QObject::disconnect(m_windowMain, nullptr, this, nullptr);
-    delete m_windowMain.data();
-}
+NQSampleWindowController::~NQSampleWindowController() { deleteControllerWindow(this, m_windowMain); }
 
 QString NQSampleWindowController::samplePath(int n) {
     const std::string path = velmora::resourcePath("sample" + std::to_string(n) + ".jpg");
@@ -114,15 +111,7 @@ void NQSampleWindowController::showHelpWindow() {
     awakeFromNib();
     setHideImage(velmora::settingBool(kHideSampleWindow) ? QStringLiteral("checkbtn-a.png")
                                                          : QStringLiteral("checkbtn.png"));
-    m_windowMain->setWindowModality(Qt::ApplicationModal);
-    QObject::connect(m_windowMain, &QDialog::finished, this, [this] { deleteLater(); });
-    // A window still open at quit goes with the main window: its controller
-    // goes with it, forgetting the window first (it is being destroyed).
-    QObject::connect(m_windowMain, &QObject::destroyed, this, [this] {
-        m_windowMain.clear();
-        delete this;
-    });
-    m_windowMain->open();
+    openControllerWindow(this, m_windowMain);
 }
 
 void NQSampleWindowController::dismissHelpWindow() {

@@ -12,30 +12,13 @@
 #include <vector>
 
 #include "CDatabase.h"
+#include "CanvasBenchSupport.h"
 
 namespace {
 
-// A private folder for the documents, removed when the program ends (after
-// the long history, which is made later and so closed first).
-struct ScratchDir {
-    std::string path;
-    ScratchDir() {
-        const char* tmp = getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-bench-XXXXXX";
-        if (!mkdtemp(pattern.data())) abort();
-        path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-std::string ScratchPath(const std::string& name) {
-    static ScratchDir dir;
-    static int counter = 0;
-    return dir.path + "/" + name + "-" + std::to_string(counter++) + ".lkdb";
-}
+// Documents go to the benchmarks' private folder, removed when the program
+// ends.
+using canvasbench::ScratchPath;
 
 std::vector<unsigned char> Pixels(int seed) {
     std::vector<unsigned char> cell(CELL_BYTES);
