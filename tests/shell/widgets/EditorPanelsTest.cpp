@@ -24,7 +24,10 @@
 #include "ShellFixture.h"
 #include "TextAdvancedFeaturesPanel.h"
 #include "TextBar.h"
+#include "ZoomBar.h"
+#include "CIScrollView.h"
 #include "CITableView.h"
+#include "GUI/CCControlExtension/CCControlButton.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCFloat.h"
 #include "cocoa/CCString.h"
@@ -106,8 +109,11 @@ TEST_F(EditorPanelsTest, TheLayerPanelMirrorsAndEditsTheDocument) {
     EXPECT_EQ(count + 1, STVD_Layer_GetCount(context()));
     EXPECT_EQ(unsigned(count + 1), drawView()->numberOfCellsInTableView(panel->getTableView()));
 
-    // The wheel over the panel scrolls it, not the canvas.
-    const float zoom = drawView()->viewRect().size.width;
+    // The wheel over the panel scrolls it; it does not zoom the canvas.
+    mainView()->showPropertyPanel(true);
+    post(kNotificationBarZoomAppear);
+    ASSERT_NE(nullptr, mainView()->zoomBar());
+    const float zoom = mainView()->zoomBar()->getZoomRatio();
     CCDictionary* wheel = CCDictionary::create();
     const CCPoint at = ccpAdd(panel->getPosition(), CCPoint(20, 20));
     wheel->setObject(CCFloat::create(at.x), std::string("MousePositionX"));
@@ -115,7 +121,7 @@ TEST_F(EditorPanelsTest, TheLayerPanelMirrorsAndEditsTheDocument) {
     wheel->setObject(CCFloat::create(0), std::string("WheelDeltaX"));
     wheel->setObject(CCFloat::create(3), std::string("WheelDeltaY"));
     post(kNotificationScrollWheel, wheel);
-    EXPECT_EQ(zoom, drawView()->viewRect().size.width);
+    EXPECT_EQ(zoom, mainView()->zoomBar()->getZoomRatio());
 
     // Its own close button takes it away and tells the window.
     int closed = 0;
@@ -179,10 +185,12 @@ TEST_F(EditorPanelsTest, ABackgroundChosenInItsPanelReachesTheCanvas) {
     post(kNotificationBackgroundPanelOpen);
     BackgroundPanel* panel = mainView()->backgroundPanel();
     ASSERT_NE(nullptr, panel);
-    ASSERT_FALSE(panel->getBackgroundNames().empty());
-    const std::string name = panel->getBackgroundNames().front();
-    drawView()->setBackgroundImage(name.c_str(), true, true);
-    EXPECT_EQ(name, drawView()->backgroundName());
+    ASSERT_GE(panel->getBackgroundNames().size(), 2u);
+    // The second thumbnail (the first is "none").
+    auto* thumb = dynamic_cast<extension::CCControlButton*>(panel->getScrollView()->getContainer()->getChildByTag(2));
+    ASSERT_NE(nullptr, thumb);
+    thumb->sendActionsForControlEvents(extension::CCControlEventTouchUpInside);
+    EXPECT_EQ(panel->getBackgroundNames()[1] + ".png", drawView()->backgroundName());
     // Done closes it like its close button.
     post(kNotificationBackgroundPanelDone, panel);
     EXPECT_EQ(nullptr, panel->getParent());
