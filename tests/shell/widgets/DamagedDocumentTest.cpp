@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include "CIEAGLView.h"
 #include "DrawView.h"
 #include "STVD.h"
 #include "ScratchHome.h"
@@ -17,6 +18,7 @@ namespace {
 class DamagedDocumentTest : public ShellTest {};
 
 TEST_F(DamagedDocumentTest, ADocumentHandedOverSaysWhatOfItCannotBeRead) {
+    ASSERT_TRUE(waitFor([&] { return drawView()->isDocumentOpen(); }));
     {
         cocos2d::CCGLContextGuard guard(controller().glView());
         STVD_CONTEXT context = drawView()->context();
@@ -46,6 +48,7 @@ TEST_F(DamagedDocumentTest, ADocumentHandedOverSaysWhatOfItCannotBeRead) {
         EXPECT_EQ("The document is damaged. Left out because they could not be read: 3 pieces of the picture "
                   "(64 x 64 pixels). What could be read is open.",
                   box->informativeText().toStdString());
+        keepArtefact(box->grab().toImage(), "damaged-document-message");
         box->accept();
     }
 }
