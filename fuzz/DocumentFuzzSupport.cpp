@@ -20,13 +20,17 @@ namespace {
 
 const unsigned kRed = 0x0000FF;
 
-std::vector<unsigned char> Solid(int w, int h, unsigned char r, unsigned char g, unsigned char b) {
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i] = r;
-        pixels[i + 1] = g;
-        pixels[i + 2] = b;
-        pixels[i + 3] = 255;
+// Opaque pixels that differ from cell to cell, so a cell read in the wrong
+// place shows.
+std::vector<unsigned char> Pattern(int w, int h, int tint) {
+    std::vector<unsigned char> pixels;
+    pixels.reserve(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const unsigned char rgba[4] = {static_cast<unsigned char>(x * 3 + tint), static_cast<unsigned char>(y * 5),
+                                           static_cast<unsigned char>(tint), 255};
+            pixels.insert(pixels.end(), rgba, rgba + 4);
+        }
     }
     return pixels;
 }
@@ -43,7 +47,7 @@ std::string MakeSeedDocument() {
     const int side = kDocumentSide;
     STVD_CONTEXT handle = STVD_OpenDatabaseAndTable2(path.c_str(), nullptr, 0, 0, side, side, side, side);
     if (!handle) Fail("the seed document cannot be made");
-    std::vector<unsigned char> red = Solid(100, 70, 200, 0, 0);
+    std::vector<unsigned char> red = Pattern(100, 70, 200);
     STVD_LayerPaint_ImportImageData(handle, 1, red.data(), 100, 70, 10, 10);
     const int second = STVD_Layer_Add(handle, 1);
     void* brush = STVD_CreateBrushFromPackage(handle, "pen_1.bru");
@@ -53,7 +57,7 @@ std::string MakeSeedDocument() {
     }
     STVD_Layer_SetOffset(handle, second, 6, -4);
     STVD_Layer_SetAlpha(handle, second, 180, true);
-    std::vector<unsigned char> green = Solid(60, 40, 0, 160, 0);
+    std::vector<unsigned char> green = Pattern(60, 40, 40);
     const int image = STVD_Layer_Add_ImageData(handle, IMAGE_LAYER, 2, green.data(), 60, 40, 150, 20);
     STVD_Layer_AddImageFilter(handle, image, "Negative");
     const int text = STVD_Layer_Add2(handle, 3, TEXT_LAYER);

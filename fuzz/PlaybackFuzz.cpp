@@ -40,9 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (STVD_GetDamage(handle, &damage) < 0) Fail("a playback gives no damage");
     const int last = STVD_PB_GetMaxEventIndex(handle);
     int steps = 0;
+    // Mostly the quick replay: painting point by point waits for every
+    // refresh.
     for (int reached = 0; reached >= 0 && steps < 400; ++steps)
     {
-        reached = STVD_PB_PlayBackNextEvent(handle, steps % 3 != 0);
+        reached = STVD_PB_PlayBackNextEvent(handle, steps % 8 == 1);
         if (reached > last) Fail("the playback went past the last event");
     }
     STVD_PB_PlayBackSeekTo(handle, last / 2);
