@@ -85,25 +85,20 @@ int readFile(const QString& path, QByteArray& bytes) {
     return bytes.isEmpty() ? kPhotoEmpty : kPhotoOk;
 }
 
-QByteArray suffixOf(const QString& path) {
-    return QFileInfo(path).suffix().toLower().toLatin1();
-}
-
-// The canvas the file declares where the decoder allocates it whatever the
-// size it reports: a GIF's logical screen. Invalid for other formats.
-QSize declaredCanvas(const QByteArray& bytes) {
-    if (bytes.size() < 10 || !(bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))) return {};
+// A GIF's logical screen: the decoder allocates it and composes every
+// frame into it, whatever the frame's size. Asking the reader for the size
+// would decode the first frame.
+QSize gifScreen(const QByteArray& bytes) {
+    if (bytes.size() < 10) return {};
     const auto at = [&](int i) { return static_cast<int>(static_cast<unsigned char>(bytes[i])); };
     return QSize(at(6) | at(7) << 8, at(8) | at(9) << 8);
 }
 
-// The reader's checks before a pixel is decoded: kPhotoOk with the size as
-// stored, or why not.
+// The reader's checks before a pixel is decoded: kPhotoOk with the size the
+// decoder will produce (as stored, before orientation), or why not.
 int checkHeader(QImageReader& reader, const QByteArray& bytes, QSize& size) {
-    const QSize canvas = declaredCanvas(bytes);
-    if (canvas.isValid() && tooLarge(canvas.width(), canvas.height())) return kPhotoTooLarge;
     if (!reader.canRead()) return kPhotoUnreadable;
-    size = reader.size();
+    size = reader.format() == "gif" ? gifScreen(bytes) : reader.size();
     if (!size.isValid()) return kPhotoUnreadable;
     if (size.isEmpty()) return kPhotoEmpty;
     if (tooLarge(size.width(), size.height())) return kPhotoTooLarge;
@@ -150,7 +145,7 @@ QString photoImportErrorText(int error) {
     }
 }
 
-LoadedPhoto loadPhotoData(const QByteArray& bytes, const QByteArray& format) {
+LoadedPhoto loadPhotoData(const QByteArray& bytes) {
     raiseAllocationLimit();
     LoadedPhoto photo;
     if (bytes.isEmpty()) {
@@ -160,7 +155,9 @@ LoadedPhoto loadPhotoData(const QByteArray& bytes, const QByteArray& format) {
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
+    // The format is told by the content alone: a name's suffix would have
+    // the reader take a file for what it is not.
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     QSize size;
     photo.error = checkHeader(reader, bytes, size);
@@ -184,7 +181,7 @@ LoadedPhoto loadPhoto(const QString& path) {
         photo.error = read;
         return photo;
     }
-    return loadPhotoData(bytes, suffixOf(path));
+    return loadPhotoData(bytes);
 }
 
 PhotoInfo probePhoto(const QString& path) {
@@ -195,7 +192,7 @@ PhotoInfo probePhoto(const QString& path) {
     if (result.error != kPhotoOk) return result;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, suffixOf(path));
+    QImageReader reader(&buffer);
     QSize size;
     result.error = checkHeader(reader, bytes, size);
     if (result.error != kPhotoOk) return result;

@@ -28,10 +28,10 @@ enum PhotoImportError : int {
 // The message shown for an import error or an incomplete photo.
 QString photoImportErrorText(int error);
 
-// A photo read for an import: the file is read once, its declared size
-// (for a GIF its logical screen, which the decoder allocates whatever the
-// size of its frames) is checked against the decoder's limits before a
-// pixel is decoded, and the picture is decoded with its EXIF orientation
+// A photo read for an import: the file is read once, the size the decoder
+// will produce (for a GIF its logical screen, which the decoder allocates
+// whatever the size of its frames) is checked against the decoder's limits
+// before a pixel is decoded, and the picture is decoded with its EXIF orientation
 // applied. An incomplete photo (the decoder reported data missing or
 // damaged) keeps what could be decoded.
 struct LoadedPhoto {
@@ -41,8 +41,8 @@ struct LoadedPhoto {
     bool incomplete = false;  // the decoder reported missing or damaged data
 };
 LoadedPhoto loadPhoto(const QString& path);
-// The same for the bytes of a file; format is a hint (the file's suffix).
-LoadedPhoto loadPhotoData(const QByteArray& bytes, const QByteArray& format = QByteArray());
+// The same for the bytes of a file, whose content alone tells the format.
+LoadedPhoto loadPhotoData(const QByteArray& bytes);
 
 // The picture scaled to width x height in premultiplied RGBA, bottom row
 // first (as the layers and the matting loaders take it). kPhotoOk or an error.
