@@ -31,7 +31,7 @@ int CDatabase::GetLayerInfo(int layerID, std::vector<lk_layer_info>& layers) {
     layers.clear();
     std::string sql =
         "SELECT layerID , layerType, dOrder ,bVisible ,nOffsetX ,nOffsetY ,nAlpha ,nMethod, bActive, bDelete, "
-        "nLeft, nTop, nWidth, nHeight FROM Layer where ";
+        "nLeft, nTop, nWidth, nHeight FROM SoundLayers where ";
     sql += layerID < 0 ? "bDelete = 0" : "layerID = ? AND bDelete = 0";
     CSqlStatement stmt(m_pDB, sql.c_str());
     if (!stmt.IsValid()) return -1;

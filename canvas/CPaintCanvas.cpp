@@ -38,6 +38,7 @@ int CPaintCanvas::OpenDatabase(const char* path, STV_RECT& view, STVD_NOTIFY_CAL
         m_pDatabase = nullptr;
         return -1;
     }
+    FindDamage(m_pDatabase);
     m_ePaintingStatus = PAINTING_STATUS_PAINTING;
     m_nRefreshStatus = CANVAS_REFRESHED;
     m_nCurrentStrokeID = m_pDatabase->GetMaxStroke(-1);

@@ -160,6 +160,14 @@ public:
     // Appends a made layer, gives it the record flag and sorts the list.
     void InsertLayer(CVirtualLayer* layer);
 
+    // ---- Damage (CPaintCanvasDamage.cpp) ----
+    // What opening found unreadable in the document; all 0 for a sound one.
+    const STVD_DAMAGE& GetDamage() const { return m_damage; }
+    bool IsDamaged() const;
+    // Adds the faults of the file's structure to the damage: for a document
+    // that comes from elsewhere. 0 sound, 1 damaged, -1 without a document.
+    int CheckDocument();
+
     // ---- Undo and redo (CPaintCanvasUndo.cpp) ----
     // 0 after a step, -1 nothing to undo, -32 the layer of a stroke is missing.
     int UndoStroke();
@@ -329,6 +337,8 @@ protected:
     int RenderTextLayerToCells(CVirtualLayer* text, STV_RECT bound, int newID, int historyPosition);
     // Gives every layer the canvas's record flag.
     void SetLayersRecord();
+    // The rows of database that cannot be read, into the damage.
+    void FindDamage(CDatabase* database);
 
     int m_nCurrentStrokeID = 0;
     int m_nCurrentEventIndex = 0;
@@ -354,6 +364,7 @@ protected:
     int m_nCanvasWidth = 0;
     int m_nCanvasHeight = 0;
     std::map<int, LK_PLUGIN_MODULE> m_mapPlugin;
+    STVD_DAMAGE m_damage;
     // Guards the layer list against a reader on another thread; the main
     // thread takes it only to change the list.
     std::mutex m_mutexLayers;

@@ -78,16 +78,16 @@ int CPlayBackPaintCanvas::FastStroke(const myeventinfo& event) {
 
 int CPlayBackPaintCanvas::ProcessEvent(bool play) {
     const int last = GetMaxEventIndex();
+    if (m_nCurrentEvent >= last) return -1;
+    // Indexes freed by deletions are skipped in one look, however many.
     myeventinfo event;
-    int found = -1;
-    // Indexes freed by deletions are skipped.
-    while (found != m_nCurrentEvent || found < 0) {
-        if (m_nCurrentEvent >= last) return -1;
-        ++m_nCurrentEvent;
-        event = myeventinfo();
-        event.EventIndex = -1;
-        found = m_pRecordedDatabase->GetNextEventInfo(&event, m_nCurrentEvent - 1, false);
+    const int found = m_pRecordedDatabase->GetEventAfter(&event, m_nCurrentEvent);
+    if (found <= m_nCurrentEvent) {
+        // Nothing further can be read: the replay has reached its end.
+        m_nCurrentEvent = last;
+        return -1;
     }
+    m_nCurrentEvent = found;
 
     const int layerID = AsInt(event.Para1);
     bool wait = false;

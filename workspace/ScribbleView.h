@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -95,10 +96,12 @@ public:
     void waitUntilWorkerDrained();
 
     // --- Photo import ------------------------------------------------------------
-    // 0, or a PhotoImportError / -1 (see PhotoImport.h). A photo that cannot
-    // be imported leaves the current photo and marks untouched.
+    // 0, kPhotoIncomplete for a photo imported with parts missing, or a
+    // PhotoImportError / -1 (see PhotoImport.h). A photo that cannot be
+    // imported leaves the current photo and marks untouched.
     int importImage(const QString& path);
-    int dealImportImage(const QString& workingFile);
+    // Places the decoded working picture (rgba: its pixels, bottom row first).
+    int dealImportImage(const QString& workingFile, const QImage& picture, std::vector<unsigned char>& rgba);
     int openSample(const QString& path);
 
     // --- Results ----------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "DocumentDamageMessage.h"
 #include "EngineNotifications.h"
 #include "FileImageUtils.h"
 #include "FileManagement.h"
@@ -138,7 +139,14 @@ void DrawView::initData(const char* source) {
     if (m_tempFilePath.empty()) return;
     m_pContext = STVD_OpenDatabaseAndTable2(m_tempFilePath.c_str(), &DrawView::NotifyRefreshCallback, -1024, -1024,
                                             kCanvasSide, kCanvasSide, kCanvasSide, kCanvasSide);
-    if (m_pContext) afterOpen();
+    if (!m_pContext) return;
+    // A document handed over is checked; what cannot be read of it is left
+    // out, and the user is told.
+    if (source) {
+        STVD_CheckDocument(m_pContext, nullptr);
+        reportDocumentDamage(m_pContext);
+    }
+    afterOpen();
 }
 
 void DrawView::releaseData() {

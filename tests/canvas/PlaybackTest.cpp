@@ -1,6 +1,7 @@
 // The playback canvas: replaying a recorded history event by event, skipped
-// indexes, seeking in fast mode, the hand-over to editing, and refusing
-// recorded files that cannot be read, which are never written.
+// indexes, seeking in fast mode, the hand-over to editing, refusing recorded
+// files that cannot be read and playing what can be read of damaged ones,
+// which are never written.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -142,13 +143,16 @@ TEST_F(PlaybackTest, PlaysEventByEventUntilTheEndAndNeverWritesTheRecordedFile) 
     EXPECT_TRUE(Exists(m_fresh));  // the new document stays
 }
 
+// However many: one row renumbered far ahead is reached in one step.
 TEST_F(PlaybackTest, DeletedIndexesAreSkipped) {
     Record({{1, LAYER_ADD, 0, 1, 0, 0, 0, nullptr},
             {2, CREATE_BRUSH, 1, 0, 0, 0, 0, "pen_1.bru"},
-            {5, SET_BRUSH_PARAM, 1, 4, 0.5f, 0, 0, nullptr}});
+            {5, SET_BRUSH_PARAM, 1, 4, 0.5f, 0, 0, nullptr},
+            {50000000, SET_BRUSH_PARAM, 1, 3, 0.25f, 0, 0, nullptr}});
     ASSERT_NE(nullptr, Open());
     EXPECT_EQ(2, STVD_PB_PlayBackNextEvent(m_handle, true));
     EXPECT_EQ(5, STVD_PB_PlayBackNextEvent(m_handle, true));
+    EXPECT_EQ(50000000, STVD_PB_PlayBackNextEvent(m_handle, true));
     EXPECT_EQ(-1, STVD_PB_PlayBackNextEvent(m_handle, true));
 }
 
@@ -317,19 +321,51 @@ INSTANTIATE_TEST_SUITE_P(
                                                      std::string(4000, '\x7f')}),
     [](const ::testing::TestParamInfo<BadSource>& info) { return std::string(info.param.name); });
 
-TEST_F(PlaybackTest, RefusesToWriteIntoTheRecordedFileAndADamagedOne) {
+TEST_F(PlaybackTest, RefusesToWriteIntoTheRecordedFileAndOneThatCannotBeRead) {
     RecordOneStroke();
     const std::string before = FileBytes(m_recorded);
     m_fresh = m_recorded;
     EXPECT_EQ(nullptr, Open());
     EXPECT_EQ(before, FileBytes(m_recorded));
 
-    // A document cut short in the middle of its pages.
+    // A document cut short in the middle of its pages: its tables lie past
+    // its end, so nothing of it can be read.
     m_fresh = storetest::NewDocPath("fresh");
     const std::string cut = before.substr(0, before.size() / 2);
     std::ofstream(m_recorded, std::ios::binary | std::ios::trunc) << cut;
     EXPECT_EQ(nullptr, Open());
     EXPECT_EQ(cut, FileBytes(m_recorded));
+}
+
+// Garbage over a page of the cell table: the events still play, and the
+// check of the file's structure says that the document is damaged.
+TEST_F(PlaybackTest, ADamagedDocumentPlaysWhatCanBeReadAndIsReportedDamaged) {
+    RecordOneStroke();
+    STVD_DAMAGE damage;
+    ASSERT_NE(nullptr, Open());
+    EXPECT_EQ(0, STVD_GetDamage(m_handle, &damage));
+    STVD_PB_Close_Database(m_handle);
+    m_handle = nullptr;
+
+    long long page = 0, pageSize = 0;
+    {
+        RawDb raw(m_recorded);
+        page = raw.Int("SELECT rootpage FROM sqlite_master WHERE name = 'StrokesDataInfo'");
+        pageSize = raw.Int("PRAGMA page_size");
+    }
+    ASSERT_GT(page, 1);
+    std::string bytes = FileBytes(m_recorded);
+    for (long long i = 0; i < pageSize; ++i) bytes[(page - 1) * pageSize + i] = static_cast<char>(i * 37 + 11);
+    std::ofstream(m_recorded, std::ios::binary | std::ios::trunc) << bytes;
+    m_fresh = storetest::NewDocPath("fresh");
+    ASSERT_NE(nullptr, Open());
+    EXPECT_EQ(1, STVD_GetDamage(m_handle, &damage));
+    EXPECT_GT(damage.fileFaults, 0);
+    std::vector<int> reached;
+    for (int steps = 0; steps < 20; ++steps) reached.push_back(STVD_PB_PlayBackNextEvent(m_handle, true));
+    EXPECT_EQ(8, reached[6]);
+    EXPECT_EQ(-1, reached.back());
+    EXPECT_EQ(bytes, FileBytes(m_recorded));
 }
 
 }  // namespace

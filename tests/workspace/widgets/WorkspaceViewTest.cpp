@@ -1,8 +1,10 @@
 // The workspace view's tools and state rules, the rectangle marker's
-// handles, and the help and sample windows, on the real views.
+// handles, the help and sample windows, and damaged or unreadable photos
+// opened through the open panel, on the real views.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
@@ -14,6 +16,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cmath>
 
 #include "CorvaneView.h"
@@ -23,6 +31,7 @@
 #include "NQHelpWindowController.h"
 #include "NQSampleWindowController.h"
 #include "NotificationCenter.h"
+#include "PhotoImport.h"
 #include "RectangleMarkerView.h"
 #include "ResultFloatSlider.h"
 #include "ScribbleView.h"
@@ -35,6 +44,36 @@ using namespace workspace_test;
 using namespace workspace_notifications;
 
 namespace {
+
+// Takes from the calling thread the power of root to read any file, so that
+// a file's permissions apply to it as to anyone else; given back at the end.
+class FilePermissionsApply {
+public:
+    FilePermissionsApply() {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0) return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_changed = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~FilePermissionsApply() {
+        if (m_changed) syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_changed = false;
+};
+
+// A GIF whose logical screen is 49174 x 32893 and whose one frame is 2 x 2.
+QByteArray gifWithAVastScreen() {
+    QByteArray gif("GIF89a");
+    gif.append("\x16\xC0\x7D\x80\x00\x00\x00", 7);                // screen, no colour table
+    gif.append("\x2C\x00\x00\x00\x00\x02\x00\x02\x00\x80", 10);   // the frame, 2 colours of its own
+    gif.append("\x00\x00\x00\xFF\xFF\xFF", 6);
+    gif.append("\x02\x03\x84\xA1\x00\x00\x3B", 7);                // four pixels of colour 0
+    return gif;
+}
 
 // A workspace view without a canvas in a window of its own, a photo of a
 // disc opened through the scripted open panel.
@@ -63,6 +102,24 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return view->scribbleView()->getVelmoraMode() == 1; }, 20000));
     }
     QAbstractButton* button(int tag) { return dynamic_cast<QAbstractButton*>(view->viewWithTag(tag)); }
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = QString::fromStdString(velmora::test::scratchDir()) + "/" + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return path;
+    }
+    // Opens the photo through the open panel; the alert it gave, once the
+    // import has run.
+    QString openPhoto(const QString& path) {
+        dialogs->answers.push_back(path);
+        view->onOpen();
+        pumpUntil([&] { return !view->lastAlertText().isEmpty() || imported(); }, 20000);
+        pumpUntil([&] { return !view->lastAlertText().isEmpty(); }, 500);
+        return view->lastAlertText();
+    }
+    bool imported() { return view->scribbleView()->getVelmoraMode() == 1; }
 
     QMainWindow window;
     CorvaneView* view = nullptr;
@@ -338,4 +395,45 @@ TEST(SampleWindow, TheCheckBoxTogglesTheSettingAndASamplePostsItsPath) {
     EXPECT_TRUE(NQSampleWindowController::samplePath(7).isEmpty());
     velmora::NotificationCenter::defaultCenter().removeObserver(&posted);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A JPEG cut short opens with what could be decoded, and the user is told.
+TEST_F(WorkspaceView, AJpegCutShortIsTakenAndSaidToBeIncomplete) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(discPhoto(480, 320).save(&buffer, "JPEG", 90));
+    const QString alert = openPhoto(write("Cut.jpg", jpeg.left(jpeg.size() * 3 / 5)));
+    EXPECT_TRUE(pumpUntil([&] { return imported(); }, 20000));
+    EXPECT_EQ(photoImportErrorText(kPhotoIncomplete), alert);
+    EXPECT_TRUE(alert.contains("incomplete")) << alert.toStdString();
+}
+
+TEST_F(WorkspaceView, AFileThatMayNotBeReadIsSaidSoAndNotDamaged) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(discPhoto(120, 80).save(&buffer, "PNG"));
+    const QString path = write("Locked.png", png);
+    ASSERT_EQ(0, chmod(QFile::encodeName(path).constData(), 0));
+    FilePermissionsApply permissions;
+    const int probe = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (probe >= 0) {
+        ::close(probe);
+        GTEST_SKIP() << "this process reads files whatever their permissions";
+    }
+    const QString alert = openPhoto(path);
+    EXPECT_FALSE(imported());
+    EXPECT_EQ(photoImportErrorText(kPhotoNoAccess), alert);
+    EXPECT_TRUE(alert.contains("permission")) << alert.toStdString();
+    EXPECT_FALSE(alert.contains("damaged")) << alert.toStdString();
+}
+
+// The decoder would allocate the GIF's screen although it reports the size
+// of its frame: the screen's size is refused before anything is decoded.
+TEST_F(WorkspaceView, AGifWhoseScreenIsTooLargeIsRefusedBeforeDecoding) {
+    const QByteArray gif = gifWithAVastScreen();
+    const QString alert = openPhoto(write("Vast.gif", gif));
+    EXPECT_FALSE(imported());
+    EXPECT_EQ(photoImportErrorText(kPhotoTooLarge), alert);
 }
