@@ -67,8 +67,11 @@ int CPaintCanvas::OpenDatabase(const char* path, STV_RECT& view, STVD_NOTIFY_CAL
             std::lock_guard<std::mutex> lock(m_mutexLayers);
             m_vectorPaintLayer.push_back(layer);
         }
-        std::lock_guard<std::mutex> lock(m_mutexLayers);
-        SortLayers();
+        {
+            std::lock_guard<std::mutex> lock(m_mutexLayers);
+            SortLayers();
+        }
+        ChooseActiveLayer();
     }
     m_pMovingBackgroundTexture = new CMovingBackgroundTexture(m_pDatabase, width, height, m_rcView, -1);
     ++m_nCurrentStrokeID;
@@ -91,6 +94,7 @@ CPaintCanvas::~CPaintCanvas() {
         for (CVirtualLayer* layer : m_vectorPaintLayer) delete layer;
         m_vectorPaintLayer.clear();
     }
+    DropUndoneSteps();
     // The writer writes everything queued before the file closes.
     delete m_pDatabase;
     m_pDatabase = nullptr;
