@@ -1,6 +1,8 @@
 #include "CPaintCanvas.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "CDatabase.h"
 #include "CDisplayTexture.h"
@@ -11,6 +13,8 @@
 namespace {
 
 const int kPageCacheSize = 8000;
+const int kCutAttempts = 50;
+const auto kCutPause = std::chrono::milliseconds(10);
 
 }  // namespace
 
@@ -119,7 +123,7 @@ void CPaintCanvas::setPaintingStatus(enumPAINTING_STATUS status) {
             if (m_nCurrentEventIndex < m_nLastEventIndex) {
                 // The first change after an undo cuts the redo tail.
                 int stroke = m_nCurrentStrokeID;
-                const int last = m_pDatabase->DeleteRedoTail(m_nCurrentEventIndex, stroke);
+                const int last = CutRedoTail(stroke);
                 if (last >= 0) {
                     m_nCurrentStrokeID = stroke;
                     m_nCurrentEventIndex = m_nLastEventIndex = last;
@@ -137,6 +141,17 @@ void CPaintCanvas::setPaintingStatus(enumPAINTING_STATUS status) {
     }
     SetLayersRecord();
     m_ePaintingStatus = status;
+}
+
+int CPaintCanvas::CutRedoTail(int& stroke) {
+    // The deletion is all or nothing; it fails for a moment while a refresh
+    // thread reads the shared connection, and is then simply made again.
+    int last = -1;
+    for (int attempt = 0; attempt < kCutAttempts && last < 0; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(kCutPause);
+        last = m_pDatabase->DeleteRedoTail(m_nCurrentEventIndex, stroke);
+    }
+    return last;
 }
 
 CVirtualLayer* CPaintCanvas::GetRealActiveLayer() {

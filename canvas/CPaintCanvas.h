@@ -344,6 +344,9 @@ protected:
     // Closing after an undo: the undone steps go, so that the document
     // reopens as it was shown.
     void DropUndoneSteps();
+    // Deletes the events after the current one and their cells; the new last
+    // event index, -1 when the file keeps refusing.
+    int CutRedoTail(int& stroke);
 
     int m_nCurrentStrokeID = 0;
     int m_nCurrentEventIndex = 0;

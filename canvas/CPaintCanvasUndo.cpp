@@ -155,7 +155,7 @@ void CPaintCanvas::DropUndoneSteps() {
         m_nCurrentEventIndex >= m_nLastEventIndex)
         return;
     int stroke = m_nCurrentStrokeID;
-    if (m_pDatabase->DeleteRedoTail(m_nCurrentEventIndex, stroke) < 0)
+    if (CutRedoTail(stroke) < 0)
         printf("Error: the undone steps cannot be deleted from the document; it reopens with them.\n");
 }
 

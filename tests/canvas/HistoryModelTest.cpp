@@ -158,9 +158,12 @@ protected:
         m_at = 0;
         ASSERT_EQ(1u, Now().layers.size());
         for (int step = 0; step < steps; ++step) {
+            // Each step starts on settled pictures: the model checks what the
+            // document does, not how its refresh threads share the file.
+            STVD_WaitRefreshed2(m_handle);
             State next = Now();
             const int count = static_cast<int>(next.layers.size());
-            const ModelLayer& some = next.layers[pick(count)];
+            const ModelLayer some = next.layers[pick(count)];
             const int id = some.id;
             const int roll = pick(100);
             std::string what;
