@@ -207,7 +207,19 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
         }
         case LAYER_IMPORT_IMAGE: {
             CPaintLayer* paint = AsPaint(GetLayerFromLayerID(layerID));
-            if (paint) CopyStrokeCells(event.StrokeID, m_nCurrentStrokeID, paint);
+            if (!paint) break;
+            const int own = m_nCurrentStrokeID;
+            CopyStrokeCells(event.StrokeID, own, paint);
+            // The layer shows the picture from its stroke on, whichever layer
+            // that stroke was begun on, and also when no later stroke of its
+            // own moves it there.
+            paint->RedoOneStroke(m_pActiveLayerTexture, own);
+            // Fast mode ends no stroke: later cells must not take this id.
+            if (!play) PrepareForNextStroke();
+            if (m_bSeeking)
+                m_bRefreshOwed = true;
+            else
+                RefreshForLayer(layerID);
             break;
         }
         case PLUGIN_EVENT:

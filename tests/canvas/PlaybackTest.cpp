@@ -297,6 +297,65 @@ TEST_F(PlaybackTest, PrivateCopyLivesInItsOwnFolderUntilClose) {
     EXPECT_FALSE(Exists(tmp + "/" + folders[0]));
 }
 
+// Seeking shows what playing every event shows, also on layers that took an
+// imported picture: the bottom layer, painted on and then imported into,
+// and a layer made from a picture and painted on.
+TEST_F(PlaybackTest, SeekShowsImportedPicturesAsPlayingEveryEventDoes) {
+    std::vector<unsigned char> picture(50 * 30 * 4);
+    for (int r = 0; r < 30; ++r)
+        for (int c = 0; c < 50; ++c) {
+            unsigned char* p = &picture[(r * 50 + c) * 4];
+            p[0] = static_cast<unsigned char>(c * 5);
+            p[1] = static_cast<unsigned char>(r * 8);
+            p[2] = 100;
+            p[3] = 255;
+        }
+    const STV_RECT all{0, 0, kSide, kSide};
+    auto pixels = [&](STVD_CONTEXT handle, int layer) {
+        std::vector<unsigned char> out(kSide * kSide * 4, 0);
+        EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(handle, layer, all, out.data()));
+        return out;
+    };
+    auto stroke = [](STVD_CONTEXT doc, void* pen, int x, int y) {
+        STVD_BeginOneStroke(doc);
+        for (int i = 0; i < 4; ++i) STVD_StrokeTo(doc, pen, 0x00FF00, x + 6 * i, y + 2 * i, 1.0f, 0.02f);
+        STVD_EndOneStroke(doc);
+    };
+    int bottom = -1, made = -1;
+    std::vector<unsigned char> bottomPixels, madePixels;
+    {
+        STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_NE(nullptr, doc);
+        void* pen = STVD_CreateBrushFromPackage(doc, "pen_1.bru");
+        bottom = STVD_Layer_GetIDWithOrder(doc, 0);
+        stroke(doc, pen, 20, 200);
+        ASSERT_EQ(0, STVD_LayerPaint_ImportImageData(doc, bottom, picture.data(), 50, 30, 100, 10));
+        made = STVD_Layer_Add_ImageData(doc, PAINT_LAYER, 1, picture.data(), 50, 30, 70, 140);
+        ASSERT_GT(made, 0);
+        stroke(doc, pen, 15, 5);
+        bottomPixels = pixels(doc, bottom);
+        madePixels = pixels(doc, made);
+        STVD_DestroyBursh(doc, pen);
+        STVD_CloseDatabase(doc);
+    }
+    ASSERT_NE(0, bottomPixels[((kSide - 1 - 15) * kSide + 110) * 4 + 3]);  // the picture is there
+
+    for (const bool seek : {true, false}) {
+        SCOPED_TRACE(seek ? "seek" : "play");
+        m_fresh = storetest::NewDocPath("fresh");
+        ASSERT_NE(nullptr, Open());
+        if (seek)
+            STVD_PB_PlayBackSeekTo(m_handle, STVD_PB_GetMaxEventIndex(m_handle));
+        else
+            while (STVD_PB_PlayBackNextEvent(m_handle, true) != -1) {
+            }
+        EXPECT_TRUE(pixels(m_handle, bottom) == bottomPixels);
+        EXPECT_TRUE(pixels(m_handle, made) == madePixels);
+        STVD_PB_Close_Database(m_handle);
+        m_handle = nullptr;
+    }
+}
+
 struct BadSource {
     const char* name;
     std::string contents;  // "" : no file at all
