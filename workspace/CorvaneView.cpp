@@ -356,7 +356,7 @@ QString CorvaneView::modeHint() const { return m_statusInfoLabel->text(); }
 void CorvaneView::setZoomLabel() {
     const float s = m_scribbleView->getCanvasScale();
     m_zoomLabel->setText(QStringLiteral("%1%").arg(static_cast<int>(100 * s)));
-    m_sliderZoom->setFloatValue(s);
+    setZoomRange();
 }
 
 // --- Lookups ---------------------------------------------------------------------

@@ -193,6 +193,10 @@ void ScribbleView::onFitToView() {
     m_fScale = static_cast<float>(
         fittedZoom(frame.width(), frame.height(), m_nImageWidth, m_nImageHeight, std::min(m.Cw, m.Ch)));
     if (m_fScale <= 0) return;
+    // A surface much smaller or larger than at the import fits the photo
+    // beyond the limits set then: they take the fitted zoom in.
+    m_fMinScale = std::min(m_fMinScale, m_fScale);
+    m_fMaxScale = std::max(m_fMaxScale, m_fScale);
     moveCanvasToPos();
     changeShowImageRect();
     changeGrabcutViewFrame();

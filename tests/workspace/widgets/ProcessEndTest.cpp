@@ -5,16 +5,17 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QThread>
 
 #include <csignal>
 
 #include "ScratchHome.h"
 #include "WidgetFixture.h"
+#include "../WorkspaceFixture.h"
+
+using workspace_test::pumpUntil;
 
 namespace {
 
@@ -22,16 +23,6 @@ QString scratch(const QString& name) {
     const QString path = QString::fromStdString(velmora::test::scratchDir()) + "/" + name;
     QDir().mkpath(QFileInfo(path).absolutePath());
     return path;
-}
-
-bool waitFor(const std::function<bool()>& done, int boundMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > boundMs) return false;
-        QThread::msleep(50);
-    }
-    return true;
 }
 
 // Any file under folder whose name ends in suffix.
@@ -54,6 +45,7 @@ class ProcessEnd : public ::testing::TestWithParam<int> {};
 }  // namespace
 
 TEST_P(ProcessEnd, ASignalQuitsCleanlyAndTheNextStartClearsWhatKilledRunsLeft) {
+    velmora::test::widgetApplication();
     const int signal = GetParam();
     const QString tmp = scratch(QStringLiteral("tmp-%1/").arg(signal));
     // Left behind: a killed run of ours, a folder of a process still running,
@@ -88,10 +80,10 @@ TEST_P(ProcessEnd, ASignalQuitsCleanlyAndTheNextStartClearsWhatKilledRunsLeft) {
         return found.isEmpty() ? QString() : tmp + found.first();
     };
     // The start cleared the killed run's folder and kept the others.
-    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(dead); }, 60000));
+    EXPECT_TRUE(pumpUntil([&] { return !QFileInfo::exists(dead); }, 60000));
     for (const QString& folder : {alive, others[0], others[1]}) EXPECT_TRUE(QFileInfo::exists(folder)) << folder.toStdString();
     // The photo's reduced copy is made in the run's own folder.
-    ASSERT_TRUE(waitFor([&] { return !ownFolder().isEmpty() && holds(ownFolder(), QStringLiteral(".png")); }, 120000));
+    ASSERT_TRUE(pumpUntil([&] { return !ownFolder().isEmpty() && holds(ownFolder(), QStringLiteral(".png")); }, 120000));
     const QString folder = ownFolder();
 
     ::kill(static_cast<pid_t>(app.processId()), signal);
