@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <tuple>
+#include <vector>
 
 #include "CutOutScenario.h"
 #include "LaunchedApplication.h"
@@ -297,11 +298,13 @@ TEST_F(LaunchedWorkspace, TheBracketKeysStepTheBrushFromItsSizeAndBackToIt) {
         QTest::keyClick(w, k);
         QCoreApplication::processEvents();
     };
-    // From the size the brush starts with, and from one the user dragged the
-    // slider to.
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start == 0 ? "default size" : "dragged size");
-        if (start == 1) slider->setValue(slider->value() - 1234);  // as a drag of the knob does
+    // From the size the brush starts with, and from sizes the user dragged
+    // the slider's knob to (away from its ends, where a step stops).
+    std::vector<int> starts{-1};
+    for (int position = 1000; position < 9000; position += 810) starts.push_back(position);
+    for (const int position : starts) {
+        SCOPED_TRACE(position < 0 ? std::string("default size") : "knob at " + std::to_string(position));
+        if (position >= 0) slider->setValue(position);  // as a drag of the knob does
         const float value = slider->floatValue();
         const float brush = radius();
         const int cursor = cursorWidth();
@@ -311,7 +314,9 @@ TEST_F(LaunchedWorkspace, TheBracketKeysStepTheBrushFromItsSizeAndBackToIt) {
             EXPECT_NEAR(radius() - previous, 0.1f, 1e-4f) << "step " << i;
             previous = radius();
         }
-        EXPECT_GT(cursorWidth(), cursor);
+        // The circle cursor grows with it (the smallest brushes have a picture).
+        if (CorvaneView::brushCursorDiameter(value, surface->getCanvasScale(), false) > 5)
+            EXPECT_GT(cursorWidth(), cursor);
         for (int i = 0; i < 3; ++i) key(Qt::Key_BracketLeft);
         EXPECT_EQ(slider->floatValue(), value);
         EXPECT_EQ(radius(), brush);
