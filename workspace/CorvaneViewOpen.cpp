@@ -217,6 +217,6 @@ void CorvaneView::onTutorial() {
 }
 
 bool CorvaneView::setMainWindowTitle(const QString& path) {
-    m_labelWindowTitle->setText(QStringLiteral("%1 - %2").arg(workspaceBundleName(), QFileInfo(path).fileName()));
+    setTitleLine(QStringLiteral("%1 - %2").arg(workspaceBundleName(), QFileInfo(path).fileName()));
     return true;
 }

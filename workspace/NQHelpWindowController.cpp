@@ -14,7 +14,7 @@
 namespace {
 
 const char* const kTopicNames[NQHelpWindowController::kTopicCount] = {
-    "Wedding Dresses", "Transparency", "Basics", "Hair", "Common Mistakes", "Tips"};
+    "Coffee Cup", "Transparency", "Basics", "Hair", "Common Mistakes", "Tips"};
 const int kTopicPages[NQHelpWindowController::kTopicCount] = {6, 5, 4, 4, 6, 2};
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -127,6 +128,10 @@ public:
     void resizeScribbleView(QSizeF delta);
     float minScale() const { return m_fMinScale; }
     float maxScale() const { return m_fMaxScale; }
+    // Keeps the result view and the marker on the photo whatever moves the
+    // canvas (the right mouse, the shell's keys, zooming): each time the GL
+    // view under the surface shows a frame, a photo that moved is followed.
+    void followCanvasDisplay();
 
     // --- State, for the workspace and for tests ---------------------------------------
     int imageWidth() const { return m_nImageWidth; }
@@ -147,6 +152,7 @@ public:
     bool modalWindowOpen() const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -224,6 +230,8 @@ private:
     int m_nOriginalOffsetX = 0;
     int m_nOriginalOffsetY = 0;
     QSizeF m_sizeDelataSum;
+    QPointer<QWidget> m_followedDisplay;  // the GL view whose frames are followed
+    QRectF m_shownImageRect;              // the photo rectangle last given to the result view
 
     // Serial of the main thread's request state: every stop or cancel moves
     // it on, so a hand-over from an older request is recognised as stale.

@@ -2,6 +2,8 @@
 // the matting objects and the default target rectangle.
 #include "ScribbleView.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -83,10 +85,13 @@ int ScribbleView::dealImportImage(const QString& workingFile, const QImage& pict
     m_matteManager->createMattingInstances(workspaceMattingCallbacks());
 
     const QRectF frame = frameInSuperview();
-    const double f = fittingScale(frame.width(), frame.height(), w, h);
+    const SurfaceMetrics m = metrics();
+    const double f = fittedZoom(frame.width(), frame.height(), w, h, std::min(m.Cw, m.Ch));
+    double minZoom = 0, maxZoom = 0;
+    zoomLimits(f, minZoom, maxZoom);
     m_fScale = static_cast<float>(f);
-    m_fMinScale = static_cast<float>(std::min(1.0, f / 2));
-    m_fMaxScale = static_cast<float>(std::max(1.0, 6 * f));
+    m_fMinScale = static_cast<float>(minZoom);
+    m_fMaxScale = static_cast<float>(maxZoom);
 
     // Placement: centred on the canvas origin, shifted by the distance
     // between the surface's centre and its container's centre.
@@ -138,6 +143,7 @@ int ScribbleView::dealImportImage(const QString& workingFile, const QImage& pict
     }
     m_recCutInImage = CutRect{w / 6.0, h / 6.0, 2.0 * w / 3.0, 2.0 * h / 3.0};
     onFitToView();
+    followCanvasDisplay();
     return 0;
 }
 

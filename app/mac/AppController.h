@@ -52,6 +52,8 @@ public:
     void toggleFullScreen();
     void exitFullScreen();
     void Quit();
+    // Quit as confirmed, without the question (a termination signal).
+    void quitWithoutAsking() { closeMainWindow(); }
     void helpMenu();
     // A photo handed over by the system or dropped on the GL view: true when
     // it is an image by its extension; "openImage" follows a second later.
