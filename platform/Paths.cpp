@@ -2,13 +2,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
-#include <unistd.h>
+#include <cstring>
+#include <filesystem>
 
 namespace velmora {
 namespace {
@@ -35,10 +40,37 @@ void removeStaleTemporaryDirectories(const QDir& parent) {
     }
 }
 
+QString userCaches() { return QStandardPaths::writableLocation(QStandardPaths::CacheLocation); }
+
+// Why no file can be made in the folder (made first when missing); empty
+// when one can. Asked each time: the folder may be mended while we run.
+QString unusableBecause(const QString& folder) {
+    if (folder.isEmpty()) return QStringLiteral("no such folder is known");
+    std::error_code ec;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), ec);
+    if (ec) return QString::fromLocal8Bit(ec.message().c_str());
+    QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.velmora-probe-XXXXXX"));
+    const int fd = mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    close(fd);
+    unlink(probe.constData());
+    return QString();
+}
+
 }  // namespace
 
 QString cachesDirectory() {
-    return ensure(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    const QString caches = userCaches();
+    if (unusableBecause(caches).isEmpty()) return caches;
+    const QString temporary = temporaryDirectory();
+    return temporary.isEmpty() ? caches : ensure(temporary + QStringLiteral("/caches"));
+}
+
+QString cachesDirectoryProblem() {
+    const QString caches = userCaches();
+    const QString why = unusableBecause(caches);
+    if (why.isEmpty()) return QString();
+    return QStringLiteral("The caches folder \u201c%1\u201d cannot be used: %2.").arg(caches, why);
 }
 
 QString documentsDirectory() {

@@ -209,11 +209,7 @@ void CorvaneView::dealOpenSamples(const QString& path) {
 }
 
 void CorvaneView::onTutorial() {
-    if (modalWindowOpen()) return;
-    auto* controller = new NQHelpWindowController();
-    controller->awakeFromNib();
-    controller->window()->setParent(window(), controller->window()->windowFlags());
-    controller->showHelpWindow();
+    if (!modalWindowOpen()) NQHelpWindowController::showTutorial(this);
 }
 
 bool CorvaneView::setMainWindowTitle(const QString& path) {

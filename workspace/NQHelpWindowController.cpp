@@ -23,6 +23,13 @@ int NQHelpWindowController::pageCount(int topic) {
     return topic >= 1 && topic <= kTopicCount ? kTopicPages[topic - 1] : 0;
 }
 
+void NQHelpWindowController::showTutorial(QWidget* parent) {
+    auto* controller = new NQHelpWindowController();
+    controller->awakeFromNib();
+    if (parent) controller->window()->setParent(parent->window(), controller->window()->windowFlags());
+    controller->showHelpWindow();
+}
+
 NQHelpWindowController::NQHelpWindowController() {
     m_exampleIndex = 1;
     m_imageIndex = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "DocumentDamageMessage.h"
 #include "EngineNotifications.h"
@@ -99,6 +100,24 @@ void DrawView::prepareWorkingDocument(const char* source) {
         if (CopyFile(source, m_tempFilePath.c_str()) != 0) CCLog("DrawView: could not copy %s", source);
         if (m_secondFilePath == source) removeDocumentFiles(m_secondFilePath);
     }
+}
+
+bool DrawView::isWorkingDocument(const char* path) const {
+    namespace fs = std::filesystem;
+    if (!path || !*path) return false;
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(path, ec);
+    if (ec) return false;
+    // The caches folder, and ours when it is elsewhere.
+    std::vector<std::string> folders{getCachesPath()};
+    if (!m_tempFilePath.empty()) folders.push_back(fs::path(m_tempFilePath).parent_path().string());
+    for (const std::string& folder : folders) {
+        const fs::path canonical = fs::weakly_canonical(folder, ec);
+        if (ec || canonical != target.parent_path()) continue;
+        for (double number : {kWorkingDocumentNumber, kSecondDocumentNumber})
+            if (WorkingDocumentLock::isDocumentName(target.filename().string(), numberName(number))) return true;
+    }
+    return false;
 }
 
 void DrawView::initDataWithoutDataFile(const char* source) {
