@@ -75,6 +75,8 @@ int CDatabase::Fail(const std::string& message) {
 }
 
 int CDatabase::CloseDB() {
+    // The document's own connection closes last: it folds the log into the file.
+    m_readers.Close();
     int result = m_writer.Stop();
     if (m_pDB) {
         sqlite3_close_v2(m_pDB);
@@ -92,6 +94,7 @@ int CDatabase::OpenDB(const char* path, int cacheSize) {
 }
 
 int CDatabase::Open(const char* path, int cacheSize) {
+    m_owner = std::this_thread::get_id();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path, &m_pDB, flags, nullptr) != SQLITE_OK)
         return Fail(m_pDB ? sqlite3_errmsg(m_pDB) : "out of memory");
@@ -119,11 +122,12 @@ int CDatabase::Open(const char* path, int cacheSize) {
             return Fail(sqlite3_errmsg(m_pDB));
         }
     }
-    if (CreateSoundViews() != 0) return Fail(sqlite3_errmsg(m_pDB));
+    if (CreateSoundViews(m_pDB) != 0) return Fail(sqlite3_errmsg(m_pDB));
     if (version == 1 && FlattenVersion1() != 0) return Fail("cannot upgrade the document from its first version");
     if (SqlExecute(m_pDB, "COMMIT;") != SQLITE_OK) return Fail(sqlite3_errmsg(m_pDB));
 
     if (m_writer.Start(path) != 0) return Fail("the writer cannot open the file");
+    m_readers.Open(path, [](sqlite3* db) { return CreateSoundViews(db) == 0; });
     m_strPath = path;
     m_nOpenedVersion = version;
     return 0;
@@ -198,9 +202,24 @@ int CDatabase::FlattenVersion1() {
     return 0;
 }
 
+CDatabase::Reader::Reader(CDatabase& database) : m_database(database) {
+    m_pConnection = database.m_pDB;
+    if (!m_pConnection || std::this_thread::get_id() == database.m_owner) return;
+    sqlite3* lent = database.m_readers.Take();
+    // Without a connection of its own the thread shares the document's.
+    if (!lent) return;
+    m_pConnection = lent;
+    m_bLent = true;
+}
+
+CDatabase::Reader::~Reader() {
+    if (m_bLent) m_database.m_readers.Give(m_pConnection);
+}
+
 int CDatabase::ReadInt(const char* sql, std::initializer_list<int> params, int whenNull, int whenNoRow,
                        const char* errorFormat) {
-    CSqlStatement stmt(m_pDB, sql);
+    Reader reader(*this);
+    CSqlStatement stmt(reader.Get(), sql);
     if (!stmt.IsValid()) {
         if (errorFormat) printf(errorFormat, stmt.ErrorMessage());
         return -1;

@@ -6,9 +6,11 @@
 #include <mutex>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CDatabaseWriter.h"
+#include "CReadConnectionPool.h"
 #include "CellItem.h"
 #include "DrawingTextFormat.h"
 #include "EventInfo.h"
@@ -19,9 +21,11 @@
 // The history file of one canvas document: every layer it ever had, the full
 // content of every cell after every stroke that changed it, and the recorded
 // events. Cells and events are queued for the writer thread; every other
-// operation runs on the caller's thread. The connection is opened in the
-// library's serialized mode, so the main thread and the layers' refresh
-// threads may call in at the same time.
+// operation runs on the caller's thread. The thread that opened the file
+// reads and writes through the document's own connection; any other thread
+// (the layers' refresh threads) reads through a read-only connection lent to
+// it for the call, so that no thread's read ever holds a snapshot another
+// thread's read or write would run inside.
 //
 // Operations marked (waits) first let the writer drain, so they see every
 // cell and event queued before the call. Errors come back as -1 (or -2 where
@@ -163,13 +167,32 @@ public:
     // current at that event. Returns the new last event index, -1 on failure.
     int DeleteRedoTail(int currentEvent, int& strokeID);
 
+    // The views every read goes through, on a connection (CDatabaseDamage.cpp).
+    static int CreateSoundViews(sqlite3* db);
+    // Read connections opened for other threads so far.
+    size_t GetReadConnectionCount() { return m_readers.GetCount(); }
+
 private:
+    // The connection the calling thread reads through for one call.
+    class Reader {
+    public:
+        explicit Reader(CDatabase& database);
+        ~Reader();
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+        sqlite3* Get() const { return m_pConnection; }
+
+    private:
+        CDatabase& m_database;
+        sqlite3* m_pConnection = nullptr;
+        bool m_bLent = false;
+    };
+
     int Open(const char* path, int cacheSize);
     int Fail(const std::string& message);
     int GetVersion();
     int TableExistedState(const char* table);
     int FlattenVersion1();
-    int CreateSoundViews();
     int ReadInt(const char* sql, std::initializer_list<int> params, int whenNull, int whenNoRow,
                 const char* errorFormat = nullptr);
     int RunUpdate(const char* sql, std::initializer_list<int> params, const char* errorFormat = nullptr);
@@ -179,6 +202,8 @@ private:
                       int& maxY, std::vector<STROKE_POS>* queued);
 
     sqlite3* m_pDB = nullptr;
+    std::thread::id m_owner;  // the thread that opened the file
+    CReadConnectionPool m_readers;
     CDatabaseWriter m_writer;
     std::string m_strPath;
     std::string m_strOpenError;

@@ -82,7 +82,8 @@ int CDatabase::GetMaxStrokesInfo(int strokeID, CELL_STROKE_MAP& cells, int layer
                             "group by posX, posY"
                           : "SELECT MAX(StrokeID), posX,  posY FROM SoundCells WHERE StrokeID <= ? "
                             "AND layerID = ? group by posX, posY";
-    CSqlStatement stmt(m_pDB, sql);
+    Reader reader(*this);
+    CSqlStatement stmt(reader.Get(), sql);
     if (!stmt.IsValid()) return -1;
     stmt.BindInt(1, strokeID);
     if (layerID >= 0) stmt.BindInt(2, layerID);
@@ -112,7 +113,8 @@ int CDatabase::GetStrokesInfoFrom(int from, const CELL_STROKE_MAP* mapAtFrom, in
     const bool forward = to > from;
     std::vector<STROKE_POS> rows;
     m_writer.GetQueuedCells(layerID, forward ? from : to, forward ? to : from, rows);
-    CSqlStatement stmt(m_pDB, forward ? "SELECT StrokeID, posX, posY FROM SoundCells WHERE StrokeID > ? "
+    Reader reader(*this);
+    CSqlStatement stmt(reader.Get(), forward ? "SELECT StrokeID, posX, posY FROM SoundCells WHERE StrokeID > ? "
                                         "AND StrokeID < ? AND layerID = ? order by StrokeID"
                                       : "SELECT StrokeID, posX, posY FROM SoundCells WHERE StrokeID > ? "
                                         "AND StrokeID <= ? AND layerID = ? order by StrokeID");
@@ -170,7 +172,8 @@ int CDatabase::GetCellInfo(unsigned char* dst, int posX, int posY, int strokeID,
                             "AND posY = ? AND StrokeID <= ? AND StrokeID > ? ORDER BY StrokeID DESC LIMIT 1"
                           : "SELECT StrokeID, length(getData) FROM SoundCells WHERE layerID = ? AND posX = ? "
                             "AND posY = ? AND StrokeID <= ? AND StrokeID > ? ORDER BY StrokeID DESC LIMIT 1";
-    CSqlStatement stmt(m_pDB, sql);
+    Reader reader(*this);
+    CSqlStatement stmt(reader.Get(), sql);
     if (!stmt.IsValid()) {
         printf("Error3:%s", stmt.ErrorMessage());
         return -2;
@@ -203,7 +206,8 @@ int CDatabase::GetCellInfo(unsigned char* dst, int posX, int posY, int strokeID,
 int CDatabase::GetCellInfoDirect(unsigned char* dst, int posX, int posY, int strokeID) {
     if (!m_pDB) return -1;
     if (m_writer.FindCell(posX, posY, strokeID, dst)) return 0;
-    CSqlStatement stmt(m_pDB, dst ? "SELECT getData FROM SoundCells WHERE StrokeID = ? AND posX = ? AND posY = ?"
+    Reader reader(*this);
+    CSqlStatement stmt(reader.Get(), dst ? "SELECT getData FROM SoundCells WHERE StrokeID = ? AND posX = ? AND posY = ?"
                                   : "SELECT length(getData) FROM SoundCells WHERE StrokeID = ? AND posX = ? "
                                     "AND posY = ?");
     if (!stmt.IsValid()) {
@@ -222,7 +226,8 @@ int CDatabase::GetCellInfoDirect(unsigned char* dst, int posX, int posY, int str
 
 int CDatabase::ReadBoundRect(const std::string& sql, const std::vector<int>& params, int& minX, int& minY,
                              int& maxX, int& maxY, std::vector<STROKE_POS>* queued) {
-    CSqlStatement stmt(m_pDB, sql.c_str());
+    Reader reader(*this);
+    CSqlStatement stmt(reader.Get(), sql.c_str());
     if (!stmt.IsValid()) return -1;
     for (size_t i = 0; i < params.size(); ++i) stmt.BindInt(static_cast<int>(i) + 1, params[i]);
     minX = minY = maxX = maxY = 0;
@@ -281,7 +286,8 @@ int CDatabase::GetStrokeBoundRect(int strokeID, int& minX, int& minY, int& maxX,
 
 int CDatabase::GetStrokeInfo(int strokeID, bool withData, std::map<STROKE_POS, void*, stroke_cmp>& cells) {
     WaitFinfishSaving();
-    CSqlStatement stmt(m_pDB, withData ? "SELECT posX, posY, getData FROM SoundCells WHERE StrokeID = ?"
+    Reader reader(*this);
+    CSqlStatement stmt(reader.Get(), withData ? "SELECT posX, posY, getData FROM SoundCells WHERE StrokeID = ?"
                                        : "SELECT posX, posY FROM SoundCells WHERE StrokeID = ?");
     if (!stmt.IsValid()) return -1;
     stmt.BindInt(1, strokeID);

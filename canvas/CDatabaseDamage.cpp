@@ -49,15 +49,17 @@ std::string SoundViews() {
 
 }  // namespace
 
-int CDatabase::CreateSoundViews() {
-    return SqlExecute(m_pDB, SoundViews().c_str()) == SQLITE_OK ? 0 : -1;
+int CDatabase::CreateSoundViews(sqlite3* db) {
+    // Temporary views belong to the connection that made them.
+    return SqlExecute(db, SoundViews().c_str()) == SQLITE_OK ? 0 : -1;
 }
 
 int CDatabase::CountUnreadable(int& cells, int& rows) {
     cells = rows = 0;
     if (!m_pDB) return -1;
     WaitFinfishSaving();
-    CSqlStatement stmt(m_pDB,
+    Reader reader(*this);
+    CSqlStatement stmt(reader.Get(),
                        "SELECT (SELECT COUNT(*) FROM main.StrokesDataInfo) - (SELECT COUNT(*) FROM SoundCells WHERE "
                        "typeof(getData) = 'blob' AND length(getData) = ? AND layerID IN (SELECT layerID FROM "
                        "SoundLayers)), (SELECT COUNT(*) FROM main.Layer) - (SELECT COUNT(*) FROM SoundLayers), "
@@ -73,5 +75,6 @@ int CDatabase::CountUnreadable(int& cells, int& rows) {
 int CDatabase::CheckFileStructure() {
     if (!m_pDB) return -1;
     WaitFinfishSaving();
-    return CountFileFaults(m_pDB);
+    Reader reader(*this);
+    return CountFileFaults(reader.Get());
 }

@@ -33,7 +33,8 @@ int ReadEventWhere(sqlite3* db, const std::string& where, const std::vector<doub
 }  // namespace
 
 int CDatabase::ReadEvent(const std::string& where, std::initializer_list<double> params, myeventinfo* info) {
-    return ReadEventWhere(m_pDB, where, std::vector<double>(params), info);
+    Reader reader(*this);
+    return ReadEventWhere(reader.Get(), where, std::vector<double>(params), info);
 }
 
 int CDatabase::GetLastEventInfo(myeventinfo* info, int before, bool skipPoints) {
@@ -78,7 +79,8 @@ int CDatabase::GetMaxEventFromClass(myeventinfo* info, int eventClass, int layer
         params.push_back(strokeID);
     }
     where += ") ";
-    const int rc = ReadEventWhere(m_pDB, where, params, info);
+    Reader reader(*this);
+    const int rc = ReadEventWhere(reader.Get(), where, params, info);
     if (rc < 0) return -2;
     return rc == 1 ? 0 : -1;
 }
@@ -107,7 +109,8 @@ int CDatabase::GetMaxStrokeClassFromEventIndex(int eventIndex) {
 
 int CDatabase::GetAllSetBackgroundEvents(std::vector<myeventinfo>& events) {
     std::string sql = std::string(kEventColumns) + "EventClass = ? ORDER BY EventIndex";
-    CSqlStatement stmt(m_pDB, sql.c_str());
+    Reader reader(*this);
+    CSqlStatement stmt(reader.Get(), sql.c_str());
     if (!stmt.IsValid()) return -1;
     stmt.BindInt(1, LEGACY_BACKGROUND);
     int rc;

@@ -2,33 +2,9 @@
 
 #include "CDatabase.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "CDatabaseSupport.h"
-
-namespace {
-
-const int kRowWriteAttempts = 250;
-const auto kRowWritePause = std::chrono::milliseconds(2);
-
-// A read that a refresh thread runs on the shared connection holds its
-// snapshot for a moment, and a write then fails at once instead of waiting:
-// a layer row is written again until that read is over (a lost row would
-// bring a deleted layer back, or another active one, at the next opening).
-int WriteRow(CSqlStatement& stmt) {
-    if (!stmt.IsValid()) return -1;
-    int rc = SQLITE_BUSY;
-    for (int attempt = 0; attempt < kRowWriteAttempts && (rc & 0xff) == SQLITE_BUSY; ++attempt) {
-        if (attempt > 0) std::this_thread::sleep_for(kRowWritePause);
-        rc = stmt.Execute();
-        sqlite3_reset(stmt.Handle());
-    }
-    return rc == SQLITE_DONE ? 0 : -1;
-}
-
-}  // namespace
 
 int CDatabase::UpdateOrCreateLayer(const lk_layer_info* info) {
     if (!info) return -1;
@@ -44,15 +20,11 @@ int CDatabase::UpdateOrCreateLayer(const lk_layer_info* info) {
                         info->bActive,  info->bDelete,  info->nLeft,    info->nTop,   info->nWidth,
                         info->nHeight};
     for (int i = 0; i < 11; ++i) stmt.BindInt(4 + i, rest[i]);
-    return WriteRow(stmt);
+    return stmt.Execute() == SQLITE_DONE ? 0 : -1;
 }
 
 int CDatabase::UpdateDeleteLayer(int bDelete, int layerID) {
-    CSqlStatement stmt(m_pDB, "UPDATE Layer SET bDelete = ? WHERE LayerID = ?");
-    if (!stmt.IsValid()) return -1;
-    stmt.BindInt(1, bDelete);
-    stmt.BindInt(2, layerID);
-    return WriteRow(stmt);
+    return RunUpdate("UPDATE Layer SET bDelete = ? WHERE LayerID = ?", {bDelete, layerID});
 }
 
 int CDatabase::GetLayerInfo(int layerID, std::vector<lk_layer_info>& layers) {
@@ -61,7 +33,8 @@ int CDatabase::GetLayerInfo(int layerID, std::vector<lk_layer_info>& layers) {
         "SELECT layerID , layerType, dOrder ,bVisible ,nOffsetX ,nOffsetY ,nAlpha ,nMethod, bActive, bDelete, "
         "nLeft, nTop, nWidth, nHeight FROM SoundLayers where ";
     sql += layerID < 0 ? "bDelete = 0" : "layerID = ? AND bDelete = 0";
-    CSqlStatement stmt(m_pDB, sql.c_str());
+    Reader reader(*this);
+    CSqlStatement stmt(reader.Get(), sql.c_str());
     if (!stmt.IsValid()) return -1;
     if (layerID >= 0) stmt.BindInt(1, layerID);
     while (stmt.Step() == SQLITE_ROW) {

@@ -1,8 +1,6 @@
 #include "CPaintCanvas.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "CDatabase.h"
 #include "CDisplayTexture.h"
@@ -13,8 +11,6 @@
 namespace {
 
 const int kPageCacheSize = 8000;
-const int kCutAttempts = 50;
-const auto kCutPause = std::chrono::milliseconds(10);
 
 }  // namespace
 
@@ -145,14 +141,9 @@ void CPaintCanvas::setPaintingStatus(enumPAINTING_STATUS status) {
 }
 
 int CPaintCanvas::CutRedoTail(int& stroke) {
-    // The deletion is all or nothing; it fails for a moment while a refresh
-    // thread reads the shared connection, and is then simply made again.
-    int last = -1;
-    for (int attempt = 0; attempt < kCutAttempts && last < 0; ++attempt) {
-        if (attempt > 0) std::this_thread::sleep_for(kCutPause);
-        last = m_pDatabase->DeleteRedoTail(m_nCurrentEventIndex, stroke);
-    }
-    return last;
+    // All or nothing: the deletion waits for the writer, and no other
+    // thread's read runs on the document's own connection.
+    return m_pDatabase->DeleteRedoTail(m_nCurrentEventIndex, stroke);
 }
 
 CVirtualLayer* CPaintCanvas::GetRealActiveLayer() {

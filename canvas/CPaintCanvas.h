@@ -355,7 +355,7 @@ protected:
     // reopens as it was shown.
     void DropUndoneSteps();
     // Deletes the events after the current one and their cells; the new last
-    // event index, -1 when the file keeps refusing.
+    // event index, -1 when the file refuses.
     int CutRedoTail(int& stroke);
 
     int m_nCurrentStrokeID = 0;
