@@ -7,6 +7,7 @@
 
 #include "CDisplayTexture.h"
 #include "CPaintCanvas.h"
+#include "support/CCFrameRequest.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ void CPaintCanvas::DrawTempOver(CDisplayTexture* target) {
 void CPaintCanvas::ContinueRefresh() {
     FlushPendingCells();
     if (m_nRefreshStatus == CANVAS_REFRESHED || m_nRefreshStatus == CANVAS_VIEW_MOVING) return;
+    // The layers' threads fill the pictures over several frames: the frame
+    // timer must keep drawing until they are done.
+    cocos2d::ccRequestFrame();
     CVirtualLayer* active = GetRealActiveLayer();
     if (!active) return;
     const int a = PositionOf(active);

@@ -1,0 +1,47 @@
+#include "support/CCFrameRequest.h"
+
+#include <atomic>
+
+NS_CC_BEGIN
+
+namespace {
+
+// Pending from the start: the first frame always draws.
+std::atomic<bool> s_bRequested(true);
+std::atomic<CCFrameRequestListener> s_listener(nullptr);
+
+} // namespace
+
+void ccRequestFrame(void)
+{
+    // Setters call this on every change: the common case, a request already
+    // pending, costs one load.
+    if (s_bRequested.load(std::memory_order_relaxed))
+    {
+        return;
+    }
+    if (!s_bRequested.exchange(true))
+    {
+        if (CCFrameRequestListener listener = s_listener.load())
+        {
+            listener();
+        }
+    }
+}
+
+bool ccIsFrameRequested(void)
+{
+    return s_bRequested.load();
+}
+
+bool ccTakeFrameRequest(void)
+{
+    return s_bRequested.exchange(false);
+}
+
+void ccSetFrameRequestListener(CCFrameRequestListener listener)
+{
+    s_listener.store(listener);
+}
+
+NS_CC_END
