@@ -457,7 +457,6 @@ void CCSprite::setFlipY(bool bFlipY)
 
 void CCSprite::updateColor(void)
 {
-    ccRequestFrame();
     ccColor4B color4 = {_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity};
 
     if (m_bOpacityModifyRGB)
@@ -515,6 +514,7 @@ void CCSprite::setOpacityModifyRGB(bool modify)
     if (m_bOpacityModifyRGB != modify)
     {
         m_bOpacityModifyRGB = modify;
+        ccRequestFrame();
         updateColor();
     }
 }

@@ -8,7 +8,6 @@ namespace {
 
 // Pending from the start: the first frame always draws.
 std::atomic<bool> s_bRequested(true);
-std::atomic<CCFrameRequestListener> s_listener(nullptr);
 
 } // namespace
 
@@ -16,16 +15,9 @@ void ccRequestFrame(void)
 {
     // Setters call this on every change: the common case, a request already
     // pending, costs one load.
-    if (s_bRequested.load(std::memory_order_relaxed))
+    if (!s_bRequested.load(std::memory_order_relaxed))
     {
-        return;
-    }
-    if (!s_bRequested.exchange(true))
-    {
-        if (CCFrameRequestListener listener = s_listener.load())
-        {
-            listener();
-        }
+        s_bRequested.store(true);
     }
 }
 
@@ -37,11 +29,6 @@ bool ccIsFrameRequested(void)
 bool ccTakeFrameRequest(void)
 {
     return s_bRequested.exchange(false);
-}
-
-void ccSetFrameRequestListener(CCFrameRequestListener listener)
-{
-    s_listener.store(listener);
 }
 
 NS_CC_END

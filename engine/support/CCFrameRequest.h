@@ -5,13 +5,16 @@
 
 NS_CC_BEGIN
 
-// Drawing on demand. The frame timer advances the scheduler and the actions
-// on every tick, but renders and presents a frame only when something asked
-// for one since the last frame was drawn: a node, texture or grid that
-// changed, an action that stepped, a scheduled callback that ran, input, GL
-// work outside the tick, a window resize. Code that changes what the scene
-// shows by other means (a node whose draw() reads its own state, a canvas
-// that fills its pictures over several frames) asks here. Any thread.
+// Drawing on request. The frame timer advances the scheduler and the
+// actions on every tick, but draws and presents a frame only when one was
+// asked for since the last frame was drawn: by a node that changed what it
+// shows (placement, visibility, children, colour, texture, sprite rectangle,
+// progress, grid, camera), an action that stepped, a scheduled callback that
+// ran, replayed input, or GL work under the view's lock outside a tick
+// (texture uploads, canvas strokes). A window resize draws at once. Code that
+// changes what the scene shows by other means (a node whose draw() reads
+// state of its own outside those paths, a canvas that fills its pictures
+// over several frames) asks here. Any thread.
 void CC_DLL ccRequestFrame(void);
 
 // Whether a frame has been asked for and not drawn yet.
@@ -20,11 +23,6 @@ bool CC_DLL ccIsFrameRequested(void);
 // Answers ccIsFrameRequested and clears the request: the frame about to be
 // drawn takes it. Requests made while that frame draws ask for the next one.
 bool CC_DLL ccTakeFrameRequest(void);
-
-// Called on the thread that made a request when none was pending before;
-// the frame timer wakes up on it. Null removes it.
-typedef void (*CCFrameRequestListener)(void);
-void CC_DLL ccSetFrameRequestListener(CCFrameRequestListener listener);
 
 NS_CC_END
 
