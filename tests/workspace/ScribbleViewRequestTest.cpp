@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <random>
 
 #include "MatteManager.h"
@@ -50,8 +51,17 @@ protected:
 }  // namespace
 
 TEST_F(SurfaceRequests, ACutRunsThenMattesOnItsOwnMaskInOrder) {
-    ASSERT_EQ(surface->importImage(photo("disc.png", 240, 160)), 0);
+    const SubjectPhoto subject{240, 160};
+    const QString path = dir.filePath("subject.png");
+    ASSERT_TRUE(subject.image().save(path));
+    ASSERT_EQ(surface->importImage(path), 0);
     surface->setVelmoraMode(1);
+    // An off-centre rectangle around the subject (without a marker the
+    // surface cuts in the rectangle it holds).
+    const QRectF frame = subject.frame(16);
+    const CutRect rect{std::floor(frame.x()), std::floor(frame.y()), std::floor(frame.width()),
+                       std::floor(frame.height())};
+    surface->setCutRectInImage(rect);
     NotificationLog log;
     surface->cutWithScribble();
     ASSERT_TRUE(pumpUntil([&] { return log.count(kDisplayMattImage) >= 2 && surface->isEndThreadStatus(); }));
@@ -61,9 +71,32 @@ TEST_F(SurfaceRequests, ACutRunsThenMattesOnItsOwnMaskInOrder) {
                                         "status:", "status:Fine-tuning is in processing.", kDisplayMattImage,
                                         "status:"}));
     for (const auto& e : log.entries()) EXPECT_FALSE(e.onMainThread) << e.name;
-    // The mask was stored on the main thread, at the working size.
-    EXPECT_EQ(surface->trimapMask().size(), 240u * 160u);
-    EXPECT_EQ(surface->cutRectInImage(), (CutRect{40, 160 / 6.0, 160, 160 * 2 / 3.0}));
+    EXPECT_EQ(surface->cutRectInImage(), rect);
+    // The mask was stored on the main thread, at the working size, the right
+    // way up: the subject foreground, everything outside the rectangle
+    // background.
+    const std::vector<unsigned char>& mask = surface->trimapMask();
+    ASSERT_EQ(mask.size(), 240u * 160u);
+    int inside = 0, insideForeground = 0, beyond = 0, beyondBackground = 0;
+    for (int y = 0; y < 160; y += 2)
+        for (int x = 0; x < 240; x += 2) {
+            const unsigned char m = mask[static_cast<size_t>(y) * 240 + x];
+            if (subject.inside(x, y, 6)) {
+                ++inside;
+                insideForeground += m == 255;
+            } else if (!frame.adjusted(-3, -3, 3, 3).contains(x, y)) {
+                ++beyond;
+                beyondBackground += m == 0;
+            }
+        }
+    EXPECT_GT(insideForeground, inside * 95 / 100);
+    EXPECT_EQ(beyondBackground, beyond);
+    // The working-size result keeps the subject and drops the ground.
+    const QImage matte = log.lastImage();
+    ASSERT_EQ(matte.size(), QSize(240, 160));
+    const SubjectPhoto::Agreement agreement = subject.agreement(matte);
+    EXPECT_GT(agreement.opaqueInside, 0.95);
+    EXPECT_GT(agreement.clearOutside, 0.95);
 }
 
 TEST_F(SurfaceRequests, AMaskThatArrivesAfterAStopIsKeptButStartsNoMatting) {
