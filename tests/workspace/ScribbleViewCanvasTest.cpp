@@ -187,7 +187,7 @@ TEST_F(SurfaceOnCanvas, AGreenStrokeOnTheScribbleLayerReachesTheCutAsForeground)
     // Ground in the rectangle without a stroke stays background.
     EXPECT_LT(qAlpha(result.pixel(int(from.x() + 10), int(frame.bottom() - 12))), 50);
     EXPECT_LT(qAlpha(result.pixel(int(frame.left() + 12), int(from.y()))), 50);
-    EXPECT_GT(subject.agreement(result, 10).opaqueInside, 0.95);
+    EXPECT_GT(subject.agreement(result, 10).subject, 0.95);
 }
 
 TEST_F(SurfaceOnCanvas, TheBrushRadiusFollowsTheZoom) {
@@ -226,7 +226,6 @@ TEST_F(SurfaceOnCanvas, TheSecondModeFillsTheTrimapLayerFromTheCutsMask) {
     const std::vector<unsigned char>& mask = surface->trimapMask();
     ASSERT_EQ(pixels.size(), mask.size() * 4);
     const int w = 300, h = 200;
-    int subjectGreen = 0, subjectSamples = 0, beyondRed = 0, beyondSamples = 0;
     for (int y = 0; y < h; y += 5)
         for (int x = 0; x < w; x += 5) {
             const unsigned char m = mask[static_cast<size_t>(y) * w + x];
@@ -237,17 +236,11 @@ TEST_F(SurfaceOnCanvas, TheSecondModeFillsTheTrimapLayerFromTheCutsMask) {
             if (m == 255) {
                 EXPECT_GT(p[1], 0) << x << "," << y;
             }
-            // The layer shows the subject where the photo has it.
-            if (subject.inside(x, y, 6)) {
-                ++subjectSamples;
-                subjectGreen += p[1] > 0 && p[0] == 0;
-            } else if (!frame.adjusted(-3, -3, 3, 3).contains(x, y)) {
-                ++beyondSamples;
-                beyondRed += p[0] > 0 && p[1] == 0;
-            }
         }
-    EXPECT_GT(subjectGreen, subjectSamples * 95 / 100);
-    EXPECT_EQ(beyondRed, beyondSamples);
+    // The layer shows the subject where the photo has it.
+    const SubjectPhoto::Agreement agreement = subject.trimapAgreement(pixels, frame, 3);
+    EXPECT_GT(agreement.subject, 0.95);
+    EXPECT_EQ(agreement.ground, 1.0);
     // Two entries into the mode are two undoable steps.
     EXPECT_EQ(STVD_UndoStroke(canvas), 0);
     EXPECT_EQ(STVD_UndoStroke(canvas), 0);
@@ -274,18 +267,12 @@ TEST_F(SurfaceOnCanvas, TheSecondModeStartsFromTheCutInFlight) {
     surface->setMatteAlgorithm(1);
     ASSERT_TRUE(pumpUntil([&] { return log.mattingDone("Fine-tuning is in processing. ") && surface->isEndThreadStatus(); }, 120000));
     drained();
-    const std::vector<unsigned char> pixels = layerPixels(surface->trimapLayerID());
-    int subjectGreen = 0, subjectSamples = 0;
-    for (int y = 0; y < 200; y += 5)
-        for (int x = 0; x < 300; x += 5)
-            if (subject.inside(x, y, 6)) {
-                ++subjectSamples;
-                subjectGreen += at(pixels, 300, 200, x, y)[1] > 0;
-            }
-    EXPECT_GT(subjectGreen, subjectSamples * 95 / 100);
-    const SubjectPhoto::Agreement agreement = subject.agreement(log.lastImage(), 10);
-    EXPECT_GT(agreement.opaqueInside, 0.9);
-    EXPECT_GT(agreement.clearOutside, 0.9);
+    const SubjectPhoto::Agreement trimap = subject.trimapAgreement(layerPixels(surface->trimapLayerID()), frame);
+    EXPECT_GT(trimap.subject, 0.95);
+    EXPECT_GT(trimap.ground, 0.95);
+    const SubjectPhoto::Agreement result = subject.agreement(log.lastImage(), 10);
+    EXPECT_GT(result.subject, 0.9);
+    EXPECT_GT(result.ground, 0.9);
 }
 
 // A cut of the previous photo that hands its mask over while the next photo

@@ -77,26 +77,18 @@ TEST_F(SurfaceRequests, ACutRunsThenMattesOnItsOwnMaskInOrder) {
     // background.
     const std::vector<unsigned char>& mask = surface->trimapMask();
     ASSERT_EQ(mask.size(), 240u * 160u);
-    int inside = 0, insideForeground = 0, beyond = 0, beyondBackground = 0;
-    for (int y = 0; y < 160; y += 2)
-        for (int x = 0; x < 240; x += 2) {
-            const unsigned char m = mask[static_cast<size_t>(y) * 240 + x];
-            if (subject.inside(x, y, 6)) {
-                ++inside;
-                insideForeground += m == 255;
-            } else if (!frame.adjusted(-3, -3, 3, 3).contains(x, y)) {
-                ++beyond;
-                beyondBackground += m == 0;
-            }
-        }
-    EXPECT_GT(insideForeground, inside * 95 / 100);
-    EXPECT_EQ(beyondBackground, beyond);
+    auto maskAt = [&](int x, int y) { return mask[static_cast<size_t>(y) * 240 + x]; };
+    const SubjectPhoto::Agreement cut = subject.sample(
+        6, 2, [&](int x, int y) { return maskAt(x, y) == 255; }, [&](int x, int y) { return maskAt(x, y) == 0; },
+        [&](int x, int y) { return !frame.adjusted(-3, -3, 3, 3).contains(x, y); });
+    EXPECT_GT(cut.subject, 0.95);
+    EXPECT_EQ(cut.ground, 1.0);
     // The working-size result keeps the subject and drops the ground.
     const QImage matte = log.lastImage();
     ASSERT_EQ(matte.size(), QSize(240, 160));
     const SubjectPhoto::Agreement agreement = subject.agreement(matte);
-    EXPECT_GT(agreement.opaqueInside, 0.95);
-    EXPECT_GT(agreement.clearOutside, 0.95);
+    EXPECT_GT(agreement.subject, 0.95);
+    EXPECT_GT(agreement.ground, 0.95);
 }
 
 TEST_F(SurfaceRequests, AMaskThatArrivesAfterAStopIsKeptButStartsNoMatting) {

@@ -23,15 +23,20 @@
 
 namespace workspace_test {
 
-// A synthetic photo: a warm disc (foreground) on a cool, lightly textured
-// ground; opaque.
-inline QImage discPhoto(int w, int h) {
+// The cool, lightly textured ground of the synthetic photos; opaque.
+inline QImage groundPhoto(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int t = ((x / 7 + y / 5) % 3) * 6;
             image.setPixel(x, y, qRgb(30 + t, 60 + t, 140 + t));
         }
+    return image;
+}
+
+// A synthetic photo: a warm disc (foreground) on the ground.
+inline QImage discPhoto(int w, int h) {
+    QImage image = groundPhoto(w, h);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -71,12 +76,7 @@ struct SubjectPhoto {
         return QRectF(QPointF(c.x() - r, c.y() - r), QPointF(tab().right(), c.y() + r)).adjusted(-pad, -pad, pad, pad);
     }
     QImage image() const {
-        QImage picture(w, h, QImage::Format_RGB32);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int t = ((x / 7 + y / 5) % 3) * 6;
-                picture.setPixel(x, y, qRgb(30 + t, 60 + t, 140 + t));
-            }
+        QImage picture = groundPhoto(w, h);
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
@@ -85,26 +85,46 @@ struct SubjectPhoto {
         painter.drawRect(tab());
         return picture;
     }
-    // Shares of subject pixels (well inside) that are opaque and of ground
-    // pixels (well outside) that are clear in a result of the photo's size.
+
+    // How a picture of the photo's size agrees with it, sampled every step
+    // pixels: the share of subject samples (margin inside) that fg() takes as
+    // foreground and of ground samples (those ground() names) that bg()
+    // takes as background.
     struct Agreement {
-        double opaqueInside = 0;
-        double clearOutside = 0;
+        double subject = 0;
+        double ground = 0;
     };
-    Agreement agreement(const QImage& result, double margin = 8) const {
-        int inside = 0, opaque = 0, outside = 0, clear = 0;
-        for (int y = 0; y < h; y += 3)
-            for (int x = 0; x < w; x += 3) {
-                const int alpha = qAlpha(result.pixel(x, y));
-                if (this->inside(x, y, margin)) {
-                    ++inside;
-                    opaque += alpha > 200;
-                } else if (this->outside(x, y, margin + 4)) {
-                    ++outside;
-                    clear += alpha < 50;
+    template <class Fg, class Bg, class Ground>
+    Agreement sample(double margin, int step, Fg fg, Bg bg, Ground ground) const {
+        int subjectSamples = 0, foreground = 0, groundSamples = 0, background = 0;
+        for (int y = 0; y < h; y += step)
+            for (int x = 0; x < w; x += step) {
+                if (inside(x, y, margin)) {
+                    ++subjectSamples;
+                    foreground += fg(x, y);
+                } else if (ground(x, y)) {
+                    ++groundSamples;
+                    background += bg(x, y);
                 }
             }
-        return {inside ? double(opaque) / inside : 0, outside ? double(clear) / outside : 0};
+        return {subjectSamples ? double(foreground) / subjectSamples : 0,
+                groundSamples ? double(background) / groundSamples : 0};
+    }
+    // A result: the subject opaque, the ground well outside it clear.
+    Agreement agreement(const QImage& result, double margin = 8) const {
+        return sample(
+            margin, 3, [&](int x, int y) { return qAlpha(result.pixel(x, y)) > 200; },
+            [&](int x, int y) { return qAlpha(result.pixel(x, y)) < 50; },
+            [&](int x, int y) { return outside(x, y, margin + 4); });
+    }
+    // A trimap layer read back (RGBA, bottom row first): green over the
+    // subject, red beyond the target rectangle grown by margin.
+    Agreement trimapAgreement(const std::vector<unsigned char>& rgba, const QRectF& frame, double margin = 6) const {
+        auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(h - 1 - y) * w + x) * 4]; };
+        return sample(
+            margin, 4, [&](int x, int y) { return at(x, y)[1] > 0 && at(x, y)[0] == 0; },
+            [&](int x, int y) { return at(x, y)[0] > 0 && at(x, y)[1] == 0; },
+            [&](int x, int y) { return !frame.adjusted(-margin, -margin, margin, margin).contains(x, y); });
     }
 };
 

@@ -114,28 +114,17 @@ TEST(ApplicationCutOut, FineTuneAfterTheRectangleToolAgainStartsFromTheCut) {
         trimap.assign(static_cast<size_t>(w) * h * 4, 0);
         STVD_PaintLayer_CopyToContinuousMemory(canvas, surface->trimapLayerID(), STV_RECT{x0, y0, w, h}, trimap.data());
     }
-    int inside = 0, insideGreen = 0, beyond = 0, beyondRed = 0;
-    for (int y = 0; y < h; y += 4)
-        for (int x = 0; x < w; x += 4) {
-            const unsigned char* p = &trimap[(static_cast<size_t>(h - 1 - y) * w + x) * 4];  // rows bottom-up
-            if (subject.inside(x, y, 8)) {
-                ++inside;
-                insideGreen += p[1] > 0 && p[0] == 0;
-            } else if (!frame.adjusted(-6, -6, 6, 6).contains(x, y)) {
-                ++beyond;
-                beyondRed += p[0] > 0 && p[1] == 0;
-            }
-        }
-    EXPECT_GT(insideGreen, inside * 95 / 100);
-    EXPECT_GT(beyondRed, beyond * 95 / 100);
+    const SubjectPhoto::Agreement layer = subject.trimapAgreement(trimap, frame);
+    EXPECT_GT(layer.subject, 0.95);
+    EXPECT_GT(layer.ground, 0.95);
 
     // The fine-tuned result: the subject opaque, the ground clear.
     const QImage result = view->showImageView()->showImage();
     ASSERT_EQ(result.size(), QSize(subject.w, subject.h));
     result.save(artefactPath("fine-tune-after-rectangle-result.png"));
     const SubjectPhoto::Agreement agreement = subject.agreement(result);
-    EXPECT_GT(agreement.opaqueInside, 0.95);
-    EXPECT_GT(agreement.clearOutside, 0.95);
+    EXPECT_GT(agreement.subject, 0.95);
+    EXPECT_GT(agreement.ground, 0.95);
 
     // No job message outlives its job, and the hint does not read like one.
     for (const char* message : {"The object is being cut out.", "Fine-tuning is in processing", "being imported"}) {

@@ -127,8 +127,8 @@ inline void runCutOutScenario(CorvaneView* view, NotificationLog& log, const std
     ASSERT_EQ(matte.size(), QSize(subject.w, subject.h));
     matte.save(artefactPath(artefactName + "-matte.png"));
     const SubjectPhoto::Agreement agreement = subject.agreement(matte);
-    EXPECT_GT(agreement.opaqueInside, 0.97);
-    EXPECT_GT(agreement.clearOutside, 0.97);
+    EXPECT_GT(agreement.subject, 0.97);
+    EXPECT_GT(agreement.ground, 0.97);
 }
 
 }  // namespace workspace_test
