@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -30,9 +31,10 @@ namespace {
 const char* const kRectangleHint =
     "Select a target:You should select the smallest possible rectangle that must be the SAME SIZE as the target "
     "object.";
+// A hint, not a job message: it stays while the mode lasts, so it must not
+// read like the status of running work.
 const char* const kTransparentHint =
-    "Fine-tuning is in processing. Transparent area could be erased using the \u201cEraser\u201d tool on the "
-    "toolbox.";
+    "Fine-tune: transparent area could be erased using the \u201cEraser\u201d tool on the toolbox.";
 
 QIcon iconOf(const QString& name) {
     const QImage image = myLibraryImageNamed(name);
@@ -58,7 +60,8 @@ void CorvaneView::buildToolBar() {
     const QString toolStyle = QStringLiteral(
         "QToolButton { color: #e8e8e8; background: #3c3f43; border: 1px solid #55595e; border-radius: 4px; "
         "padding: 1px 2px; font-size: 11px; } QToolButton:disabled { color: #7d8085; } "
-        "QToolButton:pressed { background: #4a86c8; }");
+        "QToolButton:pressed { background: #4a86c8; } "
+        "QToolButton[current=\"true\"] { background: #2f5f93; border-color: #4a86c8; }");
     auto tool = [&](const QString& text, const QString& image, std::function<void()> action, int tag = -1) {
         auto* button = new QToolButton(row->parentWidget());
         button->setText(text);
@@ -81,14 +84,14 @@ void CorvaneView::buildToolBar() {
 
     row = rows[1];
 
-    // Mode tools with their marks (tag + 100), which dim the tool not in use.
+    // Mode tools with their marks (tag + 100), shown on the tool not in use.
+    // A tool that can be pressed never looks disabled: the mark draws
+    // nothing, and the tool in use is drawn as the current one.
     auto modeTool = [&](const QString& text, const QString& image, int tag, std::function<void(QAbstractButton*)> fn) {
         QToolButton* button = tool(text, image, nullptr, tag);
         QObject::connect(button, &QToolButton::clicked, this, [button, fn] { fn(button); });
         auto* mark = new MyViewIgnoreEvents(button);
         mark->setProperty("tag", tag + 100);
-        mark->setAttribute(Qt::WA_StyledBackground);
-        mark->setStyleSheet(QStringLiteral("background: rgba(43, 45, 48, 140); border-radius: 4px;"));
         mark->setGeometry(0, 0, 400, 80);
         return button;
     };
@@ -394,6 +397,16 @@ void CorvaneView::updateCommandStates() {
     const bool result = m_showImageView->hasForeground() && mode != 0;
     for (int tag : {200, 201, 202, 203, 204}) {
         if (QWidget* w = viewWithTag(tag)) w->setEnabled(photo && mode != 0);
+    }
+    // The mode tool in use is drawn as the current one.
+    for (int tag : {200, 204}) {
+        QWidget* tool = viewWithTag(tag);
+        const bool current = photo && mode == (tag == 200 ? 1 : 2);
+        if (!tool || tool->property("current").toBool() == current) continue;
+        tool->setProperty("current", current);
+        tool->style()->unpolish(tool);
+        tool->style()->polish(tool);
+        tool->update();
     }
     for (QToolButton* b : m_toolBar->findChildren<QToolButton*>()) {
         const QString command = b->property("command").toString();

@@ -126,9 +126,10 @@ int MatteManager::cutWithScibbleInRect(double x, double y, double width, double 
 }
 
 int MatteManager::dealMattingWithTrimp(unsigned char* trimap, int width, int height, bool small) {
-    if (m_nMatteAlgrithm == 1) {
+    const int algorithm = m_nMatteAlgrithm;
+    if (algorithm == 1) {
         dealMattingWithTrimpByKnnMatting(trimap, width, height, small);
-    } else if (m_nMatteAlgrithm == 0) {
+    } else if (algorithm == 0) {
         dealMattingWithTrimpByShareMatting(trimap, width, height, small);
     }
     return 0;

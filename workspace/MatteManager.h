@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "VirtualMatting.h"
 
 class SharedMatting;
@@ -67,5 +69,6 @@ private:
     KNNMatting* m_knnmatting = nullptr;
     KNNMatting* m_knnmattingLowResolution = nullptr;
     KNNMatting* m_knnmattingHighResolution = nullptr;
-    int m_nMatteAlgrithm = 0;
+    // Set on the main thread while a stopped request may still read it.
+    std::atomic<int> m_nMatteAlgrithm{0};
 };

@@ -79,9 +79,10 @@ public:
     void clearScribble();
     void undo();
     void redo();
-    // Strokes of this photo that undo or redo can step over.
-    bool canUndo() const { return m_nUndoable > 0; }
-    bool canRedo() const { return m_nRedoable > 0; }
+    // Strokes of this photo that undo or redo can step over (none while the
+    // second mode waits for the cut's trimap).
+    bool canUndo() const { return m_nUndoable > 0 && !m_bAwaitingCutTrimap; }
+    bool canRedo() const { return m_nRedoable > 0 && !m_bAwaitingCutTrimap; }
 
     // --- Worker and requests ---------------------------------------------------
     void cutWithScribble();
@@ -181,7 +182,10 @@ private:
     void displayMattImage(const velmora::Notification& n);
     void refreshTrimapMask(const velmora::Notification& n);
     void refreshExpandTrimapMask(const velmora::Notification& n);
+    void handOverCutMask(uint64_t serial);
     void keepTrimapMask(std::vector<unsigned char> mask, uint64_t serial);
+    bool hasCurrentCutMask() const;
+    void secondModeMatting();
 
     // Geometry helpers (ScribbleViewGeometry.cpp).
     SurfaceMetrics metrics() const;
@@ -220,6 +224,7 @@ private:
 
     std::vector<unsigned char> m_dataTraimapMask;      // main thread
     std::vector<unsigned char> m_dataExpandTrimapMask;  // worker
+    std::vector<unsigned char> m_cutMask;               // worker: the running cut's mask
     QString m_sImageFileOriginalPath;
     QString m_sImageFileOriginalMatteImagePath;
     int m_nImageOriginalWidth = 0;
@@ -236,6 +241,12 @@ private:
     // Serial of the main thread's request state: every stop or cancel moves
     // it on, so a hand-over from an older request is recognised as stale.
     uint64_t m_nRequestSerial = 0;
+    uint64_t m_nImportSerial = 0;  // request serial at the last import: older hand-overs are stale
+    uint64_t m_nCutSerial = 0;     // serial of the last cut queued for this photo; 0 none
+    uint64_t m_nMaskSerial = 0;    // serial of the cut whose mask is kept
+    // The second mode waits for the trimap of the current cut, which a cut
+    // still running (or stopped before it ended) has not delivered yet.
+    bool m_bAwaitingCutTrimap = false;
     uint64_t m_nRunningSerial = 0;         // worker: the request running
     bool m_bDestroyHighInstances = false;  // worker: after the full-size result
     std::unique_ptr<QTemporaryDir> m_temporaryDir;

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -170,7 +171,10 @@ TEST_F(WorkspaceView, ToolsFollowTheModes) {
     EXPECT_FALSE(view->rectangleMarkerView()->isVisible());
     EXPECT_TRUE(view->viewWithTag(300)->isVisible());
     EXPECT_FALSE(view->viewWithTag(304)->isVisible());
-    EXPECT_TRUE(view->modeHint().startsWith("Fine-tuning is in processing."));
+    // The mode's hint stays while the mode lasts: it names the eraser and
+    // does not read like the message of running work.
+    EXPECT_TRUE(view->modeHint().contains("Eraser"));
+    EXPECT_FALSE(view->modeHint().contains("in processing"));
     // The eraser's icon changes, not the marker's handle of the same tag.
     EXPECT_EQ(view->viewWithTag(403)->parentWidget(), view->viewWithTag(203));
     const QImage handleFace = view->rectangleMarkerView()->handle(403)->icon().pixmap(30, 30).toImage();
@@ -309,6 +313,47 @@ INSTANTIATE_TEST_SUITE_P(
                       // Too narrow: the last valid rectangle a drag event made stays.
                       HandleDrag{"LeftTopPastTheMinimum", 401, 190, 0, QRectF(195, 100, 105, 150)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A handle drag that ends over the workspace view ("mouseRangeOut") ends
+// that drag alone: one release, one cut.
+TEST_F(WorkspaceView, AHandleDragEndingOverTheViewAsksForOneCut) {
+    openDisc();
+    view->scribbleView()->waitUntilWorkerDrained();
+    struct Counts {
+        int cuts = 0, releases = 0;
+        Counts() {
+            auto& center = velmora::NotificationCenter::defaultCenter();
+            center.addObserver(this, kChangeTrimap, nullptr, [this](const velmora::Notification&) { ++cuts; });
+            center.addObserver(this, kCustomBtnMouseDown, nullptr, [this](const velmora::Notification& n) {
+                releases += n.userInfo.value(kNotificationObjectKey).toInt() == -1;
+            });
+        }
+        ~Counts() { velmora::NotificationCenter::defaultCenter().removeObserver(this); }
+    } counts;
+    RectangleMarkerView* marker = view->rectangleMarkerView();
+    marker->setRectangleRect(QRectF(100, 100, 200, 150));
+    marker->setViewsFrame();
+    MyCustomButton* handle = marker->handle(404);
+    ASSERT_TRUE(handle && handle->isVisible());
+    QWindow* windowHandle = window.windowHandle();
+    const QPoint grip = handle->mapTo(&window, handle->rect().center());
+    QTest::mousePress(windowHandle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(windowHandle, grip + QPoint(20, 10), 5);
+    EXPECT_EQ(marker->getResponserViewTag(), 404);
+    // The window system hands the drag to the workspace view under it.
+    const QPoint over = view->mapFrom(&window, grip + QPoint(60, 40));
+    QMouseEvent drag(QEvent::MouseMove, over, view->mapToGlobal(over), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view, &drag);
+    QTest::mouseRelease(windowHandle, Qt::LeftButton, {}, grip + QPoint(60, 40));
+    EXPECT_EQ(counts.releases, 1);
+    EXPECT_EQ(counts.cuts, 1);
+    EXPECT_EQ(marker->getResponserViewTag(), -1);
+    // With no handle held the view's drags end nothing.
+    QCoreApplication::sendEvent(view, &drag);
+    velmora::NotificationCenter::defaultCenter().post(kMouseRangeOut);
+    EXPECT_EQ(counts.cuts, 1);
+    view->scribbleView()->waitUntilWorkerDrained();
+}
 
 TEST(Marker, HandlesSitOnTheCornersAndTheMoveToolTruncates) {
     velmora::test::widgetApplication();
