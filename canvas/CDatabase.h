@@ -105,7 +105,9 @@ public:
 
     // Batch read of the cells of a rectangle (cell units, bounds included) at a
     // position: Begin prepares (null on failure), GetNext hands rows to a
-    // consumer, End finalises. layerID -1 reads every layer.
+    // consumer, End finalises. layerID -1 reads every layer. Begun on another
+    // thread than the document's, the read keeps a connection of its own
+    // until End.
     sqlite3_stmt* BeginGetCellsInfo(int strokeID, const STV_RECT& cellRect, int layerID = -1);
     // Appends at most maxCount rows under vectorMutex; -1 as soon as the
     // consumer has released stopMutex (a successful try-lock means stop).
@@ -181,6 +183,8 @@ private:
         Reader(const Reader&) = delete;
         Reader& operator=(const Reader&) = delete;
         sqlite3* Get() const { return m_pConnection; }
+        // The connection stays with a statement that outlives the call.
+        void Keep() { m_bLent = false; }
 
     private:
         CDatabase& m_database;

@@ -324,13 +324,15 @@ sqlite3_stmt* CDatabase::BeginGetCellsInfo(int strokeID, const STV_RECT& cellRec
         "AND posX <= ? AND posY >= ? AND posY <= ? ";
     if (layerID >= 0) sql += "AND layerID = ? ";
     sql += "group by posX, posY";
-    CSqlStatement stmt(m_pDB, sql.c_str());
+    Reader reader(*this);
+    CSqlStatement stmt(reader.Get(), sql.c_str());
     if (!stmt.IsValid()) {
         printf("Error0:%s", stmt.ErrorMessage());
         return nullptr;
     }
     BindInts(stmt, {strokeID, cellRect.x, cellRect.x + cellRect.width, cellRect.y, cellRect.y + cellRect.height});
     if (layerID >= 0) stmt.BindInt(6, layerID);
+    reader.Keep();
     return stmt.Release();
 }
 
@@ -366,7 +368,9 @@ int CDatabase::GetNextCellsInfo(sqlite3_stmt* statement, std::vector<CELL_ITEM>&
 }
 
 int CDatabase::EndGetCellsInfo(sqlite3_stmt* statement) {
+    sqlite3* connection = statement ? sqlite3_db_handle(statement) : nullptr;
     sqlite3_finalize(statement);
+    if (connection && connection != m_pDB) m_readers.Give(connection);
     return 0;
 }
 

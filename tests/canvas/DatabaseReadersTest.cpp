@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -21,6 +20,7 @@ namespace {
 // Cells of layer 1 that the other threads read again and again, as refresh
 // threads read a layer in view.
 const int kReadCells = 48;
+const int kRounds = 300;
 
 lk_layer_info LayerRow(int id, int alpha) {
     lk_layer_info row;
@@ -47,6 +47,7 @@ TEST(DatabaseReadersTest, TheMainThreadSeesEveryCommittedRowAndWritesWhileOtherT
 
     std::atomic<bool> stop{false};
     std::atomic<int> readerFaults{0};
+    std::atomic<int> reads{0};
     std::vector<std::thread> readers;
     for (int t = 0; t < 2; ++t) {
         readers.emplace_back([&, t] {
@@ -57,16 +58,18 @@ TEST(DatabaseReadersTest, TheMainThreadSeesEveryCommittedRowAndWritesWhileOtherT
                     cell != Cell(1, i % 8, i / 8))
                     ++readerFaults;
                 if (db.GetCellInfoDirect(cell.data(), i % 8, i / 8, 1) != 0) ++readerFaults;
+                ++reads;
             }
         });
     }
+    // Both threads are reading before the main thread starts.
+    while (reads < 2) std::this_thread::yield();
 
     // Each round commits one row of layer 2 and reads it back at once, then
     // writes a layer row: a reader's snapshot must never show through.
-    int stale = 0, refusedWrites = 0, rounds = 0;
+    int stale = 0, refusedWrites = 0;
     std::vector<unsigned char> cell(CELL_BYTES);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    for (int stroke = 2; std::chrono::steady_clock::now() < end; ++stroke, ++rounds) {
+    for (int stroke = 2; stroke < kRounds + 2; ++stroke) {
         const int x = stroke % 5, y = 20 + stroke % 3;
         ASSERT_EQ(0, db.SaveCellInfo(Cell(stroke, x, y, 2).data(), x, y, stroke, 2));
         ASSERT_EQ(0, db.WaitFinfishSaving());
@@ -81,13 +84,16 @@ TEST(DatabaseReadersTest, TheMainThreadSeesEveryCommittedRowAndWritesWhileOtherT
     stop = true;
     for (std::thread& reader : readers) reader.join();
 
-    EXPECT_GT(rounds, 50);
-    EXPECT_EQ(0, stale) << "of " << rounds << " rounds";
-    EXPECT_EQ(0, refusedWrites) << "of " << rounds << " rounds";
+    EXPECT_EQ(0, stale) << "of " << kRounds << " rounds";
+    EXPECT_EQ(0, refusedWrites) << "of " << kRounds << " rounds";
     EXPECT_EQ(0, readerFaults.load());
     // One connection per thread that reads at once, not one per read.
     EXPECT_LE(db.GetReadConnectionCount(), readers.size());
     std::vector<lk_layer_info> layers;
     ASSERT_EQ(0, db.GetLayerInfo(2, layers));
-    EXPECT_EQ((rounds + 1) % 200, layers[0].nAlpha);
+    EXPECT_EQ((kRounds + 1) % 200, layers[0].nAlpha);
+
+    // Closing the document closes the threads' connections with its own.
+    EXPECT_EQ(0, db.CloseDB());
+    EXPECT_EQ(0u, db.GetReadConnectionCount());
 }
