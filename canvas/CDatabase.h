@@ -127,8 +127,10 @@ public:
     // (waits) A consistent snapshot of the file at path: everything queued is
     // written first, then the file is copied through SQLite's online backup
     // into a temporary file beside path, flushed to disk and renamed over
-    // path. 0, or -1 with path untouched (CDatabaseBackup.cpp).
-    int SaveCopyTo(const char* path);
+    // path. With lastEvent not negative, the copy's history ends there, as
+    // DeleteRedoTail would end it. 0, or -1 with path untouched
+    // (CDatabaseBackup.cpp).
+    int SaveCopyTo(const char* path, int lastEvent = -1);
 
     // The writer queue.
     int SaveCellInfo(const unsigned char* cell, int posX, int posY, int strokeID, int layerID);
@@ -168,6 +170,9 @@ public:
     // cell rows and events go, brush events stay. strokeID receives the stroke
     // current at that event. Returns the new last event index, -1 on failure.
     int DeleteRedoTail(int currentEvent, int& strokeID);
+    // The cut itself on a connection to the file or to a copy of it: the
+    // cells above lastCellStroke and the events after currentEvent.
+    static int CutHistory(sqlite3* db, int currentEvent, int lastCellStroke);
 
     // The views every read goes through, on a connection (CDatabaseDamage.cpp).
     static int CreateSoundViews(sqlite3* db);

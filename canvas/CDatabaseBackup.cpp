@@ -89,11 +89,13 @@ int Refuse(const char* path, const char* why, const std::string& temporary) {
 
 }  // namespace
 
-int CDatabase::SaveCopyTo(const char* path) {
+int CDatabase::SaveCopyTo(const char* path, int lastEvent) {
     if (!path || !*path) return Refuse("(no name)", "no file name", "");
     if (!m_pDB) return Refuse(path, "the document is not open", "");
     // Rows still queued would be missing from the copy.
     if (WaitFinfishSaving() != 0) return Refuse(path, "the document file does not take its changes", "");
+    const int lastCellStroke = lastEvent < 0 ? 0 : GetMaxStrokeClassFromEventIndex(lastEvent);
+    if (lastCellStroke < 0) return Refuse(path, "the history cannot be read", "");
 
     const std::string target(path);
     const std::string folder = FolderOf(target);
@@ -124,6 +126,9 @@ int CDatabase::SaveCopyTo(const char* path) {
             rc = sqlite3_errcode(copy);
         }
     }
+    // Undone steps stay in the working file, for its redo, but not in a copy.
+    if (rc == SQLITE_OK && lastEvent >= 0 && CutHistory(copy, lastEvent, lastCellStroke) != 0)
+        rc = sqlite3_errcode(copy) != SQLITE_OK ? sqlite3_errcode(copy) : SQLITE_ERROR;
     std::string why = rc == SQLITE_OK ? "" : (copy ? sqlite3_errmsg(copy) : "out of memory");
     if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_OK) {
         rc = SQLITE_ERROR;

@@ -9,6 +9,7 @@
 #include "CDatabaseSupport.h"
 #include "SerialFormats.h"
 
+using dbsupport::BindInts;
 using dbsupport::CSavepoint;
 using dbsupport::ReadEventRow;
 using dbsupport::kEventColumns;
@@ -28,6 +29,14 @@ int ReadEventWhere(sqlite3* db, const std::string& where, const std::vector<doub
     if (rc != SQLITE_ROW) return -1;
     if (info) ReadEventRow(stmt, *info);
     return 1;
+}
+
+// Brush events survive: later strokes still use the brushes they made.
+int DeleteEventsAbove(sqlite3* db, int eventIndex) {
+    CSqlStatement stmt(db, "DELETE FROM EventDataInfo WHERE EventIndex > ? AND EventClass NOT IN (?, ?, ?, ?)");
+    if (!stmt.IsValid()) return -1;
+    BindInts(stmt, {eventIndex, CREATE_BRUSH, EVENT_RESERVED_4, DESTROY_BRUSH, SET_BRUSH_PARAM});
+    return stmt.Execute() == SQLITE_DONE ? 0 : -1;
 }
 
 }  // namespace
@@ -157,10 +166,7 @@ int CDatabase::TEXT_GetFormat(DRAWING_TEXT_FORMAT* format, int layerID, int stro
 
 int CDatabase::DeleteAboveEvents(int eventIndex) {
     WaitFinfishSaving();
-    // Brush events survive: later strokes still use the brushes they made.
-    return RunUpdate("DELETE FROM EventDataInfo WHERE EventIndex > ? AND EventClass != ? AND EventClass != ? AND "
-                     "EventClass != ? AND EventClass != ?",
-                     {eventIndex, CREATE_BRUSH, EVENT_RESERVED_4, DESTROY_BRUSH, SET_BRUSH_PARAM});
+    return DeleteEventsAbove(m_pDB, eventIndex);
 }
 
 int CDatabase::DeleteAboveAllEvents(int eventIndex) {
@@ -195,10 +201,17 @@ int CDatabase::DeleteRedoTail(int currentEvent, int& strokeID) {
     strokeID = GetStrokeFromEventIndex(currentEvent);
     int lastCellStroke = GetMaxStrokeClassFromEventIndex(currentEvent);
     if (lastCellStroke < 0) return -1;
-    // Rows and events go together or not at all.
-    CSavepoint transaction(m_pDB);
-    if (!transaction.IsOpen()) return -1;
-    if (DeleteAboveStrokes(lastCellStroke) != 0 || DeleteAboveEvents(currentEvent) != 0) return -1;
-    if (!transaction.Commit()) return -1;
+    if (CutHistory(m_pDB, currentEvent, lastCellStroke) != 0) return -1;
     return GetMaxEventIndex();
+}
+
+int CDatabase::CutHistory(sqlite3* db, int currentEvent, int lastCellStroke) {
+    // Rows and events go together or not at all.
+    CSavepoint transaction(db);
+    if (!transaction.IsOpen()) return -1;
+    CSqlStatement cells(db, "DELETE FROM StrokesDataInfo WHERE StrokeID > ?");
+    if (!cells.IsValid()) return -1;
+    cells.BindInt(1, lastCellStroke);
+    if (cells.Execute() != SQLITE_DONE || DeleteEventsAbove(db, currentEvent) != 0) return -1;
+    return transaction.Commit() ? 0 : -1;
 }

@@ -180,5 +180,6 @@ void CPaintCanvas::AddEvent(myeventinfo& event, int eventClass, bool raiseLast) 
 
 int CPaintCanvas::SaveDocumentCopy(const char* path) {
     if (!m_pDatabase) return -1;
-    return m_pDatabase->SaveCopyTo(path);
+    // The copy ends where the document is shown, as closing ends it.
+    return m_pDatabase->SaveCopyTo(path, HasUndoneSteps() ? m_nCurrentEventIndex : -1);
 }

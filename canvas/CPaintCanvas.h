@@ -69,7 +69,9 @@ public:
     CVirtualLayer* GetRealActiveLayer();
     int RefreshFrameBuffer();
     int NotifyRefreshCB(int layerID, int code, int value);
-    // A consistent snapshot of the document at path; 0 or -1 (path untouched).
+    // A consistent snapshot of the document at path, without the undone
+    // steps (the document itself keeps them for redo); 0 or -1 (path
+    // untouched).
     int SaveDocumentCopy(const char* path);
 
     // Brushes and strokes (CPaintCanvasStrokes.cpp).
@@ -351,6 +353,8 @@ protected:
     void ChooseActiveLayer();
     // Undo of a layer's creation: the layer active before it, when known.
     void GiveBackActiveLayer(int layerID);
+    // Whether undone steps follow the current event (a redo is possible).
+    bool HasUndoneSteps() const;
     // Closing after an undo: the undone steps go, so that the document
     // reopens as it was shown.
     void DropUndoneSteps();

@@ -150,10 +150,12 @@ void CPaintCanvas::GiveBackActiveLayer(int layerID) {
     StartRefreshing(false);
 }
 
+bool CPaintCanvas::HasUndoneSteps() const {
+    return m_pDatabase && m_ePaintingStatus != PAINTING_STATUS_PAINTING && m_nCurrentEventIndex < m_nLastEventIndex;
+}
+
 void CPaintCanvas::DropUndoneSteps() {
-    if (!m_pDatabase || m_ePaintingStatus == PAINTING_STATUS_PAINTING ||
-        m_nCurrentEventIndex >= m_nLastEventIndex)
-        return;
+    if (!HasUndoneSteps()) return;
     int stroke = m_nCurrentStrokeID;
     if (CutRedoTail(stroke) < 0)
         printf("Error: the undone steps cannot be deleted from the document; it reopens with them.\n");

@@ -160,6 +160,33 @@ TEST_F(UndoRedoTest, ReopenedDocumentShowsWhatWasShownAtClose) {
     }
 }
 
+// A copy saved after an undo holds what was shown: neither the undone
+// stroke's cells nor its events (which playback would replay) are in it,
+// while the working document still redoes it.
+TEST_F(UndoRedoTest, CopySavedAfterUndoLeavesTheUndoneStrokeOut) {
+    Open();
+    const int layer = Layer(0);
+    Stroke(20, 20);
+    Stroke(150, 90);
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    const std::string copy = storetest::NewDocPath("copy");
+    ASSERT_EQ(0, STVD_SaveDocumentCopy(m_handle, copy.c_str()));
+    {
+        RawDb saved(copy);
+        EXPECT_EQ(1, saved.Int("SELECT COUNT(*) FROM EventDataInfo WHERE EventClass = 5 AND Para3 = 20"));
+        EXPECT_EQ(0, saved.Int("SELECT COUNT(*) FROM EventDataInfo WHERE EventClass = 5 AND Para3 = 150"));
+        EXPECT_EQ(0, saved.Int("SELECT COUNT(*) FROM StrokesDataInfo WHERE posX = 2 AND posY = 1"));
+    }
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_GT(Painted(layer, 128, 64), 0);
+
+    m_path = copy;
+    Reopen();
+    EXPECT_GT(Painted(layer, 0, 0), 0);
+    EXPECT_EQ(0, Painted(layer, 128, 64));
+    EXPECT_EQ(-1, STVD_RedoStroke(m_handle));
+}
+
 // Undo reports -1 when it reverts nothing visible: a brush change alone is no
 // step, and neither is one left after the last stroke was undone.
 TEST_F(UndoRedoTest, UndoOfNothingVisibleReportsNothing) {
