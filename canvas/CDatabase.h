@@ -152,6 +152,8 @@ public:
     int GetMaxEventIndexStroke(int strokeID);
     int GetStrokeFromEventIndex(int eventIndex);
     int GetEventClassFromEventIndex(int eventIndex);
+    // The largest stroke that stored cells (a stroke, a layer copy or a
+    // conversion) at or before the event; 0 when none did.
     int GetMaxStrokeClassFromEventIndex(int eventIndex);
     int GetAllSetBackgroundEvents(std::vector<myeventinfo>& events);
 

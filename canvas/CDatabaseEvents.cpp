@@ -111,9 +111,9 @@ int CDatabase::GetEventClassFromEventIndex(int eventIndex) {
 }
 
 int CDatabase::GetMaxStrokeClassFromEventIndex(int eventIndex) {
-    return ReadInt("SELECT MAX(StrokeID) FROM SoundEvents WHERE EventIndex <= ? AND (EventClass = ? OR "
-                   "EventClass = ?)",
-                   {eventIndex, END_ONE_STROKE, LAYER_COPY}, 0, 0);
+    // The events that store cells under their own stroke.
+    return ReadInt("SELECT MAX(StrokeID) FROM SoundEvents WHERE EventIndex <= ? AND EventClass IN (?, ?, ?)",
+                   {eventIndex, END_ONE_STROKE, LAYER_COPY, LAYER_CONVERT}, 0, 0);
 }
 
 int CDatabase::GetAllSetBackgroundEvents(std::vector<myeventinfo>& events) {

@@ -123,3 +123,35 @@ TEST_F(LayerConvertTest, TextOf1500By1100BecomesExactlyItsPixels) {
     EXPECT_EQ(0, Mismatches(converted, STV_RECT{bound.x + 1000, bound.y + 1000, 500, 100}));
     EXPECT_EQ(4, text->m_draws);  // a redo draws nothing again
 }
+
+// The first change after an undo cuts the redo tail: an undone conversion
+// takes its cells along, one that stays (a later stroke undone) keeps them,
+// also when the document is opened again.
+TEST_F(LayerConvertTest, ChangeAfterUndoKeepsConvertedCellsExactlyWhileTheConversionStays) {
+    const STV_RECT bound{30, 20, 150, 90};
+    for (const bool undoConversion : {true, false}) {
+        SCOPED_TRACE(undoConversion ? "conversion undone" : "later stroke undone");
+        m_path = storetest::NewDocPath("convert");
+        CPaintCanvas* canvas = Open();
+        canvas->InsertLayer(new PatternTextLayer(5, canvas->GetDatabase(), bound));
+        Stroke(200, 200);
+        ASSERT_EQ(0, STVD_Layer_Convert(m_handle, 5, PAINT_LAYER));
+        const int converted = STVD_Layer_GetActive(m_handle);
+        if (!undoConversion) Stroke(220, 30);  // on the converted layer, beside the text
+        ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+        Stroke(10, 150);
+
+        Reopen();
+        if (undoConversion) {
+            EXPECT_EQ(nullptr, Canvas()->GetLayerFromLayerID(converted));
+            EXPECT_EQ(0, storetest::RawDb(m_path).Int("SELECT COUNT(*) FROM StrokesDataInfo WHERE layerID = " +
+                                                      std::to_string(converted)));
+        } else {
+            ASSERT_NE(nullptr, Canvas()->GetLayerFromLayerID(converted));
+            EXPECT_EQ(0, Mismatches(converted, bound));
+            EXPECT_EQ(0, Opaque(converted, STV_RECT{192, 0, 64, 64}));
+        }
+        STVD_CloseDatabase(m_handle);
+        m_handle = nullptr;
+    }
+}
