@@ -15,13 +15,13 @@ int CPaintCanvas::LayerPaint_ImportImageData(int layerID, unsigned char* pixels,
     if (!pixels || width <= 0 || height <= 0) return -1;
     CVirtualLayer* active = GetRealActiveLayer();
     if (!active) return -1;
-    BeginOneStroke();
-    // The stroke began on the active layer; a layer beside it needs its own
-    // stroke for its cells to be stored under the current stroke id.
+    // The stroke is the layer's own, whichever layer is active: undo, redo
+    // and playback step that layer.
+    LayerBeginOneStroke(layerID);
     const bool beside = layer != active;
-    if (beside) layer->BeginOneStroke(m_nCurrentStrokeID);
-    const int rc = layer->ImportImageData(m_pActiveLayerTexture, pixels, width, height, x, y, m_nCurrentStrokeID);
-    if (beside) layer->EndOneStroke();
+    // A layer beside the active one is not drawn into the active picture.
+    const int rc =
+        layer->ImportImageData(beside ? nullptr : m_pActiveLayerTexture, pixels, width, height, x, y, m_nCurrentStrokeID);
     myeventinfo event;
     event.Para1 = static_cast<float>(layerID);
     event.Para2 = static_cast<float>(width);
@@ -32,7 +32,7 @@ int CPaintCanvas::LayerPaint_ImportImageData(int layerID, unsigned char* pixels,
     // Ending the stroke restarts a refresh that is running; otherwise start
     // one when the pictures do not show the import yet (another layer's
     // cells, or an image layer, which shows its picture, not its cells).
-    EndOneStroke();
+    LayerEndOneStroke(layerID);
     if ((beside || type == IMAGE_LAYER) && m_nRefreshStatus == CANVAS_REFRESHED) StartRefreshing(false);
     return rc;
 }

@@ -215,6 +215,38 @@ TEST_F(LayerOpsTest, ClearOfAnInactiveLayerIsUndone) {
     EXPECT_EQ(-1, STVD_Layer_Clear(m_handle, 77));
 }
 
+// An import into a layer that is not active is a stroke of that layer: its
+// events name it, and one undo takes the picture from it alone, one redo
+// gives it back.
+TEST_F(LayerOpsTest, ImportIntoAnInactiveLayerIsAStrokeOfThatLayer) {
+    CPaintCanvas* canvas = Open();
+    const int a = Layer(0);
+    Stroke(20, 20);
+    const int painted = Painted(a, 0, 0);
+    const int b = STVD_Layer_Add(m_handle, 1);
+    Stroke(150, 150);
+    std::vector<unsigned char> picture(40 * 24 * 4);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<unsigned char>(i % 4 == 3 ? 255 : i % 251);
+    const int first = canvas->GetLastEventIndex() + 1;
+    ASSERT_EQ(0, STVD_LayerPaint_ImportImageData(m_handle, a, picture.data(), 40, 24, 100, 30));
+    EXPECT_EQ(40 * 24, Painted(a, 96, 0));
+    EXPECT_EQ(0, Painted(b, 96, 0));
+    EXPECT_EQ(b, STVD_Layer_GetActive(m_handle));
+    ASSERT_EQ(0, canvas->GetDatabase()->WaitFinfishSaving());
+    EXPECT_EQ((std::vector<int>{BEGIN_ONE_STROKE, LAYER_IMPORT_IMAGE, END_ONE_STROKE}),
+              EventClasses(canvas->GetDatabase(), first));
+    EXPECT_EQ(3, storetest::RawDb(m_path).Int("SELECT COUNT(*) FROM EventDataInfo WHERE EventIndex >= " +
+                                              std::to_string(first) + " AND Para1 = " + std::to_string(a)));
+
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_EQ(0, Painted(a, 96, 0));
+    EXPECT_EQ(painted, Painted(a, 0, 0));
+    EXPECT_GT(Painted(b, 128, 128), 0);
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_EQ(40 * 24, Painted(a, 96, 0));
+    EXPECT_GT(Painted(b, 128, 128), 0);
+}
+
 // ---- Every recorded operation undone and redone ----
 
 namespace {
