@@ -61,12 +61,6 @@ bool HasRedo(int eventClass) {
     return HasUndo(eventClass);
 }
 
-// The begin and end events of a stroke that moved its layer's offset carry
-// the offset before and after it (Para2, Para3), marked by Para4.
-bool CarriesOffset(const myeventinfo& event) {
-    return event.Para4 == 1.0f;
-}
-
 }  // namespace
 
 void CPaintCanvas::SetLayersRecord() {

@@ -58,6 +58,11 @@ private:
     // Replays events in fast mode until the current index reaches target.
     void FastForward(int target);
     int FastStroke(const myeventinfo& event);
+    // A recorded stroke's begin and end, on the layer the event names.
+    void BeginStrokeOn(int layerID);
+    void EndStrokeOn(int layerID);
+    // The stroke an applied transform recorded, from its end event.
+    int ReplayAppliedTransform(const myeventinfo& end);
     // Copies the cells stroke strokeID wrote in the recorded file into this
     // document under ownStroke; into the layer's picture too when show.
     int CopyStrokeCells(int strokeID, int ownStroke, CPaintLayer* show);

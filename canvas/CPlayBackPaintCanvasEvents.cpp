@@ -45,6 +45,52 @@ int CPlayBackPaintCanvas::CopyStrokeCells(int strokeID, int ownStroke, CPaintLay
     return 0;
 }
 
+void CPlayBackPaintCanvas::BeginStrokeOn(int layerID) {
+    // A stroke of a layer beside the active one (an import into it) stays
+    // that layer's; the others are the active layer's, as recorded.
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    if (layer && layer != GetRealActiveLayer())
+        LayerBeginOneStroke(layerID);
+    else
+        BeginOneStroke();
+}
+
+void CPlayBackPaintCanvas::EndStrokeOn(int layerID) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    if (layer && layer != GetRealActiveLayer())
+        LayerEndOneStroke(layerID);
+    else
+        EndOneStroke();
+}
+
+int CPlayBackPaintCanvas::ReplayAppliedTransform(const myeventinfo& end) {
+    const int layerID = AsInt(end.Para1);
+    CPaintLayer* paint = AsPaint(GetLayerFromLayerID(layerID));
+    if (!paint) return -1;
+    // The transform itself is not recorded, only the cells it made: they
+    // are copied under a stroke of this layer, and the offset moves with
+    // them, as the recorded stroke did. Seeking copies strokes under their
+    // recorded ids; a later one must not find this id taken.
+    if (m_nCurrentStrokeID < end.StrokeID) m_nCurrentStrokeID = end.StrokeID;
+    const int own = m_nCurrentStrokeID;
+    // Every cell of the layer moves: a refresh reading them at the old
+    // place would keep them in its cache.
+    CancelRefreshing();
+    int before[2] = {0, 0};
+    paint->GetOffsetPos(before[0], before[1]);
+    const int after[2] = {AsInt(end.Para2), AsInt(end.Para3)};
+    LayerBeginOneStroke(layerID, before);
+    CopyStrokeCells(end.StrokeID, own, paint);
+    paint->MoveOffsetPos(after[0], after[1]);
+    LayerEndOneStroke(layerID, after);
+    paint->RedoOneStroke(m_pActiveLayerTexture, own);
+    if (m_bSeeking)
+        m_bRefreshOwed = true;
+    else
+        RefreshForLayer(layerID);
+    return 0;
+}
+
 int CPlayBackPaintCanvas::FastStroke(const myeventinfo& event) {
     CVirtualLayer* active = GetRealActiveLayer();
     if (!active) return -1;
@@ -125,11 +171,15 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
             break;
         }
         case BEGIN_ONE_STROKE:
-            if (play) BeginOneStroke();
+            // An applied transform is replayed whole at its end.
+            if (play && !CarriesOffset(event)) BeginStrokeOn(layerID);
             break;
         case END_ONE_STROKE:
-            if (play) {
-                EndOneStroke();
+            if (CarriesOffset(event)) {
+                ReplayAppliedTransform(event);
+                wait = !m_bSeeking;
+            } else if (play) {
+                EndStrokeOn(layerID);
                 wait = true;
             }
             break;

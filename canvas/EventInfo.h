@@ -59,3 +59,10 @@ struct myeventinfo {
     std::string FileName;
     std::string FileNameFrom;
 };
+
+// The begin and end events of a stroke that moved its layer's offset (an
+// applied transform) carry the offset before and after it in Para2 and
+// Para3, marked by Para4.
+inline bool CarriesOffset(const myeventinfo& event) {
+    return event.Para4 == 1.0f;
+}

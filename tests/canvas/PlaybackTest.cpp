@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include "CDatabase.h"
@@ -102,6 +104,52 @@ protected:
         for (const std::string& c : raw.Texts("SELECT EventClass FROM EventDataInfo ORDER BY EventIndex"))
             classes.push_back(std::stoi(c));
         return classes;
+    }
+
+    // A 50 x 30 picture whose every pixel tells where it is.
+    static std::vector<unsigned char> Picture() {
+        std::vector<unsigned char> picture(50 * 30 * 4);
+        for (int r = 0; r < 30; ++r)
+            for (int c = 0; c < 50; ++c) {
+                unsigned char* p = &picture[(r * 50 + c) * 4];
+                p[0] = static_cast<unsigned char>(c * 5);
+                p[1] = static_cast<unsigned char>(r * 8);
+                p[2] = 100;
+                p[3] = 255;
+            }
+        return picture;
+    }
+
+    static std::vector<unsigned char> Pixels(STVD_CONTEXT handle, int layer) {
+        std::vector<unsigned char> out(kSide * kSide * 4, 0);
+        EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(handle, layer, STV_RECT{0, 0, kSide, kSide}, out.data()));
+        return out;
+    }
+
+    static void Stroke(STVD_CONTEXT doc, void* pen, int x, int y) {
+        STVD_BeginOneStroke(doc);
+        for (int i = 0; i < 4; ++i) STVD_StrokeTo(doc, pen, 0x00FF00, x + 6 * i, y + 2 * i, 1.0f, 0.02f);
+        STVD_EndOneStroke(doc);
+    }
+
+    // Seeking to the end and playing every event both give each layer the
+    // pixels it had when recorded; check, when given, runs after each.
+    void ExpectPlaybackShows(const std::map<int, std::vector<unsigned char>>& layers,
+                             const std::function<void(bool seek)>& check = nullptr) {
+        for (const bool seek : {true, false}) {
+            SCOPED_TRACE(seek ? "seek" : "play");
+            m_fresh = storetest::NewDocPath("fresh");
+            ASSERT_NE(nullptr, Open());
+            if (seek)
+                STVD_PB_PlayBackSeekTo(m_handle, STVD_PB_GetMaxEventIndex(m_handle));
+            else
+                while (STVD_PB_PlayBackNextEvent(m_handle, true) != -1) {
+                }
+            for (const auto& layer : layers) EXPECT_TRUE(Pixels(m_handle, layer.first) == layer.second) << layer.first;
+            if (check) check(seek);
+            STVD_PB_Close_Database(m_handle);
+            m_handle = nullptr;
+        }
     }
 
     std::string m_recorded;
@@ -301,59 +349,65 @@ TEST_F(PlaybackTest, PrivateCopyLivesInItsOwnFolderUntilClose) {
 // imported picture: the bottom layer, painted on and then imported into,
 // and a layer made from a picture and painted on.
 TEST_F(PlaybackTest, SeekShowsImportedPicturesAsPlayingEveryEventDoes) {
-    std::vector<unsigned char> picture(50 * 30 * 4);
-    for (int r = 0; r < 30; ++r)
-        for (int c = 0; c < 50; ++c) {
-            unsigned char* p = &picture[(r * 50 + c) * 4];
-            p[0] = static_cast<unsigned char>(c * 5);
-            p[1] = static_cast<unsigned char>(r * 8);
-            p[2] = 100;
-            p[3] = 255;
-        }
-    const STV_RECT all{0, 0, kSide, kSide};
-    auto pixels = [&](STVD_CONTEXT handle, int layer) {
-        std::vector<unsigned char> out(kSide * kSide * 4, 0);
-        EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(handle, layer, all, out.data()));
-        return out;
-    };
-    auto stroke = [](STVD_CONTEXT doc, void* pen, int x, int y) {
-        STVD_BeginOneStroke(doc);
-        for (int i = 0; i < 4; ++i) STVD_StrokeTo(doc, pen, 0x00FF00, x + 6 * i, y + 2 * i, 1.0f, 0.02f);
-        STVD_EndOneStroke(doc);
-    };
+    std::vector<unsigned char> picture = Picture();
     int bottom = -1, made = -1;
-    std::vector<unsigned char> bottomPixels, madePixels;
+    std::map<int, std::vector<unsigned char>> shown;
     {
         STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
         ASSERT_NE(nullptr, doc);
         void* pen = STVD_CreateBrushFromPackage(doc, "pen_1.bru");
         bottom = STVD_Layer_GetIDWithOrder(doc, 0);
-        stroke(doc, pen, 20, 200);
+        Stroke(doc, pen, 20, 200);
         ASSERT_EQ(0, STVD_LayerPaint_ImportImageData(doc, bottom, picture.data(), 50, 30, 100, 10));
         made = STVD_Layer_Add_ImageData(doc, PAINT_LAYER, 1, picture.data(), 50, 30, 70, 140);
         ASSERT_GT(made, 0);
-        stroke(doc, pen, 15, 5);
-        bottomPixels = pixels(doc, bottom);
-        madePixels = pixels(doc, made);
+        Stroke(doc, pen, 15, 5);
+        shown[bottom] = Pixels(doc, bottom);
+        shown[made] = Pixels(doc, made);
         STVD_DestroyBursh(doc, pen);
         STVD_CloseDatabase(doc);
     }
-    ASSERT_NE(0, bottomPixels[((kSide - 1 - 15) * kSide + 110) * 4 + 3]);  // the picture is there
+    ASSERT_NE(0, shown[bottom][((kSide - 1 - 15) * kSide + 110) * 4 + 3]);  // the picture is there
+    ExpectPlaybackShows(shown);
+}
 
-    for (const bool seek : {true, false}) {
-        SCOPED_TRACE(seek ? "seek" : "play");
-        m_fresh = storetest::NewDocPath("fresh");
-        ASSERT_NE(nullptr, Open());
-        if (seek)
-            STVD_PB_PlayBackSeekTo(m_handle, STVD_PB_GetMaxEventIndex(m_handle));
-        else
-            while (STVD_PB_PlayBackNextEvent(m_handle, true) != -1) {
-            }
-        EXPECT_TRUE(pixels(m_handle, bottom) == bottomPixels);
-        EXPECT_TRUE(pixels(m_handle, made) == madePixels);
-        STVD_PB_Close_Database(m_handle);
-        m_handle = nullptr;
+// Transforms applied to a layer, beside the active one or active, and a
+// picture imported into a layer beside the active one play back as the
+// document showed them, and the fresh document records those strokes on the
+// layers they changed.
+TEST_F(PlaybackTest, AppliedTransformsAndImportsBesideTheActiveLayerPlayBackAsShown) {
+    std::vector<unsigned char> picture = Picture();
+    int bottom = -1, top = -1;
+    std::map<int, std::vector<unsigned char>> shown;
+    {
+        STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_NE(nullptr, doc);
+        void* pen = STVD_CreateBrushFromPackage(doc, "pen_1.bru");
+        bottom = STVD_Layer_GetIDWithOrder(doc, 0);
+        Stroke(doc, pen, 20, 200);
+        top = STVD_Layer_Add(doc, 1);
+        Stroke(doc, pen, 150, 40);
+        ASSERT_EQ(0, STVD_LayerPaint_ImportImageData(doc, bottom, picture.data(), 50, 30, 100, 10));
+        ASSERT_EQ(0, STVD_Layer_ApplyTransform(doc, bottom, 1.5f, 0.0f, 0.0f, 0.75f, 20.0f, 9.0f));
+        ASSERT_EQ(0, STVD_Layer_ApplyTransform(doc, top, 0.8f, 0.3f, -0.3f, 0.8f, 40.0f, 25.0f));
+        Stroke(doc, pen, 30, 60);
+        ASSERT_EQ(top, STVD_Layer_GetActive(doc));
+        shown[bottom] = Pixels(doc, bottom);
+        shown[top] = Pixels(doc, top);
+        STVD_DestroyBursh(doc, pen);
+        STVD_CloseDatabase(doc);
     }
+    // The begin and end of every stroke, in order, with its layer.
+    const std::string strokes =
+        "SELECT EventClass || ':' || CAST(Para1 AS INT) FROM EventDataInfo WHERE EventClass IN (10, 11) ORDER BY "
+        "EventIndex";
+    const std::vector<std::string> recorded = RawDb(m_recorded).Texts(strokes);
+    ExpectPlaybackShows(shown, [&](bool seek) {
+        // Seeking copies the strokes' cells without recording them.
+        if (seek) return;
+        ASSERT_EQ(0, CanvasOf(m_handle)->GetDatabase()->WaitFinfishSaving());
+        EXPECT_EQ(recorded, RawDb(m_fresh).Texts(strokes));
+    });
 }
 
 struct BadSource {
