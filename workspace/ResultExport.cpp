@@ -2,11 +2,15 @@
 
 #include "CIImageMemory.h"
 #include "CIRender.h"
-#include "ResultFilterChain.h"
+#include "FullSizeComposition.h"
 #include "ResultImageWriter.h"
 
-#include <QImageReader>
 #include <QPainter>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -36,37 +40,9 @@ void drawImage(QPainter& painter, const QImage& image, const QRectF& target) {
     painter.drawImage(target, image, QRectF(image.rect()));
 }
 
-// The full-size cut-out read from its file with the foreground chain replayed.
-QImage fullSizeForeground(const ResultExportState& state, const std::atomic<bool>* stop, SaveOutcome* outcome,
-                          QString* error) {
-    QImage filtered;
-    {
-        const QImage file = readPooledImage(state.originalMatteImagePath);
-        if (file.isNull()) {
-            report(outcome, error, SaveOutcome::Failed, QStringLiteral("The full-size cut-out could not be read."));
-            return {};
-        }
-        filtered = replayFilterRecords(file, state.foregroundRecords, stop);
-    }
-    const bool stopped = stop && stop->load();
-    if (filtered.isNull() || stopped) {
-        report(outcome, error, stopped ? SaveOutcome::Cancelled : SaveOutcome::Failed,
-               QStringLiteral("The cut-out could not be filtered."));
-        return {};
-    }
-    return filtered;
-}
-
 }  // namespace
 
-QSize resultImageFileSize(const QString& path) {
-    if (path.isEmpty())
-        return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    return size.isValid() ? size : QSize();
-}
+QSize resultImageFileSize(const QString& path) { return orientedImageFileSize(path); }
 
 ResultOutputLayout resultOutputLayout(QSize outputSize, const ResultExportState& state) {
     ResultOutputLayout layout;
@@ -109,90 +85,98 @@ QImage composeResultImage(const ResultExportState& state) {
 }
 
 QImage composeOriginalResultImage(const ResultExportState& state, const std::atomic<bool>* stop,
-                                  SaveOutcome* outcome, QString* error) {
-    auto stopped = [stop] { return stop && stop->load(); };
-    if (!state.hasForeground) {
-        report(outcome, error, SaveOutcome::NothingToSave);
+                                  SaveOutcome* outcome, QString* error, SaveProgress* progress) {
+    FullSizeComposition composition(state, stop, progress, false);
+    if (!composition.open(outcome, error))
         return {};
-    }
-    const bool backgroundImage = hasBackgroundImage(state.backgroundMode);
-    const QSize size = backgroundImage ? resultImageFileSize(state.backgroundPath) : state.originalSize;
-    if (size.isEmpty()) {
-        report(outcome, error, SaveOutcome::Failed,
-               backgroundImage ? QStringLiteral("The background image could not be read.")
-                               : QStringLiteral("The full-size photo has no size."));
-        return {};
-    }
-    const ResultOutputLayout layout = resultOutputLayout(size, state);
-    if (!backgroundImage) {
-        // Nothing behind but a colour: the filtered cut-out, when it fills the
-        // output at its size, is the output (no second full-size image).
-        QImage foreground = fullSizeForeground(state, stop, outcome, error);
-        if (foreground.isNull())
-            return {};
-        if (foreground.size() == size && layout.foregroundRect == QRectF(QPointF(0, 0), QSizeF(size))) {
-            if (state.backgroundMode == 2) {
-                QPainter painter(&foreground);
-                painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-                painter.fillRect(foreground.rect(), state.backgroundColor);
-            }
-            report(outcome, error, SaveOutcome::Written);
-            return foreground;
-        }
-        QImage surface = newSurface(size);
-        if (surface.isNull()) {
-            report(outcome, error, SaveOutcome::Failed, QStringLiteral("Not enough memory for the full-size image."));
-            return {};
-        }
-        QPainter painter(&surface);
-        if (state.backgroundMode == 2)
-            painter.fillRect(toTopDown(layout.backgroundRect, size.height()), state.backgroundColor);
-        drawImage(painter, foreground, toTopDown(layout.foregroundRect, size.height()));
-        painter.end();
-        report(outcome, error, SaveOutcome::Written);
-        return surface;
-    }
-
-    QImage surface = newSurface(size);
-    if (surface.isNull()) {
+    QImage out = newPooledImage(composition.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) {
         report(outcome, error, SaveOutcome::Failed, QStringLiteral("Not enough memory for the full-size image."));
         return {};
     }
-    QPainter painter(&surface);
-    {
-        QImage filtered;
-        {
-            const QImage file = readPooledImage(state.backgroundPath);
-            if (file.isNull()) {
-                report(outcome, error, SaveOutcome::Failed, QStringLiteral("The background image could not be read."));
-                return {};
-            }
-            filtered = replayFilterRecords(file, state.backgroundRecords, stop);
-        }
-        if (filtered.isNull() || stopped()) {
-            report(outcome, error, stopped() ? SaveOutcome::Cancelled : SaveOutcome::Failed,
-                   QStringLiteral("The background could not be filtered."));
+    for (int band = 0; band < composition.bandCount(); ++band)
+        if (!composition.composeBand(band, out.bits(), out.bytesPerLine(), outcome, error))
             return {};
-        }
-        drawImage(painter, filtered, toTopDown(layout.backgroundRect, size.height()));
-    }
-    const QImage foreground = fullSizeForeground(state, stop, outcome, error);
-    if (foreground.isNull())
-        return {};
-    drawImage(painter, foreground, toTopDown(layout.foregroundRect, size.height()));
-    painter.end();
     report(outcome, error, SaveOutcome::Written);
-    return surface;
+    return out;
 }
 
 SaveOutcome saveOriginalResultImage(const ResultExportState& state, const QString& path,
-                                    const std::atomic<bool>* stop, QString* error) {
+                                    const std::atomic<bool>* stop, QString* error, SaveProgress* progress) {
     SaveOutcome outcome = SaveOutcome::Failed;
     {
-        QImage image = composeOriginalResultImage(state, stop, &outcome, error);
-        if (!image.isNull()) {
-            image.convertTo(QImage::Format_ARGB32);  // in place: the writers want straight alpha
-            outcome = saveBitmapImageToFile(image, path, stop, error);
+        FullSizeComposition composition(state, stop, progress, true);
+        if (!composition.open(&outcome, error))
+            return outcome;
+        QImage out = newPooledImage(composition.size(), QImage::Format_ARGB32_Premultiplied);
+        if (out.isNull()) {
+            report(nullptr, error, SaveOutcome::Failed, QStringLiteral("Not enough memory for the full-size image."));
+            return SaveOutcome::Failed;
+        }
+        // The maker writes through these alone once the file holds the image.
+        uchar* const bits = out.bits();
+        const qsizetype bytesPerLine = out.bytesPerLine();
+
+        // The file takes each band as soon as it is done, on a thread of its own.
+        std::mutex mutex;
+        std::condition_variable changed;
+        int ready = 0;
+        bool finished = false;
+        using Clock = std::chrono::steady_clock;
+        double waited = 0.0;
+        Clock::time_point since = Clock::now();
+        int band = 0;
+        GrowingImage growing;
+        growing.rowsReady = [&](int wanted) {
+            const Clock::time_point start = Clock::now();
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return ready >= wanted || finished; });
+            waited += std::chrono::duration<double>(Clock::now() - start).count();
+            return ready;
+        };
+        growing.rowsWritten = [&](int written) {
+            while (band < composition.bandCount() && written >= composition.bandEnd(band)) {
+                const Clock::time_point now = Clock::now();
+                composition.encodingStepDone(std::chrono::duration<double>(now - since).count() - waited);
+                since = now;
+                waited = 0.0;
+                ++band;
+            }
+        };
+        SaveOutcome written = SaveOutcome::Failed;
+        QString writeError;
+        std::atomic<bool> encoderEnded{false};
+        std::thread encoder([&] {
+            written = saveBitmapImageToFile(out, path, stop, &writeError, &growing);
+            encoderEnded = true;
+        });
+
+        bool made = true;
+        QString makeError;
+        // A file that failed early needs no more bands.
+        for (int b = 0; made && !encoderEnded && b < composition.bandCount(); ++b) {
+            made = composition.composeBand(b, bits, bytesPerLine, &outcome, &makeError);
+            if (b + 1 == composition.bandCount())
+                composition.releaseInputs();
+            std::lock_guard<std::mutex> lock(mutex);
+            if (made)
+                ready = composition.bandEnd(b);
+            finished = !made || b + 1 == composition.bandCount();
+            changed.notify_all();
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+            changed.notify_all();
+        }
+        encoder.join();
+        if (!made) {
+            if (error && !makeError.isEmpty())
+                *error = makeError;
+        } else {
+            outcome = written;
+            if (error && !writeError.isEmpty())
+                *error = writeError;
         }
     }
     // A full-size save is rare; its buffers go back to the system.

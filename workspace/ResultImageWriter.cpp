@@ -1,5 +1,7 @@
 #include "ResultImageWriter.h"
 
+#include "PngStreamWriter.h"
+
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -22,6 +24,58 @@ int appendToByteArray(GifFileType* gif, const GifByteType* bytes, int length) {
 
 constexpr int kTransparentIndex = 255;
 constexpr qint64 kFastPngPixels = qint64(2048) * 2048;
+constexpr int kFastPngLevel = 1;
+
+// The temporary file of a save, whose writes fail once stop is set, so an
+// encoder in the middle of a large image gives up at its next write.
+class StoppableSaveFile : public QSaveFile {
+public:
+    StoppableSaveFile(const QString& path, const std::atomic<bool>* stop) : QSaveFile(path), m_stop(stop) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override {
+        if (m_stop && m_stop->load())
+            return -1;
+        return QSaveFile::writeData(data, length);
+    }
+
+private:
+    const std::atomic<bool>* m_stop;
+};
+
+bool stopRaised(const std::atomic<bool>* stop) { return stop && stop->load(); }
+
+// PNG, a row at a time.
+bool writePngRows(const QImage& image, QIODevice* file, const std::atomic<bool>* stop, const GrowingImage* growing,
+              QString* reason) {
+    const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage source = premultiplied || image.format() == QImage::Format_ARGB32 ||
+                                  image.format() == QImage::Format_RGB32
+                              ? image
+                              : image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                               : QImage::Format_RGB32);
+    const int H = source.height();
+    const bool large = qint64(source.width()) * H > kFastPngPixels;
+    PngStreamWriter png(file, source.size(), source.hasAlphaChannel(), large ? kFastPngLevel : -1);
+    bool ok = png.begin();
+    int ready = growing ? 0 : H;
+    for (int y = 0; ok && y < H; ++y) {
+        if (y >= ready) {
+            ready = growing->rowsReady(y + 1);
+            if (ready <= y)
+                return false;  // the image was not finished
+        }
+        if (stopRaised(stop))
+            return false;
+        ok = png.writeRow(source.constScanLine(y), premultiplied);
+        if (ok && growing && growing->rowsWritten && ((y + 1) % 64 == 0 || y + 1 == H))
+            growing->rowsWritten(y + 1);
+    }
+    ok = ok && png.finish();
+    if (!ok)
+        *reason = png.error();
+    return ok;
+}
 
 }  // namespace
 
@@ -97,15 +151,15 @@ QByteArray encodeGif(const QImage& image, QString* error) {
     return bytes;
 }
 
-SaveOutcome saveBitmapImageToFile(const QImage& image, const QString& path,
-                                  const std::atomic<bool>* stop, QString* error) {
-    if (stop && stop->load())
+SaveOutcome saveBitmapImageToFile(const QImage& image, const QString& path, const std::atomic<bool>* stop,
+                                  QString* error, const GrowingImage* growing) {
+    if (stopRaised(stop))
         return SaveOutcome::Cancelled;
     if (image.isNull()) {
         setError(error, QStringLiteral("There is no image to save."));
         return SaveOutcome::Failed;
     }
-    QSaveFile file(path);
+    StoppableSaveFile file(path, stop);
     if (!file.open(QIODevice::WriteOnly)) {
         setError(error, QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
         return SaveOutcome::Failed;
@@ -113,7 +167,13 @@ SaveOutcome saveBitmapImageToFile(const QImage& image, const QString& path,
     const ResultImageType type = resultImageTypeForPath(path);
     bool encoded = false;
     QString reason;
-    if (type == ResultImageType::GIF) {
+    if (type == ResultImageType::PNG) {
+        encoded = writePngRows(image, &file, stop, growing, &reason);
+        if (!encoded && file.error() != QFileDevice::NoError && !stopRaised(stop))
+            reason = file.errorString();
+    } else if (growing && growing->rowsReady(image.height()) < image.height()) {
+        reason = QStringLiteral("the image was not finished");
+    } else if (type == ResultImageType::GIF) {
         const QByteArray bytes = encodeGif(image, &reason);
         encoded = !bytes.isEmpty() && file.write(bytes) == bytes.size();
         if (!bytes.isEmpty() && !encoded)
@@ -123,10 +183,6 @@ SaveOutcome saveBitmapImageToFile(const QImage& image, const QString& path,
         QImageWriter writer(&file, formats[int(type)]);
         if (type == ResultImageType::JPEG)
             writer.setQuality(90);
-        // Full-size results compress fast (zlib level 1): the default level took
-        // seconds for a 24-megapixel image and saves only about a third.
-        if (type == ResultImageType::PNG && qint64(image.width()) * image.height() > kFastPngPixels)
-            writer.setCompression(11);
         // Straight alpha for the formats that keep it.
         const QImage out = image.format() == QImage::Format_ARGB32 ? image
                                                                    : image.convertToFormat(QImage::Format_ARGB32);
@@ -134,18 +190,20 @@ SaveOutcome saveBitmapImageToFile(const QImage& image, const QString& path,
         if (!encoded)
             reason = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
     }
+    if (stopRaised(stop)) {
+        file.cancelWriting();
+        return SaveOutcome::Cancelled;
+    }
     if (!encoded) {
         file.cancelWriting();
         setError(error, QStringLiteral("Could not write %1: %2").arg(path, reason));
         return SaveOutcome::Failed;
     }
-    if (stop && stop->load()) {
-        file.cancelWriting();
-        return SaveOutcome::Cancelled;
-    }
     if (!file.commit()) {
         setError(error, QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
         return SaveOutcome::Failed;
     }
+    if (growing && growing->rowsWritten && type != ResultImageType::PNG)
+        growing->rowsWritten(image.height());
     return SaveOutcome::Written;
 }
