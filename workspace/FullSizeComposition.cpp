@@ -104,22 +104,8 @@ bool FullSizeComposition::open(SaveOutcome* outcome, QString* error) {
     m_size = backgroundImage ? resultImageFileSize(m_state.backgroundPath) : m_foregroundSize;
     if (m_size.isEmpty())
         return fail(outcome, error, QStringLiteral("The background image could not be read."));
-    const bool sharedPhoto = backgroundImage && sameFile(m_state.backgroundPath, cutOut->photoPath());
-    m_readingSteps = backgroundImage && !sharedPhoto ? 2 : 1;
-
-    Clock::time_point start = Clock::now();
-    m_photo = straight32(readPooledImage(cutOut->photoPath(), m_stop));
-    if (m_photo.size() != m_foregroundSize)
-        return fail(outcome, error, QStringLiteral("The full-size photo could not be read."));
-    stepDone(SavePhase::Reading, start);
-    if (backgroundImage) {
-        start = Clock::now();
-        m_background = sharedPhoto ? m_photo : straight32(readPooledImage(m_state.backgroundPath, m_stop));
-        if (m_background.size() != m_size)
-            return fail(outcome, error, QStringLiteral("The background image could not be read."));
-        if (!sharedPhoto)
-            stepDone(SavePhase::Reading, start);
-    }
+    m_backgroundIsPhoto = backgroundImage && sameFile(m_state.backgroundPath, cutOut->photoPath());
+    m_readingSteps = backgroundImage && !m_backgroundIsPhoto ? 2 : 1;
 
     const ResultOutputLayout layout = resultOutputLayout(m_size, m_state);
     const QRectF& f = layout.foregroundRect;
@@ -129,15 +115,49 @@ bool FullSizeComposition::open(SaveOutcome* outcome, QString* error) {
         m_foregroundContext = std::max(kFilterTileContext, filterRecordsReach(m_state.foregroundRecords));
     if (backgroundImage && !m_state.backgroundRecords.empty())
         m_backgroundContext = std::max(kFilterTileContext, filterRecordsReach(m_state.backgroundRecords));
+    m_direct = m_identity && !backgroundImage && m_state.backgroundMode != 2;
+    m_bandRows = std::max(m_foregroundContext, m_backgroundContext) <= 2 * kFilterTileContext ? 1024 : 2048;
+
+    // The photo's rows a band can need at once: the cut-out's (more when it
+    // is shown smaller than it is) with their context, and the background's
+    // when it is the photo (the two may lie apart).
+    const double scale = m_identity || m_foregroundRect.height() <= 0
+                             ? 1.0
+                             : std::max(1.0, m_foregroundSize.height() / m_foregroundRect.height());
+    int window = int(std::ceil(m_bandRows * scale)) + 6 + 2 * m_foregroundContext;
+    if (m_backgroundIsPhoto)
+        window += m_bandRows + 2 * m_backgroundContext;
+    Clock::time_point start = Clock::now();
+    if (!m_photo.open(cutOut->photoPath(), window < m_foregroundSize.height() ? window : 0, m_stop) ||
+        m_photo.size() != m_foregroundSize)
+        return fail(outcome, error, QStringLiteral("The full-size photo could not be read."));
+    stepDone(SavePhase::Reading, start);
+    if (backgroundImage && !m_backgroundIsPhoto) {
+        start = Clock::now();
+        m_background = straight32(readPooledImage(m_state.backgroundPath, m_stop));
+        if (m_background.size() != m_size)
+            return fail(outcome, error, QStringLiteral("The background image could not be read."));
+        stepDone(SavePhase::Reading, start);
+    }
     return !stopped() || fail(outcome, error, QString());
 }
 
+const QImage* FullSizeComposition::photoRows(int y0, int y1) {
+    // Reading the rows as they are needed counts as reading.
+    const Clock::time_point start = Clock::now();
+    const QImage& rows = m_photo.rows(y0, y1);
+    if (m_progress)
+        m_progress->seconds[int(SavePhase::Reading)] += std::chrono::duration<double>(Clock::now() - start).count();
+    return rows.isNull() ? nullptr : &rows;
+}
+
 void FullSizeComposition::releaseInputs() {
-    m_photo = QImage();
+    m_photo.close();
     m_background = QImage();
 }
 
-void FullSizeComposition::drawBackground(QImage& band, int y0, int y1, bool* ok) {
+void FullSizeComposition::drawBackground(QImage& band, int y0, int y1, const QImage& source, int sourceTop,
+                                         bool* ok) {
     *ok = true;
     const int W = m_size.width();
     uchar* const bits = band.bits();
@@ -145,13 +165,13 @@ void FullSizeComposition::drawBackground(QImage& band, int y0, int y1, bool* ok)
     if (laysOverAnImage(m_state.backgroundMode)) {
         if (!m_state.backgroundRecords.empty()) {
             // The background's own pixels at its own size: its chain clamps the edges.
-            *ok = replayFilterRecordsOnRows(m_background, 0, m_size, y0, y1, m_state.backgroundRecords,
+            *ok = replayFilterRecordsOnRows(source, sourceTop, m_size, y0, y1, m_state.backgroundRecords,
                                             m_backgroundContext, true, band, 0, m_stop);
             return;
         }
         forRows(y1 - y0, [&](int a, int b) {
             for (int y = a; y < b; ++y) {
-                const QRgb* in = reinterpret_cast<const QRgb*>(m_background.constScanLine(y0 + y));
+                const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y0 + y - sourceTop));
                 QRgb* out = reinterpret_cast<QRgb*>(bits + y * bytesPerLine);
                 for (int x = 0; x < W; ++x)
                     out[x] = qPremultiply(in[x]);
@@ -221,23 +241,40 @@ void FullSizeComposition::layForeground(QImage& band, int y0, const QImage& rows
 bool FullSizeComposition::composeBand(int band, uchar* bits, qsizetype bytesPerLine, SaveOutcome* outcome,
                                       QString* error) {
     const int W = m_size.width();
-    const int y0 = band * kBandRows, y1 = bandEnd(band);
-    QImage out = rowsOf(bits, bytesPerLine, W, y0, y1, QImage::Format_ARGB32_Premultiplied);
+    const int y0 = bandStart(band), y1 = bandEnd(band);
+    QImage out(bits, W, y1 - y0, bytesPerLine, QImage::Format_ARGB32_Premultiplied);
     const QString noMemory = QStringLiteral("Not enough memory for the full-size image.");
+    const bool chain = !m_state.foregroundRecords.empty();
 
-    // The cut-out's rows this band needs, with the context its chain reads.
-    Clock::time_point start = Clock::now();
+    // The cut-out's rows this band needs, with the context its chain reads;
+    // over transparency without a chain they are the output's rows.
     int r0 = 0, r1 = 0;
     const bool drawn = foregroundRows(y0, y1, &r0, &r1);
     const int Wf = m_foregroundSize.width(), Hf = m_foregroundSize.height();
     const int c0 = drawn ? std::max(0, r0 - m_foregroundContext) : 0;
     const int c1 = drawn ? std::min(Hf, r1 + m_foregroundContext) : 0;
+    // The photo's rows for them, and for the background when it is the photo.
+    int p0 = drawn ? c0 : y0, p1 = drawn ? c1 : y0;
+    if (m_backgroundIsPhoto) {
+        p0 = std::min(p0, std::max(0, y0 - m_backgroundContext));
+        p1 = std::max(p1, std::min(m_size.height(), y1 + m_backgroundContext));
+    }
+    const QImage* photo = photoRows(p0, p1);
+    if (!photo)
+        return fail(outcome, error, QStringLiteral("The full-size photo could not be read."));
+    const int photoTop = m_photo.top();
+    const QImage& background = m_backgroundIsPhoto ? *photo : m_background;
+    const int backgroundTop = m_backgroundIsPhoto ? photoTop : 0;
+
+    Clock::time_point start = Clock::now();
     QImage cut;
-    if (drawn) {
+    if (m_direct && !chain) {
+        m_state.originalCutOut->makeRows(*photo, photoTop, y0, y1, bits, bytesPerLine);
+    } else if (drawn) {
         cut = newPooledImage(QSize(Wf, c1 - c0), QImage::Format_ARGB32_Premultiplied);
         if (cut.isNull())
             return fail(outcome, error, noMemory);
-        m_state.originalCutOut->makeRows(m_photo, c0, c1, cut.bits(), cut.bytesPerLine());
+        m_state.originalCutOut->makeRows(*photo, photoTop, c0, c1, cut.bits(), cut.bytesPerLine());
     }
     if (stopped())
         return fail(outcome, error, QString());
@@ -248,16 +285,22 @@ bool FullSizeComposition::composeBand(int band, uchar* bits, qsizetype bytesPerL
     bool ok = true;
     const bool filteredBackground = laysOverAnImage(m_state.backgroundMode) && !m_state.backgroundRecords.empty();
     if (filteredBackground)
-        drawBackground(out, y0, y1, &ok);
+        drawBackground(out, y0, y1, background, backgroundTop, &ok);
     QImage rows = cut;  // without a chain there is no context: the same rows
-    if (ok && drawn && !m_state.foregroundRecords.empty()) {
-        rows = newPooledImage(QSize(Wf, r1 - r0), QImage::Format_ARGB32_Premultiplied);
-        if (rows.isNull())
-            return fail(outcome, error, noMemory);
-        for (int a = r0; ok && a < r1; a += kFilterTileSize)
-            ok = replayFilterRecordsOnRows(cut, c0, m_foregroundSize, a, std::min(r1, a + kFilterTileSize),
-                                           m_state.foregroundRecords, m_foregroundContext, false, rows, a - r0,
-                                           m_stop);
+    if (ok && drawn && chain) {
+        if (m_direct) {
+            rows = QImage();
+            ok = replayFilterRecordsOnRows(cut, c0, m_foregroundSize, y0, y1, m_state.foregroundRecords,
+                                           m_foregroundContext, false, out, 0, m_stop);
+        } else {
+            rows = newPooledImage(QSize(Wf, r1 - r0), QImage::Format_ARGB32_Premultiplied);
+            if (rows.isNull())
+                return fail(outcome, error, noMemory);
+            for (int a = r0; ok && a < r1; a += kFilterTileSize)
+                ok = replayFilterRecordsOnRows(cut, c0, m_foregroundSize, a, std::min(r1, a + kFilterTileSize),
+                                               m_state.foregroundRecords, m_foregroundContext, false, rows, a - r0,
+                                               m_stop);
+        }
     }
     cut = QImage();
     if (!ok || stopped())
@@ -266,10 +309,12 @@ bool FullSizeComposition::composeBand(int band, uchar* bits, qsizetype bytesPerL
 
     // The cut-out over the background.
     start = Clock::now();
-    if (!filteredBackground)
-        drawBackground(out, y0, y1, &ok);
-    if (drawn)
-        layForeground(out, y0, rows, r0, r1);
+    if (!m_direct) {
+        if (!filteredBackground)
+            drawBackground(out, y0, y1, background, backgroundTop, &ok);
+        if (drawn)
+            layForeground(out, y0, rows, r0, r1);
+    }
     if (stopped())
         return fail(outcome, error, QString());
     stepDone(SavePhase::Composition, start);

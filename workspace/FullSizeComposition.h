@@ -1,4 +1,5 @@
 #pragma once
+#include "PhotoRows.h"
 #include "ResultExport.h"
 
 #include <QImage>
@@ -17,7 +18,6 @@
 // held whole; the rest lives for one band.
 class FullSizeComposition {
 public:
-    static constexpr int kBandRows = 2048;
 
     // written: the composition goes to a file, whose steps count too.
     FullSizeComposition(const ResultExportState& state, const std::atomic<bool>* stop, SaveProgress* progress,
@@ -27,13 +27,17 @@ public:
     // with the outcome and its reason when it cannot be made.
     bool open(SaveOutcome* outcome, QString* error);
     QSize size() const { return m_size; }
-    int bandCount() const { return (m_size.height() + kBandRows - 1) / kBandRows; }
-    int bandEnd(int band) const { return std::min(m_size.height(), (band + 1) * kBandRows); }
+    // Bands of 2048 rows, or of 1024 when the chains reach little: context
+    // rows are made twice, and smaller bands start the file sooner.
+    int bandRows() const { return m_bandRows; }
+    int bandCount() const { return (m_size.height() + m_bandRows - 1) / m_bandRows; }
+    int bandStart(int band) const { return band * m_bandRows; }
+    int bandEnd(int band) const { return std::min(m_size.height(), (band + 1) * m_bandRows); }
     // Steps of the whole save: reading, three per band, and one per band for
     // the file when it is written.
     int totalSteps() const { return m_readingSteps + bandCount() * (m_written ? 4 : 3); }
-    // Makes band's rows into the output whose first row is at bits
-    // (Format_ARGB32_Premultiplied, bytesPerLine apart). False when stopped
+    // Makes band's rows at bits, the band's first row (the layout of
+    // Format_ARGB32_Premultiplied, bytesPerLine apart). False when stopped
     // or failed, with the outcome and its reason.
     bool composeBand(int band, uchar* bits, qsizetype bytesPerLine, SaveOutcome* outcome, QString* error);
     // Drops the photo and the background once every band is done.
@@ -46,8 +50,10 @@ private:
     bool stopped() const { return m_stop && m_stop->load(); }
     void stepDone(SavePhase phase, Clock::time_point since);
     bool fail(SaveOutcome* outcome, QString* error, const QString& reason);
-    void drawBackground(QImage& band, int y0, int y1, bool* ok);
+    // The background's rows into band; source holds them from row sourceTop on.
+    void drawBackground(QImage& band, int y0, int y1, const QImage& source, int sourceTop, bool* ok);
     bool foregroundRows(int y0, int y1, int* r0, int* r1) const;
+    const QImage* photoRows(int y0, int y1);
     void layForeground(QImage& band, int y0, const QImage& rows, int r0, int r1) const;
 
     ResultExportState m_state;
@@ -57,11 +63,14 @@ private:
     std::atomic<int> m_done{0};
     int m_readingSteps = 1;
     QSize m_size;
-    QImage m_photo;        // straight 32-bit, as shown
-    QImage m_background;   // modes 3 and 4; may share the photo's pixels
+    PhotoRows m_photo;
+    bool m_backgroundIsPhoto = false;  // the "Photo" background: its rows are the photo's
+    QImage m_background;               // another background file, straight 32-bit, as shown
     QSize m_foregroundSize;
     QRectF m_foregroundRect;  // top-down, in output pixels
     bool m_identity = false;  // the cut-out covers the output pixel for pixel
+    bool m_direct = false;    // ... over transparency: the cut-out's rows are the output's
+    int m_bandRows = 2048;
     int m_foregroundContext = 0;
     int m_backgroundContext = 0;
 };

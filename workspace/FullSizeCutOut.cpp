@@ -48,18 +48,19 @@ FullSizeCutOut::Taps FullSizeCutOut::taps(int from, int to) {
     return t;
 }
 
-void FullSizeCutOut::makeRows(const QImage& photo, int y0, int y1, uchar* dst, qsizetype bytesPerLine) const {
+void FullSizeCutOut::makeRows(const QImage& photo, int photoTop, int y0, int y1, uchar* dst,
+                              qsizetype bytesPerLine) const {
     const int W = m_size.width();
     y0 = std::max(0, y0);
     y1 = std::min(m_size.height(), y1);
-    if (y1 <= y0 || photo.size() != m_size || photo.depth() != 32)
+    if (y1 <= y0 || photo.width() != W || photo.depth() != 32 || y0 < photoTop || y1 > photoTop + photo.height())
         return;
     const int pieces = (y1 - y0 + kCutOutRowsPerPiece - 1) / kCutOutRowsPerPiece;
     cv::parallel_for_(cv::Range(0, pieces), [&](const cv::Range& range) {
         for (int piece = range.start; piece < range.end; ++piece) {
             const int r0 = y0 + piece * kCutOutRowsPerPiece, r1 = std::min(y1, r0 + kCutOutRowsPerPiece);
             for (int y = r0; y < r1; ++y) {
-                const QRgb* in = reinterpret_cast<const QRgb*>(photo.constScanLine(y));
+                const QRgb* in = reinterpret_cast<const QRgb*>(photo.constScanLine(y - photoTop));
                 quint32* out = reinterpret_cast<quint32*>(dst + (y - y0) * bytesPerLine);
                 const int ay = m_alphaY.first[y];
                 const float wy = m_alphaY.weight[y];

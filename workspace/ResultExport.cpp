@@ -84,99 +84,151 @@ QImage composeResultImage(const ResultExportState& state) {
     return surface;
 }
 
-QImage composeOriginalResultImage(const ResultExportState& state, const std::atomic<bool>* stop,
-                                  SaveOutcome* outcome, QString* error, SaveProgress* progress) {
-    FullSizeComposition composition(state, stop, progress, false);
-    if (!composition.open(outcome, error))
-        return {};
+namespace {
+
+// Every band into one full-size picture.
+QImage composeWhole(FullSizeComposition& composition, SaveOutcome* outcome, QString* error) {
     QImage out = newPooledImage(composition.size(), QImage::Format_ARGB32_Premultiplied);
     if (out.isNull()) {
         report(outcome, error, SaveOutcome::Failed, QStringLiteral("Not enough memory for the full-size image."));
         return {};
     }
+    uchar* const bits = out.bits();
     for (int band = 0; band < composition.bandCount(); ++band)
-        if (!composition.composeBand(band, out.bits(), out.bytesPerLine(), outcome, error))
+        if (!composition.composeBand(band, bits + composition.bandStart(band) * out.bytesPerLine(),
+                                     out.bytesPerLine(), outcome, error))
             return {};
+    composition.releaseInputs();
     report(outcome, error, SaveOutcome::Written);
     return out;
 }
+
+}  // namespace
+
+QImage composeOriginalResultImage(const ResultExportState& state, const std::atomic<bool>* stop,
+                                  SaveOutcome* outcome, QString* error, SaveProgress* progress) {
+    FullSizeComposition composition(state, stop, progress, false);
+    if (!composition.open(outcome, error))
+        return {};
+    return composeWhole(composition, outcome, error);
+}
+
+namespace {
+
+// A PNG is written on a thread of its own while the bands are made: two band
+// buffers take turns, one filled while the file takes the other.
+SaveOutcome streamToPng(FullSizeComposition& composition, const QString& path, const std::atomic<bool>* stop,
+                        QString* error) {
+    const QSize size = composition.size();
+    QImage buffers[2];
+    for (QImage& buffer : buffers) {
+        buffer = newPooledImage(QSize(size.width(), composition.bandRows()), QImage::Format_ARGB32_Premultiplied);
+        if (buffer.isNull()) {
+            report(nullptr, error, SaveOutcome::Failed, QStringLiteral("Not enough memory for the full-size image."));
+            return SaveOutcome::Failed;
+        }
+    }
+    uchar* const bits[2] = {buffers[0].bits(), buffers[1].bits()};
+    const qsizetype bytesPerLine = buffers[0].bytesPerLine();
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int made = 0;         // bands made
+    int taken = 0;        // bands the file is done with
+    bool ended = false;   // the making ended (done or given up) or the file did
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point since = Clock::now();
+    double waited = 0.0;
+    int counted = 0;  // bands whose rows the file has taken, as counted in steps
+
+    PngRowStream stream;
+    stream.size = size;
+    stream.row = [&](int y) -> const uchar* {
+        const int band = y / composition.bandRows();
+        const Clock::time_point start = Clock::now();
+        std::unique_lock<std::mutex> lock(mutex);
+        if (band > taken) {
+            taken = band;  // the band before is written: its buffer is free
+            changed.notify_all();
+        }
+        changed.wait(lock, [&] { return made > band || ended; });
+        waited += std::chrono::duration<double>(Clock::now() - start).count();
+        if (made <= band)
+            return nullptr;
+        return bits[band % 2] + (y - composition.bandStart(band)) * bytesPerLine;
+    };
+    stream.rowsWritten = [&](int rows) {
+        while (counted < composition.bandCount() && rows >= composition.bandEnd(counted)) {
+            const Clock::time_point now = Clock::now();
+            composition.encodingStepDone(std::chrono::duration<double>(now - since).count() - waited);
+            since = now;
+            waited = 0.0;
+            ++counted;
+        }
+    };
+    SaveOutcome written = SaveOutcome::Failed;
+    QString writeError;
+    std::thread encoder([&] {
+        written = savePngRowStream(stream, path, stop, &writeError);
+        std::lock_guard<std::mutex> lock(mutex);
+        ended = true;
+        changed.notify_all();
+    });
+
+    SaveOutcome outcome = SaveOutcome::Written;
+    QString makeError;
+    bool ok = true;
+    for (int band = 0; ok && band < composition.bandCount(); ++band) {
+        {
+            // The buffer is free once the file is past the band two before.
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return taken >= band - 1 || ended; });
+            if (ended)
+                break;  // the file failed or was stopped: no more bands
+        }
+        ok = composition.composeBand(band, bits[band % 2], bytesPerLine, &outcome, &makeError);
+        if (band + 1 == composition.bandCount())
+            composition.releaseInputs();
+        std::lock_guard<std::mutex> lock(mutex);
+        if (ok)
+            made = band + 1;
+        else
+            ended = true;
+        changed.notify_all();
+    }
+    encoder.join();
+    if (!ok) {
+        if (error && !makeError.isEmpty())
+            *error = makeError;
+        return outcome;
+    }
+    if (error && !writeError.isEmpty())
+        *error = writeError;
+    return written;
+}
+
+}  // namespace
 
 SaveOutcome saveOriginalResultImage(const ResultExportState& state, const QString& path,
                                     const std::atomic<bool>* stop, QString* error, SaveProgress* progress) {
     SaveOutcome outcome = SaveOutcome::Failed;
     {
+        const bool png = resultImageTypeForPath(path) == ResultImageType::PNG;
         FullSizeComposition composition(state, stop, progress, true);
         if (!composition.open(&outcome, error))
             return outcome;
-        QImage out = newPooledImage(composition.size(), QImage::Format_ARGB32_Premultiplied);
-        if (out.isNull()) {
-            report(nullptr, error, SaveOutcome::Failed, QStringLiteral("Not enough memory for the full-size image."));
-            return SaveOutcome::Failed;
-        }
-        // The maker writes through these alone once the file holds the image.
-        uchar* const bits = out.bits();
-        const qsizetype bytesPerLine = out.bytesPerLine();
-
-        // The file takes each band as soon as it is done, on a thread of its own.
-        std::mutex mutex;
-        std::condition_variable changed;
-        int ready = 0;
-        bool finished = false;
-        using Clock = std::chrono::steady_clock;
-        double waited = 0.0;
-        Clock::time_point since = Clock::now();
-        int band = 0;
-        GrowingImage growing;
-        growing.rowsReady = [&](int wanted) {
-            const Clock::time_point start = Clock::now();
-            std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [&] { return ready >= wanted || finished; });
-            waited += std::chrono::duration<double>(Clock::now() - start).count();
-            return ready;
-        };
-        growing.rowsWritten = [&](int written) {
-            while (band < composition.bandCount() && written >= composition.bandEnd(band)) {
-                const Clock::time_point now = Clock::now();
-                composition.encodingStepDone(std::chrono::duration<double>(now - since).count() - waited);
-                since = now;
-                waited = 0.0;
-                ++band;
-            }
-        };
-        SaveOutcome written = SaveOutcome::Failed;
-        QString writeError;
-        std::atomic<bool> encoderEnded{false};
-        std::thread encoder([&] {
-            written = saveBitmapImageToFile(out, path, stop, &writeError, &growing);
-            encoderEnded = true;
-        });
-
-        bool made = true;
-        QString makeError;
-        // A file that failed early needs no more bands.
-        for (int b = 0; made && !encoderEnded && b < composition.bandCount(); ++b) {
-            made = composition.composeBand(b, bits, bytesPerLine, &outcome, &makeError);
-            if (b + 1 == composition.bandCount())
-                composition.releaseInputs();
-            std::lock_guard<std::mutex> lock(mutex);
-            if (made)
-                ready = composition.bandEnd(b);
-            finished = !made || b + 1 == composition.bandCount();
-            changed.notify_all();
-        }
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            finished = true;
-            changed.notify_all();
-        }
-        encoder.join();
-        if (!made) {
-            if (error && !makeError.isEmpty())
-                *error = makeError;
+        if (png) {
+            outcome = streamToPng(composition, path, stop, error);
         } else {
-            outcome = written;
-            if (error && !writeError.isEmpty())
-                *error = writeError;
+            // The other encoders take the whole picture at once.
+            const QImage image = composeWhole(composition, &outcome, error);
+            if (!image.isNull()) {
+                const auto start = std::chrono::steady_clock::now();
+                outcome = saveBitmapImageToFile(image, path, stop, error);
+                double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                for (int band = 0; outcome == SaveOutcome::Written && band < composition.bandCount(); ++band, seconds = 0)
+                    composition.encodingStepDone(seconds);
+            }
         }
     }
     // A full-size save is rare; its buffers go back to the system.

@@ -125,8 +125,33 @@ bool replayFilterRecordsOnRows(const QImage& source, int sourceTop, QSize pictur
                                const FilterRecords& records, int context, bool clampEdges, QImage& dst,
                                int dstTop, const std::atomic<bool>* stop) {
     const int W = picture.width(), H = picture.height();
-    const int top = std::max(0, y0 - context), bottom = std::min(H, y1 + context);
     const cv::Size frame(W, H);
+    if (filterRecordsReach(records) == 0) {
+        // No stage reads a neighbour: strips of a few rows, each filtered
+        // while it stays in the cache, in parallel.
+        constexpr int kStripRows = 8;
+        uchar* const bits = dst.bits();
+        const qsizetype bytesPerLine = dst.bytesPerLine();
+        std::atomic<bool> failed{false};
+        cv::parallel_for_(cv::Range(0, (y1 - y0 + kStripRows - 1) / kStripRows), [&](const cv::Range& range) {
+            for (int strip = range.start; strip < range.end && !failed; ++strip) {
+                const int a = y0 + strip * kStripRows, b = std::min(y1, a + kStripRows);
+                CIImageRef piece = CIImageFromQImage(source, QRect(0, a - sourceTop, W, b - a));
+                if (piece) {
+                    piece = CIImage::withFrame(piece, cv::Point(0, a), frame);
+                    piece = applyFilterRecords(std::move(piece), records, stop);
+                }
+                if (!piece) {
+                    failed = true;
+                    return;
+                }
+                QImage rows(bits + (dstTop + a - y0) * bytesPerLine, dst.width(), b - a, bytesPerLine, dst.format());
+                StoreCIPixels(piece->pixels(), rows, QPoint(0, 0));
+            }
+        });
+        return !failed && !stopped(stop);
+    }
+    const int top = std::max(0, y0 - context), bottom = std::min(H, y1 + context);
     const int columns = tileCount(W);
     for (int j = 0; j < columns; ++j) {
         if (stopped(stop))

@@ -45,36 +45,57 @@ private:
 
 bool stopRaised(const std::atomic<bool>* stop) { return stop && stop->load(); }
 
-// PNG, a row at a time.
-bool writePngRows(const QImage& image, QIODevice* file, const std::atomic<bool>* stop, const GrowingImage* growing,
-              QString* reason) {
-    const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
-    const QImage source = premultiplied || image.format() == QImage::Format_ARGB32 ||
-                                  image.format() == QImage::Format_RGB32
-                              ? image
-                              : image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                                               : QImage::Format_RGB32);
-    const int H = source.height();
-    const bool large = qint64(source.width()) * H > kFastPngPixels;
-    PngStreamWriter png(file, source.size(), source.hasAlphaChannel(), large ? kFastPngLevel : -1);
+// PNG, a row at a time: row(y) answers row y's pixels or null to give up.
+bool writePngRows(QIODevice* file, QSize size, bool alpha, bool premultiplied,
+                  const std::function<const uchar*(int)>& row, const std::function<void(int)>& rowsWritten,
+                  const std::atomic<bool>* stop, QString* reason) {
+    const int H = size.height();
+    const bool large = qint64(size.width()) * H > kFastPngPixels;
+    PngStreamWriter png(file, size, alpha, large ? kFastPngLevel : -1);
     bool ok = png.begin();
-    int ready = growing ? 0 : H;
     for (int y = 0; ok && y < H; ++y) {
-        if (y >= ready) {
-            ready = growing->rowsReady(y + 1);
-            if (ready <= y)
-                return false;  // the image was not finished
-        }
-        if (stopRaised(stop))
-            return false;
-        ok = png.writeRow(source.constScanLine(y), premultiplied);
-        if (ok && growing && growing->rowsWritten && ((y + 1) % 64 == 0 || y + 1 == H))
-            growing->rowsWritten(y + 1);
+        const uchar* pixels = row(y);
+        if (!pixels || stopRaised(stop))
+            return false;  // the picture was not finished
+        ok = png.writeRow(pixels, premultiplied);
+        if (ok && rowsWritten && ((y + 1) % 64 == 0 || y + 1 == H))
+            rowsWritten(y + 1);
     }
     ok = ok && png.finish();
     if (!ok)
         *reason = png.error();
     return ok;
+}
+
+// Opens the temporary file, lets encode write it and commits it, or leaves
+// nothing behind.
+SaveOutcome writeThroughTemporaryFile(const QString& path, const std::atomic<bool>* stop, QString* error,
+                                      const std::function<bool(QSaveFile&, QString*)>& encode) {
+    if (stopRaised(stop))
+        return SaveOutcome::Cancelled;
+    StoppableSaveFile file(path, stop);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+        return SaveOutcome::Failed;
+    }
+    QString reason;
+    const bool encoded = encode(file, &reason);
+    if (stopRaised(stop)) {
+        file.cancelWriting();
+        return SaveOutcome::Cancelled;
+    }
+    if (!encoded) {
+        file.cancelWriting();
+        if (file.error() != QFileDevice::NoError)
+            reason = file.errorString();
+        setError(error, QStringLiteral("Could not write %1: %2").arg(path, reason));
+        return SaveOutcome::Failed;
+    }
+    if (!file.commit()) {
+        setError(error, QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+        return SaveOutcome::Failed;
+    }
+    return SaveOutcome::Written;
 }
 
 }  // namespace
@@ -152,33 +173,27 @@ QByteArray encodeGif(const QImage& image, QString* error) {
 }
 
 SaveOutcome saveBitmapImageToFile(const QImage& image, const QString& path, const std::atomic<bool>* stop,
-                                  QString* error, const GrowingImage* growing) {
-    if (stopRaised(stop))
-        return SaveOutcome::Cancelled;
-    if (image.isNull()) {
+                                  QString* error) {
+    if (image.isNull() && !stopRaised(stop)) {
         setError(error, QStringLiteral("There is no image to save."));
         return SaveOutcome::Failed;
     }
-    StoppableSaveFile file(path, stop);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
-        return SaveOutcome::Failed;
-    }
     const ResultImageType type = resultImageTypeForPath(path);
-    bool encoded = false;
-    QString reason;
-    if (type == ResultImageType::PNG) {
-        encoded = writePngRows(image, &file, stop, growing, &reason);
-        if (!encoded && file.error() != QFileDevice::NoError && !stopRaised(stop))
-            reason = file.errorString();
-    } else if (growing && growing->rowsReady(image.height()) < image.height()) {
-        reason = QStringLiteral("the image was not finished");
-    } else if (type == ResultImageType::GIF) {
-        const QByteArray bytes = encodeGif(image, &reason);
-        encoded = !bytes.isEmpty() && file.write(bytes) == bytes.size();
-        if (!bytes.isEmpty() && !encoded)
-            reason = file.errorString();
-    } else {
+    return writeThroughTemporaryFile(path, stop, error, [&](QSaveFile& file, QString* reason) {
+        if (type == ResultImageType::PNG) {
+            const bool direct = image.format() == QImage::Format_ARGB32_Premultiplied ||
+                                image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
+            const QImage source = direct ? image
+                                         : image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                                          : QImage::Format_RGB32);
+            return writePngRows(&file, source.size(), source.hasAlphaChannel(),
+                                source.format() == QImage::Format_ARGB32_Premultiplied,
+                                [&](int y) { return source.constScanLine(y); }, {}, stop, reason);
+        }
+        if (type == ResultImageType::GIF) {
+            const QByteArray bytes = encodeGif(image, reason);
+            return !bytes.isEmpty() && file.write(bytes) == bytes.size();
+        }
         static const char* const formats[] = {"png", "jpeg", "bmp", "tiff"};
         QImageWriter writer(&file, formats[int(type)]);
         if (type == ResultImageType::JPEG)
@@ -186,24 +201,16 @@ SaveOutcome saveBitmapImageToFile(const QImage& image, const QString& path, cons
         // Straight alpha for the formats that keep it.
         const QImage out = image.format() == QImage::Format_ARGB32 ? image
                                                                    : image.convertToFormat(QImage::Format_ARGB32);
-        encoded = writer.write(out);
-        if (!encoded)
-            reason = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-    }
-    if (stopRaised(stop)) {
-        file.cancelWriting();
-        return SaveOutcome::Cancelled;
-    }
-    if (!encoded) {
-        file.cancelWriting();
-        setError(error, QStringLiteral("Could not write %1: %2").arg(path, reason));
-        return SaveOutcome::Failed;
-    }
-    if (!file.commit()) {
-        setError(error, QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
-        return SaveOutcome::Failed;
-    }
-    if (growing && growing->rowsWritten && type != ResultImageType::PNG)
-        growing->rowsWritten(image.height());
-    return SaveOutcome::Written;
+        const bool written = writer.write(out);
+        if (!written)
+            *reason = writer.errorString();
+        return written;
+    });
+}
+
+SaveOutcome savePngRowStream(const PngRowStream& stream, const QString& path, const std::atomic<bool>* stop,
+                             QString* error) {
+    return writeThroughTemporaryFile(path, stop, error, [&](QSaveFile& file, QString* reason) {
+        return writePngRows(&file, stream.size, true, true, stream.row, stream.rowsWritten, stop, reason);
+    });
 }

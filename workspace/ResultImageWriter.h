@@ -15,28 +15,30 @@ enum class ResultImageType { PNG, JPEG, BMP, TIFF, GIF };
 // "jpg" (quality 90), "bmp", "tiff", "gif"; anything else is PNG.
 ResultImageType resultImageTypeForPath(const QString& path);
 
-// An image whose rows are still being made, top first, while it is saved.
-// rowsReady(n) waits until at least n rows are complete and answers how many
-// are (fewer only when the making stopped); rowsWritten(n) hears how many the
-// file has taken. The maker writes the rows only through pointers it took
-// before the save began, so the image is never copied.
-struct GrowingImage {
-    std::function<int(int wanted)> rowsReady;
-    std::function<void(int written)> rowsWritten;
-};
-
 // Encodes image and writes it to path through a temporary file in the same
 // folder that replaces the target only when everything was written: a
 // failure, or stop set before the replace, leaves the old file as it was and
 // no temporary file behind. A set stop also ends the encoding early. PNG and
 // TIFF keep the alpha; GIF marks pixels under half opacity with its one
-// transparent index. PNG is written row by row, following a growing image as
-// its rows come; other formats wait for the whole image. Large PNGs are
+// transparent index. PNG is written a row at a time; large PNGs are
 // compressed fast (zlib level 1): the default level takes several times as
 // long and saves only about a third.
 SaveOutcome saveBitmapImageToFile(const QImage& image, const QString& path,
-                                  const std::atomic<bool>* stop = nullptr, QString* error = nullptr,
-                                  const GrowingImage* growing = nullptr);
+                                  const std::atomic<bool>* stop = nullptr, QString* error = nullptr);
+
+// A picture written as PNG while it is made, with the same settings as
+// saveBitmapImageToFile. row(y), asked for rows top first, waits until row y
+// is made and answers its pixels (32-bit premultiplied ARGB, the layout of
+// Format_ARGB32_Premultiplied), or null when the making stopped; the rows
+// asked for before may be reused then. rowsWritten(n), when set, hears every
+// 64 rows and at the end how many rows the file has taken.
+struct PngRowStream {
+    QSize size;
+    std::function<const uchar*(int y)> row;
+    std::function<void(int rows)> rowsWritten;
+};
+SaveOutcome savePngRowStream(const PngRowStream& stream, const QString& path,
+                             const std::atomic<bool>* stop = nullptr, QString* error = nullptr);
 
 // The GIF encoding alone: up to 255 colours quantised from the image plus one
 // transparent index (255). Empty on failure, with the reason in error.

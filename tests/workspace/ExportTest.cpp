@@ -15,6 +15,8 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <opencv2/imgproc.hpp>
+
 #include <csignal>
 #include <sys/resource.h>
 
@@ -258,7 +260,7 @@ protected:
         QImage photo(state.originalCutOut->photoPath());
         photo = photo.convertToFormat(QImage::Format_RGB32);
         QImage whole(photo.size(), QImage::Format_ARGB32_Premultiplied);
-        state.originalCutOut->makeRows(photo, 0, photo.height(), whole.bits(), whole.bytesPerLine());
+        state.originalCutOut->makeRows(photo, 0, 0, photo.height(), whole.bits(), whole.bytesPerLine());
         return whole;
     }
     QTemporaryDir dir;
@@ -303,6 +305,33 @@ TEST_F(FullSizeExport, CancelAndMissingInputsWriteNothing) {
     state.hasForeground = false;
     EXPECT_EQ(saveOriginalResultImage(state, path, nullptr, &error), SaveOutcome::NothingToSave);
     EXPECT_EQ(contentOf(path), QByteArray("earlier"));
+}
+
+// A JPEG shown as stored is read a band of rows at a time as the save goes
+// down it: the result is the cut-out of the whole photo, seams and all.
+TEST_F(FullSizeExport, AJpegPhotoIsReadAsTheBandsNeedIt) {
+    const QString photo = dir.filePath(QStringLiteral("tall.jpg"));
+    ASSERT_TRUE(rampImage(1500, 2600).convertToFormat(QImage::Format_RGB32).save(photo, "JPEG", 95));
+    // Opaque but for a transparent strip on the left with a soft edge.
+    cv::Mat alpha(260, 150, CV_8UC1, cv::Scalar(255));
+    for (int x = 0; x < 20; ++x)
+        alpha.col(x).setTo(cv::Scalar(x < 10 ? 0 : (x - 9) * 25));
+    state.originalCutOut = std::make_shared<FullSizeCutOut>(photo, QSize(1500, 2600), alpha,
+                                                            cv::Mat(260, 150, CV_8UC3, cv::Scalar(0, 0, 0)));
+    state.foregroundRecords = {{1, 1, {30.0f}}};  // a blur: each band reads rows beyond it
+    SaveOutcome outcome = SaveOutcome::Failed;
+    QString error;
+    const QImage out = composeOriginalResultImage(state, nullptr, &outcome, &error);
+    ASSERT_EQ(outcome, SaveOutcome::Written) << error.toStdString();
+    const QImage expected = replayFilterRecords(wholeCutOut(), state.foregroundRecords);
+    int worst = 0;
+    for (int y : {0, 1, 700, 2046, 2047, 2048, 2049, 2300, 2598, 2599})
+        for (int x = 0; x < 1500; x += 7) {
+            const QColor a = out.pixelColor(x, y), b = expected.pixelColor(x, y);
+            for (int d : {a.alpha() - b.alpha(), a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue()})
+                worst = std::max(worst, std::abs(d));
+        }
+    EXPECT_LE(worst, 3);
 }
 
 TEST_F(FullSizeExport, OverTheOriginalPhotoAtItsSize) {

@@ -185,9 +185,9 @@ TEST_F(MatteManagerTest, TheBandwiseFullSizeCutOutMatchesTheFullSizeObjects) {
     ASSERT_TRUE(manager.copyWorkingMatte(alpha, background));
     const FullSizeCutOut cutOut(QString(), QSize(W, H), alpha, background);
     QImage made(W, H, QImage::Format_ARGB32_Premultiplied);
-    // In two bands, the second starting mid-way.
-    cutOut.makeRows(photo, 0, 61, made.bits(), made.bytesPerLine());
-    cutOut.makeRows(photo, 61, H, made.scanLine(61), made.bytesPerLine());
+    // In two bands, the second from the photo's rows it needs alone.
+    cutOut.makeRows(photo, 0, 0, 61, made.bits(), made.bytesPerLine());
+    cutOut.makeRows(photo.copy(0, 61, W, H - 61), 61, 61, H, made.scanLine(61), made.bytesPerLine());
     int partial = 0, worst = 0;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
