@@ -86,13 +86,15 @@ QImage oriented(QImage image, QImageIOHandler::Transformations t) {
     // flipped image; blocks keep both images' rows in the cache.
     constexpr int kBlock = 64;
     const int blockRows = (W + kBlock - 1) / kBlock;
+    uchar* const bits = turned.bits();
+    const qsizetype bytesPerLine = turned.bytesPerLine();
     cv::parallel_for_(cv::Range(0, blockRows), [&](const cv::Range& range) {
         for (int b = range.start; b < range.end; ++b) {
             const int y0 = b * kBlock, y1 = std::min(W, y0 + kBlock);
             for (int x0 = 0; x0 < H; x0 += kBlock) {
                 const int x1 = std::min(H, x0 + kBlock);
                 for (int y = y0; y < y1; ++y) {
-                    quint32* out = reinterpret_cast<quint32*>(turned.scanLine(y));
+                    quint32* out = reinterpret_cast<quint32*>(bits + y * bytesPerLine);
                     const int sx = mirror ? W - 1 - y : y;
                     for (int x = x0; x < x1; ++x) {
                         const int sy = flip ? x : H - 1 - x;

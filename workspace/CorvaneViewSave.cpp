@@ -14,7 +14,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-
 #include "DialogProvider.h"
 #include "MainThread.h"
 #include "NotificationCenter.h"
@@ -141,8 +140,8 @@ void CorvaneView::saveOriginalImage(const QString& failure) {
         // Each step is announced on the worker; the sheet follows them.
         SaveProgress progress;
         progress.stepDone = [this](SavePhase phase, int done, int total) {
-            velmora::NotificationCenter::defaultCenter().post(
-                workspace_notifications::kSaveOriginalImageProgress, this, {{"phase", int(phase)}, {"done", done}, {"total", total}});
+            velmora::NotificationCenter::defaultCenter().post(workspace_notifications::kSaveOriginalImageProgress, this,
+                                                              {{"phase", int(phase)}, {"done", done}, {"total", total}});
         };
         outcome = m_showImageView->saveOriginalImage(path, &error, &progress);
     }

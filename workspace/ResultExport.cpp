@@ -133,9 +133,9 @@ SaveOutcome streamToPng(FullSizeComposition& composition, const QString& path, c
 
     std::mutex mutex;
     std::condition_variable changed;
-    int made = 0;         // bands made
-    int taken = 0;        // bands the file is done with
-    bool ended = false;   // the making ended (done or given up) or the file did
+    int made = 0;        // bands made
+    int taken = 0;       // the band the file is on; it is done with those before
+    bool ended = false;  // the making gave up, or the file ended
     using Clock = std::chrono::steady_clock;
     Clock::time_point since = Clock::now();
     double waited = 0.0;
@@ -226,8 +226,10 @@ SaveOutcome saveOriginalResultImage(const ResultExportState& state, const QStrin
                 const auto start = std::chrono::steady_clock::now();
                 outcome = saveBitmapImageToFile(image, path, stop, error);
                 double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                for (int band = 0; outcome == SaveOutcome::Written && band < composition.bandCount(); ++band, seconds = 0)
+                for (int band = 0; outcome == SaveOutcome::Written && band < composition.bandCount(); ++band) {
                     composition.encodingStepDone(seconds);
+                    seconds = 0.0;  // the whole write counts with the first band
+                }
             }
         }
     }

@@ -2,7 +2,6 @@
 // the main thread, running on the worker.
 #include "ScribbleView.h"
 
-
 #include <cstring>
 
 #include "CutOutWorker.h"

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QTemporaryDir>
 
@@ -25,9 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <string>
 #include <thread>
 
 #include "CIImageMemory.h"
@@ -37,6 +34,7 @@
 #include "ResultImageWriter.h"
 #include "ScribbleView.h"
 #include "ShowImageView.h"
+#include "WorkspaceBenchSupport.h"
 #include "WorkspaceNotifications.h"
 
 namespace {
@@ -44,26 +42,9 @@ namespace {
 constexpr int kWidth = 12000;
 constexpr int kHeight = 9000;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_workspace";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
-
-double peakResidentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
-void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using workspace_bench::application;
+using workspace_bench::peakResidentMiB;
+using workspace_bench::resetPeakResident;
 
 // A phone-like photo: a warm disc on a graded, grainy ground, as JPEG.
 QString generatedPhoto(const QString& folder) {

@@ -5,14 +5,13 @@
 #include "FullSizeCutOut.h"
 #include "ResultExport.h"
 #include "ResultFilterChain.h"
+#include "WorkspaceBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -58,24 +57,9 @@ void BM_ResultFilterChainDisplay(benchmark::State& state) {
 }
 BENCHMARK(BM_ResultFilterChainDisplay)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5);
 
-// Peak resident memory of the process since the last reset, in MiB.
-double peakResidentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
-double residentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
-void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using workspace_bench::peakResidentMiB;
+using workspace_bench::residentMiB;
+using workspace_bench::resetPeakResident;
 
 // A 6000 x 4000 save: the full-size cut-out made from the photo and a
 // working matte, the chain replayed on it in tiles (blur radius scaled to
