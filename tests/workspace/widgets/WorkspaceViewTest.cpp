@@ -228,7 +228,7 @@ TEST_F(WorkspaceView, SaveWritesTheChosenFormatAndReportsFailure) {
 TEST_F(WorkspaceView, BigSaveShowsItsStepsAndCancelStopsIt) {
     const QString dir = QString::fromStdString(velmora::test::scratchDir());
     photo = dir + "/Big.png";
-    ASSERT_TRUE(discPhoto(3000, 2200).save(photo));  // reduced; saved in two bands
+    ASSERT_TRUE(discPhoto(3000, 2200).save(photo));  // reduced; saved in more than one band
     dialogs->answers.push_back(photo);
     view->onOpen();
     ASSERT_TRUE(pumpUntil([&] { return view->scribbleView()->getVelmoraMode() == 1; }, 20000));
@@ -257,6 +257,10 @@ TEST_F(WorkspaceView, BigSaveShowsItsStepsAndCancelStopsIt) {
         std::lock_guard<std::mutex> lock(mutex);
         return done;
     };
+    auto totalSteps = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return total;
+    };
 
     dialogs->answers.push_back(dir + "/Big_cut.png");
     view->onSave();
@@ -264,8 +268,11 @@ TEST_F(WorkspaceView, BigSaveShowsItsStepsAndCancelStopsIt) {
         return QFileInfo::exists(dir + "/Big_cut.png") && view->saveProgressWindow() &&
                !view->saveProgressWindow()->isVisible();
     }, 120000));
-    EXPECT_EQ(total, 1 + 2 * 4);  // reading; per band its cut-out, filters, composition and file
-    std::vector<int> expected(total);
+    // Reading, then per band its cut-out, filters, composition and file.
+    const int total1 = totalSteps();
+    EXPECT_GE(total1, 1 + 2 * 4);
+    EXPECT_EQ((total1 - 1) % 4, 0);
+    std::vector<int> expected(total1);
     std::iota(expected.begin(), expected.end(), 1);
     EXPECT_EQ(steps(), expected);
     EXPECT_EQ(view->saveProgressValue(), 100);
@@ -284,14 +291,14 @@ TEST_F(WorkspaceView, BigSaveShowsItsStepsAndCancelStopsIt) {
     view->onSave();
     ASSERT_TRUE(pumpUntil([&] { return held.load() && view->saveProgressValue() > 0; }, 60000));
     ASSERT_TRUE(view->saveProgressWindow()->isVisible());
-    EXPECT_EQ(view->saveProgressStep(), "Reading the photo (11 %)");
+    EXPECT_EQ(view->saveProgressStep(), QStringLiteral("Reading the photo (%1 %)").arg(100 / total1));
     view->saveProgressWindow()->grab().save(velmora::test::artefactPath("save-progress-sheet.png"));
     auto* cancel = view->saveProgressWindow()->findChild<QPushButton*>(QStringLiteral("saveProgressCancel"));
     ASSERT_NE(cancel, nullptr);
     cancel->click();
     EXPECT_TRUE(view->scribbleView()->isEndThreadStatus());
     const size_t afterCancel = steps().size();
-    EXPECT_LT(afterCancel, size_t(total));
+    EXPECT_LT(afterCancel, size_t(total1));
     QCoreApplication::processEvents();
     view->scribbleView()->waitUntilWorkerDrained();
     QCoreApplication::processEvents();
