@@ -119,6 +119,7 @@ int CDatabase::Open(const char* path, int cacheSize) {
             return Fail(sqlite3_errmsg(m_pDB));
         }
     }
+    if (CreateSoundViews() != 0) return Fail(sqlite3_errmsg(m_pDB));
     if (version == 1 && FlattenVersion1() != 0) return Fail("cannot upgrade the document from its first version");
     if (SqlExecute(m_pDB, "COMMIT;") != SQLITE_OK) return Fail(sqlite3_errmsg(m_pDB));
 

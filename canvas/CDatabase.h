@@ -48,6 +48,15 @@ public:
     int GetOpenedVersion() const { return m_nOpenedVersion; }
     bool ColumnExisted(const char* table, const char* column);
 
+    // Damage (CDatabaseDamage.cpp). Reads see only the rows whose numbers
+    // lie in the document's ranges (DocumentLimits.h). CountUnreadable
+    // gives the cell rows that cannot be read (damaged pixels, numbers out
+    // of range, no readable layer row) and the layer and event rows out of
+    // range; 0, or -1 when the tables cannot be read to the end.
+    int CountUnreadable(int& cells, int& rows);
+    // (waits) SQLite's quick check of the file: the faults found, 0 when sound.
+    int CheckFileStructure();
+
     // Layer rows.
     int UpdateOrCreateLayer(const lk_layer_info* info);
     int UpdateDeleteLayer(int bDelete, int layerID);
@@ -126,6 +135,9 @@ public:
     // Event reads (these do not wait).
     int GetLastEventInfo(myeventinfo* info, int before, bool skipPoints);
     int GetNextEventInfo(myeventinfo* info, int after, bool skipPoints);
+    // The first event above after, stroke points included: its index, 0 when
+    // there is none, -1 when it cannot be read.
+    int GetEventAfter(myeventinfo* info, int after);
     // 0 with the record filled, -1 when there is none, -2 when the query fails.
     int GetMaxEventFromClass(myeventinfo* info, int eventClass, int layerID, int strokeID);
     int GetMaxEventIndex();
@@ -157,6 +169,7 @@ private:
     int GetVersion();
     int TableExistedState(const char* table);
     int FlattenVersion1();
+    int CreateSoundViews();
     int ReadInt(const char* sql, std::initializer_list<int> params, int whenNull, int whenNoRow,
                 const char* errorFormat = nullptr);
     int RunUpdate(const char* sql, std::initializer_list<int> params, const char* errorFormat = nullptr);

@@ -1,9 +1,13 @@
 // A snapshot of an open document, written safely over a file of the user's.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +33,54 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// A save's temporary is ".velmora-save-<pid>@<host>-XXXXXX" beside its
+// target, so that a later save can tell one left by a save that crashed.
+const char kTemporaryPrefix[] = ".velmora-save-";
+
+std::string HostName() {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0 || !host[0]) return "localhost";
+    std::string name(host);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') c = '_';
+    return name;
+}
+
+// The process whose save made this temporary, when it was made on this
+// machine; 0 for names of any other kind.
+pid_t TemporaryOwner(const std::string& name, const std::string& host) {
+    const size_t prefix = sizeof kTemporaryPrefix - 1;
+    if (name.compare(0, prefix, kTemporaryPrefix) != 0) return 0;
+    const size_t at = name.find('@', prefix);
+    const std::string tail = "@" + host + "-";
+    if (at == std::string::npos || name.size() != at + tail.size() + 6 || name.compare(at, tail.size(), tail) != 0)
+        return 0;
+    const std::string digits = name.substr(prefix, at - prefix);
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    return static_cast<pid_t>(std::stol(digits));
+}
+
+// Removes the temporaries that saves of this machine left in the folder
+// when their process ended before the rename: a crash mid-save. Those of
+// running processes (ours included) and of other machines stay.
+void RemoveStaleTemporaries(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    const std::string host = HostName();
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        const pid_t owner = TemporaryOwner(name, host);
+        if (owner <= 0 || owner == getpid()) continue;
+        if (kill(owner, 0) == 0 || errno != ESRCH) continue;
+        struct stat info;
+        if (fstatat(dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            unlinkat(dirfd(dir), name.c_str(), 0);
+    }
+    closedir(dir);
+}
+
 int Refuse(const char* path, const char* why, const std::string& temporary) {
     printf("Error: the document cannot be saved to %s: %s\n", path, why);
     if (!temporary.empty()) unlink(temporary.c_str());
@@ -45,9 +97,11 @@ int CDatabase::SaveCopyTo(const char* path) {
 
     const std::string target(path);
     const std::string folder = FolderOf(target);
-    std::vector<char> name(folder.begin(), folder.end());
-    const char pattern[] = "/.velmora-save-XXXXXX";
-    name.insert(name.end(), pattern, pattern + sizeof(pattern));
+    RemoveStaleTemporaries(folder);
+    const std::string pattern =
+        folder + "/" + kTemporaryPrefix + std::to_string(getpid()) + "@" + HostName() + "-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
     const int fd = mkstemp(name.data());
     if (fd < 0) return Refuse(path, strerror(errno), "");
     const std::string temporary(name.data());

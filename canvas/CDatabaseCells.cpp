@@ -21,8 +21,8 @@ int CDatabase::GetMaxStroke(int layerID) {
     std::vector<STROKE_POS> queued;
     m_writer.GetQueuedCells(layerID, INT_MIN, INT_MAX, queued);
     int stroke = layerID == -1
-                     ? ReadInt("SELECT MAX(StrokeID) AS MAXVALUE FROM StrokesDataInfo", {}, 0, 0)
-                     : ReadInt("SELECT MAX(StrokeID) AS MAXVALUE FROM StrokesDataInfo where layerID = ?", {layerID},
+                     ? ReadInt("SELECT MAX(StrokeID) AS MAXVALUE FROM SoundCells", {}, 0, 0)
+                     : ReadInt("SELECT MAX(StrokeID) AS MAXVALUE FROM SoundCells where layerID = ?", {layerID},
                                -1, -1);
     for (const STROKE_POS& row : queued) stroke = std::max(stroke, row.StrokeID);
     return stroke;
@@ -30,25 +30,25 @@ int CDatabase::GetMaxStroke(int layerID) {
 
 int CDatabase::GetMinStroke(int layerID) {
     WaitFinfishSaving();
-    if (layerID == -1) return ReadInt("SELECT MIN(StrokeID) AS MINVALUE FROM StrokesDataInfo", {}, 0, 0);
-    return ReadInt("SELECT MIN(StrokeID) AS MINVALUE FROM StrokesDataInfo where layerID = ?", {layerID}, 0, 0);
+    if (layerID == -1) return ReadInt("SELECT MIN(StrokeID) AS MINVALUE FROM SoundCells", {}, 0, 0);
+    return ReadInt("SELECT MIN(StrokeID) AS MINVALUE FROM SoundCells where layerID = ?", {layerID}, 0, 0);
 }
 
 int CDatabase::GetLastStroke(int strokeID, int layerID) {
     WaitFinfishSaving();
-    return ReadInt("SELECT MAX(StrokeID) FROM StrokesDataInfo WHERE StrokeID < ? AND layerID = ?",
+    return ReadInt("SELECT MAX(StrokeID) FROM SoundCells WHERE StrokeID < ? AND layerID = ?",
                    {strokeID, layerID}, 0, -1);
 }
 
 int CDatabase::GetNextStroke(int strokeID, int layerID) {
     WaitFinfishSaving();
-    return ReadInt("SELECT MIN(StrokeID) FROM StrokesDataInfo WHERE StrokeID > ? AND layerID = ?",
+    return ReadInt("SELECT MIN(StrokeID) FROM SoundCells WHERE StrokeID > ? AND layerID = ?",
                    {strokeID, layerID}, 0, -1);
 }
 
 int CDatabase::GetStrokeLayerID(int strokeID) {
     WaitFinfishSaving();
-    return ReadInt("SELECT layerID FROM StrokesDataInfo WHERE StrokeID = ? LIMIT 1", {strokeID}, -1, -1);
+    return ReadInt("SELECT layerID FROM SoundCells WHERE StrokeID = ? LIMIT 1", {strokeID}, -1, -1);
 }
 
 // ---- Cell maps and cells ----
@@ -78,9 +78,9 @@ int CDatabase::GetMaxStrokesInfo(int strokeID, CELL_STROKE_MAP& cells, int layer
     std::vector<STROKE_POS> queued;
     m_writer.GetQueuedCells(layerID, INT_MIN, strokeID, queued);
     const char* sql = layerID < 0
-                          ? "SELECT MAX(StrokeID), posX,  posY FROM StrokesDataInfo WHERE StrokeID <= ? "
+                          ? "SELECT MAX(StrokeID), posX,  posY FROM SoundCells WHERE StrokeID <= ? "
                             "group by posX, posY"
-                          : "SELECT MAX(StrokeID), posX,  posY FROM StrokesDataInfo WHERE StrokeID <= ? "
+                          : "SELECT MAX(StrokeID), posX,  posY FROM SoundCells WHERE StrokeID <= ? "
                             "AND layerID = ? group by posX, posY";
     CSqlStatement stmt(m_pDB, sql);
     if (!stmt.IsValid()) return -1;
@@ -112,9 +112,9 @@ int CDatabase::GetStrokesInfoFrom(int from, const CELL_STROKE_MAP* mapAtFrom, in
     const bool forward = to > from;
     std::vector<STROKE_POS> rows;
     m_writer.GetQueuedCells(layerID, forward ? from : to, forward ? to : from, rows);
-    CSqlStatement stmt(m_pDB, forward ? "SELECT StrokeID, posX, posY FROM StrokesDataInfo WHERE StrokeID > ? "
+    CSqlStatement stmt(m_pDB, forward ? "SELECT StrokeID, posX, posY FROM SoundCells WHERE StrokeID > ? "
                                         "AND StrokeID < ? AND layerID = ? order by StrokeID"
-                                      : "SELECT StrokeID, posX, posY FROM StrokesDataInfo WHERE StrokeID > ? "
+                                      : "SELECT StrokeID, posX, posY FROM SoundCells WHERE StrokeID > ? "
                                         "AND StrokeID <= ? AND layerID = ? order by StrokeID");
     if (!stmt.IsValid()) return -1;
     if (forward)
@@ -166,9 +166,9 @@ int CDatabase::GetCellInfo(unsigned char* dst, int posX, int posY, int strokeID,
     // table for the query below, so neither look can miss it.
     int queued = m_writer.FindLatestCell(posX, posY, strokeID, INT_MIN, layerID, dst);
 
-    const char* sql = dst ? "SELECT StrokeID, getData FROM StrokesDataInfo WHERE layerID = ? AND posX = ? "
+    const char* sql = dst ? "SELECT StrokeID, getData FROM SoundCells WHERE layerID = ? AND posX = ? "
                             "AND posY = ? AND StrokeID <= ? AND StrokeID > ? ORDER BY StrokeID DESC LIMIT 1"
-                          : "SELECT StrokeID, length(getData) FROM StrokesDataInfo WHERE layerID = ? AND posX = ? "
+                          : "SELECT StrokeID, length(getData) FROM SoundCells WHERE layerID = ? AND posX = ? "
                             "AND posY = ? AND StrokeID <= ? AND StrokeID > ? ORDER BY StrokeID DESC LIMIT 1";
     CSqlStatement stmt(m_pDB, sql);
     if (!stmt.IsValid()) {
@@ -203,8 +203,8 @@ int CDatabase::GetCellInfo(unsigned char* dst, int posX, int posY, int strokeID,
 int CDatabase::GetCellInfoDirect(unsigned char* dst, int posX, int posY, int strokeID) {
     if (!m_pDB) return -1;
     if (m_writer.FindCell(posX, posY, strokeID, dst)) return 0;
-    CSqlStatement stmt(m_pDB, dst ? "SELECT getData FROM StrokesDataInfo WHERE StrokeID = ? AND posX = ? AND posY = ?"
-                                  : "SELECT length(getData) FROM StrokesDataInfo WHERE StrokeID = ? AND posX = ? "
+    CSqlStatement stmt(m_pDB, dst ? "SELECT getData FROM SoundCells WHERE StrokeID = ? AND posX = ? AND posY = ?"
+                                  : "SELECT length(getData) FROM SoundCells WHERE StrokeID = ? AND posX = ? "
                                     "AND posY = ?");
     if (!stmt.IsValid()) {
         printf("Error2:%s", stmt.ErrorMessage());
@@ -258,7 +258,7 @@ int CDatabase::GetBoundRect(int& minX, int& minY, int& maxX, int& maxY, int laye
     m_writer.GetQueuedCells(layerID, INT_MIN, strokeID == -1 ? INT_MAX : strokeID, queued);
     std::string sql =
         "SELECT MIN(PosX) AS MINPosX, MIN(PosY) AS MINPosY, MAX(PosX) AS MAXPosX,MAX(PosY) AS MAXPosY "
-        "FROM StrokesDataInfo ";
+        "FROM SoundCells ";
     std::vector<int> params;
     if (layerID != -1) {
         sql += " WHERE layerID = ? ";
@@ -275,14 +275,14 @@ int CDatabase::GetStrokeBoundRect(int strokeID, int& minX, int& minY, int& maxX,
     WaitFinfishSaving();
     return ReadBoundRect(
         "SELECT MIN(PosX) AS MINPosX, MIN(PosY) AS MINPosY, MAX(PosX) AS MAXPosX,MAX(PosY) AS MAXPosY "
-        "FROM StrokesDataInfo WHERE StrokeID = ?",
+        "FROM SoundCells WHERE StrokeID = ?",
         {strokeID}, minX, minY, maxX, maxY, nullptr);
 }
 
 int CDatabase::GetStrokeInfo(int strokeID, bool withData, std::map<STROKE_POS, void*, stroke_cmp>& cells) {
     WaitFinfishSaving();
-    CSqlStatement stmt(m_pDB, withData ? "SELECT posX, posY, getData FROM StrokesDataInfo WHERE StrokeID = ?"
-                                       : "SELECT posX, posY FROM StrokesDataInfo WHERE StrokeID = ?");
+    CSqlStatement stmt(m_pDB, withData ? "SELECT posX, posY, getData FROM SoundCells WHERE StrokeID = ?"
+                                       : "SELECT posX, posY FROM SoundCells WHERE StrokeID = ?");
     if (!stmt.IsValid()) return -1;
     stmt.BindInt(1, strokeID);
     int rc;
@@ -314,7 +314,7 @@ sqlite3_stmt* CDatabase::BeginGetCellsInfo(int strokeID, const STV_RECT& cellRec
     if (!m_pDB) return nullptr;
     WaitFinfishSaving();
     std::string sql =
-        "SELECT MAX(StrokeID), posX,  posY, getData FROM StrokesDataInfo WHERE StrokeID <= ? AND posX>= ? "
+        "SELECT MAX(StrokeID), posX,  posY, getData FROM SoundCells WHERE StrokeID <= ? AND posX>= ? "
         "AND posX <= ? AND posY >= ? AND posY <= ? ";
     if (layerID >= 0) sql += "AND layerID = ? ";
     sql += "group by posX, posY";

@@ -38,10 +38,10 @@ int CDatabase::ReadEvent(const std::string& where, std::initializer_list<double>
 
 int CDatabase::GetLastEventInfo(myeventinfo* info, int before, bool skipPoints) {
     if (!info) return -1;
-    int rc = skipPoints ? ReadEvent("EventIndex = (SELECT MAX(EventIndex) AS MAXVALUE FROM EventDataInfo "
+    int rc = skipPoints ? ReadEvent("EventIndex = (SELECT MAX(EventIndex) AS MAXVALUE FROM SoundEvents "
                                     "WHERE EventIndex <? AND EventClass <> ?) ",
                                     {static_cast<double>(before), static_cast<double>(STROKE_TO)}, info)
-                        : ReadEvent("EventIndex = (SELECT MAX(EventIndex) AS MAXVALUE FROM EventDataInfo "
+                        : ReadEvent("EventIndex = (SELECT MAX(EventIndex) AS MAXVALUE FROM SoundEvents "
                                     "WHERE EventIndex <?) ",
                                     {static_cast<double>(before)}, info);
     return rc < 0 ? -1 : info->EventIndex;
@@ -49,15 +49,23 @@ int CDatabase::GetLastEventInfo(myeventinfo* info, int before, bool skipPoints) 
 
 int CDatabase::GetNextEventInfo(myeventinfo* info, int after, bool skipPoints) {
     if (!info) return -1;
-    int rc = skipPoints ? ReadEvent("EventIndex = (SELECT MIN(EventIndex) AS MINVALUE FROM EventDataInfo "
+    int rc = skipPoints ? ReadEvent("EventIndex = (SELECT MIN(EventIndex) AS MINVALUE FROM SoundEvents "
                                     "WHERE EventIndex >? AND EventClass <> ?) ",
                                     {static_cast<double>(after), static_cast<double>(STROKE_TO)}, info)
                         : ReadEvent("EventIndex = ? ", {static_cast<double>(after) + 1.0}, info);
     return rc < 0 ? -1 : info->EventIndex;
 }
 
+int CDatabase::GetEventAfter(myeventinfo* info, int after) {
+    if (!info) return -1;
+    const int rc = ReadEvent("EventIndex = (SELECT MIN(EventIndex) AS MINVALUE FROM SoundEvents WHERE EventIndex >?) ",
+                             {static_cast<double>(after)}, info);
+    if (rc < 0) return -1;
+    return rc == 1 ? info->EventIndex : 0;
+}
+
 int CDatabase::GetMaxEventFromClass(myeventinfo* info, int eventClass, int layerID, int strokeID) {
-    std::string where = "EventIndex = (SELECT MAX(EventIndex) AS MAXVALUE FROM EventDataInfo WHERE EventClass = ? ";
+    std::string where = "EventIndex = (SELECT MAX(EventIndex) AS MAXVALUE FROM SoundEvents WHERE EventClass = ? ";
     std::vector<double> params{static_cast<double>(eventClass)};
     if (layerID != -1) {
         // Layer ids travel in floats: match within a thousandth.
@@ -76,23 +84,23 @@ int CDatabase::GetMaxEventFromClass(myeventinfo* info, int eventClass, int layer
 }
 
 int CDatabase::GetMaxEventIndex() {
-    return ReadInt("SELECT MAX(EventIndex) AS MAXVALUE FROM EventDataInfo", {}, 0, 0);
+    return ReadInt("SELECT MAX(EventIndex) AS MAXVALUE FROM SoundEvents", {}, 0, 0);
 }
 
 int CDatabase::GetMaxEventIndexStroke(int strokeID) {
-    return ReadInt("SELECT MAX(EventIndex) AS MAXVALUE FROM EventDataInfo WHERE StrokeID = ?", {strokeID}, 0, 0);
+    return ReadInt("SELECT MAX(EventIndex) AS MAXVALUE FROM SoundEvents WHERE StrokeID = ?", {strokeID}, 0, 0);
 }
 
 int CDatabase::GetStrokeFromEventIndex(int eventIndex) {
-    return ReadInt("SELECT StrokeID FROM EventDataInfo WHERE EventIndex = ?", {eventIndex}, -1, -1);
+    return ReadInt("SELECT StrokeID FROM SoundEvents WHERE EventIndex = ?", {eventIndex}, -1, -1);
 }
 
 int CDatabase::GetEventClassFromEventIndex(int eventIndex) {
-    return ReadInt("SELECT EventClass FROM EventDataInfo WHERE EventIndex = ?", {eventIndex}, -1, -1);
+    return ReadInt("SELECT EventClass FROM SoundEvents WHERE EventIndex = ?", {eventIndex}, -1, -1);
 }
 
 int CDatabase::GetMaxStrokeClassFromEventIndex(int eventIndex) {
-    return ReadInt("SELECT MAX(StrokeID) FROM EventDataInfo WHERE EventIndex <= ? AND (EventClass = ? OR "
+    return ReadInt("SELECT MAX(StrokeID) FROM SoundEvents WHERE EventIndex <= ? AND (EventClass = ? OR "
                    "EventClass = ?)",
                    {eventIndex, END_ONE_STROKE, LAYER_COPY}, 0, 0);
 }

@@ -2,9 +2,33 @@
 
 #include "CDatabase.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "CDatabaseSupport.h"
+
+namespace {
+
+const int kRowWriteAttempts = 250;
+const auto kRowWritePause = std::chrono::milliseconds(2);
+
+// A read that a refresh thread runs on the shared connection holds its
+// snapshot for a moment, and a write then fails at once instead of waiting:
+// a layer row is written again until that read is over (a lost row would
+// bring a deleted layer back, or another active one, at the next opening).
+int WriteRow(CSqlStatement& stmt) {
+    if (!stmt.IsValid()) return -1;
+    int rc = SQLITE_BUSY;
+    for (int attempt = 0; attempt < kRowWriteAttempts && (rc & 0xff) == SQLITE_BUSY; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(kRowWritePause);
+        rc = stmt.Execute();
+        sqlite3_reset(stmt.Handle());
+    }
+    return rc == SQLITE_DONE ? 0 : -1;
+}
+
+}  // namespace
 
 int CDatabase::UpdateOrCreateLayer(const lk_layer_info* info) {
     if (!info) return -1;
@@ -20,18 +44,22 @@ int CDatabase::UpdateOrCreateLayer(const lk_layer_info* info) {
                         info->bActive,  info->bDelete,  info->nLeft,    info->nTop,   info->nWidth,
                         info->nHeight};
     for (int i = 0; i < 11; ++i) stmt.BindInt(4 + i, rest[i]);
-    return stmt.Execute() == SQLITE_DONE ? 0 : -1;
+    return WriteRow(stmt);
 }
 
 int CDatabase::UpdateDeleteLayer(int bDelete, int layerID) {
-    return RunUpdate("UPDATE Layer SET bDelete = ? WHERE LayerID = ?", {bDelete, layerID});
+    CSqlStatement stmt(m_pDB, "UPDATE Layer SET bDelete = ? WHERE LayerID = ?");
+    if (!stmt.IsValid()) return -1;
+    stmt.BindInt(1, bDelete);
+    stmt.BindInt(2, layerID);
+    return WriteRow(stmt);
 }
 
 int CDatabase::GetLayerInfo(int layerID, std::vector<lk_layer_info>& layers) {
     layers.clear();
     std::string sql =
         "SELECT layerID , layerType, dOrder ,bVisible ,nOffsetX ,nOffsetY ,nAlpha ,nMethod, bActive, bDelete, "
-        "nLeft, nTop, nWidth, nHeight FROM Layer where ";
+        "nLeft, nTop, nWidth, nHeight FROM SoundLayers where ";
     sql += layerID < 0 ? "bDelete = 0" : "layerID = ? AND bDelete = 0";
     CSqlStatement stmt(m_pDB, sql.c_str());
     if (!stmt.IsValid()) return -1;

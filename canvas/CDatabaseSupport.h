@@ -14,7 +14,7 @@ namespace dbsupport {
 // The columns of one event row, in the order ReadEventRow reads them.
 constexpr const char* kEventColumns =
     "SELECT EventIndex, Time, EventClass, StrokeID, Para1, Para2, Para3, Para4, Para5, Para6, Para7, Para8,"
-    "Para9, FileName, FileNameFrom FROM EventDataInfo WHERE ";
+    "Para9, FileName, FileNameFrom FROM SoundEvents WHERE ";
 
 inline int FloorDiv(int a, int b) {
     int q = a / b;

@@ -1,6 +1,8 @@
 #include "CPaintCanvas.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "CDatabase.h"
 #include "CDisplayTexture.h"
@@ -11,6 +13,8 @@
 namespace {
 
 const int kPageCacheSize = 8000;
+const int kCutAttempts = 50;
+const auto kCutPause = std::chrono::milliseconds(10);
 
 }  // namespace
 
@@ -38,6 +42,7 @@ int CPaintCanvas::OpenDatabase(const char* path, STV_RECT& view, STVD_NOTIFY_CAL
         m_pDatabase = nullptr;
         return -1;
     }
+    FindDamage(m_pDatabase);
     m_ePaintingStatus = PAINTING_STATUS_PAINTING;
     m_nRefreshStatus = CANVAS_REFRESHED;
     m_nCurrentStrokeID = m_pDatabase->GetMaxStroke(-1);
@@ -67,8 +72,11 @@ int CPaintCanvas::OpenDatabase(const char* path, STV_RECT& view, STVD_NOTIFY_CAL
             std::lock_guard<std::mutex> lock(m_mutexLayers);
             m_vectorPaintLayer.push_back(layer);
         }
-        std::lock_guard<std::mutex> lock(m_mutexLayers);
-        SortLayers();
+        {
+            std::lock_guard<std::mutex> lock(m_mutexLayers);
+            SortLayers();
+        }
+        ChooseActiveLayer();
     }
     m_pMovingBackgroundTexture = new CMovingBackgroundTexture(m_pDatabase, width, height, m_rcView, -1);
     ++m_nCurrentStrokeID;
@@ -91,6 +99,7 @@ CPaintCanvas::~CPaintCanvas() {
         for (CVirtualLayer* layer : m_vectorPaintLayer) delete layer;
         m_vectorPaintLayer.clear();
     }
+    DropUndoneSteps();
     // The writer writes everything queued before the file closes.
     delete m_pDatabase;
     m_pDatabase = nullptr;
@@ -115,7 +124,7 @@ void CPaintCanvas::setPaintingStatus(enumPAINTING_STATUS status) {
             if (m_nCurrentEventIndex < m_nLastEventIndex) {
                 // The first change after an undo cuts the redo tail.
                 int stroke = m_nCurrentStrokeID;
-                const int last = m_pDatabase->DeleteRedoTail(m_nCurrentEventIndex, stroke);
+                const int last = CutRedoTail(stroke);
                 if (last >= 0) {
                     m_nCurrentStrokeID = stroke;
                     m_nCurrentEventIndex = m_nLastEventIndex = last;
@@ -133,6 +142,17 @@ void CPaintCanvas::setPaintingStatus(enumPAINTING_STATUS status) {
     }
     SetLayersRecord();
     m_ePaintingStatus = status;
+}
+
+int CPaintCanvas::CutRedoTail(int& stroke) {
+    // The deletion is all or nothing; it fails for a moment while a refresh
+    // thread reads the shared connection, and is then simply made again.
+    int last = -1;
+    for (int attempt = 0; attempt < kCutAttempts && last < 0; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(kCutPause);
+        last = m_pDatabase->DeleteRedoTail(m_nCurrentEventIndex, stroke);
+    }
+    return last;
 }
 
 CVirtualLayer* CPaintCanvas::GetRealActiveLayer() {

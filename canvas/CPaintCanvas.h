@@ -84,8 +84,10 @@ public:
     // 1 when no refresh ran, 0 when the refresh was restarted, -1 when the
     // stroke was refused (a cell under it could not be read).
     int EndOneStroke();
-    void LayerBeginOneStroke(int layerID);
-    void LayerEndOneStroke(int layerID);
+    // With offset, the stroke's begin event carries the layer's offset before
+    // it and its end event the offset after it (strokes that move it).
+    void LayerBeginOneStroke(int layerID, const int* offset = nullptr);
+    void LayerEndOneStroke(int layerID, const int* offset = nullptr);
     int PrepareForNextStroke();
 
     // Refresh (CPaintCanvasRefresh.cpp).
@@ -159,11 +161,24 @@ public:
 
     // Appends a made layer, gives it the record flag and sorts the list.
     void InsertLayer(CVirtualLayer* layer);
+    // Makes layer the one active layer; the mask, switched on beside the
+    // active layer, keeps its flag.
+    void ActivateOnly(CVirtualLayer* layer);
+
+    // ---- Damage (CPaintCanvasDamage.cpp) ----
+    // What opening found unreadable in the document; all 0 for a sound one.
+    const STVD_DAMAGE& GetDamage() const { return m_damage; }
+    bool IsDamaged() const;
+    // Adds the faults of the file's structure to the damage: for a document
+    // that comes from elsewhere. 0 sound, 1 damaged, -1 without a document.
+    int CheckDocument();
 
     // ---- Undo and redo (CPaintCanvasUndo.cpp) ----
-    // 0 after a step, -1 nothing to undo, -32 the layer of a stroke is missing.
+    // 0 after a step, -1 when no step with a visible effect is left (nothing
+    // changes then), -32 the layer of a stroke is missing.
     int UndoStroke();
-    // 0 after a step, -1 nothing to redo, -10 the layer of a stroke is missing.
+    // 0 after a step, -1 nothing to redo (nothing changes then), -10 the
+    // layer of a stroke is missing.
     int RedoStroke();
 
     // ---- Plug-in host (CPaintCanvasPlugins.cpp) ----
@@ -316,8 +331,9 @@ protected:
     // Undo and redo of one recorded event (CPaintCanvasUndo.cpp).
     int UndoEvent(const myeventinfo& event);
     int RedoEvent(const myeventinfo& event);
-    // Shows a layer after an undo or redo moved it across a stroke.
-    void ShowSteppedStroke(CPaintLayer* layer, int strokeID);
+    // Shows a layer after an undo or redo moved it across a stroke; event is
+    // the stroke's begin (undo) or end (redo).
+    void ShowSteppedStroke(CPaintLayer* layer, int strokeID, const myeventinfo& event);
     // Background, text and selection events, classes without an action, and
     // the clear of a text layer (CPaintCanvasHooks.cpp).
     int UndoOtherEvent(const myeventinfo& event);
@@ -329,6 +345,18 @@ protected:
     int RenderTextLayerToCells(CVirtualLayer* text, STV_RECT bound, int newID, int historyPosition);
     // Gives every layer the canvas's record flag.
     void SetLayersRecord();
+    // The rows of database that cannot be read, into the damage.
+    void FindDamage(CDatabase* database);
+    // Opening: the rows may name no usable layer to paint on, or several.
+    void ChooseActiveLayer();
+    // Undo of a layer's creation: the layer active before it, when known.
+    void GiveBackActiveLayer(int layerID);
+    // Closing after an undo: the undone steps go, so that the document
+    // reopens as it was shown.
+    void DropUndoneSteps();
+    // Deletes the events after the current one and their cells; the new last
+    // event index, -1 when the file keeps refusing.
+    int CutRedoTail(int& stroke);
 
     int m_nCurrentStrokeID = 0;
     int m_nCurrentEventIndex = 0;
@@ -354,6 +382,7 @@ protected:
     int m_nCanvasWidth = 0;
     int m_nCanvasHeight = 0;
     std::map<int, LK_PLUGIN_MODULE> m_mapPlugin;
+    STVD_DAMAGE m_damage;
     // Guards the layer list against a reader on another thread; the main
     // thread takes it only to change the list.
     std::mutex m_mutexLayers;

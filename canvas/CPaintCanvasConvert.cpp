@@ -37,7 +37,7 @@ int CPaintCanvas::Layer_Convert(int layerID, int type, int newID, int historyPos
         printf("Error: layer %d cannot be drawn for its conversion; nothing is converted.\n", layerID);
         return -1;
     }
-    if (CVirtualLayer* active = GetActiveLayer()) active->SetActive(false);
+    const int previous = Layer_GetActive();
     lk_layer_info row;
     row.layerID = newID;
     row.layerType = PAINT_LAYER;
@@ -47,11 +47,15 @@ int CPaintCanvas::Layer_Convert(int layerID, int type, int newID, int historyPos
     row.nAlpha = 255;
     row.bActive = 1;
     m_pDatabase->UpdateOrCreateLayer(&row);
-    InsertLayer(new CPaintLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, stroke));
+    CVirtualLayer* converted = new CPaintLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, stroke);
+    InsertLayer(converted);
+    ActivateOnly(converted);
     myeventinfo event;
     event.Para1 = static_cast<float>(layerID);
     event.Para2 = static_cast<float>(newID);
     event.Para3 = static_cast<float>(PAINT_LAYER);
+    // The layer active before, given back when the conversion is undone.
+    event.Para4 = static_cast<float>(previous);
     AddEvent(event, LAYER_CONVERT, true);
     // A replay keeps the canvas's stroke id and its undo or redo status.
     if (m_bRecord) PrepareForNextStroke();

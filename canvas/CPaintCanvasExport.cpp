@@ -53,6 +53,10 @@ int CPaintCanvas::GetExprotImageCount(int& countX, int& countY, int tileWidth, i
 }
 
 int CPaintCanvas::RenderViewToBuffer(STV_RECT view, unsigned char* scratch) {
+    // Cells a stroke left for the next frame are drawn now, into the picture
+    // about to be cleared: drawn later they would replace what the export
+    // composed under them.
+    FlushPendingCells();
     if (MoveViewOnly(view) != 0) return -1;
     m_pActiveLayerTexture->ClearFBO(0, 0, 0, 0);
     if (m_pMovingBackgroundTexture) m_pMovingBackgroundTexture->DisplayToFBOTexture(m_pActiveLayerTexture);

@@ -3,6 +3,7 @@
 // change records its event while the canvas records; undo, redo and playback
 // call the same operations with recording off.
 
+#include <algorithm>
 #include <cstdio>
 
 #include "CDatabase.h"
@@ -31,10 +32,16 @@ int CPaintCanvas::Layer_Delete(int layerID, bool) {
     for (CVirtualLayer* other : m_vectorPaintLayer)
         if (other->GetMask() == layer) other->SetMask(nullptr);
     delete layer;
-    // The layer above takes over; the new top one when the top one went.
-    if (!m_vectorPaintLayer.empty()) {
+    // Only the active layer hands activation on: to the layer that was above
+    // it, else the nearest below; never to the mask.
+    if (active && type != SELECTION_LAYER) {
+        CVirtualLayer* next = nullptr;
         const int count = static_cast<int>(m_vectorPaintLayer.size());
-        m_vectorPaintLayer[position < count ? position : count - 1]->SetActive(true);
+        for (int i = position; i < count && !next; ++i)
+            if (m_vectorPaintLayer[i]->GetLayerType() != SELECTION_LAYER) next = m_vectorPaintLayer[i];
+        for (int i = std::min(position, count) - 1; i >= 0 && !next; --i)
+            if (m_vectorPaintLayer[i]->GetLayerType() != SELECTION_LAYER) next = m_vectorPaintLayer[i];
+        if (next) ActivateOnly(next);
     }
     StartRefreshing(false);
     myeventinfo event;
@@ -54,9 +61,10 @@ int CPaintCanvas::Layer_SetActive(int layerID) {
     const int previous = Layer_GetActive();
     if (!layer || layerID == previous) return -1;
     // The selection mask is painted on over the layer that stays active.
-    if (previous != -1 && layer->GetLayerType() != SELECTION_LAYER)
-        GetLayerFromLayerID(previous)->SetActive(false);
-    layer->SetActive(true);
+    if (layer->GetLayerType() == SELECTION_LAYER)
+        layer->SetActive(true);
+    else
+        ActivateOnly(layer);
     StartRefreshing(false);
     myeventinfo event;
     event.Para1 = static_cast<float>(layerID);
@@ -228,7 +236,6 @@ int CPaintCanvas::Layer_Copy(int layerID, int newID, int historyPosition) {
         newID = largest + 1;
     }
     const int previous = Layer_GetActive();
-    if (previous != -1) GetLayerFromLayerID(previous)->SetActive(false);
     lk_layer_info row;
     row.layerID = newID;
     row.layerType = source->GetLayerType();
@@ -240,10 +247,14 @@ int CPaintCanvas::Layer_Copy(int layerID, int newID, int historyPosition) {
     row.bActive = 1;
     if (m_bRecord) m_pDatabase->CopyLayer(layerID, newID);
     m_pDatabase->UpdateOrCreateLayer(&row);
-    InsertLayer(new CPaintLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition));
+    CVirtualLayer* copy = new CPaintLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
+    InsertLayer(copy);
+    ActivateOnly(copy);
     myeventinfo event;
     event.Para1 = static_cast<float>(layerID);
     event.Para2 = static_cast<float>(newID);
+    // The layer active before, given back when the copy is undone.
+    event.Para3 = static_cast<float>(previous);
     AddEvent(event, LAYER_COPY, true);
     // A replay keeps the canvas's stroke id and its undo or redo status.
     if (m_bRecord) PrepareForNextStroke();

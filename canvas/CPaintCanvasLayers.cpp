@@ -91,6 +91,29 @@ void CPaintCanvas::InsertLayer(CVirtualLayer* layer) {
     SortLayers();
 }
 
+void CPaintCanvas::ActivateOnly(CVirtualLayer* layer) {
+    for (CVirtualLayer* other : m_vectorPaintLayer)
+        if (other != layer && other->bActived() && other->GetLayerType() != SELECTION_LAYER) other->SetActive(false);
+    if (!layer->bActived()) layer->SetActive(true);
+}
+
+void CPaintCanvas::ChooseActiveLayer() {
+    // Of several active rows the first in the list is the one strokes went
+    // to; with none, the top layer.
+    CVirtualLayer* chosen = GetLayerFromLayerID(Layer_GetActive());
+    for (auto it = m_vectorPaintLayer.rbegin(); !chosen && it != m_vectorPaintLayer.rend(); ++it)
+        if ((*it)->GetLayerType() != SELECTION_LAYER) chosen = *it;
+    if (!chosen) {
+        // Nothing to paint on: the document gets the layer a new one starts with.
+        printf("Error: the document has no layer that can be shown; a new paint layer is added.\n");
+        Layer_Add(0, PAINT_LAYER, -1, -1, -1);
+        return;
+    }
+    if (!chosen->bActived()) printf("Error: the document names no active layer; layer %d is made active.\n",
+                                    chosen->GetLayerID());
+    ActivateOnly(chosen);
+}
+
 CVirtualLayer* CPaintCanvas::CreateLayerObject(const lk_layer_info& row, int historyPosition) {
     // Text, image and selection-mask layers join here as their kinds are built.
     switch (row.layerType) {
@@ -135,20 +158,24 @@ int CPaintCanvas::Layer_Add(int position, int type, int id, int historyPosition,
         row.nAlpha = 255;
         row.bActive = 1;
     }
+    // A restored layer that was not active leaves the active one active,
+    // unless there is none: one layer is always there to paint on.
+    const int previous = Layer_GetActive();
+    const bool mask = row.layerType == SELECTION_LAYER;
+    if (!mask && previous == -1) row.bActive = 1;
     CVirtualLayer* layer = CreateLayerObject(row, historyPosition);
     if (!layer) {
         printf("Error: layers of type %d cannot be made.\n", type);
         return -1;
     }
-    // A restored layer that was not active leaves the active one active:
-    // otherwise no layer would be left to paint on.
-    const int previous = Layer_GetActive();
-    if (previous != -1 && row.bActive) GetLayerFromLayerID(previous)->SetActive(false);
     InsertLayer(layer);
+    if (!mask && row.bActive) ActivateOnly(layer);
     myeventinfo event;
     event.Para1 = static_cast<float>(id);
     event.Para2 = static_cast<float>(position);
     event.Para3 = static_cast<float>(type);
+    // The layer active before, given back when the add is undone.
+    event.Para4 = static_cast<float>(previous);
     AddEvent(event, LAYER_ADD, true);
     m_pDatabase->UpdateOrCreateLayer(&row);
     StartRefreshing(false);

@@ -7,6 +7,7 @@
 
 #include "CDisplayTexture.h"
 #include "CPaintCanvas.h"
+#include "support/CCFrameRequest.h"
 
 namespace {
 
@@ -71,10 +72,14 @@ void CPaintCanvas::DrawTempOver(CDisplayTexture* target) {
 void CPaintCanvas::ContinueRefresh() {
     FlushPendingCells();
     if (m_nRefreshStatus == CANVAS_REFRESHED || m_nRefreshStatus == CANVAS_VIEW_MOVING) return;
-    CVirtualLayer* active = GetRealActiveLayer();
-    if (!active) return;
-    const int a = PositionOf(active);
+    // The layers' threads fill the pictures over several frames: the frame
+    // timer must keep drawing until they are done.
+    cocos2d::ccRequestFrame();
+    // Without an active layer every layer is drawn into the lower picture:
+    // the refresh still runs to its end.
     const int count = static_cast<int>(m_vectorPaintLayer.size());
+    CVirtualLayer* active = GetRealActiveLayer();
+    const int a = active ? PositionOf(active) : count;
     for (int i = 0; i < count; ++i) {
         CVirtualLayer* layer = m_vectorPaintLayer[i];
         CDisplayTexture* target =

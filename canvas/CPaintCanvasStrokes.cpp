@@ -14,6 +14,14 @@ CPaintLayer* AsPaintLayer(CVirtualLayer* layer) {
     return layer && layer->GetLayerType() != TEXT_LAYER ? dynamic_cast<CPaintLayer*>(layer) : nullptr;
 }
 
+// Para4 1 marks a layer offset in Para2 and Para3 (undo and redo read it).
+void CarryOffset(myeventinfo& event, const int* offset) {
+    if (!offset) return;
+    event.Para2 = static_cast<float>(offset[0]);
+    event.Para3 = static_cast<float>(offset[1]);
+    event.Para4 = 1.0f;
+}
+
 }  // namespace
 
 void* CPaintCanvas::CreateBrush(const char* path) {
@@ -119,7 +127,7 @@ int CPaintCanvas::EndOneStroke() {
     return refused ? -1 : rc;
 }
 
-void CPaintCanvas::LayerBeginOneStroke(int layerID) {
+void CPaintCanvas::LayerBeginOneStroke(int layerID, const int* offset) {
     CVirtualLayer* found = GetLayerFromLayerID(layerID);
     if (!found) {
         printf("Error: no layer %d to paint on.\n", layerID);
@@ -130,11 +138,12 @@ void CPaintCanvas::LayerBeginOneStroke(int layerID) {
     layer->BeginOneStroke(m_nCurrentStrokeID);
     myeventinfo event;
     event.Para1 = static_cast<float>(layerID);
+    CarryOffset(event, offset);
     AddEvent(event, BEGIN_ONE_STROKE, true);
     if (m_nRefreshStatus != CANVAS_REFRESHED) PostCancelAllRefreshing();
 }
 
-void CPaintCanvas::LayerEndOneStroke(int layerID) {
+void CPaintCanvas::LayerEndOneStroke(int layerID, const int* offset) {
     CVirtualLayer* found = GetLayerFromLayerID(layerID);
     if (!found) {
         printf("Error: no layer %d to paint on.\n", layerID);
@@ -145,6 +154,7 @@ void CPaintCanvas::LayerEndOneStroke(int layerID) {
     layer->EndOneStroke();
     myeventinfo event;
     event.Para1 = static_cast<float>(layerID);
+    CarryOffset(event, offset);
     AddEvent(event, END_ONE_STROKE, true);
     ++m_nCurrentStrokeID;
     m_ePaintingStatus = PAINTING_STATUS_PAINTING;

@@ -35,13 +35,19 @@ int CPaintCanvas::Layer_ApplyTransform(int layerID, LKAffineTransform& t) {
     // cannot be applied leaves the picture and the history as they were.
     CDisplayTexture* target = layer == active ? m_pActiveLayerTexture : nullptr;
     if (target) target->ClearFBO(0, 0, 0, 0);
+    int before[2] = {0, 0};
+    layer->GetOffsetPos(before[0], before[1]);
     const int rc = layer->ApplyTransform(target, t, m_nCurrentStrokeID);
     if (rc != 0) {
         if (target) StartRefreshing(true);
         return -1;
     }
-    BeginOneStroke();
-    EndOneStroke();
+    // The stroke is the transformed layer's own, and it moves the layer's
+    // offset into its cells: undo gives back the offset with the cells.
+    int after[2] = {0, 0};
+    layer->GetOffsetPos(after[0], after[1]);
+    LayerBeginOneStroke(layerID, before);
+    LayerEndOneStroke(layerID, after);
     if (layer != active && m_nRefreshStatus == CANVAS_REFRESHED) StartRefreshing(false);
     return 0;
 }

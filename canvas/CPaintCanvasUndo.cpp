@@ -24,6 +24,49 @@ CPaintLayer* AsPaintLayer(CVirtualLayer* layer) {
     return layer && layer->GetLayerType() != TEXT_LAYER ? dynamic_cast<CPaintLayer*>(layer) : nullptr;
 }
 
+// Classes that undo reverts; the others have no effect of their own when
+// undone and are passed over.
+bool HasUndo(int eventClass) {
+    switch (eventClass) {
+        case BEGIN_ONE_STROKE:
+        case LEGACY_BACKGROUND_UNDO:
+        case SET_BACKGROUND:
+        case SET_BACKGROUND_RATIO:
+        case SELECTION_OPERATION:
+        case LAYER_ADD:
+        case LAYER_COPY:
+        case LAYER_DELETE:
+        case LAYER_SET_ACTIVE:
+        case LAYER_CHANGE_ORDER:
+        case LAYER_SET_VISIBLE:
+        case LAYER_SET_OFFSET:
+        case LAYER_SET_ALPHA:
+        case LAYER_CONVERT:
+        case LAYER_CREATE_SELECTION_MASK:
+        case TEXT_SET_FONT:
+        case TEXT_SET_TEXT:
+        case TEXT_SET_FORMAT:
+        case LAYER_SET_FILTERS:
+        case PLUGIN_EVENT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Classes that redo applies again.
+bool HasRedo(int eventClass) {
+    if (eventClass == END_ONE_STROKE) return true;
+    if (eventClass == BEGIN_ONE_STROKE || eventClass == LEGACY_BACKGROUND_UNDO) return false;
+    return HasUndo(eventClass);
+}
+
+// The begin and end events of a stroke that moved its layer's offset carry
+// the offset before and after it (Para2, Para3), marked by Para4.
+bool CarriesOffset(const myeventinfo& event) {
+    return event.Para4 == 1.0f;
+}
+
 }  // namespace
 
 void CPaintCanvas::SetLayersRecord() {
@@ -32,7 +75,15 @@ void CPaintCanvas::SetLayersRecord() {
     for (CVirtualLayer* layer : m_vectorPaintLayer) layer->SetRecord(m_bRecord);
 }
 
-void CPaintCanvas::ShowSteppedStroke(CPaintLayer* layer, int strokeID) {
+void CPaintCanvas::ShowSteppedStroke(CPaintLayer* layer, int strokeID, const myeventinfo& event) {
+    // A stroke that baked the layer's offset into its cells (an applied
+    // transform) carries the offset on this side of it: the cells and the
+    // offset move together, and every cell is redrawn.
+    if (CarriesOffset(event)) {
+        layer->MoveOffsetPos(IntOf(event.Para2), IntOf(event.Para3));
+        StartRefreshing(layer == GetRealActiveLayer());
+        return;
+    }
     // The active layer's picture holds that layer alone: while the pictures
     // are up to date, redrawing the cells the stroke wrote, as they are at
     // the layer's new position, is what re-reading the whole layer would
@@ -56,39 +107,61 @@ int CPaintCanvas::UndoStroke() {
     if (!m_pDatabase || m_nCurrentEventIndex < kFirstUndoableEvent) return -1;
     // A step taken right after a change must see that change.
     m_pDatabase->WaitFinfishSaving();
-    myeventinfo event;
-    event.EventIndex = -1;
-    const int found = m_pDatabase->GetLastEventInfo(&event, m_nCurrentEventIndex + 1, true);
-    if (found <= 0) return -1;  // nothing readable: nothing changes, not even the status
-    setPaintingStatus(PAINTING_STATUS_UNDO);
-    m_nCurrentEventIndex = event.EventIndex - 1;
-    return UndoEvent(event);
+    // Events without an undo of their own (brush changes, the end of a
+    // stroke and what lies inside it) are passed over: a step reverts
+    // something, or there is none and nothing moves.
+    int cursor = m_nCurrentEventIndex;
+    while (cursor >= kFirstUndoableEvent) {
+        myeventinfo event;
+        event.EventIndex = -1;
+        const int found = m_pDatabase->GetLastEventInfo(&event, cursor + 1, true);
+        if (found < kFirstUndoableEvent || found > cursor) return -1;
+        cursor = found - 1;
+        if (!HasUndo(event.EventClass)) continue;
+        setPaintingStatus(PAINTING_STATUS_UNDO);
+        m_nCurrentEventIndex = cursor;
+        return UndoEvent(event);
+    }
+    return -1;
 }
 
 int CPaintCanvas::RedoStroke() {
     if (!m_pDatabase || m_nCurrentEventIndex < 1 || m_nCurrentEventIndex >= m_nLastEventIndex) return -1;
     m_pDatabase->WaitFinfishSaving();
-    myeventinfo event;
-    event.EventIndex = -1;
-    const int found = m_pDatabase->GetNextEventInfo(&event, m_nCurrentEventIndex, true);
-    if (found <= m_nCurrentEventIndex) return -1;
-    setPaintingStatus(PAINTING_STATUS_REDO);
-    m_nCurrentEventIndex = event.EventIndex;
-    return RedoEvent(event);
+    int cursor = m_nCurrentEventIndex;
+    while (cursor < m_nLastEventIndex) {
+        myeventinfo event;
+        event.EventIndex = -1;
+        const int found = m_pDatabase->GetNextEventInfo(&event, cursor, true);
+        if (found <= cursor) return -1;
+        cursor = found;
+        if (!HasRedo(event.EventClass)) continue;
+        setPaintingStatus(PAINTING_STATUS_REDO);
+        m_nCurrentEventIndex = cursor;
+        return RedoEvent(event);
+    }
+    return -1;
+}
+
+void CPaintCanvas::GiveBackActiveLayer(int layerID) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    if (!layer || layer->GetLayerType() == SELECTION_LAYER || layer->bActived()) return;
+    ActivateOnly(layer);
+    StartRefreshing(false);
+}
+
+void CPaintCanvas::DropUndoneSteps() {
+    if (!m_pDatabase || m_ePaintingStatus == PAINTING_STATUS_PAINTING ||
+        m_nCurrentEventIndex >= m_nLastEventIndex)
+        return;
+    int stroke = m_nCurrentStrokeID;
+    if (CutRedoTail(stroke) < 0)
+        printf("Error: the undone steps cannot be deleted from the document; it reopens with them.\n");
 }
 
 int CPaintCanvas::UndoEvent(const myeventinfo& event) {
     const int id = IntOf(event.Para1);
     switch (event.EventClass) {
-        case CREATE_BRUSH:
-        case DESTROY_BRUSH:
-        case SET_BRUSH_PARAM:
-        case END_ONE_STROKE:
-        case LAYER_CLEAR:
-        case LAYER_IMPORT_IMAGE:
-            // Passed over: the step goes on to the event before.
-            UndoStroke();
-            return 0;
         case BEGIN_ONE_STROKE: {
             CVirtualLayer* layer = GetLayerFromLayerID(id);
             if (!layer) {
@@ -97,16 +170,21 @@ int CPaintCanvas::UndoEvent(const myeventinfo& event) {
             }
             if (CPaintLayer* paint = AsPaintLayer(layer)) {
                 paint->UndoOneStroke(m_pActiveLayerTexture, event.StrokeID - 1);
-                ShowSteppedStroke(paint, event.StrokeID);
+                ShowSteppedStroke(paint, event.StrokeID, event);
             }
             return 0;
         }
         case LAYER_ADD:
             Layer_Delete(id);
+            GiveBackActiveLayer(IntOf(event.Para4));
             return 0;
         case LAYER_COPY:
+            Layer_Delete(IntOf(event.Para2));
+            GiveBackActiveLayer(IntOf(event.Para3));
+            return 0;
         case LAYER_CONVERT:
             Layer_Delete(IntOf(event.Para2));
+            GiveBackActiveLayer(IntOf(event.Para4));
             return 0;
         case LAYER_DELETE:
             Layer_Add(IntOf(event.Para2), IntOf(event.Para5), id, -1, 1);
@@ -147,14 +225,6 @@ int CPaintCanvas::UndoEvent(const myeventinfo& event) {
 int CPaintCanvas::RedoEvent(const myeventinfo& event) {
     const int id = IntOf(event.Para1);
     switch (event.EventClass) {
-        case CREATE_BRUSH:
-        case DESTROY_BRUSH:
-        case SET_BRUSH_PARAM:
-        case BEGIN_ONE_STROKE:
-        case LAYER_CLEAR:
-        case LAYER_IMPORT_IMAGE:
-            RedoStroke();
-            return 0;
         case END_ONE_STROKE: {
             CVirtualLayer* layer = GetLayerFromLayerID(id);
             if (!layer) {
@@ -163,7 +233,7 @@ int CPaintCanvas::RedoEvent(const myeventinfo& event) {
             }
             if (CPaintLayer* paint = AsPaintLayer(layer)) {
                 paint->RedoOneStroke(m_pActiveLayerTexture, event.StrokeID);
-                ShowSteppedStroke(paint, event.StrokeID);
+                ShowSteppedStroke(paint, event.StrokeID, event);
             }
             return 0;
         }

@@ -53,6 +53,9 @@ CPlayBackPaintCanvas::CPlayBackPaintCanvas(const char* newPath, const char* reco
         return;
     }
     m_pRecordedDatabase = recorded;
+    // What the playback reports is what the recorded document lacks.
+    m_damage.fileFaults = m_sourceCopy.GetFileFaults();
+    FindDamage(m_pRecordedDatabase);
 
     m_nCurrentStrokeID = 1;
     m_nCurrentEvent = 1;

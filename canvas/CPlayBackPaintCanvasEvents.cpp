@@ -78,16 +78,16 @@ int CPlayBackPaintCanvas::FastStroke(const myeventinfo& event) {
 
 int CPlayBackPaintCanvas::ProcessEvent(bool play) {
     const int last = GetMaxEventIndex();
+    if (m_nCurrentEvent >= last) return -1;
+    // Indexes freed by deletions are skipped in one look, however many.
     myeventinfo event;
-    int found = -1;
-    // Indexes freed by deletions are skipped.
-    while (found != m_nCurrentEvent || found < 0) {
-        if (m_nCurrentEvent >= last) return -1;
-        ++m_nCurrentEvent;
-        event = myeventinfo();
-        event.EventIndex = -1;
-        found = m_pRecordedDatabase->GetNextEventInfo(&event, m_nCurrentEvent - 1, false);
+    const int found = m_pRecordedDatabase->GetEventAfter(&event, m_nCurrentEvent);
+    if (found <= m_nCurrentEvent) {
+        // Nothing further can be read: the replay has reached its end.
+        m_nCurrentEvent = last;
+        return -1;
     }
+    m_nCurrentEvent = found;
 
     const int layerID = AsInt(event.Para1);
     bool wait = false;
@@ -207,7 +207,19 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
         }
         case LAYER_IMPORT_IMAGE: {
             CPaintLayer* paint = AsPaint(GetLayerFromLayerID(layerID));
-            if (paint) CopyStrokeCells(event.StrokeID, m_nCurrentStrokeID, paint);
+            if (!paint) break;
+            const int own = m_nCurrentStrokeID;
+            CopyStrokeCells(event.StrokeID, own, paint);
+            // The layer shows the picture from its stroke on, whichever layer
+            // that stroke was begun on, and also when no later stroke of its
+            // own moves it there.
+            paint->RedoOneStroke(m_pActiveLayerTexture, own);
+            // Fast mode ends no stroke: later cells must not take this id.
+            if (!play) PrepareForNextStroke();
+            if (m_bSeeking)
+                m_bRefreshOwed = true;
+            else
+                RefreshForLayer(layerID);
             break;
         }
         case PLUGIN_EVENT:

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FileStructureCheck.h"
+
 namespace {
 
 std::string TemporaryRoot() {
@@ -82,6 +84,7 @@ void PlaybackSourceCopy::Remove() {
 int PlaybackSourceCopy::Make(const char* recordedPath) {
     Remove();
     m_strError.clear();
+    m_nFileFaults = 0;
     if (!recordedPath || !*recordedPath) return Fail("no file name");
 
     std::string pattern = TemporaryRoot() + "/velmora-playback-XXXXXX";
@@ -115,13 +118,11 @@ int PlaybackSourceCopy::Make(const char* recordedPath) {
     sqlite3_close(source);
     if (rc == SQLITE_OK) {
         // A damaged file may copy page for page; only a check finds it out.
-        if (FirstText(copy, "PRAGMA quick_check;") != "ok") {
-            rc = SQLITE_CORRUPT;
-            why = "the document is damaged";
-        } else if (FirstText(copy, "SELECT name FROM sqlite_master WHERE type='table' AND name='EventDataInfo';")
-                       .empty()) {
+        // What can be read of it is still played.
+        m_nFileFaults = CountFileFaults(copy);
+        if (FirstText(copy, "SELECT name FROM sqlite_master WHERE type='table' AND name='EventDataInfo';").empty()) {
             rc = SQLITE_NOTADB;
-            why = "the file holds no recorded history";
+            why = m_nFileFaults ? "the document is too damaged to be read" : "the file holds no recorded history";
         }
     }
     sqlite3_close(copy);

@@ -5,8 +5,7 @@
 // A private copy of a recorded document for a playback to read: made in a
 // folder of its own (mode 0700, unique name) under the temporary directory,
 // taken through a read-only connection so the recorded file is never
-// written, and checked to be a sound document. The folder goes with the
-// object.
+// written, and its structure checked. The folder goes with the object.
 class PlaybackSourceCopy {
 public:
     PlaybackSourceCopy() = default;
@@ -15,10 +14,12 @@ public:
     PlaybackSourceCopy& operator=(const PlaybackSourceCopy&) = delete;
 
     // 0 with the copy at GetPath(); -1 with the reason in GetError() when the
-    // file cannot be opened or read, or is no sound document.
+    // file cannot be opened or read, or holds no recorded history.
     int Make(const char* recordedPath);
     const std::string& GetPath() const { return m_strCopy; }
     const std::string& GetError() const { return m_strError; }
+    // The faults the check of the copy's structure found; 0 for a sound file.
+    int GetFileFaults() const { return m_nFileFaults; }
     // Removes the copy and its folder (also done by the destructor).
     void Remove();
 
@@ -28,4 +29,5 @@ private:
     std::string m_strFolder;
     std::string m_strCopy;
     std::string m_strError;
+    int m_nFileFaults = 0;
 };

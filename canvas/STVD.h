@@ -4,6 +4,7 @@
 
 #include "STVDBackground.h"
 #include "STVDCanvas.h"
+#include "STVDDamage.h"
 #include "STVDDisplay.h"
 #include "STVDExport.h"
 #include "STVDFilterCatalog.h"

@@ -7,8 +7,10 @@
 
 // A playback handle writing into newPath and reading the events of
 // recordedPath; the view rectangle is also the canvas size. The recorded file
-// is read through a private copy and never written. Null, with a message,
-// when it cannot be opened or is damaged, or when newPath is the same file.
+// is read through a private copy and never written, whose structure is
+// checked: a damaged one plays what can be read of it, and STVD_GetDamage
+// says what cannot. Null, with a message, when it cannot be opened or holds
+// no recorded history, or when newPath is the same file.
 STVD_CONTEXT STVD_PB_OpenDatabaseAndTable2(const char* newPath, const char* recordedPath,
                                            STVD_NOTIFY_CALLBACK callback, int viewX, int viewY, int viewW,
                                            int viewH);

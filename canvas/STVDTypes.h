@@ -32,3 +32,12 @@ struct BRUSH_INFO {
     float fValues[5];
     char szName[BRUSH_NAME_SIZE];
 };
+
+// What a document holds that cannot be read. The document opens with the
+// rest, and the user is told.
+struct STVD_DAMAGE {
+    int lostCells = 0;   // cell rows: damaged pixels, numbers out of range, or no readable layer
+    int lostRows = 0;    // layer and event rows with numbers out of range
+    int fileFaults = 0;  // faults of the file's structure found by its check, or 1 when
+                         // its tables could not be read to the end
+};

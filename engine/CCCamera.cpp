@@ -5,6 +5,7 @@
 #include "cocoa/CCString.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/vec3.h"
+#include "support/CCFrameRequest.h"
 
 NS_CC_BEGIN
 
@@ -68,6 +69,7 @@ void CCCamera::setEyeXYZ(float fEyeX, float fEyeY, float fEyeZ)
     m_fEyeY = fEyeY;
     m_fEyeZ = fEyeZ;
     m_bDirty = true;
+    ccRequestFrame();
 }
 
 void CCCamera::setCenterXYZ(float fCenterX, float fCenterY, float fCenterZ)
@@ -76,6 +78,7 @@ void CCCamera::setCenterXYZ(float fCenterX, float fCenterY, float fCenterZ)
     m_fCenterY = fCenterY;
     m_fCenterZ = fCenterZ;
     m_bDirty = true;
+    ccRequestFrame();
 }
 
 void CCCamera::setUpXYZ(float fUpX, float fUpY, float fUpZ)
@@ -84,6 +87,7 @@ void CCCamera::setUpXYZ(float fUpX, float fUpY, float fUpZ)
     m_fUpY = fUpY;
     m_fUpZ = fUpZ;
     m_bDirty = true;
+    ccRequestFrame();
 }
 
 void CCCamera::getEyeXYZ(float* pEyeX, float* pEyeY, float* pEyeZ)

@@ -25,6 +25,7 @@
 #include "shaders/ccGLStateCache.h"
 #include "sprite_nodes/CCAnimationCache.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
+#include "support/CCFrameRequest.h"
 #include "support/CCNotificationCenter.h"
 #include "support/CCPointExtension.h"
 #include "support/user_default/CCUserDefault.h"
@@ -98,6 +99,7 @@ CCDirector::CCDirector(void)
     , m_pDrawsLabel(nullptr)
     , m_bPaused(false)
     , m_uTotalFrames(0)
+    , m_uDrawnFrames(0)
     , m_uFrames(0)
     , m_fSecondsPerFrame(0.0f)
     , m_pRunningScene(nullptr)
@@ -132,7 +134,7 @@ bool CCDirector::init(void)
     m_pFPSLabel = nullptr;
     m_pSPFLabel = nullptr;
     m_pDrawsLabel = nullptr;
-    m_uTotalFrames = m_uFrames = 0;
+    m_uTotalFrames = m_uDrawnFrames = m_uFrames = 0;
     m_pszFPS = new char[kStatsTextSize];
     m_pszFPS[0] = '\0';
     m_pLastUpdate = new cc_timeval();
@@ -277,6 +279,26 @@ void CCDirector::setNextDeltaTimeZero(bool bNextDeltaTimeZero)
 
 void CCDirector::drawScene(void)
 {
+    advanceFrame();
+    renderFrame();
+}
+
+bool CCDirector::drawSceneOnRequest(void)
+{
+    advanceFrame();
+    // The statistics are measured on drawn frames; a scene switch always
+    // shows.
+    if (!m_pNextScene && !m_bDisplayStats && !ccIsFrameRequested())
+    {
+        m_uTotalFrames++;
+        return false;
+    }
+    renderFrame();
+    return true;
+}
+
+void CCDirector::advanceFrame(void)
+{
     // The windowing toolkit draws with the same context between frames:
     // forget the bindings the state cache believes in and put the engine's
     // viewport back.
@@ -292,6 +314,13 @@ void CCDirector::drawScene(void)
     {
         m_pScheduler->update(m_fDeltaTime);
     }
+}
+
+void CCDirector::renderFrame(void)
+{
+    // This frame shows what was asked for so far; what changes while it
+    // draws asks for the next.
+    ccTakeFrameRequest();
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -320,6 +349,7 @@ void CCDirector::drawScene(void)
     kmGLPopMatrix();
 
     m_uTotalFrames++;
+    m_uDrawnFrames++;
 
     if (m_pobOpenGLView)
     {
@@ -942,7 +972,7 @@ void CCDisplayLinkDirector::mainLoop()
     }
     else if (!m_bInvalid)
     {
-        drawScene();
+        drawSceneOnRequest();
 
         // Frees the frame's autoreleased objects.
         CCPoolManager::sharedPoolManager()->pop();

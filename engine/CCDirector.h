@@ -116,11 +116,20 @@ public:
 
     // ---- frame ---------------------------------------------------------------
 
-    // Draws one frame; see the frame timer for the tick around it.
+    // One frame: runs the scheduler, switches scenes and draws the scene;
+    // see the frame timer for the tick around it.
     void drawScene(void);
+    // The frame timer's frame: the scheduler runs and the frame counts as
+    // drawScene's do, but the scene is drawn only when a frame was requested
+    // (see CCFrameRequest.h), a scene switch waits or the statistics show.
+    // Answers whether it drew.
+    bool drawSceneOnRequest(void);
 
     double getAnimationInterval(void) { return m_dAnimationInterval; }
+    // Frames run, drawn or not.
     unsigned int getTotalFrames(void) { return m_uTotalFrames; }
+    // Frames that drew the scene.
+    unsigned int getDrawnFrames(void) { return m_uDrawnFrames; }
     bool isPaused(void) { return m_bPaused; }
     // 4 frames a second with nothing scheduled advancing.
     void pause(void);
@@ -195,6 +204,10 @@ protected:
     void setNextScene(void);
     void showStats();
     void calculateMPF();
+    // The first half of a frame: the scheduler and the actions.
+    void advanceFrame(void);
+    // The second half: the scene switch and the drawing.
+    void renderFrame(void);
     void calculateDeltaTime();
 
 protected:
@@ -222,6 +235,7 @@ protected:
     bool m_bPaused;
 
     unsigned int m_uTotalFrames;
+    unsigned int m_uDrawnFrames;
     unsigned int m_uFrames;
     float m_fSecondsPerFrame;
 
@@ -251,8 +265,8 @@ private:
     CCDirector& operator=(const CCDirector&);
 };
 
-// The director the engine creates: it draws a frame on every tick of the
-// frame timer while its animation runs.
+// The director the engine creates: while its animation runs, every tick of
+// the frame timer runs a frame, drawn when one was requested.
 class CC_DLL CCDisplayLinkDirector : public CCDirector
 {
 public:

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "actions/CCActionManager.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCSet.h"
 #include "script_support/CCScriptSupport.h"
+#include "support/CCFrameRequest.h"
 #include "support/data_support/ccCArray.h"
 #include "support/data_support/uthash.h"
 
@@ -83,6 +85,8 @@ bool CCTimer::initWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector, float 
 
 void CCTimer::trigger()
 {
+    // What a callback changes shows in the next frame.
+    ccRequestFrame();
     if (m_pTarget && m_pfnSelector)
     {
         (m_pTarget->*m_pfnSelector)(m_fElapsed);
@@ -194,6 +198,21 @@ typedef struct _hashSelectorEntry
 
 // ---------------------------------------------------------------------------
 // CCScheduler
+
+namespace {
+
+// A per-frame update changes what the scene shows, except the action
+// manager's: it asks for a frame itself when an action steps.
+void updateTarget(CCObject* pTarget, float dt)
+{
+    if (!dynamic_cast<CCActionManager*>(pTarget))
+    {
+        ccRequestFrame();
+    }
+    pTarget->update(dt);
+}
+
+} // namespace
 
 CCScheduler::CCScheduler(void)
     : m_fTimeScale(1.0f)
@@ -742,21 +761,21 @@ void CCScheduler::update(float dt)
     {
         if (!pEntry->paused && !pEntry->markedForDeletion)
         {
-            pEntry->target->update(dt);
+            updateTarget(pEntry->target, dt);
         }
     }
     DL_FOREACH_SAFE(m_pUpdates0List, pEntry, pTmp)
     {
         if (!pEntry->paused && !pEntry->markedForDeletion)
         {
-            pEntry->target->update(dt);
+            updateTarget(pEntry->target, dt);
         }
     }
     DL_FOREACH_SAFE(m_pUpdatesPosList, pEntry, pTmp)
     {
         if (!pEntry->paused && !pEntry->markedForDeletion)
         {
-            pEntry->target->update(dt);
+            updateTarget(pEntry->target, dt);
         }
     }
 

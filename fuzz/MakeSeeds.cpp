@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "CDatabase.h"
+#include "DocumentFuzzSupport.h"
 #include "CImageFilterInfo.h"
 #include "SerialFormats.h"
 
@@ -290,6 +291,34 @@ int main(int argc, char** argv)
     }
 
     historyDatabase(g_seeds);
+    copySeed("canvas_document", g_seeds / "history_database" / "document.lkdb");
+    fs::rename(g_seeds / "canvas_document" / "document.lkdb", g_seeds / "canvas_document" / "history.lkdb");
+    velmora::fuzz::PrepareCanvas();
+    velmora::fuzz::CopySeedDocument((g_seeds / "canvas_document" / "document.lkdb").string());
+
+    // Row edits (table, operation, row, column, value): a cell past the
+    // grid, a stroke at INT_MAX, a cell cut short, a layer offset past an
+    // int, a deleted layer row, an event parameter past an int, an event
+    // renumbered far ahead.
+    const std::vector<std::pair<std::string, Bytes>> edits = {
+        {"cell-column", Bytes("\0\1\0\1\x09", 5)},     {"cell-stroke", Bytes("\0\1\0\0\x0d", 5)},
+        {"cell-cut", Bytes("\0\6\2\4\5\0", 6)},       {"layer-offset", Bytes("\1\1\1\4\x0d", 5)},
+        {"layer-deleted", Bytes("\1\0\1\0", 4)},        {"event-parameter", Bytes("\2\7\5\x08\x0e\0", 6)},
+        {"event-gap", Bytes("\2\1\3\0\x14", 5)}};
+    for (const auto& edit : edits) {
+        seed("canvas_rows", edit.first, edit.second);
+        seed("playback", edit.first, edit.second);
+    }
+
+    for (const auto& entry : fs::directory_iterator(g_seeds / "image_decode")) copySeed("photo_import", entry.path());
+    // A GIF whose screen is vast and whose one frame is 2 x 2, and a JPEG
+    // cut short.
+    seed("photo_import", "vast-screen.gif",
+         Bytes("GIF89a\x16\xC0\x7D\x80\0\0\0\x2C\0\0\0\0\x02\0\x02\0\x80\0\0\0\xFF\xFF\xFF"
+               "\x02\x03\x84\xA1\0\0\x3B",
+               36));
+    const Bytes jpeg = encoded(picture, "jpg", 80);
+    seed("photo_import", "cut.jpg", jpeg.substr(0, jpeg.size() * 3 / 5));
     std::printf("fuzz seeds written to %s\n", g_seeds.c_str());
     return 0;
 }

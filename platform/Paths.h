@@ -4,10 +4,16 @@
 namespace velmora {
 
 // Folders the program writes to. Each is created on first use.
+// The user's caches folder for the application; when files cannot be made
+// there, a folder in this process's temporary folder instead.
 QString cachesDirectory();
+// What keeps the user's caches folder from being used, naming it; empty
+// when it can be.
+QString cachesDirectoryProblem();
 QString documentsDirectory();
 // An owner-only folder of this process, removed when the process ends; never
-// a fixed name in the shared /tmp.
+// a fixed name in the shared /tmp. The first call also removes the folders
+// that processes of ours left behind when they were killed.
 QString temporaryDirectory();
 
 }  // namespace velmora

@@ -68,13 +68,14 @@ for harness in "$build"/fuzz/fuzz_*; do
   findings="$build/findings/$short"
   mkdir -p "$corpus" "$findings"
   # History files hold 16 KiB cells: one stroke's file is larger than
-  # the other formats need.
+  # the other formats need, and a whole document larger still.
   max_len=65536
   [ "$short" = history_database ] && max_len=262144
+  [ "$short" = canvas_document ] && max_len=524288
   # Mesa keeps memory across draws: leak checks after every GL input would
   # only find the driver's caches, and slow the run tenfold.
   leaks=1
-  case "$short" in pvr|bitmap_font) leaks=0 ;; esac
+  case "$short" in pvr|bitmap_font|canvas_document|canvas_rows|playback) leaks=0 ;; esac
   echo "fuzz: $short for ${seconds} s"
   if ! "$harness" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len="$max_len" -detect_leaks="$leaks" \
         -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" \

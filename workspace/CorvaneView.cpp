@@ -34,7 +34,6 @@ using namespace workspace_notifications;
 
 namespace {
 
-constexpr int kToolBarHeight = 64;
 constexpr int kStatusLineHeight = 30;
 constexpr int kRadiusTag = 50;
 
@@ -53,9 +52,9 @@ QPixmap statusBackground(int w, int h) {
     path.lineTo(0, h);
     path.lineTo(w, h);
     path.lineTo(w, 4);
-    path.arcTo(QRectF(w - 8, 0, 8, 8), 0, -90);
+    path.arcTo(QRectF(w - 8, 0, 8, 8), 0, 90);
     path.lineTo(4, 0);
-    path.arcTo(QRectF(0, 0, 8, 8), 270, -90);
+    path.arcTo(QRectF(0, 0, 8, 8), 90, 90);
     path.closeSubpath();
     p.fillPath(path, QColor::fromRgbF(0.8667f, 0.8667f, 0.8667f, 1.0f));
     return QPixmap::fromImage(image);
@@ -104,21 +103,28 @@ void CorvaneView::initView() {
     m_scribbleView = new ScribbleView(this);
     m_rectangleMarkerView = new RectangleMarkerView(this);
     m_rectangleMarkerView->hide();
+    // The GL view draws the canvas under the whole window; the result view
+    // lies on a page of its own so nothing of the photo shows through it.
+    m_resultPage = new MyViewIgnoreEvents(this);
+    m_resultPage->setAttribute(Qt::WA_StyledBackground);
+    m_resultPage->setStyleSheet(QStringLiteral("background: white;"));
     m_showImageView = new ShowImageView(this);
+    // Its background and filter controls get a row of their own below it.
+    m_showImageView->placeControlsIn(this);
     m_scribbleView->setShowImageView(m_showImageView);
     m_scribbleView->setRectangleMarkerView(m_rectangleMarkerView);
     m_showImageView->setScribbleView(m_scribbleView);
     m_rectangleMarkerView->setScribbleView(m_scribbleView);
 
-    m_imageViewLeftBg = new MyImageViewIgnoreEvents(this);
-    m_imageViewLeftBg->setImage(myLibraryImageNamed(QStringLiteral("mat-drop.png")));
+    // The hints lie on the canvas's white: dark text, the drop picture above
+    // the text, not over it.
     auto helpPanel = [this](const QString& text) {
         auto* panel = new MyViewIgnoreEvents(this);
         auto* layout = new QVBoxLayout(panel);
         auto* label = new MyLabelIgnoreEvents(text, panel);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color: #e8e8e8; font-size: 15px;"));
+        label->setStyleSheet(QStringLiteral("color: #3c3f43; font-size: 15px;"));
         layout->addStretch(1);
         layout->addWidget(label);
         layout->addStretch(1);
@@ -128,6 +134,9 @@ void CorvaneView::initView() {
         "Open a photo to start: drop it here, press Ctrl+O, paste it with Ctrl+V or pick a sample.\n\n"
         "Then frame the object with the rectangle and mark it green, the rest red."));
     m_helpRightView = helpPanel(QStringLiteral("The cut-out appears here, over the background you choose."));
+    m_imageViewLeftBg = new MyImageViewIgnoreEvents(m_helpLeftView);
+    m_imageViewLeftBg->setImage(myLibraryImageNamed(QStringLiteral("mat-drop.png")));
+    static_cast<QVBoxLayout*>(m_helpLeftView->layout())->insertWidget(1, m_imageViewLeftBg);
 
     // Drops are routed by this view to the drop view under the pointer, so
     // the drop views never take a click from the surface or the result view.
@@ -144,7 +153,7 @@ void CorvaneView::initView() {
     m_zoomLabel->clear();
     m_infoLabel->clear();
     m_statusInfoLabel->clear();
-    m_labelWindowTitle->setText(workspaceBundleName());
+    setTitleLine(workspaceBundleName());
     m_versionLabel->setText(QStringLiteral("v%1").arg(workspaceBundleVersion()));
     m_statusProgress->hide();
     m_sliderZoom->hide();
@@ -235,24 +244,68 @@ void CorvaneView::buildAccessoryView() {
 
 void CorvaneView::layoutViews() {
     const int w = width();
-    const int top = kToolBarHeight;
-    const int h = std::max(0, height() - kStatusLineHeight - top);
+    const int top = layoutToolBar(w);
+    // The surface and the result view are the same size, so a point of one
+    // is the same point of the other; the result's controls lie below both.
+    const int strip = ShowImageView::kControlStripHeight;
+    const int h = std::max(0, height() - kStatusLineHeight - strip - top);
     const int half = w / 2;
-    m_toolBar->setGeometry(0, 0, w, kToolBarHeight);
     for (QWidget* left : {static_cast<QWidget*>(m_scribbleView), static_cast<QWidget*>(m_rectangleMarkerView),
-                          static_cast<QWidget*>(m_helpLeftView), static_cast<QWidget*>(m_imageViewLeftBg),
-                          static_cast<QWidget*>(m_dragDropView)})
+                          static_cast<QWidget*>(m_helpLeftView), static_cast<QWidget*>(m_dragDropView)})
         left->setGeometry(0, top, half, h);
-    for (QWidget* right : {static_cast<QWidget*>(m_showImageView), static_cast<QWidget*>(m_helpRightView),
-                           static_cast<QWidget*>(m_dragDropBgView)})
+    for (QWidget* right : {static_cast<QWidget*>(m_resultPage), static_cast<QWidget*>(m_showImageView),
+                           static_cast<QWidget*>(m_helpRightView), static_cast<QWidget*>(m_dragDropBgView)})
         right->setGeometry(half, top, w - half, h);
-    m_statusLine->setGeometry(0, top + h, w, kStatusLineHeight);
+    if (m_showImageView->controlStrip()->parentWidget() == this)
+        m_showImageView->controlStrip()->setGeometry(0, top + h, w, strip);
+    m_statusLine->setGeometry(0, top + h + strip, w, kStatusLineHeight);
     m_statusBgImageView->setGeometry(0, 0, w, kStatusLineHeight);
     m_statusBgImageView->setPixmap(statusBackground(w, kStatusLineHeight));
     m_statusBgImageView->lower();
-    m_imageViewLeftBg->lower();
+    m_resultPage->stackUnder(m_showImageView);
     m_helpLeftView->raise();
     m_helpRightView->raise();
+}
+
+int CorvaneView::layoutToolBar(int w) {
+    constexpr int kMargin = 10, kGap = 8, kPadding = 6, kRowGap = 4;
+    QSize sizes[kToolGroups];
+    int rowHeight = 0, all = 0;
+    for (int i = 0; i < kToolGroups; ++i) {
+        m_toolGroups[i]->ensurePolished();
+        sizes[i] = m_toolGroups[i]->sizeHint();
+        rowHeight = std::max(rowHeight, sizes[i].height());
+        all += sizes[i].width() + kGap;
+    }
+    m_labelWindowTitle->ensurePolished();
+    const QFontMetrics metrics(m_labelWindowTitle->font());
+    const int titleWidth = metrics.horizontalAdvance(m_sTitleLine) + 4;
+    const bool oneRow = kMargin + all + titleWidth + kMargin <= w;
+    int x = kMargin;  // where the first row's tools end
+    for (int i = 0; i < kToolGroups; ++i) {
+        if (!oneRow && i == kToolGroups - 1) {
+            m_toolGroups[i]->setGeometry(kMargin, kPadding + rowHeight + kRowGap, sizes[i].width(), rowHeight);
+            continue;
+        }
+        m_toolGroups[i]->setGeometry(x, kPadding, sizes[i].width(), rowHeight);
+        x += sizes[i].width() + kGap;
+    }
+    // The title takes the rest of the first row; a name too long for it is
+    // shortened in the middle and shown whole as the tip.
+    const int room = std::max(0, w - kMargin - x);
+    const QString shown = metrics.elidedText(m_sTitleLine, Qt::ElideMiddle, room);
+    m_labelWindowTitle->setText(shown);
+    m_labelWindowTitle->setToolTip(shown == m_sTitleLine ? QString() : m_sTitleLine);
+    const int shownWidth = std::min(room, metrics.horizontalAdvance(shown) + 4);
+    m_labelWindowTitle->setGeometry(w - kMargin - shownWidth, kPadding, shownWidth, rowHeight);
+    const int height = kPadding + rowHeight + (oneRow ? 0 : kRowGap + rowHeight) + kPadding;
+    m_toolBar->setGeometry(0, 0, w, height);
+    return height;
+}
+
+void CorvaneView::setTitleLine(const QString& title) {
+    m_sTitleLine = title;
+    layoutViews();
 }
 
 void CorvaneView::resizeEvent(QResizeEvent*) { layoutViews(); }
@@ -310,7 +363,7 @@ QString CorvaneView::modeHint() const { return m_statusInfoLabel->text(); }
 void CorvaneView::setZoomLabel() {
     const float s = m_scribbleView->getCanvasScale();
     m_zoomLabel->setText(QStringLiteral("%1%").arg(static_cast<int>(100 * s)));
-    m_sliderZoom->setFloatValue(s);
+    setZoomRange();
 }
 
 // --- Lookups ---------------------------------------------------------------------
@@ -335,7 +388,7 @@ DragDropBackgroundImageView* CorvaneView::dragDropBgView() const {
     return static_cast<DragDropBackgroundImageView*>(m_dragDropBgView);
 }
 
-QString CorvaneView::titleText() const { return m_labelWindowTitle->text(); }
+QString CorvaneView::titleText() const { return m_sTitleLine; }
 
 bool CorvaneView::hasPhoto() const { return m_scribbleView->getCanvasScale() > 0; }
 

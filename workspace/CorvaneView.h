@@ -143,6 +143,7 @@ public:
     RectangleMarkerView* rectangleMarkerView() const { return m_rectangleMarkerView; }
     ResultFloatSlider* radiusSlider() const { return m_radiusSlider; }
     ResultFloatSlider* zoomSlider() const { return m_sliderZoom; }
+    QLabel* zoomLabel() const { return m_zoomLabel; }
     VXToolBarBaseView* toolBar() const { return m_toolBar; }
     DragDropImageView* dragDropView() const;
     DragDropBackgroundImageView* dragDropBgView() const;
@@ -178,6 +179,11 @@ private:
     void buildAccessoryView();
     void insertMenus();
     void layoutViews();
+    // Places the tool groups and the title line in one row when the width
+    // holds them all, else the last group in a second row; the tool bar's
+    // height.
+    int layoutToolBar(int width);
+    void setTitleLine(const QString& title);
     bool hasPhoto() const;
     bool hasPhotoPath() const;
     bool modalWindowOpen() const;
@@ -194,7 +200,10 @@ private:
 
     // Views.
     VXToolBarBaseView* m_toolBar = nullptr;
+    static constexpr int kToolGroups = 3;
+    QWidget* m_toolGroups[kToolGroups] = {nullptr, nullptr, nullptr};
     QLabel* m_labelWindowTitle = nullptr;
+    QString m_sTitleLine;
     MyViewIgnoreEvents* m_helpLeftView = nullptr;
     MyViewIgnoreEvents* m_helpRightView = nullptr;
     MyImageViewIgnoreEvents* m_imageViewLeftBg = nullptr;
@@ -217,6 +226,7 @@ private:
     DragDropImageView* m_dragDropBgView = nullptr;
     ScribbleView* m_scribbleView = nullptr;
     ShowImageView* m_showImageView = nullptr;
+    QWidget* m_resultPage = nullptr;
     RectangleMarkerView* m_rectangleMarkerView = nullptr;
     ResultFloatSlider* m_radiusSlider = nullptr;
     QWidget* m_statusLine = nullptr;
@@ -229,6 +239,11 @@ private:
     int m_pluginID = 0;
     void* m_LKContext = nullptr;
     float m_fScale = 1;
+    // The [ and ] keys: the value their steps count from, the steps taken
+    // and the value they left (another change of the slider starts anew).
+    float m_fRadiusBase = 0;
+    int m_nRadiusSteps = 0;
+    float m_fRadiusKeyed = -1;
     QString m_sSaveFilePath;
     QDialog* m_wndProgress = nullptr;
     QLabel* m_wndProgressTitle = nullptr;

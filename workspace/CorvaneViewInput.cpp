@@ -60,7 +60,7 @@ QCursor CorvaneView::cursorAt(QPoint windowPoint, bool* changed) const {
     const QRect surface(m_scribbleView->mapTo(window(), QPoint(0, 0)), m_scribbleView->size());
     const QRect result(m_showImageView->mapTo(window(), QPoint(0, 0)),
                        QSize(m_showImageView->width(),
-                             std::max(0, m_showImageView->height() - ShowImageView::kControlStripHeight)));
+                             std::max(0, m_showImageView->height() - m_showImageView->controlsOverlap())));
     // 1. Outside the surface and the result view: the arrow.
     if (!surface.contains(windowPoint) && !result.contains(windowPoint)) return QCursor(Qt::ArrowCursor);
     // 2. Over the result view's own controls: the arrow.

@@ -76,7 +76,7 @@ int CorvaneView::dealOpenImage(const QString& path) {
     // lands on the new one.
     const int result = m_scribbleView->importImage(path);
     dealRefreshInfoStatus(QString());
-    if (result != 0) {
+    if (result < 0) {
         // The current photo and its marks stay as they were.
         showAlert(QStringLiteral("Attention"), photoImportErrorText(result));
         if (!hasPhoto()) {
@@ -87,7 +87,11 @@ int CorvaneView::dealOpenImage(const QString& path) {
         updateCommandStates();
         return result;
     }
-    m_lastAlertText.clear();
+    // A photo cut short is shown as far as it could be read; the user is told.
+    if (result == kPhotoIncomplete)
+        showAlert(QStringLiteral("Attention"), photoImportErrorText(result));
+    else
+        m_lastAlertText.clear();
     setMainWindowTitle(path);
     later(500, [this] {
         onRectangle(dynamic_cast<QAbstractButton*>(viewWithTag(200)));
@@ -205,14 +209,10 @@ void CorvaneView::dealOpenSamples(const QString& path) {
 }
 
 void CorvaneView::onTutorial() {
-    if (modalWindowOpen()) return;
-    auto* controller = new NQHelpWindowController();
-    controller->awakeFromNib();
-    controller->window()->setParent(window(), controller->window()->windowFlags());
-    controller->showHelpWindow();
+    if (!modalWindowOpen()) NQHelpWindowController::showTutorial(this);
 }
 
 bool CorvaneView::setMainWindowTitle(const QString& path) {
-    m_labelWindowTitle->setText(QStringLiteral("%1 - %2").arg(workspaceBundleName(), QFileInfo(path).fileName()));
+    setTitleLine(QStringLiteral("%1 - %2").arg(workspaceBundleName(), QFileInfo(path).fileName()));
     return true;
 }

@@ -8,9 +8,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 #include "ClickThroughViews.h"
 #include "NotificationCenter.h"
@@ -29,9 +31,10 @@ namespace {
 const char* const kRectangleHint =
     "Select a target:You should select the smallest possible rectangle that must be the SAME SIZE as the target "
     "object.";
+// A hint, not a job message: it stays while the mode lasts, so it must not
+// read like the status of running work.
 const char* const kTransparentHint =
-    "Fine-tuning is in processing. Transparent area could be erased using the \u201cEraser\u201d tool on the "
-    "toolbox.";
+    "Fine-tune: transparent area could be erased using the \u201cEraser\u201d tool on the toolbox.";
 
 QIcon iconOf(const QString& name) {
     const QImage image = myLibraryImageNamed(name);
@@ -42,43 +45,53 @@ QIcon iconOf(const QString& name) {
 
 void CorvaneView::buildToolBar() {
     m_toolBar = new VXToolBarBaseView(this);
-    auto* row = new QHBoxLayout(m_toolBar);
-    row->setContentsMargins(10, 6, 10, 6);
-    row->setSpacing(6);
+    // Three groups of tools (file; marking; editing, view and help), in one
+    // row in a wide window and in two in a narrow one (layoutToolBar); every
+    // button keeps the width its label needs.
+    QHBoxLayout* rows[kToolGroups];
+    for (int i = 0; i < kToolGroups; ++i) {
+        m_toolGroups[i] = new QWidget(m_toolBar);
+        rows[i] = new QHBoxLayout(m_toolGroups[i]);
+        rows[i]->setContentsMargins(0, 0, 0, 0);
+        rows[i]->setSpacing(5);
+        rows[i]->setSizeConstraint(QLayout::SetFixedSize);
+    }
+    QHBoxLayout* row = rows[0];
     const QString toolStyle = QStringLiteral(
         "QToolButton { color: #e8e8e8; background: #3c3f43; border: 1px solid #55595e; border-radius: 4px; "
-        "padding: 2px; } QToolButton:disabled { color: #7d8085; } QToolButton:pressed { background: #4a86c8; }");
+        "padding: 1px 2px; font-size: 11px; } QToolButton:disabled { color: #7d8085; } "
+        "QToolButton:pressed { background: #4a86c8; } "
+        "QToolButton[current=\"true\"] { background: #2f5f93; border-color: #4a86c8; }");
     auto tool = [&](const QString& text, const QString& image, std::function<void()> action, int tag = -1) {
-        auto* button = new QToolButton(m_toolBar);
+        auto* button = new QToolButton(row->parentWidget());
         button->setText(text);
         button->setIcon(iconOf(image));
         button->setIconSize(QSize(24, 24));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setFocusPolicy(Qt::NoFocus);
         button->setStyleSheet(toolStyle);
-        button->setMinimumWidth(54);
+        button->setMinimumWidth(40);
         if (tag >= 0) button->setProperty("tag", tag);
         if (action) QObject::connect(button, &QToolButton::clicked, this, [action] { action(); });
         row->addWidget(button);
         return button;
     };
-    auto separator = [&] { row->addSpacing(12); };
+    auto separator = [&] { row->addSpacing(8); };
 
     tool(QStringLiteral("Open"), QStringLiteral("mat-open.png"), [this] { onOpen(); });
     tool(QStringLiteral("Samples"), QStringLiteral("mat-samples.png"), [this] { onSamples(); });
     tool(QStringLiteral("Save"), QStringLiteral("mat-save.png"), [this] { onSave(); })->setProperty("command", "save");
-    tool(QStringLiteral("Help"), QStringLiteral("mat-help.png"), [this] { onTutorial(); });
-    separator();
 
-    // Mode tools with their marks (tag + 100), which dim the tool not in use.
+    row = rows[1];
+
+    // Mode tools with their marks (tag + 100), shown on the tool not in use.
+    // A tool that can be pressed never looks disabled: the mark draws
+    // nothing, and the tool in use is drawn as the current one.
     auto modeTool = [&](const QString& text, const QString& image, int tag, std::function<void(QAbstractButton*)> fn) {
         QToolButton* button = tool(text, image, nullptr, tag);
         QObject::connect(button, &QToolButton::clicked, this, [button, fn] { fn(button); });
-        button->setMinimumWidth(92);
         auto* mark = new MyViewIgnoreEvents(button);
         mark->setProperty("tag", tag + 100);
-        mark->setAttribute(Qt::WA_StyledBackground);
-        mark->setStyleSheet(QStringLiteral("background: rgba(43, 45, 48, 140); border-radius: 4px;"));
         mark->setGeometry(0, 0, 400, 80);
         return button;
     };
@@ -91,7 +104,7 @@ void CorvaneView::buildToolBar() {
     for (const Brush& b : {Brush{201, "mat-btn-l.png", "Foreground", &CorvaneView::onForegroundBrush},
                            Brush{202, "mat-btn-m.png", "Background", &CorvaneView::onBackgroundBrush},
                            Brush{203, "mat-btn-r.png", "Eraser", &CorvaneView::onEraser}}) {
-        auto* button = new QPushButton(m_toolBar);
+        auto* button = new QPushButton(row->parentWidget());
         button->setProperty("tag", b.tag);
         button->setFixedSize(96, 40);
         button->setFlat(true);
@@ -114,11 +127,10 @@ void CorvaneView::buildToolBar() {
         QObject::connect(button, &QPushButton::clicked, this, [this, button, fn] { (this->*fn)(button); });
         row->addWidget(button);
     }
-    row->setSpacing(6);
     modeTool(QStringLiteral("Fine-tune"), QStringLiteral("mat-transparent.png"), 204,
              [this](QAbstractButton* b) { onTransparent(b); });
-    separator();
 
+    row = rows[2];
     tool(QStringLiteral("Clear"), QStringLiteral("mat-clear.png"), [this] { onClear(); })->setProperty("command", "clear");
     tool(QStringLiteral("Undo"), QStringLiteral("mat-undo.png"), [this] { onUndo(); })->setProperty("command", "undo");
     tool(QStringLiteral("Redo"), QStringLiteral("mat-redo.png"), [this] { onRedo(); })->setProperty("command", "redo");
@@ -128,22 +140,24 @@ void CorvaneView::buildToolBar() {
     separator();
     tool(QStringLiteral("Zoom out"), QStringLiteral("mat-zoom-out.png"), [this] { onZoomOut(); })
         ->setProperty("command", "zoom");
-    m_sliderZoom = new ResultFloatSlider(m_toolBar);
-    m_sliderZoom->setFixedWidth(110);
+    m_sliderZoom = new ResultFloatSlider(row->parentWidget());
+    m_sliderZoom->setFixedWidth(80);
     QObject::connect(m_sliderZoom, &QSlider::sliderMoved, this, [this] { onZoomSlider(); });
     row->addWidget(m_sliderZoom);
     tool(QStringLiteral("Zoom in"), QStringLiteral("mat-zoom-in.png"), [this] { onZoomIn(); })
         ->setProperty("command", "zoom");
-    m_zoomLabel = new QLabel(m_toolBar);
+    m_zoomLabel = new QLabel(row->parentWidget());
     m_zoomLabel->setStyleSheet(QStringLiteral("color: #e8e8e8;"));
-    m_zoomLabel->setMinimumWidth(44);
+    // Room for the widest zoom, "1600%".
+    m_zoomLabel->setMinimumWidth(m_zoomLabel->fontMetrics().horizontalAdvance(QStringLiteral("1600%")) + 4);
     row->addWidget(m_zoomLabel);
     m_fitBtn = tool(QStringLiteral("Fit"), QStringLiteral("mat-fit.png"), [this] { onFitToView(); });
     m_normalBtn = tool(QStringLiteral("100%"), QStringLiteral("mat-normal.png"), [this] { onNormalView(); });
-    row->addStretch(1);
+    separator();
+    tool(QStringLiteral("Help"), QStringLiteral("mat-help.png"), [this] { onTutorial(); });
     m_labelWindowTitle = new QLabel(m_toolBar);
     m_labelWindowTitle->setStyleSheet(QStringLiteral("color: #e8e8e8; font-size: 13px;"));
-    row->addWidget(m_labelWindowTitle);
+    m_labelWindowTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     resumeButtonImage();
 }
 
@@ -265,13 +279,34 @@ void CorvaneView::onClear() {
     updateCommandStates();
 }
 
-void CorvaneView::onRadius() { m_scribbleView->changeBrushRadius(m_radiusSlider->floatValue()); }
+void CorvaneView::onRadius() {
+    m_scribbleView->changeBrushRadius(m_radiusSlider->floatValue());
+    // The brush cursor shows the new size at once.
+    cursorUpdate();
+}
 
 void CorvaneView::increaseRadius(bool larger) {
-    const float v = m_radiusSlider->floatValue();
-    const float next = larger ? std::min(v + 0.1f, m_radiusSlider->maxValue())
-                              : std::max(v - 0.1f, m_radiusSlider->minValue());
-    m_radiusSlider->setFloatValue(next);
+    // Steps of 0.1 counted from the value the keys started at, so that steps
+    // up and down come back to exactly that value: sums of 0.1 in floats
+    // drift, and the brush would not return to its size.
+    const float current = m_radiusSlider->floatValue();
+    if (current != m_fRadiusKeyed) {
+        m_fRadiusBase = current;
+        m_nRadiusSteps = 0;
+    }
+    const int steps = m_nRadiusSteps + (larger ? 1 : -1);
+    const double wanted = double(m_fRadiusBase) + 0.1 * steps;
+    const double low = m_radiusSlider->minValue(), high = m_radiusSlider->maxValue();
+    if (wanted > high || wanted < low) {
+        // At an end: the steps count from there.
+        m_fRadiusBase = static_cast<float>(std::clamp(wanted, low, high));
+        m_nRadiusSteps = 0;
+        m_radiusSlider->setFloatValue(m_fRadiusBase);
+    } else {
+        m_nRadiusSteps = steps;
+        m_radiusSlider->setFloatValue(static_cast<float>(wanted));
+    }
+    m_fRadiusKeyed = m_radiusSlider->floatValue();
     onRadius();
 }
 
@@ -348,10 +383,10 @@ void CorvaneView::onNormalView() {
 }
 
 void CorvaneView::setZoomRange() {
-    const float s = m_scribbleView->getCanvasScale();
-    m_sliderZoom->setMaxValue(std::max(1.0f, 6 * s));
-    m_sliderZoom->setMinValue(std::min(1.0f, s / 2));
-    m_sliderZoom->setFloatValue(s);
+    // The slider spans the surface's own limits, which every zoom keeps to.
+    m_sliderZoom->setMaxValue(m_scribbleView->maxScale());
+    m_sliderZoom->setMinValue(m_scribbleView->minScale());
+    m_sliderZoom->setFloatValue(m_scribbleView->getCanvasScale());
 }
 
 // --- Which commands the state allows ------------------------------------------------
@@ -362,6 +397,16 @@ void CorvaneView::updateCommandStates() {
     const bool result = m_showImageView->hasForeground() && mode != 0;
     for (int tag : {200, 201, 202, 203, 204}) {
         if (QWidget* w = viewWithTag(tag)) w->setEnabled(photo && mode != 0);
+    }
+    // The mode tool in use is drawn as the current one.
+    for (int tag : {200, 204}) {
+        QWidget* tool = viewWithTag(tag);
+        const bool current = photo && mode == (tag == 200 ? 1 : 2);
+        if (!tool || tool->property("current").toBool() == current) continue;
+        tool->setProperty("current", current);
+        tool->style()->unpolish(tool);
+        tool->style()->polish(tool);
+        tool->update();
     }
     for (QToolButton* b : m_toolBar->findChildren<QToolButton*>()) {
         const QString command = b->property("command").toString();

@@ -83,5 +83,6 @@ private:
     KNNMatting* m_knnmatting = nullptr;
     KNNMatting* m_knnmattingLowResolution = nullptr;
     KNNMatting* m_knnmattingHighResolution = nullptr;
+    // Set on the main thread while a stopped request may still read it.
     std::atomic<int> m_nMatteAlgrithm{0};
 };

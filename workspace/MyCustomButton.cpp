@@ -15,8 +15,12 @@ QPointF cocoaWindowPoint(const QWidget* widget, const QPointF& local) {
 
 MyCustomButton::MyCustomButton(int tag, QWidget* parent) : QPushButton(parent), m_tag(tag) {
     setProperty("tag", tag);
+    // Every handle hears "mouseRangeOut"; only the one being dragged ends
+    // its drag, so a drag ends in one cut.
     velmora::NotificationCenter::defaultCenter().addObserver(this, kMouseRangeOut, nullptr,
-                                                             [this](const velmora::Notification&) { mouseUpAt(); });
+                                                             [this](const velmora::Notification&) {
+                                                                 if (isDragging()) mouseUpAt();
+                                                             });
 }
 
 MyCustomButton::~MyCustomButton() { velmora::NotificationCenter::defaultCenter().removeObserver(this); }

@@ -7,7 +7,8 @@
 // cut and tells the marker which handle is held ("customBtnMouseDown" with
 // the tag); a drag reports its offset from the press point
 // ("moveCustomButton"); a release (or "mouseRangeOut") ends the drag and
-// asks for a new cut ("changeTrimap").
+// asks for a new cut ("changeTrimap"); "mouseRangeOut" ends only the drag of
+// the handle held.
 class MyCustomButton : public QPushButton {
 public:
     explicit MyCustomButton(int tag, QWidget* parent = nullptr);

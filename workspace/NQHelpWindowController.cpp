@@ -14,13 +14,20 @@
 namespace {
 
 const char* const kTopicNames[NQHelpWindowController::kTopicCount] = {
-    "Wedding Dresses", "Transparency", "Basics", "Hair", "Common Mistakes", "Tips"};
+    "Coffee Cup", "Transparency", "Basics", "Hair", "Common Mistakes", "Tips"};
 const int kTopicPages[NQHelpWindowController::kTopicCount] = {6, 5, 4, 4, 6, 2};
 
 }  // namespace
 
 int NQHelpWindowController::pageCount(int topic) {
     return topic >= 1 && topic <= kTopicCount ? kTopicPages[topic - 1] : 0;
+}
+
+void NQHelpWindowController::showTutorial(QWidget* parent) {
+    auto* controller = new NQHelpWindowController();
+    controller->awakeFromNib();
+    if (parent) controller->window()->setParent(parent->window(), controller->window()->windowFlags());
+    controller->showHelpWindow();
 }
 
 NQHelpWindowController::NQHelpWindowController() {

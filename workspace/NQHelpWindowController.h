@@ -8,6 +8,7 @@ class QAbstractButton;
 class QDialog;
 class QLabel;
 class QPushButton;
+class QWidget;
 
 // The tutorial window: six topics of illustrated pages ("example-t-p"),
 // paged with previous and next. The window is modal; the controller goes
@@ -16,6 +17,10 @@ class NQHelpWindowController : public QObject {
 public:
     NQHelpWindowController();
     ~NQHelpWindowController() override;
+
+    // Opens the tutorial over the parent's window (the Help button, the
+    // Help menu); the controller goes with its window.
+    static void showTutorial(QWidget* parent);
 
     static constexpr int kTopicCount = 6;
     // Pages of topic t (1 to 6); 0 for other topics.

@@ -45,7 +45,7 @@ void NQSampleWindowController::awakeFromNib() {
     m_LabelWelcom->setStyleSheet(QStringLiteral("font-size: 22px;"));
     m_LabelInfo = new QLabel(
         QStringLiteral("To start working in %1, first open or import an image. Click a sample below to gain a quick "
-                       "view of how to cut out wedding dresses, veils and transparent objects on Mac.")
+                       "view of how to cut out an object or a person.")
             .arg(name),
         m_windowMain);
     m_LabelInfo->setWordWrap(true);
@@ -53,8 +53,9 @@ void NQSampleWindowController::awakeFromNib() {
     column->addWidget(m_LabelInfo);
 
     auto* samples = new QHBoxLayout();
-    const QString texts[] = {myLibraryLocalizedString(QStringLiteral("Wedding gown")),
-                             myLibraryLocalizedString(QStringLiteral("Transparency"))};
+    // Each label says what its photo shows.
+    const QString texts[] = {myLibraryLocalizedString(QStringLiteral("Coffee cup")),
+                             myLibraryLocalizedString(QStringLiteral("Astronaut"))};
     for (int n = 1; n <= 2; ++n) {
         auto* box = new QVBoxLayout();
         auto* button = new QPushButton(m_windowMain);

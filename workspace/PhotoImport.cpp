@@ -1,10 +1,16 @@
 #include "PhotoImport.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QImageReader>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -26,32 +32,77 @@ bool tooLarge(long long w, long long h) {
     return w > kMaxSide || h > kMaxSide || w * h * 4 > kMaxBytes;
 }
 
-// Decodes with orientation applied; error set on failure.
-QImage readOriented(const QString& path, int& error) {
-    raiseAllocationLimit();
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
-        error = kPhotoUnreadable;
-        return {};
+// ---- What the decoders report ----
+// The image readers report data they find missing or damaged (a JPEG cut
+// short, a bad marker) as warnings, and decode what they can. While a
+// thread decodes, its warnings are collected instead of printed.
+
+thread_local int* t_decoderWarnings = nullptr;
+QtMessageHandler g_previousHandler = nullptr;
+
+void collectDecoderWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (t_decoderWarnings && (type == QtWarningMsg || type == QtCriticalMsg)) {
+        ++*t_decoderWarnings;
+        return;
     }
-    if (info.size() == 0) {
-        error = kPhotoEmpty;
-        return {};
+    if (g_previousHandler) g_previousHandler(type, context, text);
+}
+
+class DecoderWarnings {
+public:
+    DecoderWarnings() {
+        static std::once_flag once;
+        std::call_once(once, [] { g_previousHandler = qInstallMessageHandler(collectDecoderWarnings); });
+        m_previous = t_decoderWarnings;
+        t_decoderWarnings = &m_count;
     }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize declared = reader.size();
-    if (declared.isValid() && tooLarge(declared.width(), declared.height())) {
-        error = kPhotoTooLarge;
-        return {};
+    ~DecoderWarnings() { t_decoderWarnings = m_previous; }
+    DecoderWarnings(const DecoderWarnings&) = delete;
+    DecoderWarnings& operator=(const DecoderWarnings&) = delete;
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+    int* m_previous = nullptr;
+};
+
+// ---- The file ----
+
+// The whole file, read once. kPhotoOk or why not.
+int readFile(const QString& path, QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == EACCES || errno == EPERM ? kPhotoNoAccess : kPhotoUnreadable;
+    QFile file;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return kPhotoUnreadable;
     }
-    QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        error = kPhotoUnreadable;
-        return {};
-    }
-    error = kPhotoOk;
-    return image;
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return kPhotoUnreadable;
+    return bytes.isEmpty() ? kPhotoEmpty : kPhotoOk;
+}
+
+// A GIF's logical screen: the decoder allocates it and composes every
+// frame into it, whatever the frame's size. Asking the reader for the size
+// would decode the first frame.
+QSize gifScreen(const QByteArray& bytes) {
+    if (bytes.size() < 10) return {};
+    const auto at = [&](int i) { return static_cast<int>(static_cast<unsigned char>(bytes[i])); };
+    return QSize(at(6) | at(7) << 8, at(8) | at(9) << 8);
+}
+
+// The reader's checks before a pixel is decoded: kPhotoOk with the size the
+// decoder will produce (as stored, before orientation), or why not.
+int checkHeader(QImageReader& reader, const QByteArray& bytes, QSize& size) {
+    if (!reader.canRead()) return kPhotoUnreadable;
+    size = reader.format() == "gif" ? gifScreen(bytes) : reader.size();
+    if (!size.isValid()) return kPhotoUnreadable;
+    if (size.isEmpty()) return kPhotoEmpty;
+    if (tooLarge(size.width(), size.height())) return kPhotoTooLarge;
+    return kPhotoOk;
 }
 
 }  // namespace
@@ -82,47 +133,81 @@ QString photoImportErrorText(int error) {
     case kPhotoEmpty:
         return QStringLiteral("The picture is empty, please import another picture.");
     case kPhotoTooLarge:
-        return QStringLiteral("The picture is too large to import (at most 65535 pixels a side).");
+        return QStringLiteral(
+            "The picture is too large to import (at most 65535 pixels a side and 536 million pixels in all).");
+    case kPhotoNoAccess:
+        return QStringLiteral("The picture cannot be opened: you have no permission to read the file.");
+    case kPhotoIncomplete:
+        return QStringLiteral(
+            "The picture is incomplete: its file is cut short or damaged, so part of the picture is missing.");
     default:
         return QStringLiteral("The picture is likely to be damaged, please import the correct picture.");
     }
 }
 
+LoadedPhoto loadPhotoData(const QByteArray& bytes) {
+    raiseAllocationLimit();
+    LoadedPhoto photo;
+    if (bytes.isEmpty()) {
+        photo.error = kPhotoEmpty;
+        return photo;
+    }
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    // The format is told by the content alone: a name's suffix would have
+    // the reader take a file for what it is not.
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QSize size;
+    photo.error = checkHeader(reader, bytes, size);
+    if (photo.error != kPhotoOk) return photo;
+    photo.oriented = reader.transformation() != QImageIOHandler::TransformationNone;
+    DecoderWarnings warnings;
+    if (!reader.read(&photo.image) || photo.image.isNull()) {
+        photo.image = QImage();
+        photo.error = kPhotoUnreadable;
+        return photo;
+    }
+    photo.incomplete = warnings.count() > 0;
+    return photo;
+}
+
+LoadedPhoto loadPhoto(const QString& path) {
+    QByteArray bytes;
+    const int read = readFile(path, bytes);
+    if (read != kPhotoOk) {
+        LoadedPhoto photo;
+        photo.error = read;
+        return photo;
+    }
+    return loadPhotoData(bytes);
+}
+
 PhotoInfo probePhoto(const QString& path) {
     raiseAllocationLimit();
     PhotoInfo result;
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) return result;
-    if (info.size() == 0) {
-        result.error = kPhotoEmpty;
-        return result;
-    }
-    QImageReader reader(path);
-    if (!reader.canRead()) return result;
-    QSize size = reader.size();
-    if (!size.isValid()) return result;
-    if (size.isEmpty()) {
-        result.error = kPhotoEmpty;
-        return result;
-    }
-    if (tooLarge(size.width(), size.height())) {
-        result.error = kPhotoTooLarge;
-        return result;
-    }
+    QByteArray bytes;
+    result.error = readFile(path, bytes);
+    if (result.error != kPhotoOk) return result;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QSize size;
+    result.error = checkHeader(reader, bytes, size);
+    if (result.error != kPhotoOk) return result;
     const QImageIOHandler::Transformations t = reader.transformation();
     result.oriented = t != QImageIOHandler::TransformationNone;
     if (t & QImageIOHandler::TransformationRotate90) size.transpose();
-    result.error = kPhotoOk;
     result.width = size.width();
     result.height = size.height();
     return result;
 }
 
-int decodePhoto(const QString& path, int width, int height, std::vector<unsigned char>& rgba) {
+int photoPixels(const QImage& picture, int width, int height, std::vector<unsigned char>& rgba) {
     if (width <= 0 || height <= 0 || tooLarge(width, height)) return kPhotoTooLarge;
-    int error = kPhotoOk;
-    QImage image = readOriented(path, error);
-    if (error != kPhotoOk) return error;
+    if (picture.isNull()) return kPhotoUnreadable;
+    QImage image = picture;
     if (image.width() != width || image.height() != height) {
         image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
@@ -140,6 +225,21 @@ int decodePhoto(const QString& path, int width, int height, std::vector<unsigned
     return kPhotoOk;
 }
 
+int decodePhoto(const QString& path, int width, int height, std::vector<unsigned char>& rgba) {
+    if (width <= 0 || height <= 0 || tooLarge(width, height)) return kPhotoTooLarge;
+    const LoadedPhoto photo = loadPhoto(path);
+    if (photo.error != kPhotoOk) return photo.error;
+    return photoPixels(photo.image, width, height, rgba);
+}
+
+QString writePhotoCopy(const QImage& image, const QString& destination) {
+    if (image.isNull()) return {};
+    QSaveFile file(destination);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    if (!image.save(&file, "PNG") || !file.commit()) return {};
+    return destination;
+}
+
 QString resizeFile(const QString& source, const QString& destination, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     const QFileInfo src(source);
@@ -147,14 +247,11 @@ QString resizeFile(const QString& source, const QString& destination, int width,
     if (dst.exists() && src.exists() && src.canonicalFilePath() == dst.canonicalFilePath()) {
         return {};
     }
-    int error = kPhotoOk;
-    QImage image = readOriented(source, error);
-    if (error != kPhotoOk) return {};
+    const LoadedPhoto photo = loadPhoto(source);
+    if (photo.error != kPhotoOk) return {};
+    QImage image = photo.image;
     if (image.width() != width || image.height() != height) {
         image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly)) return {};
-    if (!image.save(&file, "PNG") || !file.commit()) return {};
-    return destination;
+    return writePhotoCopy(image, destination);
 }

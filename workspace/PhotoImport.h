@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <vector>
@@ -12,16 +14,43 @@ constexpr int kMaxWorkingSide = 1472;
 // True when it reduced.
 bool resetImageSize(int& width, int& height);
 
-// Why a photo cannot be imported.
+// Why a photo cannot be imported (negative), or what the user is told of
+// one that was (positive).
 enum PhotoImportError : int {
     kPhotoOk = 0,
     kPhotoUnreadable = -1,  // missing, not an image, or damaged
     kPhotoEmpty = -2,       // an empty file or an image without pixels
     kPhotoTooLarge = -3,    // over the decoder's limits
+    kPhotoNoAccess = -4,    // the file may not be read (its permissions)
+    kPhotoIncomplete = 1,   // imported, but the decoder found data missing or damaged
 };
 
-// The message shown for an import error.
+// The message shown for an import error or an incomplete photo.
 QString photoImportErrorText(int error);
+
+// A photo read for an import: the file is read once, the size the decoder
+// will produce (for a GIF its logical screen, which the decoder allocates
+// whatever the size of its frames) is checked against the decoder's limits
+// before a pixel is decoded, and the picture is decoded with its EXIF orientation
+// applied. An incomplete photo (the decoder reported data missing or
+// damaged) keeps what could be decoded.
+struct LoadedPhoto {
+    int error = kPhotoUnreadable;
+    QImage image;
+    bool oriented = false;    // the file carries a rotation or a mirror
+    bool incomplete = false;  // the decoder reported missing or damaged data
+};
+LoadedPhoto loadPhoto(const QString& path);
+// The same for the bytes of a file, whose content alone tells the format.
+LoadedPhoto loadPhotoData(const QByteArray& bytes);
+
+// The picture scaled to width x height in premultiplied RGBA, bottom row
+// first (as the layers and the matting loaders take it). kPhotoOk or an error.
+int photoPixels(const QImage& image, int width, int height, std::vector<unsigned char>& rgba);
+
+// Writes the picture as PNG to destination, atomically (a partly written
+// file never replaces it). Returns destination, or an empty string.
+QString writePhotoCopy(const QImage& image, const QString& destination);
 
 // Size of the photo as shown, EXIF orientation applied, read from the
 // header. Refuses what the decoder would refuse before decoding a pixel.

@@ -57,7 +57,11 @@ void ScribbleView::initData() {
 
 void ScribbleView::initView() {
     auto& center = velmora::NotificationCenter::defaultCenter();
-    center.addObserver(this, kChangeTrimap, nullptr, [this](const velmora::Notification&) { cutWithScribble(); });
+    center.addObserver(this, kChangeTrimap, nullptr, [this](const velmora::Notification&) {
+        // A changed rectangle (or cut algorithm) is a new action.
+        m_nRedoable = 0;
+        cutWithScribble();
+    });
     center.addObserver(this, kStopCutOutThread, nullptr,
                        [this](const velmora::Notification&) { stopCutOutImageThread(); });
     center.addObserver(this, kChangeGrabcutViewFrame, nullptr,
@@ -87,6 +91,11 @@ void ScribbleView::initImageData() {
     m_bNeedSave = true;
     m_dataTraimapMask.clear();
     m_nUndoable = m_nRedoable = 0;
+    // Called right after the import's cancel moved the serial on: whatever a
+    // request queued before hands over from now on is of the previous photo.
+    m_nImportSerial = m_nRequestSerial;
+    m_nCutSerial = m_nMaskSerial = 0;
+    m_bAwaitingCutTrimap = false;
 }
 
 void ScribbleView::setFullSizeCutOut(std::shared_ptr<const FullSizeCutOut> cutOut) {
@@ -173,6 +182,12 @@ bool ScribbleView::modalWindowOpen() const {
 void ScribbleView::mouseDownAt(QPointF windowPoint) {
     if (modalWindowOpen()) return;
     if (!m_LKContext || m_sImageFilePath.isEmpty() || m_paintStatus == 0) return;
+    if (m_nVelmoraMode == 2 && m_bAwaitingCutTrimap) {
+        // The cut's trimap is still to come and would overwrite a mark made
+        // now; a cut that was cancelled meanwhile runs again.
+        if (m_nCutSerial != m_nRequestSerial) cutWithScribble();
+        return;
+    }
     stopCutOutImageThread();
     cocos2d::CCGLContextGuard guard;
     const int layer = activeTargetLayer();
@@ -207,7 +222,7 @@ void ScribbleView::mouseUpAt(QPointF) {
     if (m_nVelmoraMode == 1) {
         cutWithScribble();
     } else if (m_nVelmoraMode == 2) {
-        sharedMattingWithTrimp(true);
+        secondModeMatting();
     }
     m_dPrevTime = 0;
 }
@@ -260,8 +275,17 @@ void ScribbleView::wheelEvent(QWheelEvent* event) {
 
 void ScribbleView::setVelmoraMode(int mode) {
     m_nVelmoraMode = mode;
+    m_bAwaitingCutTrimap = false;
     if (mode == 2) {
-        importTrimapMask();
+        // The second mode starts from the trimap of the current cut; when the
+        // cut has not delivered it (still running, or stopped before it
+        // ended), the cut runs and its mask is imported when it arrives.
+        if (hasCurrentCutMask()) {
+            importTrimapMask();
+        } else if (m_nCutSerial != 0) {
+            m_bAwaitingCutTrimap = true;
+            cutWithScribble();
+        }
         if (m_LKContext) {
             cocos2d::CCGLContextGuard guard;
             STVD_Layer_SetVisible(m_LKContext, m_nScribbleLayerID, false);
@@ -290,6 +314,7 @@ void ScribbleView::clearScribble() {
         STVD_Layer_Clear(m_LKContext, m_nScribbleLayerID);
         cutWithScribble();
     } else if (m_nVelmoraMode == 2) {
+        m_bAwaitingCutTrimap = false;  // an empty trimap is what was asked for
         STVD_Layer_Clear(m_LKContext, m_nTrimapLayerID);
         if (m_showImageView) {
             m_showImageView->setImage(QImage(m_sImageFilePath));
@@ -299,30 +324,33 @@ void ScribbleView::clearScribble() {
 }
 
 void ScribbleView::undo() {
-    if (!m_LKContext || (m_nVelmoraMode != 1 && m_nVelmoraMode != 2)) return;
+    if (!m_LKContext || (m_nVelmoraMode != 1 && m_nVelmoraMode != 2) || m_bAwaitingCutTrimap) return;
     cocos2d::CCGLContextGuard guard;
     if (STVD_UndoStroke(m_LKContext) != 0) return;
-    if (m_nUndoable > 0) --m_nUndoable;
-    ++m_nRedoable;
     const int layer = m_nVelmoraMode == 1 ? m_nScribbleLayerID : m_nTrimapLayerID;
     if (STVD_Layer_GetActive(m_LKContext) == layer) {
+        if (m_nUndoable > 0) --m_nUndoable;
+        ++m_nRedoable;
         if (m_nVelmoraMode == 1) cutWithScribble();
-        else sharedMattingWithTrimp(true);
+        else secondModeMatting();
     } else {
         STVD_RedoStroke(m_LKContext);
     }
 }
 
 void ScribbleView::redo() {
-    if (!m_LKContext || (m_nVelmoraMode != 1 && m_nVelmoraMode != 2)) return;
+    // Only what this surface undid since its last new action: a stroke or a
+    // rectangle change made after an undo ends what can be redone.
+    if (!m_LKContext || (m_nVelmoraMode != 1 && m_nVelmoraMode != 2) || m_bAwaitingCutTrimap || m_nRedoable <= 0)
+        return;
     cocos2d::CCGLContextGuard guard;
     if (STVD_RedoStroke(m_LKContext) != 0) return;
-    if (m_nRedoable > 0) --m_nRedoable;
-    ++m_nUndoable;
     const int layer = m_nVelmoraMode == 1 ? m_nScribbleLayerID : m_nTrimapLayerID;
     if (STVD_Layer_GetActive(m_LKContext) == layer) {
+        --m_nRedoable;
+        ++m_nUndoable;
         if (m_nVelmoraMode == 1) cutWithScribble();
-        else sharedMattingWithTrimp(true);
+        else secondModeMatting();
     } else {
         STVD_UndoStroke(m_LKContext);
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -78,9 +80,10 @@ public:
     void clearScribble();
     void undo();
     void redo();
-    // Strokes of this photo that undo or redo can step over.
-    bool canUndo() const { return m_nUndoable > 0; }
-    bool canRedo() const { return m_nRedoable > 0; }
+    // Strokes of this photo that undo or redo can step over (none while the
+    // second mode waits for the cut's trimap).
+    bool canUndo() const { return m_nUndoable > 0 && !m_bAwaitingCutTrimap; }
+    bool canRedo() const { return m_nRedoable > 0 && !m_bAwaitingCutTrimap; }
 
     // --- Worker and requests ---------------------------------------------------
     void cutWithScribble();
@@ -96,10 +99,12 @@ public:
     void waitUntilWorkerDrained();
 
     // --- Photo import ------------------------------------------------------------
-    // 0, or a PhotoImportError / -1 (see PhotoImport.h). A photo that cannot
-    // be imported leaves the current photo and marks untouched.
+    // 0, kPhotoIncomplete for a photo imported with parts missing, or a
+    // PhotoImportError / -1 (see PhotoImport.h). A photo that cannot be
+    // imported leaves the current photo and marks untouched.
     int importImage(const QString& path);
-    int dealImportImage(const QString& workingFile);
+    // Places the decoded working picture (rgba: its pixels, bottom row first).
+    int dealImportImage(const QString& workingFile, const QImage& picture, std::vector<unsigned char>& rgba);
     int openSample(const QString& path);
 
     // --- Results ----------------------------------------------------------------
@@ -125,6 +130,10 @@ public:
     void resizeScribbleView(QSizeF delta);
     float minScale() const { return m_fMinScale; }
     float maxScale() const { return m_fMaxScale; }
+    // Keeps the result view and the marker on the photo whatever moves the
+    // canvas (the right mouse, the shell's keys, zooming): each time the GL
+    // view under the surface shows a frame, a photo that moved is followed.
+    void followCanvasDisplay();
 
     // --- State, for the workspace and for tests ---------------------------------------
     int imageWidth() const { return m_nImageWidth; }
@@ -145,6 +154,7 @@ public:
     bool modalWindowOpen() const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -174,7 +184,10 @@ private:
     void displayMattImage(const velmora::Notification& n);
     void refreshTrimapMask(const velmora::Notification& n);
     void refreshExpandTrimapMask(const velmora::Notification& n);
+    void handOverCutMask(uint64_t serial);
     void keepTrimapMask(std::vector<unsigned char> mask, uint64_t serial);
+    bool hasCurrentCutMask() const;
+    void secondModeMatting();
 
     // Geometry helpers (ScribbleViewGeometry.cpp).
     SurfaceMetrics metrics() const;
@@ -213,6 +226,7 @@ private:
 
     std::vector<unsigned char> m_dataTraimapMask;      // main thread
     std::vector<unsigned char> m_dataExpandTrimapMask;  // worker
+    std::vector<unsigned char> m_cutMask;               // worker: the running cut's mask
     QString m_sImageFileOriginalPath;
     // Made by the worker's full-size request, read by the save it announces
     // and dropped at an import.
@@ -225,10 +239,18 @@ private:
     int m_nOriginalOffsetX = 0;
     int m_nOriginalOffsetY = 0;
     QSizeF m_sizeDelataSum;
+    QPointer<QWidget> m_followedDisplay;  // the GL view whose frames are followed
+    QRectF m_shownImageRect;              // the photo rectangle last given to the result view
 
     // Serial of the main thread's request state: every stop or cancel moves
     // it on, so a hand-over from an older request is recognised as stale.
     uint64_t m_nRequestSerial = 0;
+    uint64_t m_nImportSerial = 0;  // request serial at the last import: older hand-overs are stale
+    uint64_t m_nCutSerial = 0;     // serial of the last cut queued for this photo; 0 none
+    uint64_t m_nMaskSerial = 0;    // serial of the cut whose mask is kept
+    // The second mode waits for the trimap of the current cut, which a cut
+    // still running (or stopped before it ended) has not delivered yet.
+    bool m_bAwaitingCutTrimap = false;
     uint64_t m_nRunningSerial = 0;         // worker: the request running
     std::unique_ptr<QTemporaryDir> m_temporaryDir;
     int m_nImportCount = 0;

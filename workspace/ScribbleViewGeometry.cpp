@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "CutOutWorker.h"
@@ -90,13 +91,36 @@ QRectF ScribbleView::getImageRectInView() const {
     int bx = 0, by = 0, bw = 0, bh = 0;
     STVD_GetBoundRect(m_LKContext, m_nImageLayerID, &bx, &by, &bw, &bh);
     const SurfaceMetrics m = metrics();
-    const QPointF canvas(static_cast<int>(bx - m.dx / (2 * m.s)), static_cast<int>(by + m.dy / (2 * m.s)));
+    // Not rounded to a whole canvas pixel: at a high zoom that pixel is many
+    // points, and the result view would stand off the photo by as much.
+    const QPointF canvas(bx - m.dx / (2 * m.s), by + m.dy / (2 * m.s));
     const QPointF P = contentToSurface(convertCanvasViewToNSViewPoint(canvas));
     return QRectF(P.x(), P.y() - m_nImageHeight * m.s, m_nImageWidth * m.s, m_nImageHeight * m.s);
 }
 
 void ScribbleView::changeShowImageRect() {
-    if (m_showImageView) m_showImageView->changeImageRect(getImageRectInView());
+    m_shownImageRect = getImageRectInView();
+    if (m_showImageView) m_showImageView->changeImageRect(m_shownImageRect);
+}
+
+void ScribbleView::followCanvasDisplay() {
+    auto* overlay = dynamic_cast<OverLayerWindow*>(contentView());
+    QWidget* display = overlay ? overlay->nextResponder() : nullptr;
+    if (display == m_followedDisplay) return;
+    if (m_followedDisplay) m_followedDisplay->removeEventFilter(this);
+    m_followedDisplay = display;
+    if (display) display->installEventFilter(this);
+}
+
+bool ScribbleView::eventFilter(QObject* watched, QEvent* event) {
+    // A frame of the canvas: if the photo is no longer where the result view
+    // and the marker think, they follow it.
+    if (watched == m_followedDisplay && event->type() == QEvent::Paint && m_nImageLayerID >= 0 && m_fScale > 0 &&
+        getImageRectInView() != m_shownImageRect) {
+        changeShowImageRect();
+        changeGrabcutViewFrame();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ScribbleView::changeGrabcutViewFrame() {
@@ -144,6 +168,7 @@ float ScribbleView::radiusSliderValue(bool* found) const {
 
 void ScribbleView::changeCanvasScale(float scale) {
     if (scale <= 0 || m_sImageFilePath.isEmpty() || !m_LKContext) return;
+    scale = std::min(scale, static_cast<float>(kMaxZoom));
     cocos2d::CCGLContextGuard guard;
     const SurfaceMetrics m = metrics();
     const QRectF frame = frameInSuperview();
@@ -164,8 +189,14 @@ void ScribbleView::changeCanvasScale(float scale) {
 void ScribbleView::onFitToView() {
     if (m_sImageFilePath.isEmpty() || m_nImageWidth <= 0 || m_nImageHeight <= 0) return;
     const QRectF frame = frameInSuperview();
-    m_fScale = static_cast<float>(fittingScale(frame.width(), frame.height(), m_nImageWidth, m_nImageHeight));
+    const SurfaceMetrics m = metrics();
+    m_fScale = static_cast<float>(
+        fittedZoom(frame.width(), frame.height(), m_nImageWidth, m_nImageHeight, std::min(m.Cw, m.Ch)));
     if (m_fScale <= 0) return;
+    // A surface much smaller or larger than at the import fits the photo
+    // beyond the limits set then: they take the fitted zoom in.
+    m_fMinScale = std::min(m_fMinScale, m_fScale);
+    m_fMaxScale = std::max(m_fMaxScale, m_fScale);
     moveCanvasToPos();
     changeShowImageRect();
     changeGrabcutViewFrame();
@@ -197,14 +228,10 @@ void ScribbleView::moveCanvasToPos() {
         const QRectF frame = frameInSuperview();
         const double fw = frame.width(), fh = frame.height();
         const double w = m_nImageWidth, h = m_nImageHeight;
-        double X = 0, Y = 0;
-        if (h / w > fh / fw) {
-            X = (fw - w * s) / 2;
-            Y = fh;
-        } else {
-            X = 0;
-            Y = fh - (fh - h * s) / 2;
-        }
+        // The photo's top-left corner, centred both ways: the fitted photo
+        // fills one side of the surface only up to its zoom's limit.
+        const double X = (fw - w * s) / 2;
+        const double Y = fh - (fh - h * s) / 2;
         const QPointF P = surfaceToContent(QPointF(X, Y));
         const double gx = bx - (P.x() - m.W / 2) / s - vw / 2;
         const double gy = by - (m.H - P.y() - m.H / 2) / s - vh / 2;

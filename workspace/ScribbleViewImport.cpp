@@ -2,6 +2,8 @@
 // the matting objects and the default target rectangle.
 #include "ScribbleView.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -24,12 +26,15 @@ constexpr int kImageLayerType = 2;
 }  // namespace
 
 int ScribbleView::importImage(const QString& path) {
-    // Everything that can fail on the file is checked before anything of the
-    // current photo is touched: a bad file leaves the photo and the marks.
-    const PhotoInfo info = probePhoto(path);
-    if (info.error != kPhotoOk) return info.error;
-    int w = info.width;
-    int h = info.height;
+    // The photo is read and decoded once, and everything that can fail on
+    // the file is checked before anything of the current photo is touched:
+    // a bad file leaves the photo and the marks.
+    LoadedPhoto photo = loadPhoto(path);
+    if (photo.error != kPhotoOk) return photo.error;
+    const int originalWidth = photo.image.width();
+    const int originalHeight = photo.image.height();
+    int w = originalWidth;
+    int h = originalHeight;
     const bool reduced = resetImageSize(w, h);
 
     if (ensureTemporaryFolder().isEmpty()) return kPhotoUnreadable;
@@ -37,16 +42,18 @@ int ScribbleView::importImage(const QString& path) {
     // photo itself, on an earlier photo's copy or on its full-size copy.
     const int importIndex = m_nImportCount + 1;
     const QString folder = QDir(m_temporaryDir->path()).filePath(QStringLiteral("PhotoImage_Resize/%1").arg(importIndex));
+    const QImage picture =
+        reduced ? photo.image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : photo.image;
+    photo.image = QImage();
     QString workingFile = path;
-    if (reduced || info.oriented) {
+    if (reduced || photo.oriented) {
         if (!QDir().mkpath(folder)) return kPhotoUnreadable;
-        workingFile = resizeFile(path, QDir(folder).filePath(QFileInfo(path).fileName()), w, h);
+        workingFile = writePhotoCopy(picture, QDir(folder).filePath(QFileInfo(path).fileName()));
         if (workingFile.isEmpty()) return kPhotoUnreadable;
     }
-    std::vector<unsigned char> probe;
-    const int decoded = decodePhoto(workingFile, w, h, probe);
-    if (decoded != kPhotoOk) return decoded;
-    probe = std::vector<unsigned char>();
+    std::vector<unsigned char> rgba;
+    const int converted = photoPixels(picture, w, h, rgba);
+    if (converted != kPhotoOk) return converted;
 
     cancelCutOutImageThread();
     initImageData();
@@ -55,8 +62,8 @@ int ScribbleView::importImage(const QString& path) {
         m_showImageView->setImage(QImage());
         m_showImageView->setNeedsDisplay();
     }
-    m_nImageOriginalWidth = info.width;
-    m_nImageOriginalHeight = info.height;
+    m_nImageOriginalWidth = originalWidth;
+    m_nImageOriginalHeight = originalHeight;
     if (reduced) m_sImageFileOriginalPath = path;
 
     if (m_LKContext) {
@@ -67,25 +74,24 @@ int ScribbleView::importImage(const QString& path) {
         }
         if (count >= 1) STVD_Layer_SetVisible(m_LKContext, STVD_Layer_GetIDWithOrder(m_LKContext, 0), false);
     }
-    return dealImportImage(workingFile);
+    const int placed = dealImportImage(workingFile, picture, rgba);
+    if (placed != 0) return placed;
+    return photo.incomplete ? kPhotoIncomplete : 0;
 }
 
-int ScribbleView::dealImportImage(const QString& workingFile) {
-    const PhotoInfo info = probePhoto(workingFile);
-    if (info.error != kPhotoOk) return info.error;
-    const int w = info.width;
-    const int h = info.height;
+int ScribbleView::dealImportImage(const QString& workingFile, const QImage& picture, std::vector<unsigned char>& rgba) {
+    const int w = picture.width();
+    const int h = picture.height();
     m_matteManager->createMattingInstances(workspaceMattingCallbacks());
 
     const QRectF frame = frameInSuperview();
-    const double f = fittingScale(frame.width(), frame.height(), w, h);
+    const SurfaceMetrics m = metrics();
+    const double f = fittedZoom(frame.width(), frame.height(), w, h, std::min(m.Cw, m.Ch));
+    double minZoom = 0, maxZoom = 0;
+    zoomLimits(f, minZoom, maxZoom);
     m_fScale = static_cast<float>(f);
-    m_fMinScale = static_cast<float>(std::min(1.0, f / 2));
-    m_fMaxScale = static_cast<float>(std::max(1.0, 6 * f));
-
-    std::vector<unsigned char> rgba;
-    const int decoded = decodePhoto(workingFile, w, h, rgba);
-    if (decoded != kPhotoOk) return decoded;
+    m_fMinScale = static_cast<float>(minZoom);
+    m_fMaxScale = static_cast<float>(maxZoom);
 
     // Placement: centred on the canvas origin, shifted by the distance
     // between the surface's centre and its container's centre.
@@ -123,7 +129,7 @@ int ScribbleView::dealImportImage(const QString& workingFile) {
     }
 
     if (m_showImageView) {
-        m_showImageView->setImage(QImage(workingFile));
+        m_showImageView->setImage(picture);
         m_showImageView->setImageSize(QSizeF(w, h));
         m_showImageView->onTransparentBackground();
         m_showImageView->setImageCutAlgorithm(2);
@@ -137,6 +143,7 @@ int ScribbleView::dealImportImage(const QString& workingFile) {
     }
     m_recCutInImage = CutRect{w / 6.0, h / 6.0, 2.0 * w / 3.0, 2.0 * h / 3.0};
     onFitToView();
+    followCanvasDisplay();
     return 0;
 }
 

@@ -97,7 +97,16 @@ CutOutRequest ScribbleView::makeRequest(int code) {
 
 void ScribbleView::cutWithScribble() {
     stopCutOutImageThread();
-    m_worker->push(makeRequest(kRequestCut));
+    CutOutRequest request = makeRequest(kRequestCut);
+    if (request.pixels) m_nCutSerial = request.serial;
+    m_worker->push(std::move(request));
+}
+
+void ScribbleView::secondModeMatting() {
+    // The second mode works on the trimap of the current cut: while that is
+    // still to come, the cut runs (again) and its mask is imported first.
+    if (m_bAwaitingCutTrimap) cutWithScribble();
+    else sharedMattingWithTrimp(true);
 }
 
 void ScribbleView::sharedMattingWithTrimp(bool small) {
@@ -142,7 +151,7 @@ void ScribbleView::setMatteAlgorithm(int algorithm) {
     if (m_nVelmoraMode == 1) {
         cutWithScribble();
     } else if (m_nVelmoraMode == 2) {
-        sharedMattingWithTrimp(true);
+        secondModeMatting();
     }
 }
 
@@ -197,6 +206,8 @@ void ScribbleView::runRequest(const CutOutRequest& request) {
         std::printf("cut-out request %d failed\n", c);
         if (c == kRequestFullSize) postFullSizeFailure(QStringLiteral("The full-size picture could not be made."));
     }
+    // Every cut reports its end, with its mask or without one.
+    if (c == kRequestCut && request.pixels) handOverCutMask(request.serial);
     postStatus(QString());
 }
 

@@ -49,8 +49,13 @@ void ScribbleView::displayMattImage(const velmora::Notification& n) {
 
 void ScribbleView::refreshTrimapMask(const velmora::Notification& n) {
     if (!m_worker || !m_worker->isWorkerThread()) return;
-    std::vector<unsigned char> mask = takeMask(n);
-    const uint64_t serial = m_nRunningSerial;
+    // Kept until the cut ends, which hands it over with or without a mask.
+    m_cutMask = takeMask(n);
+}
+
+void ScribbleView::handOverCutMask(uint64_t serial) {
+    std::vector<unsigned char> mask = std::move(m_cutMask);
+    m_cutMask = std::vector<unsigned char>();
     std::weak_ptr<int> alive = m_alive;
     // Handed over without waiting: the main thread may be waiting for this
     // worker (a cancel), and the mask travels with its request's serial.
@@ -61,10 +66,30 @@ void ScribbleView::refreshTrimapMask(const velmora::Notification& n) {
 }
 
 void ScribbleView::keepTrimapMask(std::vector<unsigned char> mask, uint64_t serial) {
-    m_dataTraimapMask = std::move(mask);
+    // A cut queued before the last import worked on the previous photo.
+    if (serial < m_nImportSerial) return;
+    const bool delivered = !mask.empty();
+    if (delivered) {
+        m_dataTraimapMask = std::move(mask);
+        m_nMaskSerial = serial;
+    }
+    // Still current: nothing was stopped or queued since this cut.
+    const bool current = serial == m_nRequestSerial && !m_worker->isStopped();
+    if (m_bAwaitingCutTrimap && serial == m_nCutSerial && (delivered || current)) {
+        // The second mode waited for this cut; one that ended without a mask
+        // leaves the trimap layer as it is.
+        m_bAwaitingCutTrimap = false;
+        importTrimapMask();
+        if (current) sharedMattingWithTrimp(true);
+        return;
+    }
     // Only the cut that is still current goes on to request 4; a mask that
     // arrives after a stop or a newer request is kept for the second mode.
-    if (!m_worker->isStopped() && serial == m_nRequestSerial) sharedMattingWithCutMask();
+    if (delivered && current && m_nVelmoraMode != 2) sharedMattingWithCutMask();
+}
+
+bool ScribbleView::hasCurrentCutMask() const {
+    return !m_dataTraimapMask.empty() && m_nCutSerial != 0 && m_nMaskSerial == m_nCutSerial;
 }
 
 void ScribbleView::refreshExpandTrimapMask(const velmora::Notification& n) {
@@ -73,7 +98,9 @@ void ScribbleView::refreshExpandTrimapMask(const velmora::Notification& n) {
 }
 
 void ScribbleView::importTrimapMask() {
-    if (m_dataTraimapMask.empty() || m_worker->isStopped() || !m_LKContext) return;
+    // Only the mask of the last cut queued: an older one was made for another
+    // rectangle or other scribbles.
+    if (!hasCurrentCutMask() || !m_LKContext) return;
     cocos2d::CCGLContextGuard guard;
     int x = 0, y = 0, w = 0, h = 0;
     STVD_GetBoundRect(m_LKContext, m_nImageLayerID, &x, &y, &w, &h);
@@ -88,6 +115,7 @@ void ScribbleView::importTrimapMask() {
     rect.height = h;
     setMask(rgba.data(), rect);
     STVD_LayerEndOneStroke(m_LKContext, m_nTrimapLayerID);
+    m_nRedoable = 0;  // a new step: the canvas drops what was undone
     if (STVD_Layer_GetActive(m_LKContext) == m_nTrimapLayerID) STVD_StartRefreshingActiveLayer(m_LKContext);
 }
 

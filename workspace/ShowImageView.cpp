@@ -224,8 +224,20 @@ void ShowImageView::initView() {
 }
 
 void ShowImageView::layoutControls() {
-    m_controlStrip->setGeometry(0, std::max(0, height() - kControlStripHeight), width(), kControlStripHeight);
+    if (m_controlStrip->parentWidget() == this)
+        m_controlStrip->setGeometry(0, std::max(0, height() - kControlStripHeight), width(), kControlStripHeight);
     m_viewCutAlgorithm->move(std::max(0, width() - m_viewCutAlgorithm->width()), 0);
+}
+
+void ShowImageView::placeControlsIn(QWidget* host) {
+    if (!host || host == this)
+        return;
+    m_controlStrip->setParent(host);
+    m_controlStrip->show();
+}
+
+int ShowImageView::controlsOverlap() const {
+    return m_controlStrip->parentWidget() == this ? std::min(height(), int(kControlStripHeight)) : 0;
 }
 
 void ShowImageView::resizeEvent(QResizeEvent*) {

@@ -58,6 +58,13 @@ public:
     // logic treats it as the view's own tracking area.
     void addTrackingArea();
     QRectF trackingAreaRect() const { return m_trackingAreaRect; }
+    // The background and filter controls lie along the bottom of the view,
+    // over the picture, until placeControlsIn hands them to host, which then
+    // lays them out beside the view; the whole view is picture from then on.
+    void placeControlsIn(QWidget* host);
+    QWidget* controlStrip() const { return m_controlStrip; }
+    // How much of the view's bottom the controls cover.
+    int controlsOverlap() const;
 
     // --- Display ------------------------------------------------------------
     // Replaces the foreground (a null image clears it); restarts the

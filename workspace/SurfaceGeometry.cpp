@@ -1,5 +1,8 @@
 #include "SurfaceGeometry.h"
 
+#include <algorithm>
+#include <cmath>
+
 GeoPoint windowToCanvas(const SurfaceMetrics& m, GeoPoint p) {
     GeoPoint c;
     c.x = static_cast<int>(static_cast<int>(m.Vx + m.Vw / 2.0) + (p.x - m.W / 2) / m.s);
@@ -23,6 +26,19 @@ void strokePoint(const SurfaceMetrics& m, GeoPoint c, int& x, int& y) {
 double fittingScale(double fw, double fh, double w, double h) {
     if (w <= 0 || h <= 0) return 0;
     return (h / w > fh / fw) ? fh / h : fw / w;
+}
+
+double fittedZoom(double fw, double fh, double w, double h, int canvasSide) {
+    const double f = std::min(fittingScale(fw, fh, w, h), kMaxZoom);
+    // Below 1 the display's rounding stays under a point across a surface.
+    if (f <= 1 || canvasSide <= 0) return f;
+    const double across = std::ceil(canvasSide / f - 1e-9);
+    return canvasSide / across;
+}
+
+void zoomLimits(double f, double& minZoom, double& maxZoom) {
+    minZoom = std::min(1.0, f / 2);
+    maxZoom = std::min(kMaxZoom, std::max(1.0, 6 * f));
 }
 
 ViewRect zoomedViewRect(const SurfaceMetrics& m, GeoPoint g, double s2) {

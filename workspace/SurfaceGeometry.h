@@ -36,6 +36,19 @@ GeoPoint canvasToWindow(const SurfaceMetrics& m, GeoPoint canvas);
 void strokePoint(const SurfaceMetrics& m, GeoPoint canvas, int& x, int& y);
 // Zoom that fits a w x h photo into an fw x fh surface.
 double fittingScale(double fw, double fh, double w, double h);
+
+// The largest zoom: beyond it the canvas view is a few pixels across and the
+// display, which scales whole view pixels, no longer shows the zoom asked
+// for. A photo smaller than its surface / kMaxZoom is shown at this zoom.
+constexpr double kMaxZoom = 16;
+// The zoom at which a w x h photo is shown whole in an fw x fh surface of a
+// canvas canvasSide pixels across: the fitting zoom, at most kMaxZoom, and,
+// above 1, lowered to one the display shows exactly (canvasSide / zoom whole
+// canvas pixels across), so the photo never spills out of the surface.
+double fittedZoom(double fw, double fh, double w, double h, int canvasSide);
+// The zoom range of a photo whose fitted zoom is f: from min(1, f/2) to
+// max(1, 6f), at most kMaxZoom.
+void zoomLimits(double f, double& minZoom, double& maxZoom);
 // View rectangle after zooming from m.s to newScale about canvas pixel g.
 ViewRect zoomedViewRect(const SurfaceMetrics& m, GeoPoint g, double newScale);
 // View origin during a live resize: from the origin stored when it began

@@ -73,6 +73,7 @@ const char* AppDelegate::getTempFilePath() { return m_pMainView ? m_pMainView->g
 void AppDelegate::setSaveFilePath(const char* path) { FORWARD(setSaveFilePath(path)); }
 const char* AppDelegate::getSaveFilePath() { return m_pMainView ? m_pMainView->getSaveFilePath() : nullptr; }
 int AppDelegate::saveDocumentCopy(const char* path) { return m_pMainView ? m_pMainView->saveDocumentCopy(path) : -1; }
+bool AppDelegate::isWorkingDocument(const char* path) { return m_pMainView && m_pMainView->isWorkingDocument(path); }
 void AppDelegate::canvasZoomLeft() { FORWARD(canvasZoomLeft()); }
 void AppDelegate::canvasZoomRight() { FORWARD(canvasZoomRight()); }
 void AppDelegate::canvasZoomUp() { FORWARD(canvasZoomUp()); }

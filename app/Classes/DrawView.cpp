@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
+#include "DocumentDamageMessage.h"
 #include "EngineNotifications.h"
 #include "FileImageUtils.h"
 #include "FileManagement.h"
@@ -100,6 +102,24 @@ void DrawView::prepareWorkingDocument(const char* source) {
     }
 }
 
+bool DrawView::isWorkingDocument(const char* path) const {
+    namespace fs = std::filesystem;
+    if (!path || !*path) return false;
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(path, ec);
+    if (ec) return false;
+    // The caches folder, and ours when it is elsewhere.
+    std::vector<std::string> folders{getCachesPath()};
+    if (!m_tempFilePath.empty()) folders.push_back(fs::path(m_tempFilePath).parent_path().string());
+    for (const std::string& folder : folders) {
+        const fs::path canonical = fs::weakly_canonical(folder, ec);
+        if (ec || canonical != target.parent_path()) continue;
+        for (double number : {kWorkingDocumentNumber, kSecondDocumentNumber})
+            if (WorkingDocumentLock::isDocumentName(target.filename().string(), numberName(number))) return true;
+    }
+    return false;
+}
+
 void DrawView::initDataWithoutDataFile(const char* source) {
     m_bCanvasDragging = false;
     clearDocumentState();
@@ -138,7 +158,14 @@ void DrawView::initData(const char* source) {
     if (m_tempFilePath.empty()) return;
     m_pContext = STVD_OpenDatabaseAndTable2(m_tempFilePath.c_str(), &DrawView::NotifyRefreshCallback, -1024, -1024,
                                             kCanvasSide, kCanvasSide, kCanvasSide, kCanvasSide);
-    if (m_pContext) afterOpen();
+    if (!m_pContext) return;
+    // A document handed over is checked; what cannot be read of it is left
+    // out, and the user is told.
+    if (source) {
+        STVD_CheckDocument(m_pContext, nullptr);
+        reportDocumentDamage(m_pContext);
+    }
+    afterOpen();
 }
 
 void DrawView::releaseData() {

@@ -83,6 +83,9 @@ public:
     // running instance.
     const char* getTempFilePath() const { return m_tempFilePath.c_str(); }
     const char* getSecondFilePath() const { return m_secondFilePath.c_str(); }
+    // Whether path names the working or second document of this or of
+    // another instance: each instance empties its own when it starts.
+    bool isWorkingDocument(const char* path) const;
     const char* getSaveFilePath() const { return m_saveFilePath.c_str(); }
     void setSaveFilePath(const char* path) { m_saveFilePath = path ? path : ""; }
     bool doesNeedSave() const { return m_bNeedSave; }

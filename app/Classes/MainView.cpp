@@ -127,6 +127,8 @@ const char* MainView::getSaveFilePath() { return m_pDrawView ? m_pDrawView->getS
 
 int MainView::saveDocumentCopy(const char* path) { return m_pDrawView ? m_pDrawView->saveDocumentCopy(path) : -1; }
 
+bool MainView::isWorkingDocument(const char* path) { return m_pDrawView && m_pDrawView->isWorkingDocument(path); }
+
 void MainView::canvasZoomLeft() {
     if (m_pDrawView) m_pDrawView->canvasZoomLeft();
 }

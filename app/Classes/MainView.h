@@ -116,6 +116,7 @@ public:
     void setSaveFilePath(const char* path);
     const char* getSaveFilePath();
     int saveDocumentCopy(const char* path);
+    bool isWorkingDocument(const char* path);
     void canvasZoomLeft();
     void canvasZoomRight();
     void canvasZoomUp();

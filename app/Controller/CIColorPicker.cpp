@@ -29,9 +29,16 @@ RGBA rgbOf(double h, double s, double v)
     return CCControlUtils::RGBfromHSV(hsv);
 }
 
+// The nearest 8-bit level: the HSV round trip lands a hair below or above
+// the level it came from, and truncating would take a level off the colour.
+int channel(double x)
+{
+    return (int)std::lround(std::min(1.0, std::max(0.0, x)) * 255);
+}
+
 ccColor3B colour3(const RGBA& c)
 {
-    return ccc3((GLubyte)(c.r * 255), (GLubyte)(c.g * 255), (GLubyte)(c.b * 255));
+    return ccc3((GLubyte)channel(c.r), (GLubyte)channel(c.g), (GLubyte)channel(c.b));
 }
 
 } // namespace
@@ -327,5 +334,5 @@ void CIColorPicker::reportColour()
         return;
     }
     const RGBA c = rgbOf(m_hue, m_saturation, m_value);
-    m_pDelegate->colorPickerValueChanged((int)(c.r * 255), (int)(c.g * 255), (int)(c.b * 255));
+    m_pDelegate->colorPickerValueChanged(channel(c.r), channel(c.g), channel(c.b));
 }

@@ -18,6 +18,7 @@ CITableView::CITableView()
     , m_pDelegateCI(nullptr)
     , m_nFromIndex(-1)
     , m_nToIndex(-1)
+    , m_nDragRowCount(0)
     , m_bDragging(false)
     , m_pDragImage(nullptr)
 {
@@ -76,6 +77,11 @@ int CITableView::rowIndexAt(CCTouch* pTouch)
     return index == kNoRow ? -1 : (int)index;
 }
 
+unsigned int CITableView::rowCount()
+{
+    return m_pDataSourceCI ? m_pDataSourceCI->numberOfCellsInTableView(this) : 0;
+}
+
 bool CITableView::ccTouchBegan(CCTouch* pTouch, CCEvent* pEvent)
 {
     if (!isVisible() || !containsTouchLocation(pTouch))
@@ -117,6 +123,7 @@ bool CITableView::ccTouchBegan(CCTouch* pTouch, CCEvent* pEvent)
     m_currentPoint = convertTouchToNodeSpace(pTouch);
     m_previousPoint = m_currentPoint;
     m_nFromIndex = index;
+    m_nDragRowCount = rowCount();
     return true;
 }
 
@@ -165,6 +172,13 @@ void CITableView::ccTouchEnded(CCTouch* pTouch, CCEvent* pEvent)
     m_nToIndex = rowIndexAt(pTouch);
     m_bDragging = false;
     dropDragImage();
+    // Rows added or removed under the drag shift the indices: the start
+    // index may name another row by now, so the drop moves nothing.
+    if (rowCount() != m_nDragRowCount)
+    {
+        CCLog("Table rows changed during a drag of row %d; the drop is ignored", m_nFromIndex);
+        return;
+    }
     // The delegate may reload the table or release it.
     retain();
     if (m_pDelegateCI)

@@ -37,6 +37,7 @@ public:
 private:
     // The row under the touch, -1 when none.
     int rowIndexAt(cocos2d::CCTouch* pTouch);
+    unsigned int rowCount();
     void moveDragImage(cocos2d::CCTouch* pTouch);
     void dropDragImage();
 
@@ -44,6 +45,8 @@ private:
     CITableViewDelegate* m_pDelegateCI;
     int m_nFromIndex;
     int m_nToIndex;
+    // The row count when the drag started.
+    unsigned int m_nDragRowCount;
     bool m_bDragging;
     cocos2d::extension::CCTableViewCell* m_pDragImage;
     cocos2d::CCPoint m_currentPoint;

@@ -111,6 +111,32 @@ int CIToolTip::RemoveToolTip(int index)
     return 0;
 }
 
+int CIToolTip::RemoveToolTipsIn(CCNode* pNode)
+{
+    if (!pNode)
+    {
+        return 0;
+    }
+    int removed = 0;
+    for (size_t i = 0; i < m_items.size();)
+    {
+        CCNode* node = m_items[i].pControl;
+        while (node && node != pNode)
+        {
+            node = node->getParent();
+        }
+        if (!node)
+        {
+            ++i;
+            continue;
+        }
+        ShellServices::refreshToolTipArea(m_items[i].nID, 0, 0, 0, 0, 0, m_items[i].strText);
+        m_items.erase(m_items.begin() + (long)i);
+        ++removed;
+    }
+    return removed;
+}
+
 int CIToolTip::Refresh(bool show)
 {
     if (!m_pOwner || !m_pOwner->getParent())

@@ -43,6 +43,10 @@ public:
     // 0, or -1 for an index out of range. The rectangle already handed to
     // the GL view stays until that identifier is refreshed again.
     int RemoveToolTip(int index);
+    // Removes the items of the node and of every control below it, and
+    // clears the rectangles they handed to the GL view: a panel calls it
+    // before it discards controls it rebuilds. The number removed.
+    int RemoveToolTipsIn(cocos2d::CCNode* pNode);
     // Shows (true) or clears every item's rectangle; nothing while the owner
     // is not in a scene. The number of items pushed.
     int Refresh(bool show);

@@ -4,6 +4,7 @@
 
 #include "CIColorItem.h"
 #include "CIColorPicker.h"
+#include "CIToolTip.h"
 #include "EngineNotifications.h"
 #include "KitImages.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
@@ -59,6 +60,11 @@ void ColorPanel::setContentSize(const CCSize& size)
     const float bar = getPanelBarHeight();
 
     // A second layout replaces what the first one made; the picker stays.
+    // The old add button's tooltip goes with it.
+    if (m_pBottomLayer)
+    {
+        m_pToolTip->RemoveToolTipsIn(m_pBottomLayer);
+    }
     for (CCNode* node : {static_cast<CCNode*>(m_pBottomLayer), static_cast<CCNode*>(m_pCurrentColor),
                          static_cast<CCNode*>(m_pCurrentColorFrame), static_cast<CCNode*>(m_pSeparator)})
     {

@@ -1,5 +1,6 @@
 #include "ImageFiltersNamePanel.h"
 
+#include "CIToolTip.h"
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
 #include "ImageFilterDelegate.h"
 #include "KitImages.h"
@@ -169,11 +170,24 @@ void ImageFiltersNamePanel::scrollViewDidZoom(CCScrollView* view)
     (void)view;
 }
 
+void ImageFiltersNamePanel::enable(bool on)
+{
+    // A close scheduled before the list was hidden would only be paused and
+    // would shut the list once it is shown again.
+    unschedule(schedule_selector(ImageFiltersNamePanel::closeAndReloadImageFilterPanel));
+    CIPanel::enable(on);
+}
+
 void ImageFiltersNamePanel::closeAndReloadImageFilterPanel(float dt)
 {
     (void)dt;
+    unschedule(schedule_selector(ImageFiltersNamePanel::closeAndReloadImageFilterPanel));
     // The panel may be held by its parent only: keep it for the reload.
     retain();
+    // The closed list leaves no tooltip or tracking area (and so no cursor)
+    // where it was.
+    m_pToolTip->Refresh(false);
+    removeMouseTrackingArea();
     removeFromParentAndCleanup(false);
     if (CCTableView* table = getTableView())
     {

@@ -44,6 +44,8 @@ public:
     virtual void scrollViewDidScroll(cocos2d::extension::CCScrollView* view);
     virtual void scrollViewDidZoom(cocos2d::extension::CCScrollView* view);
 
+    // Hiding or showing the list drops a close still pending.
+    virtual void enable(bool on);
     void closeAndReloadImageFilterPanel(float dt = 0);
     cocos2d::extension::CCTableView* getTableView();
     // The text of row idx: "Null" for 0, then the catalogue's names.

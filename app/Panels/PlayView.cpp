@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "CCDirector.h"
+#include "DocumentDamageMessage.h"
 #include "EngineNotifications.h"
 #include "FileOperations.h"
 #include "PlaybackFolderMac.h"
@@ -93,6 +94,11 @@ bool PlayView::openImageFromFile(const char* path)
             CCMessageBox("Playback", "The document to play could not be opened; nothing is played.");
         }
         return false;
+    }
+    if (path)
+    {
+        // A recorded document that is damaged plays what can be read of it.
+        reportDocumentDamage(m_player.context());
     }
     fitContent();
     schedule(schedule_selector(PlayView::play), m_fInterval);

@@ -149,8 +149,13 @@ void TextBar::initUI(float width, float height)
         place(b, x(750), 0, style.tag);
     }
 
-    if (CCLabelTTF* spacing = PanelButtons::blackLabel("Spacing:1.0", "Arial-BoldMT", 12))
+    // The slider starts after the label at its widest value, so that no
+    // value runs into the track.
+    float sliderLeft = x(790);
+    if (CCLabelTTF* spacing = PanelButtons::blackLabel("Spacing:-0.50", "Arial-BoldMT", 12))
     {
+        sliderLeft = (float)(int)(sliderLeft + spacing->getContentSize().width + 10);
+        spacing->setString("Spacing:1.0");
         spacing->setAnchorPoint(CCPoint(0, 0.5f));
         place(spacing, x(790), 0, kSpacingLabelTag);
     }
@@ -165,7 +170,8 @@ void TextBar::initUI(float width, float height)
             this, cccontrol_selector(TextBar::setTextSpacing),
             CCControlEventValueChanged | CCControlEventTouchUpInside | CCControlEventTouchUpOutside);
         slider->setTouchPriority(-10);
-        place(slider, x(910), 0, kSpacingSliderTag);
+        slider->setAnchorPoint(CCPoint(0, 0.5f));
+        place(slider, sliderLeft, 0, kSpacingSliderTag);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -15,8 +16,10 @@
 #include "CIEAGLView.h"
 #include "MainWindow.h"
 #include "NotificationCenter.h"
+#include "Paths.h"
 #include "WindowGeometry.h"
 #include "WindowServices.h"
+#include "platform/CCCommon.h"
 #include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/CCGLContextGuard.h"
 
@@ -58,8 +61,11 @@ AppDelegate& AppController::sharedApplication() { return s_sharedApplication; }
 
 QString AppController::applicationName() { return QStringLiteral("Velmora"); }
 
+QString AppController::applicationVersion() { return QStringLiteral(VELMORA_VERSION); }
+
 bool AppController::applicationDidFinishLaunching() {
     s_appControllerInstance = this;
+    if (QCoreApplication::applicationVersion().isEmpty()) QCoreApplication::setApplicationVersion(applicationVersion());
     addObservers();
     m_bCloseWindow = false;
 
@@ -113,11 +119,38 @@ bool AppController::applicationDidFinishLaunching() {
     CCGLContextGuard guard(m_glView);
     s_sharedApplication.run();
     m_bLaunched = true;
+    if (!checkWorkingDocument()) return true;
     initMenu();
     loadCorvanePlugin();
     runPlugins();
     resolveShortcutConflicts();
     return true;
+}
+
+bool AppController::checkWorkingDocument() {
+    const QString name = applicationName();
+    const QString problem = velmora::cachesDirectoryProblem();
+    const QString working = QString::fromUtf8(s_sharedApplication.getTempFilePath());
+    if (!working.isEmpty()) {
+        if (!problem.isEmpty())
+            openAlert(QMessageBox::Warning, name, QStringLiteral("%1 cannot use its caches folder").arg(name),
+                      QStringLiteral("%1\n\nYour working document is kept in \u201c%2\u201d for this session and "
+                                     "removed when %3 quits.")
+                          .arg(problem, QFileInfo(working).absolutePath(), name));
+        return true;
+    }
+    // Nothing drawn could be kept, nor saved: stop before the user starts.
+    const QString why =
+        problem.isEmpty()
+            ? QStringLiteral("No working document could be made in \u201c%1\u201d.").arg(velmora::cachesDirectory())
+            : problem + QStringLiteral(" No private folder could be made in its place either.");
+    CCLog("%s cannot keep its working document: %s", name.toUtf8().constData(), why.toUtf8().constData());
+    QMessageBox box(QMessageBox::Critical, name, QStringLiteral("%1 cannot keep its working document").arg(name),
+                    QMessageBox::Ok, m_window.get());
+    box.setInformativeText(why);
+    box.exec();
+    closeMainWindow();
+    return false;
 }
 
 // ---- window delegate ----------------------------------------------------------

@@ -42,16 +42,17 @@ public:
     void redo();
     void saveButtonPressed();
     void saveAsButtonPressed();
-    void openButtonPressed() {}
     void importImage();
     void canvasZoomUp();
     void canvasZoomDown();
     void canvasZoomLeft();
     void canvasZoomRight();
-    void canvasZoomButtonPressed();
     void toggleFullScreen();
     void exitFullScreen();
     void Quit();
+    // Quit as confirmed, without the question (a termination signal).
+    void quitWithoutAsking() { closeMainWindow(); }
+    // The built-in tutorial window.
     void helpMenu();
     // A photo handed over by the system or dropped on the GL view: true when
     // it is an image by its extension; "openImage" follows a second later.
@@ -72,8 +73,9 @@ public:
     void refreshToolTipArea(float x, float y, float width, float height, const std::string& text, int key,
                             bool enable);
 
-    // Shell menu items give up a shortcut that a plug-in's menu item uses
-    // too (Qt fires neither of two actions sharing one).
+    // A plug-in's menu item of the same title in the same menu hides the
+    // shell's while it exists; shell items give up a shortcut that a
+    // plug-in's item uses too (Qt fires neither of two actions sharing one).
     void resolveShortcutConflicts();
 
     // What ends the application once quitting is confirmed; tests replace it.
@@ -86,6 +88,7 @@ public:
     // The window title for a document: its file name up to the first point.
     static QString titleForDocument(const QString& path);
     static QString applicationName();
+    static QString applicationVersion();
 
 private:
     void buildMenuBar();
@@ -93,6 +96,19 @@ private:
     void removeObservers();
     bool saveTo(const QString& path);
     void saveAs(const QString& suggestedName);
+    // Whether the document may go to path: never onto a working document;
+    // onto an existing file once the user agreed, unless the save panel
+    // asked about this very name.
+    bool maySaveTo(const QString& path, bool panelAsked);
+    // Tells the user when the working document is not in the caches folder,
+    // and stops when there is none; false then.
+    bool checkWorkingDocument();
+    // A window-modal alert over the main window; returns at once, the box
+    // goes when closed.
+    QMessageBox* openAlert(QMessageBox::Icon icon, const QString& title, const QString& text,
+                           const QString& informative);
+    void showAbout();
+    QAction* sameItemOfAPlugin(QAction* own) const;
     void finishPendingClose(bool saved);
     void showSaveFailure(const QString& path);
     void closeMainWindow();

@@ -1,18 +1,18 @@
 #include "AppController.h"
 
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 #include <QVariantMap>
 
 #include "AppDelegate.h"
 #include "CIEAGLView.h"
 #include "DialogProvider.h"
 #include "MainWindow.h"
+#include "NQHelpWindowController.h"
 #include "NotificationCenter.h"
 #include "PluginModule.h"
 #include "Settings.h"
@@ -22,7 +22,6 @@
 
 namespace {
 
-const char* const kHelpAddress = "https://velmora.app/help";
 const int kOpenFileDelayMs = 1000;
 const int kDelayedSaveMs = 500;
 
@@ -96,8 +95,6 @@ void AppController::canvasZoomRight() {
     sharedApplication().canvasZoomRight();
 }
 
-void AppController::canvasZoomButtonPressed() { sharedApplication().toolCanvasZoom(); }
-
 void AppController::setFullScreen(bool fullScreen) {
     if (!m_glView || !m_window) return;
     // The size cap is for the window, not for a screen larger than it.
@@ -112,7 +109,22 @@ void AppController::toggleFullScreen() {
 
 void AppController::exitFullScreen() { setFullScreen(false); }
 
-void AppController::helpMenu() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHelpAddress))); }
+void AppController::helpMenu() { NQHelpWindowController::showTutorial(m_window.get()); }
+
+QMessageBox* AppController::openAlert(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                      const QString& informative) {
+    auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok, m_window.get());
+    box->setInformativeText(informative);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+    return box;
+}
+
+void AppController::showAbout() {
+    openAlert(QMessageBox::NoIcon, m_aboutMenu->text(), applicationName(),
+              QStringLiteral("Version %1").arg(applicationVersion()));
+}
 
 // ---- saving -------------------------------------------------------------------
 
@@ -138,12 +150,7 @@ void AppController::showSaveFailure(const QString& path) {
     m_lastSaveError = QStringLiteral("The document could not be saved to \"%1\". Nothing was changed there; "
                                      "your work is still open.")
                           .arg(path);
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Save failed"), QStringLiteral("Save failed"),
-                                QMessageBox::Ok, m_window.get());
-    box->setInformativeText(m_lastSaveError);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
+    openAlert(QMessageBox::Warning, QStringLiteral("Save failed"), QStringLiteral("Save failed"), m_lastSaveError);
 }
 
 void AppController::finishPendingClose(bool saved) {
@@ -173,17 +180,45 @@ void AppController::saveAs(const QString& suggestedName) {
     m_bSaveInProgress = true;
     QString path = velmora::DialogProvider::current().saveFile(
         m_window.get(), QStringLiteral("Save As"), suggestedName, {QStringLiteral("Velmora documents (*.lkdb)")});
-    m_bSaveInProgress = false;
     bool saved = true;  // a cancelled panel lets a pending close go on
     if (!path.isEmpty()) {
-        if (!path.endsWith(QStringLiteral(".") + m_pSaveFormat)) path += QStringLiteral(".") + m_pSaveFormat;
-        saved = saveTo(path);
+        // The panel asked about replacing the name it returned, not about
+        // the name with the extension added here.
+        const QString extension = QStringLiteral(".") + m_pSaveFormat;
+        const bool completed = !path.endsWith(extension);
+        if (completed) path += extension;
+        saved = maySaveTo(path, !completed) && saveTo(path);
         if (saved) {
             m_window->setWindowTitle(titleForDocument(path));
             sharedApplication().setSaveFilePath(path.toUtf8().constData());
         }
     }
+    m_bSaveInProgress = false;
     finishPendingClose(saved);
+}
+
+bool AppController::maySaveTo(const QString& path, bool panelAsked) {
+    const QFileInfo target(path);
+    if (sharedApplication().isWorkingDocument(path.toUtf8().constData())) {
+        openAlert(QMessageBox::Warning, QStringLiteral("Save As"), QStringLiteral("Cannot save there"),
+                  QStringLiteral("\u201c%1\u201d is a working document of %2, which empties it when %2 starts. "
+                                 "Choose another name or folder.")
+                      .arg(target.fileName(), applicationName()));
+        return false;
+    }
+    if (panelAsked || !target.exists()) return true;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Save As"),
+                    QStringLiteral("\u201c%1\u201d already exists. Do you want to replace it?").arg(target.fileName()),
+                    QMessageBox::NoButton, m_window.get());
+    box.setInformativeText(QStringLiteral("A file with that name exists in \u201c%1\u201d. Replacing it overwrites "
+                                          "its contents.")
+                               .arg(QDir::toNativeSeparators(target.absolutePath())));
+    QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+    return box.clickedButton() == replace;
 }
 
 // ---- import and files from outside --------------------------------------------
@@ -198,12 +233,8 @@ void AppController::importImage() {
         imported = sharedApplication().importImage(path.toUtf8().constData());
     }
     if (imported) return;
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Import failed"),
-                                QStringLiteral("The image could not be imported."), QMessageBox::Ok, m_window.get());
-    box->setInformativeText(path);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
+    openAlert(QMessageBox::Warning, QStringLiteral("Import failed"), QStringLiteral("The image could not be imported."),
+              path);
 }
 
 bool AppController::applicationOpenFile(const QString& path) {

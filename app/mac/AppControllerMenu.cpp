@@ -20,9 +20,7 @@ void AppController::buildMenuBar() {
     };
 
     QMenu* app = bar->addMenu(applicationName());
-    m_aboutMenu = add(app, QString(), QKeySequence(), [this] {
-        QMessageBox::about(m_window.get(), m_aboutMenu->text(), applicationName());
-    });
+    m_aboutMenu = add(app, QString(), QKeySequence(), [this] { showAbout(); });
     app->addSeparator();
     m_hideMenu = add(app, QString(), QKeySequence(QStringLiteral("Ctrl+H")), [this] { m_window->showMinimized(); });
     app->addSeparator();
@@ -33,7 +31,6 @@ void AppController::buildMenuBar() {
     add(edit, QStringLiteral("Redo"), QKeySequence::Redo, [this] { redo(); });
 
     QMenu* document = bar->addMenu(QStringLiteral("Document"));
-    add(document, QStringLiteral("Open..."), QKeySequence::Open, [this] { openButtonPressed(); });
     add(document, QStringLiteral("Save"), QKeySequence::Save, [this] { saveButtonPressed(); });
     add(document, QStringLiteral("Save As..."), QKeySequence::SaveAs, [this] { saveAsButtonPressed(); });
     document->addSeparator();
@@ -45,8 +42,6 @@ void AppController::buildMenuBar() {
         [this] { canvasZoomRight(); });
     add(canvas, QStringLiteral("Move Up"), QKeySequence(QStringLiteral("Ctrl+Alt+Up")), [this] { canvasZoomUp(); });
     add(canvas, QStringLiteral("Move Down"), QKeySequence(QStringLiteral("Ctrl+Alt+Down")), [this] { canvasZoomDown(); });
-    canvas->addSeparator();
-    add(canvas, QStringLiteral("Canvas Zoom Tool"), QKeySequence(), [this] { canvasZoomButtonPressed(); });
 
     QMenu* window = bar->addMenu(QStringLiteral("Window"));
     add(window, QStringLiteral("Toggle Full Screen"), QKeySequence::FullScreen, [this] { toggleFullScreen(); });
@@ -81,6 +76,13 @@ void AppController::resolveShortcutConflicts() {
     QList<QAction*> all;
     collectActions(m_window->menuBar()->actions(), all);
     for (QAction* own : m_shellActions) {
+        // A plug-in's item of the same title in the same menu takes this
+        // one's place while it exists: one Undo, and it is the plug-in's.
+        if (QAction* replacement = sameItemOfAPlugin(own)) {
+            own->setVisible(false);
+            QObject::connect(replacement, &QObject::destroyed, own, [own] { own->setVisible(true); });
+            continue;
+        }
         if (own->shortcut().isEmpty()) continue;
         for (QAction* other : all) {
             if (other == own || m_shellActions.contains(other)) continue;
@@ -90,4 +92,15 @@ void AppController::resolveShortcutConflicts() {
             }
         }
     }
+}
+
+QAction* AppController::sameItemOfAPlugin(QAction* own) const {
+    if (own->text().isEmpty()) return nullptr;
+    for (QAction* top : m_window->menuBar()->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu || !menu->actions().contains(own)) continue;
+        for (QAction* other : menu->actions())
+            if (other != own && !m_shellActions.contains(other) && other->text() == own->text()) return other;
+    }
+    return nullptr;
 }

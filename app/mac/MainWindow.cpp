@@ -1,9 +1,21 @@
 #include "MainWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QResizeEvent>
 
 MainWindow::MainWindow() { setAttribute(Qt::WA_DeleteOnClose, false); }
+
+bool MainWindow::event(QEvent* e) {
+    // Without a window manager the keyboard can reach this window while Qt
+    // counts no window as active (after a dialog closed, say): the keys
+    // arrive, but no shortcut matches without an active window. The
+    // override comes before the shortcut is looked up.
+    if (e->type() == QEvent::ShortcutOverride && !QApplication::activeWindow() && !QApplication::activeModalWidget() &&
+        isVisible())
+        QApplication::setActiveWindow(this);
+    return QMainWindow::event(e);
+}
 
 void MainWindow::closeEvent(QCloseEvent* e) {
     if (!shouldClose || shouldClose()) e->accept();

@@ -5,7 +5,8 @@
 #include <functional>
 
 // The application's main window. It asks before closing and reports its
-// resizes; the controller supplies both answers.
+// resizes; the controller supplies both answers. Keys typed into it make it
+// the active window when no window is, so that its menus' shortcuts match.
 class MainWindow : public QMainWindow {
 public:
     MainWindow();
@@ -15,6 +16,7 @@ public:
     std::function<void()> didResize;
 
 protected:
+    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "AppController.h"
+#include "Paths.h"
+#include "TerminationSignals.h"
 
 int main(int argc, char** argv) {
     // One point is one framebuffer pixel, as the engine's arithmetic expects.
@@ -24,11 +26,15 @@ int main(int argc, char** argv) {
     // Large photos are the point of the program.
     QImageReader::setAllocationLimit(1024);
 
+    // Made now, which also clears away what killed runs left behind.
+    velmora::temporaryDirectory();
     AppController controller;
     if (!controller.applicationDidFinishLaunching()) {
         std::fprintf(stderr, "Velmora: the window has no OpenGL context; cannot start.\n");
         return 1;
     }
+    // A termination request ends the program as Quit does, without asking.
+    velmora::quitOnTerminationSignals([&controller] { controller.quitWithoutAsking(); });
     // Files named on the command line arrive as the system would hand them over.
     for (int i = 1; i < argc; ++i) controller.applicationOpenFile(QString::fromLocal8Bit(argv[i]));
     return app.exec();

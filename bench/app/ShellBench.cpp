@@ -6,13 +6,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSurfaceFormat>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <GL/gl.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +18,7 @@
 
 #include "AppController.h"
 #include "AppDelegate.h"
+#include "BenchApplication.h"
 #include "CCDirector.h"
 #include "CIEAGLView.h"
 #include "DrawView.h"
@@ -31,35 +30,8 @@ using namespace cocos2d;
 
 namespace {
 
-void application() {
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "bench_app";
-        static char* argv[] = {name, nullptr};
-        setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-        setenv("VELMORA_RESOURCES", VELMORA_BUILD_RESOURCES, 0);
-        QSurfaceFormat format;
-        format.setVersion(2, 1);
-        format.setProfile(QSurfaceFormat::CompatibilityProfile);
-        format.setDepthBufferSize(24);
-        format.setStencilBufferSize(8);
-        QSurfaceFormat::setDefaultFormat(format);
-        QCoreApplication::setOrganizationName("Velmora");
-        QCoreApplication::setApplicationName("VelmoraBench");
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 30000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using velmora::bench::application;
+using velmora::bench::waitFor;
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {
     application();

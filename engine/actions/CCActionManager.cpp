@@ -6,6 +6,7 @@
 #include "base_nodes/CCNode.h"
 #include "ccMacros.h"
 #include "cocoa/CCSet.h"
+#include "support/CCFrameRequest.h"
 #include "support/data_support/ccCArray.h"
 #include "support/data_support/uthash.h"
 
@@ -315,6 +316,8 @@ void CCActionManager::update(float dt)
                 }
 
                 m_pCurrentTarget->currentActionSalvaged = false;
+                // A running action moves something: the frame after shows it.
+                ccRequestFrame();
                 pAction->step(dt);
 
                 if (m_pCurrentTarget->currentActionSalvaged)

@@ -12,6 +12,7 @@
 #include "kazmath/GL/matrix.h"
 #include "script_support/CCScriptSupport.h"
 #include "shaders/CCGLProgram.h"
+#include "support/CCFrameRequest.h"
 #include "support/CCPointExtension.h"
 #include "support/TransformUtils.h"
 #include "touch_dispatcher/CCTouch.h"
@@ -167,6 +168,10 @@ int CCNode::getZOrder()
 
 void CCNode::setVertexZ(float var)
 {
+    if (var != m_fVertexZ)
+    {
+        ccRequestFrame();
+    }
     m_fVertexZ = var;
 }
 
@@ -177,6 +182,10 @@ float CCNode::getVertexZ()
 
 void CCNode::setScaleX(float newScaleX)
 {
+    if (m_fScaleX != newScaleX)
+    {
+        ccRequestFrame();
+    }
     m_fScaleX = newScaleX;
     m_bTransformDirty = m_bInverseDirty = true;
 }
@@ -188,6 +197,10 @@ float CCNode::getScaleX()
 
 void CCNode::setScaleY(float newScaleY)
 {
+    if (m_fScaleY != newScaleY)
+    {
+        ccRequestFrame();
+    }
     m_fScaleY = newScaleY;
     m_bTransformDirty = m_bInverseDirty = true;
 }
@@ -199,6 +212,10 @@ float CCNode::getScaleY()
 
 void CCNode::setScale(float scale)
 {
+    if (m_fScaleX != scale || m_fScaleY != scale)
+    {
+        ccRequestFrame();
+    }
     m_fScaleX = m_fScaleY = scale;
     m_bTransformDirty = m_bInverseDirty = true;
 }
@@ -210,6 +227,10 @@ float CCNode::getScale(void)
 
 void CCNode::setPosition(const CCPoint& newPosition)
 {
+    if (newPosition.x != m_obPosition.x || newPosition.y != m_obPosition.y)
+    {
+        ccRequestFrame();
+    }
     m_obPosition = newPosition;
     m_bTransformDirty = m_bInverseDirty = true;
 }
@@ -252,6 +273,10 @@ float CCNode::getPositionY(void)
 
 void CCNode::setSkewX(float newSkewX)
 {
+    if (m_fSkewX != newSkewX)
+    {
+        ccRequestFrame();
+    }
     m_fSkewX = newSkewX;
     m_bTransformDirty = m_bInverseDirty = true;
 }
@@ -263,6 +288,10 @@ float CCNode::getSkewX()
 
 void CCNode::setSkewY(float newSkewY)
 {
+    if (m_fSkewY != newSkewY)
+    {
+        ccRequestFrame();
+    }
     m_fSkewY = newSkewY;
     m_bTransformDirty = m_bInverseDirty = true;
 }
@@ -277,6 +306,7 @@ void CCNode::setAnchorPoint(const CCPoint& point)
     if (!point.equals(m_obAnchorPoint))
     {
         m_obAnchorPoint = point;
+        ccRequestFrame();
         m_obAnchorPointInPoints =
             CCPoint(m_obContentSize.width * m_obAnchorPoint.x, m_obContentSize.height * m_obAnchorPoint.y);
         m_bTransformDirty = m_bInverseDirty = true;
@@ -298,6 +328,7 @@ void CCNode::setContentSize(const CCSize& size)
     if (!size.equals(m_obContentSize))
     {
         m_obContentSize = size;
+        ccRequestFrame();
         m_obAnchorPointInPoints =
             CCPoint(m_obContentSize.width * m_obAnchorPoint.x, m_obContentSize.height * m_obAnchorPoint.y);
         m_bTransformDirty = m_bInverseDirty = true;
@@ -311,6 +342,10 @@ const CCSize& CCNode::getContentSize() const
 
 void CCNode::setVisible(bool var)
 {
+    if (var != m_bVisible)
+    {
+        ccRequestFrame();
+    }
     m_bVisible = var;
 }
 
@@ -321,6 +356,10 @@ bool CCNode::isVisible()
 
 void CCNode::setRotation(float newRotation)
 {
+    if (m_fRotationX != newRotation || m_fRotationY != newRotation)
+    {
+        ccRequestFrame();
+    }
     m_fRotationX = m_fRotationY = newRotation;
     m_bTransformDirty = m_bInverseDirty = true;
 }
@@ -332,6 +371,10 @@ float CCNode::getRotation()
 
 void CCNode::setRotationX(float fRotationX)
 {
+    if (m_fRotationX != fRotationX)
+    {
+        ccRequestFrame();
+    }
     m_fRotationX = fRotationX;
     m_bTransformDirty = m_bInverseDirty = true;
 }
@@ -343,6 +386,10 @@ float CCNode::getRotationX()
 
 void CCNode::setRotationY(float fRotationY)
 {
+    if (m_fRotationY != fRotationY)
+    {
+        ccRequestFrame();
+    }
     m_fRotationY = fRotationY;
     m_bTransformDirty = m_bInverseDirty = true;
 }
@@ -377,6 +424,7 @@ void CCNode::ignoreAnchorPointForPosition(bool newValue)
     if (newValue != m_bIgnoreAnchorPointForPosition)
     {
         m_bIgnoreAnchorPointForPosition = newValue;
+        ccRequestFrame();
         m_bTransformDirty = m_bInverseDirty = true;
     }
 }
@@ -559,6 +607,7 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup)
         }
 
         m_pChildren->removeAllObjects();
+        ccRequestFrame();
     }
 }
 
@@ -578,11 +627,13 @@ void CCNode::detachChild(CCNode* child, bool doCleanup)
     child->setParent(nullptr);
 
     m_pChildren->removeObject(child);
+    ccRequestFrame();
 }
 
 void CCNode::insertChild(CCNode* child, int z)
 {
     m_bReorderChildDirty = true;
+    ccRequestFrame();
     ccArrayAppendObjectWithResize(m_pChildren->data, child);
     child->_setZOrder(z);
 }
@@ -594,6 +645,7 @@ void CCNode::reorderChild(CCNode* child, int zOrder)
         return;
     }
     m_bReorderChildDirty = true;
+    ccRequestFrame();
     child->setOrderOfArrival(s_globalOrderOfArrival++);
     child->_setZOrder(zOrder);
 }
@@ -643,6 +695,7 @@ CCGridBase* CCNode::getGrid()
 void CCNode::setGrid(CCGridBase* pGrid)
 {
     ccSetRetained(m_pGrid, pGrid);
+    ccRequestFrame();
 }
 
 int CCNode::getTag() const
@@ -683,6 +736,7 @@ CCGLProgram* CCNode::getShaderProgram()
 void CCNode::setShaderProgram(CCGLProgram* pShaderProgram)
 {
     ccSetRetained(m_pShaderProgram, pShaderProgram);
+    ccRequestFrame();
 }
 
 CCCamera* CCNode::getCamera()
@@ -1160,6 +1214,7 @@ void CCNode::setAdditionalTransform(const CCAffineTransform& additionalTransform
 {
     m_sAdditionalTransform = additionalTransform;
     m_bTransformDirty = true;
+    ccRequestFrame();
     m_bAdditionalTransformDirty = true;
 }
 

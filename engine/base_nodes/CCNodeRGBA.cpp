@@ -42,7 +42,8 @@ GLubyte CCNodeRGBA::getDisplayedOpacity(void)
 
 void CCNodeRGBA::setOpacity(GLubyte opacity)
 {
-    _displayedOpacity = _realOpacity = opacity;
+    ccCascadeStore(&_realOpacity, opacity);
+    ccCascadeStore(&_displayedOpacity, opacity);
 
     if (_cascadeOpacityEnabled)
     {
@@ -52,7 +53,7 @@ void CCNodeRGBA::setOpacity(GLubyte opacity)
 
 void CCNodeRGBA::updateDisplayedOpacity(GLubyte parentOpacity)
 {
-    _displayedOpacity = ccCascadeMultiply(_realOpacity, parentOpacity);
+    ccCascadeStore(&_displayedOpacity, ccCascadeMultiply(_realOpacity, parentOpacity));
 
     if (_cascadeOpacityEnabled)
     {
@@ -82,7 +83,8 @@ const ccColor3B& CCNodeRGBA::getDisplayedColor()
 
 void CCNodeRGBA::setColor(const ccColor3B& color)
 {
-    _displayedColor = _realColor = color;
+    ccCascadeStore(&_realColor, color);
+    ccCascadeStore(&_displayedColor, color);
 
     if (_cascadeColorEnabled)
     {
@@ -92,7 +94,7 @@ void CCNodeRGBA::setColor(const ccColor3B& color)
 
 void CCNodeRGBA::updateDisplayedColor(const ccColor3B& parentColor)
 {
-    _displayedColor = ccCascadeMultiply(_realColor, parentColor);
+    ccCascadeStore(&_displayedColor, ccCascadeMultiply(_realColor, parentColor));
 
     if (_cascadeColorEnabled)
     {

@@ -3,6 +3,7 @@
 #include "base_nodes/CCNode.h"
 #include "base_nodes/CCRGBAProtocol.h"
 #include "cocoa/CCArray.h"
+#include "support/CCFrameRequest.h"
 
 NS_CC_BEGIN
 
@@ -18,6 +19,24 @@ ccColor3B ccCascadeMultiply(const ccColor3B& value, const ccColor3B& parent)
     c.g = (GLubyte)(value.g * parent.g / 255.0);
     c.b = (GLubyte)(value.b * parent.b / 255.0);
     return c;
+}
+
+void ccCascadeStore(GLubyte* pStored, GLubyte value)
+{
+    if (*pStored != value)
+    {
+        *pStored = value;
+        ccRequestFrame();
+    }
+}
+
+void ccCascadeStore(ccColor3B* pStored, const ccColor3B& value)
+{
+    if (pStored->r != value.r || pStored->g != value.g || pStored->b != value.b)
+    {
+        *pStored = value;
+        ccRequestFrame();
+    }
 }
 
 GLubyte ccCascadeParentOpacity(CCNode* pParent)

@@ -15,6 +15,10 @@ class CCArray;
 GLubyte ccCascadeMultiply(GLubyte value, GLubyte parent);
 ccColor3B ccCascadeMultiply(const ccColor3B& value, const ccColor3B& parent);
 
+// Stores a real or displayed value; a change asks for a frame.
+void ccCascadeStore(GLubyte* pStored, GLubyte value);
+void ccCascadeStore(ccColor3B* pStored, const ccColor3B& value);
+
 // What a parent passes down: its displayed value when it has a colour and
 // cascades, else 255 or white.
 GLubyte ccCascadeParentOpacity(CCNode* pParent);

@@ -13,6 +13,7 @@
 #include "shaders/CCGLProgram.h"
 #include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"
+#include "support/CCFrameRequest.h"
 #include "support/ccNextPOT.h"
 #include "textures/CCTexture2D.h"
 
@@ -156,6 +157,7 @@ bool CCGridBase::initWithSize(const CCSize& gridSize, CCTexture2D* pTexture, boo
 void CCGridBase::setActive(bool bActive)
 {
     m_bActive = bActive;
+    ccRequestFrame();
     if (!bActive)
     {
         CCDirector* pDirector = CCDirector::sharedDirector();

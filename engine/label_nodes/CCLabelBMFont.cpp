@@ -717,7 +717,8 @@ const ccColor3B& CCLabelBMFont::getDisplayedColor()
 
 void CCLabelBMFont::setColor(const ccColor3B& color)
 {
-    m_tDisplayedColor = m_tRealColor = color;
+    ccCascadeStore(&m_tRealColor, color);
+    ccCascadeStore(&m_tDisplayedColor, color);
     if (m_bCascadeColorEnabled)
     {
         updateDisplayedColor(ccCascadeParentColor(m_pParent));
@@ -726,7 +727,7 @@ void CCLabelBMFont::setColor(const ccColor3B& color)
 
 void CCLabelBMFont::updateDisplayedColor(const ccColor3B& parentColor)
 {
-    m_tDisplayedColor = ccCascadeMultiply(m_tRealColor, parentColor);
+    ccCascadeStore(&m_tDisplayedColor, ccCascadeMultiply(m_tRealColor, parentColor));
     ccCascadeColorToChildren(m_pChildren, m_tDisplayedColor);
 }
 
@@ -742,7 +743,8 @@ GLubyte CCLabelBMFont::getDisplayedOpacity()
 
 void CCLabelBMFont::setOpacity(GLubyte opacity)
 {
-    m_cDisplayedOpacity = m_cRealOpacity = opacity;
+    ccCascadeStore(&m_cRealOpacity, opacity);
+    ccCascadeStore(&m_cDisplayedOpacity, opacity);
     if (m_bCascadeOpacityEnabled)
     {
         updateDisplayedOpacity(ccCascadeParentOpacity(m_pParent));
@@ -751,7 +753,7 @@ void CCLabelBMFont::setOpacity(GLubyte opacity)
 
 void CCLabelBMFont::updateDisplayedOpacity(GLubyte parentOpacity)
 {
-    m_cDisplayedOpacity = ccCascadeMultiply(m_cRealOpacity, parentOpacity);
+    ccCascadeStore(&m_cDisplayedOpacity, ccCascadeMultiply(m_cRealOpacity, parentOpacity));
     ccCascadeOpacityToChildren(m_pChildren, m_cDisplayedOpacity);
 }
 

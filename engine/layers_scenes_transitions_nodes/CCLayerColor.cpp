@@ -4,6 +4,7 @@
 #include "shaders/CCGLProgram.h"
 #include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"
+#include "support/CCFrameRequest.h"
 
 NS_CC_BEGIN
 
@@ -30,6 +31,7 @@ ccBlendFunc CCLayerColor::getBlendFunc()
 void CCLayerColor::setBlendFunc(ccBlendFunc var)
 {
     m_tBlendFunc = var;
+    ccRequestFrame();
 }
 
 CCLayerColor* CCLayerColor::create()
@@ -133,6 +135,7 @@ void CCLayerColor::changeHeight(GLfloat h)
 
 void CCLayerColor::updateColor()
 {
+    ccRequestFrame();
     for (unsigned int i = 0; i < 4; i++)
     {
         m_pSquareColors[i].r = _displayedColor.r / 255.0f;

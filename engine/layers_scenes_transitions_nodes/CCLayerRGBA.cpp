@@ -55,7 +55,8 @@ GLubyte CCLayerRGBA::getDisplayedOpacity()
 
 void CCLayerRGBA::setOpacity(GLubyte opacity)
 {
-    _displayedOpacity = _realOpacity = opacity;
+    ccCascadeStore(&_realOpacity, opacity);
+    ccCascadeStore(&_displayedOpacity, opacity);
 
     if (_cascadeOpacityEnabled)
     {
@@ -65,7 +66,7 @@ void CCLayerRGBA::setOpacity(GLubyte opacity)
 
 void CCLayerRGBA::updateDisplayedOpacity(GLubyte parentOpacity)
 {
-    _displayedOpacity = ccCascadeMultiply(_realOpacity, parentOpacity);
+    ccCascadeStore(&_displayedOpacity, ccCascadeMultiply(_realOpacity, parentOpacity));
 
     if (_cascadeOpacityEnabled)
     {
@@ -95,7 +96,8 @@ const ccColor3B& CCLayerRGBA::getDisplayedColor()
 
 void CCLayerRGBA::setColor(const ccColor3B& color)
 {
-    _displayedColor = _realColor = color;
+    ccCascadeStore(&_realColor, color);
+    ccCascadeStore(&_displayedColor, color);
 
     if (_cascadeColorEnabled)
     {
@@ -105,7 +107,7 @@ void CCLayerRGBA::setColor(const ccColor3B& color)
 
 void CCLayerRGBA::updateDisplayedColor(const ccColor3B& parentColor)
 {
-    _displayedColor = ccCascadeMultiply(_realColor, parentColor);
+    ccCascadeStore(&_displayedColor, ccCascadeMultiply(_realColor, parentColor));
 
     if (_cascadeColorEnabled)
     {

@@ -8,6 +8,7 @@
 #include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"
 #include "sprite_nodes/CCSprite.h"
+#include "support/CCFrameRequest.h"
 #include "support/CCPointExtension.h"
 #include "textures/CCTexture2D.h"
 
@@ -80,6 +81,7 @@ bool CCProgressTimer::initWithSprite(CCSprite* sp)
 
 void CCProgressTimer::freeVertexData(void)
 {
+    ccRequestFrame();
     CC_SAFE_DELETE_ARRAY(m_pVertexData);
     m_nVertexDataCount = 0;
 }
@@ -140,6 +142,7 @@ CCPoint CCProgressTimer::getMidpoint()
 void CCProgressTimer::setMidpoint(CCPoint midPoint)
 {
     m_tMidpoint = ccpClamp(midPoint, CCPointZero, CCPoint(1, 1));
+    ccRequestFrame();
 }
 
 // ---- alpha space -> sprite space ---------------------------------------------------
@@ -196,6 +199,7 @@ ccVertex2F CCProgressTimer::vertexFromAlphaPoint(CCPoint alpha)
 
 void CCProgressTimer::updateColor(void)
 {
+    ccRequestFrame();
     if (!m_pSprite || !m_pVertexData)
     {
         return;
@@ -211,6 +215,7 @@ void CCProgressTimer::updateColor(void)
 
 void CCProgressTimer::updateProgress(void)
 {
+    ccRequestFrame();
     switch (m_eType)
     {
     case kCCProgressTimerTypeRadial:

@@ -4,6 +4,7 @@
 #include "base_nodes/CCNodeRGBA.h"
 #include "cocoa/CCGeometry.h"
 #include "ccTypes.h"
+#include "support/CCFrameRequest.h"
 
 NS_CC_BEGIN
 
@@ -65,7 +66,11 @@ public:
     // Per axis: 1 grows the bar along it, 0 keeps it full. Not clamped.
     // Read at the next rebuild.
     virtual CCPoint getBarChangeRate() { return m_tBarChangeRate; }
-    virtual void setBarChangeRate(CCPoint barChangeRate) { m_tBarChangeRate = barChangeRate; }
+    virtual void setBarChangeRate(CCPoint barChangeRate)
+    {
+        m_tBarChangeRate = barChangeRate;
+        ccRequestFrame();
+    }
 
 protected:
     // Corner `index` (0..3) of the unit square in sweep order; (0, 0) past 3.

@@ -14,6 +14,7 @@
 #include "sprite_nodes/CCSpriteBatchNode.h"
 #include "sprite_nodes/CCSpriteFrame.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
+#include "support/CCFrameRequest.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureAtlas.h"
 #include "textures/CCTextureCache.h"
@@ -231,6 +232,7 @@ void CCSprite::setTexture(CCTexture2D* texture)
         return;
     }
     ccSetRetained(m_pobTexture, texture);
+    ccRequestFrame();
     updateBlendFunc();
 }
 
@@ -264,6 +266,7 @@ void CCSprite::setTextureRect(const CCRect& rect)
 
 void CCSprite::setTextureRect(const CCRect& rect, bool rotated, const CCSize& untrimmedSize)
 {
+    ccRequestFrame();
     m_bRectRotated = rotated;
 
     setContentSize(untrimmedSize);
@@ -511,6 +514,7 @@ void CCSprite::setOpacityModifyRGB(bool modify)
     if (m_bOpacityModifyRGB != modify)
     {
         m_bOpacityModifyRGB = modify;
+        ccRequestFrame();
         updateColor();
     }
 }

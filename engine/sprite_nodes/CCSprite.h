@@ -6,6 +6,7 @@
 #include "cocoa/CCGeometry.h"
 #include "ccTypes.h"
 #include "sprite_nodes/CCTextureProtocol.h"
+#include "support/CCFrameRequest.h"
 
 NS_CC_BEGIN
 
@@ -93,7 +94,11 @@ public:
     // Ignored in batch mode: the batch node's texture is drawn.
     virtual void setTexture(CCTexture2D* texture);
     virtual CCTexture2D* getTexture(void);
-    virtual void setBlendFunc(ccBlendFunc blendFunc) { m_sBlendFunc = blendFunc; }
+    virtual void setBlendFunc(ccBlendFunc blendFunc)
+    {
+        m_sBlendFunc = blendFunc;
+        ccRequestFrame();
+    }
     virtual ccBlendFunc getBlendFunc(void) { return m_sBlendFunc; }
 
     // ---- batch mode -------------------------------------------------------

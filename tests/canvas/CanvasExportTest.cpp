@@ -2,6 +2,7 @@
 // partial), the scaled export, failures, and the view being put back.
 
 #include <cstring>
+#include <functional>
 
 #include "CanvasViewFixture.h"
 
@@ -157,6 +158,49 @@ TEST_F(CanvasExportTest, SizesThatBreakTheRulesAreRefused) {
     // The fixed form reads the whole canvas back: only a 1024 canvas fits.
     EXPECT_EQ(-1, Canvas()->ExportAllToImageBuf(picture.data(), 1024, 1024));
     EXPECT_TRUE(GuardIntact(picture));
+}
+
+// An export right after a stroke, with no frame drawn in between, is the
+// whole composite: the stroked cell shows the background and the layer
+// below around the stroke, as a second export does. Both forms.
+TEST_F(CanvasExportTest, ExportRightAfterAStrokeIsTheWholeComposite) {
+    ASSERT_NE(nullptr, OpenSmall());
+    Fill(STVD_Layer_GetActive(m_handle), 0, 0, 40, 30, kRedPixel);
+    ASSERT_GT(STVD_Layer_Add(m_handle, 1), 0);
+    void* pen = STVD_CreateBrushFromPackage(m_handle, "pen_1.bru");
+    ASSERT_NE(nullptr, pen);
+    const std::function<int(std::vector<unsigned char>&)> forms[] = {
+        [&](std::vector<unsigned char>& picture) {
+            int w = 256, h = 256;
+            return STVD_ExportAllToImageBuf(m_handle, picture.data(), &w, &h) == 0 ? w : -1;
+        },
+        [&](std::vector<unsigned char>& picture) {
+            int w = 0, h = 0;
+            return STVD_ExportToImageBuf(m_handle, picture.data(), 0, 0, &w, &h, 256, 256) == 0 ? w : -1;
+        }};
+    int y = 10;
+    for (const auto& exportPicture : forms) {
+        SCOPED_TRACE(y);
+        Refresh();  // the stroke's cells then wait for the next frame
+        STVD_BeginOneStroke(m_handle);
+        for (int i = 0; i < 3; ++i)
+            STVD_StrokeTo(m_handle, pen, 0xFF0000, 45 + 2 * i, y + i, 1.0f, i == 0 ? 5.1f : 0.02f);
+        STVD_EndOneStroke(m_handle);
+        std::vector<unsigned char> first = Buffer(256, 256);
+        std::vector<unsigned char> second = Buffer(256, 256);
+        const int w = exportPicture(first);
+        ASSERT_EQ(256, w);  // cells -1 .. 2
+        ASSERT_EQ(w, exportPicture(second));
+        EXPECT_TRUE(first == second);
+        // Canvas pixels sit one margin cell in.
+        EXPECT_EQ(kRedPixel, At(first, w, 64 + 5, 64 + 25));
+        EXPECT_EQ(kWhitePixel, At(first, w, 64 + 60, 64 + 50));
+        const uint32_t stroked = At(first, w, 64 + 47, 64 + y + 1);
+        EXPECT_NE(kWhitePixel, stroked);
+        EXPECT_NE(kRedPixel, stroked);
+        y += 20;
+    }
+    STVD_DestroyBursh(m_handle, pen);
 }
 
 // A canvas whose pictures have no frame buffer (wider than GL allows).

@@ -68,3 +68,58 @@ TEST_F(CanvasTransformTest, OnlyPaintLayersTakeATransform) {
     EXPECT_EQ(withMask, EventClasses(canvas->GetDatabase()));
     EXPECT_EQ(before.size() + 1, withMask.size());
 }
+
+// A transform applied to a moved layer bakes its offset into the cells; undo
+// gives back the offset with the pixels, so the picture stays where it was,
+// and redo bakes it in again.
+TEST_F(CanvasTransformTest, UndoAndRedoOfAnAppliedTransformKeepThePicturePlace) {
+    CPaintCanvas* canvas = Open(256, STV_RECT{0, 0, 256, 256});
+    ASSERT_NE(nullptr, canvas);
+    const int layer = STVD_Layer_GetActive(m_handle);
+    Fill(layer, 5, 8, 30, 20, kRedPixel);
+    ASSERT_EQ(0, STVD_Layer_SetOffset(m_handle, layer, 10, 0));
+    Refresh();
+    auto layerPixel = [&](int x, int y) {
+        unsigned char p[4] = {0, 0, 0, 0};
+        EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, layer, STV_RECT{x, y, 1, 1}, p));
+        return velmora::test::rgba(p[0], p[1], p[2], p[3]);
+    };
+    auto offset = [&]() {
+        int x = -1, y = -1;
+        EXPECT_EQ(0, STVD_Layer_GetOffset(m_handle, layer, &x, &y));
+        return std::make_pair(x, y);
+    };
+    // Canvas columns 15 .. 44 are red throughout.
+    auto picturePlace = [&]() {
+        Refresh();
+        EXPECT_EQ(0u, PicturePixel(canvas->GetActiveLayerTexture(), 12, 10));
+        EXPECT_EQ(kRedPixel, PicturePixel(canvas->GetActiveLayerTexture(), 15, 10));
+        EXPECT_EQ(kRedPixel, PicturePixel(canvas->GetActiveLayerTexture(), 44, 27));
+        EXPECT_EQ(0u, PicturePixel(canvas->GetActiveLayerTexture(), 45, 27));
+    };
+
+    ASSERT_EQ(0, STVD_Layer_ApplyTransform(m_handle, layer, 1, 0, 0, 1, 0, 0));
+    EXPECT_EQ(std::make_pair(0, 0), offset());
+    EXPECT_EQ(kRedPixel, layerPixel(15, 8));
+    picturePlace();
+
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_EQ(std::make_pair(10, 0), offset());
+    EXPECT_EQ(kRedPixel, layerPixel(5, 8));
+    EXPECT_EQ(0u, layerPixel(35, 8));
+    picturePlace();
+
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_EQ(std::make_pair(0, 0), offset());
+    EXPECT_EQ(kRedPixel, layerPixel(44, 8));
+    EXPECT_EQ(0u, layerPixel(5, 8));
+    picturePlace();
+
+    // The offset the undo gave back is the layer's own: it survives reopening.
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    Close();
+    Open(256, STV_RECT{0, 0, 256, 256});
+    canvas = Canvas();
+    EXPECT_EQ(std::make_pair(10, 0), offset());
+    picturePlace();
+}

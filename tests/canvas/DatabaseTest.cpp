@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "CDatabase.h"
+#include "DocumentLimits.h"
 #include "StoreTestSupport.h"
 
 using storetest::Cell;
@@ -277,7 +278,7 @@ TEST(CDatabaseTest, PasteWritesTheCellsTheImageCovers) {
 
 // A damaged cell under the image is not pasted over as if it were empty, and
 // an image reaching the end of the int range lands in the right cells.
-TEST(CDatabaseTest, PasteRefusesUnreadableCellsAndReachesTheIntEdge) {
+TEST(CDatabaseTest, PasteRefusesUnreadableCellsAndReachesTheEdges) {
     std::string path = NewDocPath("paste-edges");
     CDatabase db(path.c_str(), 8000);
     ASSERT_TRUE(db.IsOpen());
@@ -292,19 +293,29 @@ TEST(CDatabaseTest, PasteRefusesUnreadableCellsAndReachesTheIntEdge) {
     RawDb raw(path);
     EXPECT_EQ(0, raw.Int("SELECT COUNT(*) FROM StrokesDataInfo WHERE StrokeID = 2"));
 
+    // At the int's edge the paste computes without overflow; its cells lie
+    // past the canvas's cell grid, so a read leaves them out.
     const int x = INT_MAX - 9;  // columns INT_MAX - 9 .. INT_MAX + 90: 10, 64 and 26 of them in three cells
     ASSERT_EQ(0, db.PasteImageDataToLayer(x, 0, 2, red.data(), 100, 1, 3));
     ASSERT_EQ(0, db.WaitFinfishSaving());
-    const int firstCol = x / 64;
+    EXPECT_EQ(3, raw.Int("SELECT COUNT(*) FROM StrokesDataInfo WHERE StrokeID = 3"));
     CELL_STROKE_MAP map;
     ASSERT_EQ(0, db.GetMaxStrokesInfo(3, map, 2));
-    EXPECT_TRUE(SameMap(MapOf({{{firstCol, 0}, 3}, {{firstCol + 1, 0}, 3}, {{firstCol + 2, 0}, 3}}), map));
+    EXPECT_TRUE(map.empty());
+    EXPECT_EQ(-1, db.GetCellInfo(nullptr, x / 64 + 2, 0, 3, 2, nullptr));
+
+    // At the grid's edge the cells inside are read, those past it are not.
+    const int edge = doclimits::kMaxCoordinate - 10;  // 10 pixels in the last column, then 64 and 26 past it
+    ASSERT_EQ(0, db.PasteImageDataToLayer(edge, 0, 2, red.data(), 100, 1, 4));
+    ASSERT_EQ(0, db.WaitFinfishSaving());
+    ASSERT_EQ(0, db.GetMaxStrokesInfo(4, map, 2));
+    EXPECT_TRUE(SameMap(MapOf({{{doclimits::kMaxCellIndex - 1, 0}, 4}}), map));
     std::vector<unsigned char> cell(CELL_BYTES);
-    ASSERT_EQ(0, db.GetCellInfo(cell.data(), firstCol + 2, 0, 3, 2, nullptr));
+    ASSERT_EQ(0, db.GetCellInfo(cell.data(), doclimits::kMaxCellIndex - 1, 0, 4, 2, nullptr));
     int painted = 0;
     for (int j = 0; j < 64; ++j) painted += cell[j * 4 + 3] == 255;
-    EXPECT_EQ(26, painted);
-    EXPECT_EQ(255, cell[25 * 4]);
+    EXPECT_EQ(10, painted);
+    EXPECT_EQ(255, cell[63 * 4]);
 }
 
 TEST(CDatabaseTest, CopyLayerCopiesTheCurrentPictureAsTheNextStroke) {

@@ -21,6 +21,15 @@ protected:
     }
     double OrderAt(int position) { return Canvas()->GetLayerAt(position)->GetOrderPara(); }
     bool Active(int id) { return Canvas()->GetLayerFromLayerID(id)->bActived(); }
+    // Ids of the active layers other than the mask, bottom first.
+    std::vector<int> ActiveLayers() {
+        std::vector<int> ids;
+        for (int i = 0; i < Canvas()->GetLayerCount(); ++i) {
+            CVirtualLayer* layer = Canvas()->GetLayerAt(i);
+            if (layer->bActived() && layer->GetLayerType() != SELECTION_LAYER) ids.push_back(layer->GetLayerID());
+        }
+        return ids;
+    }
 };
 
 }  // namespace
@@ -67,28 +76,67 @@ TEST_F(LayerOpsTest, ChangeOrderRules) {
     EXPECT_EQ((std::vector<int>{b, a, c}), (std::vector<int>{Layer(0), Layer(1), Layer(2)}));
 }
 
-// Deleting activates the layer now at the deleted one's place (the new top
-// when the top went), whatever was active: two layers may end up active, and
-// the mask becomes active when it is that layer.
-TEST_F(LayerOpsTest, DeleteActivatesTheNeighbour) {
+// Exactly one layer is active. Only deleting the active layer moves
+// activation: to the layer that was above it, or the new top, never to the
+// mask. A stroke lands on the layer reported active.
+TEST_F(LayerOpsTest, OnlyDeletingTheActiveLayerMovesActivation) {
     Open();
     const int a = Layer(0);
     const int b = STVD_Layer_Add(m_handle, 1);
     const int c = STVD_Layer_Add(m_handle, 2);
-    ASSERT_EQ(0, STVD_Layer_Delete(m_handle, c, false));
-    EXPECT_EQ(b, STVD_Layer_GetActive(m_handle));
-    const int d = STVD_Layer_Add(m_handle, 2);
     ASSERT_EQ(0, STVD_Layer_Delete(m_handle, a, false));
-    EXPECT_TRUE(Active(b));
-    EXPECT_TRUE(Active(d));
-    EXPECT_EQ(-1, STVD_Layer_Delete(m_handle, a, false));
+    EXPECT_EQ(std::vector<int>{c}, ActiveLayers());
+    const int d = STVD_Layer_Add(m_handle, 2);
+    EXPECT_EQ(std::vector<int>{d}, ActiveLayers());
+    EXPECT_EQ(d, STVD_Layer_GetActive(m_handle));
+    Stroke(150, 90);
+    EXPECT_GT(Painted(d, 128, 64), 0);
+    EXPECT_EQ(0, Painted(c, 128, 64));
+    EXPECT_EQ(0, Painted(b, 128, 64));
+
+    ASSERT_EQ(0, STVD_Layer_SetActive(m_handle, b));
+    EXPECT_EQ(std::vector<int>{b}, ActiveLayers());
+    ASSERT_EQ(0, STVD_Layer_Delete(m_handle, b, false));  // the one above takes over
+    EXPECT_EQ(std::vector<int>{c}, ActiveLayers());
+    EXPECT_EQ(-1, STVD_Layer_Delete(m_handle, b, false));
 
     InsertFake(SELECTION_LAYER_ID, SELECTION_LAYER, 99999.0);
-    ASSERT_EQ(0, STVD_Layer_Delete(m_handle, d, false));
-    EXPECT_TRUE(Active(SELECTION_LAYER_ID));
-    EXPECT_EQ(Canvas()->GetLayerFromLayerID(SELECTION_LAYER_ID), Canvas()->GetRealActiveLayer());
-    EXPECT_EQ(b, STVD_Layer_GetActive(m_handle));  // the mask is never the active layer's id
-    EXPECT_EQ(-1, STVD_Layer_SetActive(m_handle, b));
+    ASSERT_EQ(0, STVD_Layer_SetActive(m_handle, d));
+    ASSERT_EQ(0, STVD_Layer_Delete(m_handle, d, false));  // the mask above is passed over
+    EXPECT_EQ(std::vector<int>{c}, ActiveLayers());
+    EXPECT_FALSE(Active(SELECTION_LAYER_ID));
+    EXPECT_EQ(Canvas()->GetLayerFromLayerID(c), Canvas()->GetRealActiveLayer());
+    EXPECT_EQ(-1, STVD_Layer_SetActive(m_handle, c));
+}
+
+// Undoing an add or a copy gives back the layer that was active before it,
+// not the neighbour of the removed layer.
+TEST_F(LayerOpsTest, UndoOfAddOrCopyGivesBackTheLayerActiveBefore) {
+    Open();
+    const int a = Layer(0);
+    const int b = STVD_Layer_Add(m_handle, 1);
+    Stroke(150, 90);
+    const int c = STVD_Layer_Add(m_handle, 2);
+    ASSERT_EQ(0, STVD_Layer_SetActive(m_handle, a));
+    const int d = STVD_Layer_Add(m_handle, 3);
+    ASSERT_EQ(std::vector<int>{d}, ActiveLayers());
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_EQ(std::vector<int>{a}, ActiveLayers());
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_EQ(std::vector<int>{d}, ActiveLayers());
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+
+    ASSERT_EQ(0, STVD_Layer_Copy(m_handle, b));  // directly above b, below c
+    const int copy = STVD_Layer_GetActive(m_handle);
+    ASSERT_EQ(2, STVD_Layer_GetOrder(m_handle, copy));
+    EXPECT_EQ(std::vector<int>{copy}, ActiveLayers());
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_EQ(std::vector<int>{a}, ActiveLayers());
+    EXPECT_EQ((std::vector<int>{a, b, c}), (std::vector<int>{Layer(0), Layer(1), Layer(2)}));
+    Stroke(20, 20);
+    EXPECT_GT(Painted(a, 0, 0), 0);
+    EXPECT_EQ(0, Painted(b, 0, 0));
+    EXPECT_EQ(0, Painted(c, 0, 0));
 }
 
 // Setting the saved opacity changes nothing and reports -1, also after a

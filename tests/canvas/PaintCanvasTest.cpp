@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "CCellBufferCache.h"
 #include "CPaintCanvas.h"
@@ -323,4 +326,69 @@ TEST_F(PaintCanvasTest, FirstChangeAfterAnUndoCutsTheRedoTail) {
     canvas.DestroyBursh(brush);
     delete static_cast<STVD_HANDLE_CELL*>(m_handle);
     m_handle = nullptr;
+}
+
+// A layer table without a usable active row (none active; the active row's
+// deleted flag unreadable or set) opens with exactly one active layer, whose
+// refresh ends, and strokes land on it.
+TEST_F(PaintCanvasTest, DocumentWithoutAUsableActiveLayerGetsOne) {
+    struct Damage {
+        const char* name;
+        const char* sql;  // %d: the active layer's id
+        int layersLeft;
+    };
+    const Damage damages[] = {{"NoneActive", "UPDATE Layer SET bActive = 0", 2},
+                              {"UnreadableDeleteFlag", "UPDATE Layer SET bDelete = '12abc' WHERE layerID = %d", 1},
+                              {"ActiveRowDeleted", "UPDATE Layer SET bDelete = 1 WHERE layerID = %d", 1}};
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        m_path = storetest::NewDocPath("damaged");
+        ASSERT_NE(nullptr, Open());
+        void* brush = STVD_CreateBrushFromPackage(m_handle, "pen_1.bru");
+        const int bottom = STVD_Layer_GetIDWithOrder(m_handle, 0);
+        Stroke(brush, 20, 20);
+        const int top = STVD_Layer_Add(m_handle, 1);
+        Stroke(brush, 150, 90);
+        STVD_DestroyBursh(m_handle, brush);
+        Close();
+        {
+            RawDb raw(m_path);
+            char sql[128];
+            snprintf(sql, sizeof(sql), damage.sql, top);
+            ASSERT_EQ(SQLITE_OK, raw.Exec(sql));
+        }
+
+        m_handle = STVD_OpenDatabaseAndTable2(m_path.c_str(), nullptr, 0, 0, 256, 256, 256, 256);
+        ASSERT_NE(nullptr, m_handle);
+        CPaintCanvas* canvas = CanvasOf(m_handle);
+        ASSERT_EQ(0, STVD_StartRefreshing(m_handle));
+        // Bounded, so that a refresh that never ends fails here.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (canvas->GetRefreshStatus() != CANVAS_REFRESHED && std::chrono::steady_clock::now() < deadline) {
+            STVD_CanvasDisplayPrepare(m_handle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(CANVAS_REFRESHED, canvas->GetRefreshStatus());
+        ASSERT_EQ(damage.layersLeft, STVD_Layer_GetCount(m_handle));
+        std::vector<int> active;
+        for (int i = 0; i < canvas->GetLayerCount(); ++i)
+            if (canvas->GetLayerAt(i)->bActived()) active.push_back(canvas->GetLayerAt(i)->GetLayerID());
+        ASSERT_EQ(1u, active.size());
+        EXPECT_EQ(active[0], STVD_Layer_GetActive(m_handle));
+        EXPECT_EQ(0, STVD_StartRefreshingActiveLayer(m_handle));
+        EXPECT_EQ(0, STVD_WaitRefreshed2(m_handle));
+
+        brush = STVD_CreateBrushFromPackage(m_handle, "pen_1.bru");
+        Stroke(brush, 20, 150);
+        STVD_DestroyBursh(m_handle, brush);
+        for (const int layer : {bottom, top}) {
+            if (!canvas->GetLayerFromLayerID(layer)) continue;
+            std::vector<unsigned char> pixels(64 * 64 * 4, 0);
+            ASSERT_EQ(0, canvas->PaintLayer_CopyToContinuousMemory(layer, STV_RECT{0, 128, 64, 64}, pixels.data()));
+            int painted = 0;
+            for (size_t i = 3; i < pixels.size(); i += 4) painted += pixels[i] != 0;
+            EXPECT_EQ(layer == active[0], painted > 0) << layer;
+        }
+        Close();
+    }
 }

@@ -1,6 +1,7 @@
 // The playback canvas: replaying a recorded history event by event, skipped
-// indexes, seeking in fast mode, the hand-over to editing, and refusing
-// recorded files that cannot be read, which are never written.
+// indexes, seeking in fast mode, the hand-over to editing, refusing recorded
+// files that cannot be read and playing what can be read of damaged ones,
+// which are never written.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -142,13 +143,16 @@ TEST_F(PlaybackTest, PlaysEventByEventUntilTheEndAndNeverWritesTheRecordedFile) 
     EXPECT_TRUE(Exists(m_fresh));  // the new document stays
 }
 
+// However many: one row renumbered far ahead is reached in one step.
 TEST_F(PlaybackTest, DeletedIndexesAreSkipped) {
     Record({{1, LAYER_ADD, 0, 1, 0, 0, 0, nullptr},
             {2, CREATE_BRUSH, 1, 0, 0, 0, 0, "pen_1.bru"},
-            {5, SET_BRUSH_PARAM, 1, 4, 0.5f, 0, 0, nullptr}});
+            {5, SET_BRUSH_PARAM, 1, 4, 0.5f, 0, 0, nullptr},
+            {50000000, SET_BRUSH_PARAM, 1, 3, 0.25f, 0, 0, nullptr}});
     ASSERT_NE(nullptr, Open());
     EXPECT_EQ(2, STVD_PB_PlayBackNextEvent(m_handle, true));
     EXPECT_EQ(5, STVD_PB_PlayBackNextEvent(m_handle, true));
+    EXPECT_EQ(50000000, STVD_PB_PlayBackNextEvent(m_handle, true));
     EXPECT_EQ(-1, STVD_PB_PlayBackNextEvent(m_handle, true));
 }
 
@@ -293,6 +297,65 @@ TEST_F(PlaybackTest, PrivateCopyLivesInItsOwnFolderUntilClose) {
     EXPECT_FALSE(Exists(tmp + "/" + folders[0]));
 }
 
+// Seeking shows what playing every event shows, also on layers that took an
+// imported picture: the bottom layer, painted on and then imported into,
+// and a layer made from a picture and painted on.
+TEST_F(PlaybackTest, SeekShowsImportedPicturesAsPlayingEveryEventDoes) {
+    std::vector<unsigned char> picture(50 * 30 * 4);
+    for (int r = 0; r < 30; ++r)
+        for (int c = 0; c < 50; ++c) {
+            unsigned char* p = &picture[(r * 50 + c) * 4];
+            p[0] = static_cast<unsigned char>(c * 5);
+            p[1] = static_cast<unsigned char>(r * 8);
+            p[2] = 100;
+            p[3] = 255;
+        }
+    const STV_RECT all{0, 0, kSide, kSide};
+    auto pixels = [&](STVD_CONTEXT handle, int layer) {
+        std::vector<unsigned char> out(kSide * kSide * 4, 0);
+        EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(handle, layer, all, out.data()));
+        return out;
+    };
+    auto stroke = [](STVD_CONTEXT doc, void* pen, int x, int y) {
+        STVD_BeginOneStroke(doc);
+        for (int i = 0; i < 4; ++i) STVD_StrokeTo(doc, pen, 0x00FF00, x + 6 * i, y + 2 * i, 1.0f, 0.02f);
+        STVD_EndOneStroke(doc);
+    };
+    int bottom = -1, made = -1;
+    std::vector<unsigned char> bottomPixels, madePixels;
+    {
+        STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_NE(nullptr, doc);
+        void* pen = STVD_CreateBrushFromPackage(doc, "pen_1.bru");
+        bottom = STVD_Layer_GetIDWithOrder(doc, 0);
+        stroke(doc, pen, 20, 200);
+        ASSERT_EQ(0, STVD_LayerPaint_ImportImageData(doc, bottom, picture.data(), 50, 30, 100, 10));
+        made = STVD_Layer_Add_ImageData(doc, PAINT_LAYER, 1, picture.data(), 50, 30, 70, 140);
+        ASSERT_GT(made, 0);
+        stroke(doc, pen, 15, 5);
+        bottomPixels = pixels(doc, bottom);
+        madePixels = pixels(doc, made);
+        STVD_DestroyBursh(doc, pen);
+        STVD_CloseDatabase(doc);
+    }
+    ASSERT_NE(0, bottomPixels[((kSide - 1 - 15) * kSide + 110) * 4 + 3]);  // the picture is there
+
+    for (const bool seek : {true, false}) {
+        SCOPED_TRACE(seek ? "seek" : "play");
+        m_fresh = storetest::NewDocPath("fresh");
+        ASSERT_NE(nullptr, Open());
+        if (seek)
+            STVD_PB_PlayBackSeekTo(m_handle, STVD_PB_GetMaxEventIndex(m_handle));
+        else
+            while (STVD_PB_PlayBackNextEvent(m_handle, true) != -1) {
+            }
+        EXPECT_TRUE(pixels(m_handle, bottom) == bottomPixels);
+        EXPECT_TRUE(pixels(m_handle, made) == madePixels);
+        STVD_PB_Close_Database(m_handle);
+        m_handle = nullptr;
+    }
+}
+
 struct BadSource {
     const char* name;
     std::string contents;  // "" : no file at all
@@ -317,19 +380,51 @@ INSTANTIATE_TEST_SUITE_P(
                                                      std::string(4000, '\x7f')}),
     [](const ::testing::TestParamInfo<BadSource>& info) { return std::string(info.param.name); });
 
-TEST_F(PlaybackTest, RefusesToWriteIntoTheRecordedFileAndADamagedOne) {
+TEST_F(PlaybackTest, RefusesToWriteIntoTheRecordedFileAndOneThatCannotBeRead) {
     RecordOneStroke();
     const std::string before = FileBytes(m_recorded);
     m_fresh = m_recorded;
     EXPECT_EQ(nullptr, Open());
     EXPECT_EQ(before, FileBytes(m_recorded));
 
-    // A document cut short in the middle of its pages.
+    // A document cut short in the middle of its pages: its tables lie past
+    // its end, so nothing of it can be read.
     m_fresh = storetest::NewDocPath("fresh");
     const std::string cut = before.substr(0, before.size() / 2);
     std::ofstream(m_recorded, std::ios::binary | std::ios::trunc) << cut;
     EXPECT_EQ(nullptr, Open());
     EXPECT_EQ(cut, FileBytes(m_recorded));
+}
+
+// Garbage over a page of the cell table: the events still play, and the
+// check of the file's structure says that the document is damaged.
+TEST_F(PlaybackTest, ADamagedDocumentPlaysWhatCanBeReadAndIsReportedDamaged) {
+    RecordOneStroke();
+    STVD_DAMAGE damage;
+    ASSERT_NE(nullptr, Open());
+    EXPECT_EQ(0, STVD_GetDamage(m_handle, &damage));
+    STVD_PB_Close_Database(m_handle);
+    m_handle = nullptr;
+
+    long long page = 0, pageSize = 0;
+    {
+        RawDb raw(m_recorded);
+        page = raw.Int("SELECT rootpage FROM sqlite_master WHERE name = 'StrokesDataInfo'");
+        pageSize = raw.Int("PRAGMA page_size");
+    }
+    ASSERT_GT(page, 1);
+    std::string bytes = FileBytes(m_recorded);
+    for (long long i = 0; i < pageSize; ++i) bytes[(page - 1) * pageSize + i] = static_cast<char>(i * 37 + 11);
+    std::ofstream(m_recorded, std::ios::binary | std::ios::trunc) << bytes;
+    m_fresh = storetest::NewDocPath("fresh");
+    ASSERT_NE(nullptr, Open());
+    EXPECT_EQ(1, STVD_GetDamage(m_handle, &damage));
+    EXPECT_GT(damage.fileFaults, 0);
+    std::vector<int> reached;
+    for (int steps = 0; steps < 20; ++steps) reached.push_back(STVD_PB_PlayBackNextEvent(m_handle, true));
+    EXPECT_EQ(8, reached[6]);
+    EXPECT_EQ(-1, reached.back());
+    EXPECT_EQ(bytes, FileBytes(m_recorded));
 }
 
 }  // namespace

@@ -10,6 +10,21 @@ namespace velmora::test {
 
 namespace {
 
+FcPattern* matchScalable(const char* family)
+{
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return nullptr;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    return match;
+}
+
 // Only the family asked for will do: fontconfig would otherwise hand back
 // whatever it substitutes, and the tests measure particular faces.
 std::string lookUp(const char* family)
@@ -38,6 +53,24 @@ std::string lookUp(const char* family)
 }
 
 }  // namespace
+
+const char* fontconfigChoice(const char* family)
+{
+    static std::map<std::string, std::string> s_files;
+    auto found = s_files.find(family);
+    if (found == s_files.end())
+    {
+        std::string file;
+        FcPattern* match = matchScalable(family);
+        FcChar8* matchedFile = nullptr;
+        if (match && FcPatternGetString(match, FC_FILE, 0, &matchedFile) == FcResultMatch)
+            file = reinterpret_cast<const char*>(matchedFile);
+        if (match)
+            FcPatternDestroy(match);
+        found = s_files.emplace(family, file).first;
+    }
+    return found->second.c_str();
+}
 
 const char* fontFile(const char* family)
 {

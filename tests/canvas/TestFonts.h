@@ -9,6 +9,11 @@ namespace velmora::test {
 // on stderr names the missing family.
 const char* fontFile(const char* family);
 
+// The face fontconfig itself would use for a family name, whatever family it
+// substitutes ("Helvetica" may be Liberation Sans on one machine and Nimbus
+// Sans on another). "" when fontconfig knows no face.
+const char* fontconfigChoice(const char* family);
+
 // A family's file, looked up when first used rather than when the test
 // program starts (listing the tests then asks fontconfig nothing).
 struct FontFile {

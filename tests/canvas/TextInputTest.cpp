@@ -49,24 +49,30 @@ TEST(Utf8Bound, NullIsEmpty) {
 struct FontCase {
     const char* name;
     std::string request;
-    const char* family;  // whose file must come back
+    const char* family;
+    // Whose file must come back: the family's own regular face, or whatever
+    // face this machine's fontconfig stands in for the family (which differs
+    // with the fonts installed).
+    bool standIn;
 };
 
 class FontLookupTest : public ::testing::TestWithParam<FontCase> {};
 
 TEST_P(FontLookupTest, ResolvesToAnInstalledFace) {
     const FontCase& c = GetParam();
-    const std::string expected = velmora::test::fontFile(c.family);
+    const std::string expected =
+        c.standIn ? velmora::test::fontconfigChoice(c.family) : velmora::test::fontFile(c.family);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(expected, ResolveFontFile(c.request));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, FontLookupTest,
-    ::testing::Values(FontCase{"ExistingFileAsItIs", velmora::test::fontFile("Liberation Serif"), "Liberation Serif"},
-                      FontCase{"FamilyName", "Liberation Mono", "Liberation Mono"},
-                      FontCase{"DefaultFontStandsInLiberationSans", kDefaultFontFile, "Liberation Sans"},
-                      FontCase{"MissingMacPathByItsFamily", "/Library/Fonts/Helvetica.ttf", "Liberation Sans"}),
+    ::testing::Values(
+        FontCase{"ExistingFileAsItIs", velmora::test::fontFile("Liberation Serif"), "Liberation Serif", false},
+        FontCase{"FamilyName", "Liberation Mono", "Liberation Mono", false},
+        FontCase{"DefaultFontStandsInForArial", kDefaultFontFile, "Arial", true},
+        FontCase{"MissingMacPathByItsFamily", "/Library/Fonts/Helvetica.ttf", "Helvetica", true}),
     [](const ::testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
 
 TEST(FontLookup, UnknownFamilyStillGivesSomeFace) {

@@ -119,6 +119,68 @@ TEST_F(UndoRedoTest, ChangeAfterRedoOfCopyCutsTheTail) {
     EXPECT_EQ(0, raw.Int("SELECT COUNT(*) FROM EventDataInfo WHERE EventClass = 5 AND Para3 = 100"));
 }
 
+// A document closed after an undo reopens as it was shown: the undone step
+// stays undone, redo has nothing half-done to offer, and undo steps back from
+// there. The undone step is a stroke, or a transform that moved the picture.
+TEST_F(UndoRedoTest, ReopenedDocumentShowsWhatWasShownAtClose) {
+    for (const bool transform : {false, true}) {
+        SCOPED_TRACE(transform ? "transform" : "stroke");
+        m_path = storetest::NewDocPath("reopen");
+        Open();
+        const int layer = Layer(0);
+        Stroke(20, 20);
+        const int first = Painted(layer, 0, 0);
+        if (transform) {
+            ASSERT_EQ(0, STVD_Layer_ApplyTransform(m_handle, layer, 1, 0, 0, 1, 130, 70));
+        } else {
+            Stroke(150, 90);
+        }
+        ASSERT_GT(Painted(layer, 128, 64), 0);
+        ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+        ASSERT_EQ(0, Painted(layer, 128, 64));
+
+        Reopen();
+        EXPECT_EQ(first, Painted(layer, 0, 0));
+        EXPECT_EQ(0, Painted(layer, 128, 64));
+        STVD_StartRefreshing(m_handle);
+        ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
+        EXPECT_GT(ShownAlpha(22, 22), 0);
+        EXPECT_EQ(0, ShownAlpha(152, 92));
+        const int redo = STVD_RedoStroke(m_handle);
+        EXPECT_TRUE(redo == -1 || (redo == 0 && Painted(layer, 128, 64) > 0)) << redo;
+        if (redo == 0) ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+
+        ASSERT_EQ(0, STVD_UndoStroke(m_handle));  // the first stroke
+        EXPECT_EQ(0, Painted(layer, 0, 0));
+        ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+        EXPECT_EQ(first, Painted(layer, 0, 0));
+        EXPECT_EQ(0, Painted(layer, 128, 64));
+        STVD_CloseDatabase(m_handle);
+        m_handle = nullptr;
+    }
+}
+
+// Undo reports -1 when it reverts nothing visible: a brush change alone is no
+// step, and neither is one left after the last stroke was undone.
+TEST_F(UndoRedoTest, UndoOfNothingVisibleReportsNothing) {
+    CPaintCanvas* canvas = Open();
+    ASSERT_EQ(0, STVD_SetBrushParam(m_handle, m_brush, 2, 2.0f));
+    const int current = canvas->GetCurrentEventIndex();
+    EXPECT_EQ(-1, STVD_UndoStroke(m_handle));
+    EXPECT_EQ(current, canvas->GetCurrentEventIndex());
+    EXPECT_EQ(PAINTING_STATUS_PAINTING, canvas->GetPaintingStatus());
+    EXPECT_EQ(-1, STVD_RedoStroke(m_handle));
+
+    Stroke(150, 20);
+    ASSERT_EQ(0, STVD_SetBrushParam(m_handle, m_brush, 2, 3.0f));
+    EXPECT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_EQ(0, Painted(Layer(0), 128, 0));
+    EXPECT_EQ(-1, STVD_UndoStroke(m_handle));
+    EXPECT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_GT(Painted(Layer(0), 128, 0), 0);
+    EXPECT_EQ(-1, STVD_RedoStroke(m_handle));  // the brush change after it is no step
+}
+
 // ---- Plug-ins ----
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "CIColorItem.h"
 #include "CIColorPicker.h"
+#include "CIToolTip.h"
 #include "ColorPanel.h"
 #include "EngineNotifications.h"
 #include "mac/ColorPanelMac.h"
@@ -123,6 +124,83 @@ TEST_F(ColorPanelTest, TheChosenColourReachesTheStrokeColourAndTheSwatch)
     panel->getPicker()->setRGBColor(0, 255, 0);
     EXPECT_GE(root.changes, 1);
     EXPECT_EQ(0x00FF00, root.strokeColour);
+}
+
+// The picker goes through HSV and back: every 8-bit colour set on the panel
+// must come back as itself, in what the panel reports, what the root layer
+// hands the canvas and what the current-colour swatch shows. Every colour
+// whose red is a multiple of 5 (52 reds from 0 to 255, all levels of green
+// and blue: 3.4 million) goes through the panel.
+TEST_F(ColorPanelTest, EveryColourSetOnThePanelIsTheColourItReportsAndPaints)
+{
+    RootLayer root(panel);
+    int wrong = 0;
+    std::string first;
+    for (int r = 0; r < 256; r += 5)
+    {
+        for (int g = 0; g < 256; ++g)
+        {
+            for (int b = 0; b < 256; ++b)
+            {
+                panel->setRGBColor(r, g, b);
+                int gotR = -1, gotG = -1, gotB = -1;
+                panel->getRGBColor(&gotR, &gotG, &gotB);
+                const ccColor3B shown = panel->getCurrentColorSprite()->getColor();
+                const int set = r | g << 8 | b << 16;
+                if ((gotR | gotG << 8 | gotB << 16) != set || root.strokeColour != set ||
+                    (shown.r | shown.g << 8 | shown.b << 16) != set)
+                {
+                    if (wrong++ == 0)
+                    {
+                        first = std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + " came back as " +
+                                std::to_string(gotR) + "," + std::to_string(gotG) + "," + std::to_string(gotB);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(0, wrong) << "first: " << first;
+}
+
+// A second layout replaces the add button: its tooltip must go with it, and
+// the panel's refreshes push the new button's rectangle only.
+TEST_F(ColorPanelTest, ASecondLayoutTakesTheOldAddButtonsTooltipAlong)
+{
+    ShellRecorder shell;
+    CCLayer* parent = CCLayer::create();
+    parent->retain();
+    panel->setParentLayer(parent);
+    ASSERT_FALSE(shell.tooltips.empty());
+    const int oldKey = shell.tooltips.back().key;
+    // Held here so that a stale entry reads a live button, not freed memory.
+    CCControlButton* oldButton = panel->getAddButton();
+    oldButton->retain();
+
+    panel->setContentSize(CCSize(340, 400));
+    CCControlButton* newButton = panel->getAddButton();
+    ASSERT_NE(oldButton, newButton);
+    EXPECT_EQ(1, panel->getToolTip()->GetCount());
+    EXPECT_EQ(-1, panel->getToolTip()->GetItemFromContrle(oldButton));
+    EXPECT_EQ(0, panel->getToolTip()->GetItemFromContrle(newButton));
+    // The old rectangle was cleared in the GL view.
+    bool cleared = false;
+    for (const auto& tip : shell.tooltips)
+    {
+        cleared = cleared || (tip.key == oldKey && !tip.show);
+    }
+    EXPECT_TRUE(cleared);
+
+    // Moving the panel refreshes one tooltip: the new button's, at x 340 - 20.
+    shell.tooltips.clear();
+    panel->setPosition(CCPoint(100, 50));
+    ASSERT_EQ(1u, shell.tooltips.size());
+    EXPECT_NE(oldKey, shell.tooltips[0].key);
+    EXPECT_EQ("Add custom color", shell.tooltips[0].text);
+    EXPECT_NEAR(100 + 320 - 10, shell.tooltips[0].x, 1e-3);
+
+    panel->enable(false);
+    oldButton->release();
+    parent->release();
 }
 
 TEST_F(ColorPanelTest, TheAddButtonFillsTheSwatchesInTurnAndAChosenSwatchIsFilledNext)

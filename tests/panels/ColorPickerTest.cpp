@@ -70,13 +70,14 @@ TEST_F(ColorPickerTest, ATouchPicksHueByAngleAndSaturationByRadius)
         double hue, saturation;
         const char* rgb;
     } cases[] = {
+        // Channels are the nearest level: half of 255 reads 128.
         {100, 100, 0, 0, "255,255,255"}, // the centre: no saturation
         {190, 100, 0, 1, "255,0,0"},     // straight right, on the rim
-        {100, 190, 90, 1, "127,255,0"},  // straight above
+        {100, 190, 90, 1, "128,255,0"},  // straight above
         {10, 100, 180, 1, "0,255,255"},  // straight left
-        {100, 10, 270, 1, "127,0,255"},  // straight below
+        {100, 10, 270, 1, "128,0,255"},  // straight below
         {100 + 31.819805f, 100 + 31.819805f, 45, 0.5, "255,223,127"},
-        {55, 100, 180, 0.5, "127,255,255"},
+        {55, 100, 180, 0.5, "128,255,255"},
     };
     for (const Case& c : cases)
     {

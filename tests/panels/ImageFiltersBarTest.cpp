@@ -172,7 +172,9 @@ protected:
         panel = new ImageFiltersNamePanel();
         panel->SetView(&view);
         panel->setContentSize(CCSize(200, 400));
-        parent->addChild(panel);
+        panel->setPosition(CCPoint(10, 20));
+        // Shown the way the shell shows it.
+        panel->setParentLayer(parent);
         parent->onEnter();
     }
     void TearDown() override
@@ -183,6 +185,12 @@ protected:
         ControlsTest::TearDown();
     }
     CCTableViewCell* row(unsigned int i) { return panel->getTableView()->cellAtIndex(i); }
+    // One frame of the given length, after one that starts new timers.
+    static void tick(float seconds)
+    {
+        CCDirector::sharedDirector()->getScheduler()->update(0);
+        CCDirector::sharedDirector()->getScheduler()->update(seconds);
+    }
     CCLabelTTF* label(CCTableViewCell* cell)
     {
         return dynamic_cast<CCLabelTTF*>(cell->getChildByTag(ImageFiltersNamePanel::kCellLabelTag));
@@ -220,6 +228,44 @@ TEST_F(ImageFiltersNamePanelTest, TouchedRowBecomesTheFilterAndTheListCloses)
     // Reopened, no row is highlighted.
     EXPECT_EQ(ccBLACK.r, label(row(1))->getColor().r);
     EXPECT_EQ(ccBLACK.r, label(row(0))->getColor().r);
+}
+
+TEST_F(ImageFiltersNamePanelTest, ClosingTakesTheListsTrackingAreaAlong)
+{
+    ShellRecorder shell;
+    panel->tableCellTouched(panel->getTableView(), row(2));
+    tick(0.4f);
+    ASSERT_EQ(nullptr, panel->getParent());
+    // The cursor area of the list goes with it.
+    EXPECT_EQ((std::vector<std::string>{"untrack ImageFiltersNamePanel"}), shell.calls);
+
+    // Shown again, the area comes back where the list is.
+    shell.calls.clear();
+    panel->enable(true);
+    EXPECT_EQ((std::vector<std::string>{"track ImageFiltersNamePanel 10,20 200,400"}), shell.calls);
+}
+
+TEST_F(ImageFiltersNamePanelTest, AListHiddenBeforeItsCloseIsNotShutWhenShownAgain)
+{
+    // A row is chosen, and the shell hides the pop-ups before the close is
+    // due: the list is out, with nothing left to close it later.
+    panel->tableCellTouched(panel->getTableView(), row(1));
+    tick(0.1f);
+    panel->enable(false);
+    ASSERT_EQ(nullptr, panel->getParent());
+    tick(1);
+
+    panel->enable(true);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        tick(0.25f);
+    }
+    EXPECT_EQ(parent, panel->getParent());
+
+    // A row chosen on the reopened list closes it as before.
+    panel->tableCellTouched(panel->getTableView(), row(0));
+    tick(0.4f);
+    EXPECT_EQ(nullptr, panel->getParent());
 }
 
 }  // namespace

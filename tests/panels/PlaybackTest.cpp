@@ -5,6 +5,7 @@
 
 #include "EditorPanelsTestSupport.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <QFile>
@@ -182,6 +183,37 @@ TEST_F(PlaybackTest, PlaysToTheEndAgainAndHandsOverForEditing)
     view->release();
     EXPECT_FALSE(exists(folder));
     EXPECT_TRUE(exists(recorded));
+}
+
+// A recorded document with cells that cannot be read plays the rest, and
+// the user is told what is left out; a sound one opens without a word.
+TEST_F(PlaybackTest, ADamagedDocumentPlaysAndTheUserIsToldWhatIsLeftOut)
+{
+    const std::string recorded = recordDocument();
+    ASSERT_FALSE(recorded.empty());
+    for (bool damaged : {false, true})
+    {
+        if (damaged)
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(SQLITE_OK, sqlite3_open(recorded.c_str(), &db));
+            ASSERT_EQ(SQLITE_OK, sqlite3_exec(db,
+                                              "UPDATE StrokesDataInfo SET getData = substr(getData, 1, 100) WHERE "
+                                              "rowid IN (SELECT rowid FROM StrokesDataInfo LIMIT 2)",
+                                              nullptr, nullptr, nullptr));
+            sqlite3_close(db);
+        }
+        testing::internal::CaptureStdout();
+        PlayView* view = new PlayView(recorded.c_str(), -100, -50, 200, 100);
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_NE(nullptr, view->getContext());
+        const std::string message = "Damaged document: The document is damaged. Left out because they could not be "
+                                    "read: 2 pieces of the picture (64 x 64 pixels).";
+        EXPECT_EQ(damaged, said.find(message) != std::string::npos) << said;
+        steps(view, view->getMaxEvent() + 2);
+        EXPECT_EQ(view->getMaxEvent(), view->getCurrentEvent());
+        view->release();
+    }
 }
 
 TEST_F(PlaybackTest, SpeedSetsTheStepIntervalAndKeepsPause)

@@ -4,6 +4,8 @@
 
 #include "PanelsTestSupport.h"
 
+#include "CCDirector.h"
+#include "CCScheduler.h"
 #include "CIScrollView.h"
 #include "GUI/CCControlExtension/CCScale9Sprite.h"
 #include "layers_scenes_transitions_nodes/CCLayer.h"
@@ -103,6 +105,51 @@ TEST_F(ScrollViewTest, ATouchInTheBarStripJumpsTheContent)
     EXPECT_TRUE(bare->ccTouchBegan(touchAt(95, 50), nullptr));
     EXPECT_FLOAT_EQ(0, bare->getContentOffset().y);
     EXPECT_FALSE(bare->ccTouchBegan(touchAt(120, 50), nullptr));
+}
+
+// Content four times as tall as the view: a thumb 25 long whose centre runs
+// from 87.5 (the content's top in view, offset -300) to 12.5 (its bottom,
+// offset 0).
+TEST_F(ScrollViewTest, TheThumbFollowsTheContentDraggedAndGliding)
+{
+    CIScrollView* v = scrollView(400);
+    // As the background panel does: the content size also sets the bounce
+    // margins that let the content glide.
+    v->setContentSize(CCSize(100, 400));
+    v->setVerticalSliderVisible(true);
+    ASSERT_NE(nullptr, v->getThumb());
+    v->onEnter(); // its schedules run from now on
+    v->setContentOffset(CCPoint(0, -300));
+    v->updateVerticalSliderPosition(false);
+    auto thumbFor = [](float offset) { return 87.5f - 75 * (offset + 300) / 300; };
+    ASSERT_FLOAT_EQ(87.5f, v->getThumb()->getPositionY());
+
+    // Dragged up in the content area: the content rises, the thumb goes down
+    // with every move.
+    CCTouch* t = touchAt(40, 20);
+    ASSERT_TRUE(v->ccTouchBegan(t, nullptr));
+    float y = 20;
+    for (float step : {12.0f, 30.0f, 20.0f, 6.0f})
+    {
+        y += step;
+        move(t, 40, y);
+        v->ccTouchMoved(t, nullptr);
+        EXPECT_NEAR(thumbFor(v->getContentOffset().y), v->getThumb()->getPositionY(), 1e-3) << y;
+    }
+    const float released = v->getContentOffset().y;
+    EXPECT_NEAR(-300 + 56, released, 1e-3);
+
+    // Let go, the content glides on, and the thumb keeps up frame by frame.
+    v->ccTouchEnded(t, nullptr);
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        scheduler->update(1.0f / 60);
+        EXPECT_NEAR(thumbFor(v->getContentOffset().y), v->getThumb()->getPositionY(), 1e-3) << frame;
+    }
+    EXPECT_GT(v->getContentOffset().y, released + 20);
+    EXPECT_LT(v->getThumb()->getPositionY(), thumbFor(released) - 5);
+    v->onExit();
 }
 
 }  // namespace

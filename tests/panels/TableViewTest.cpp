@@ -101,6 +101,70 @@ TEST_F(TableViewTest, ARowDraggedByItsHandleIsReportedWhereItDrops)
     EXPECT_EQ(nullptr, table->getDragImage());
 }
 
+TEST_F(TableViewTest, AReloadDuringADragKeepsTheDragImageAndTheDrop)
+{
+    const unsigned int shown = containerChildren();
+    CCTouch* t = touchAt(83, 50); // row 2's handle
+    ASSERT_TRUE(table->ccTouchBegan(t, nullptr));
+    move(t, 83, 70);
+    table->ccTouchMoved(t, nullptr);
+
+    // The list is reloaded under the drag (a thumbnail or a name changed).
+    table->reloadData();
+    EXPECT_TRUE(table->isDragging());
+    ASSERT_NE(nullptr, table->getDragImage());
+    EXPECT_EQ(table->getContainer(), table->getDragImage()->getParent());
+    EXPECT_EQ(shown + 1, containerChildren());
+
+    // The image still follows the touch, and the drop is reported.
+    move(t, 83, 90);
+    table->ccTouchMoved(t, nullptr);
+    EXPECT_FLOAT_EQ(80, table->getDragImage()->getPositionY());
+    table->ccTouchEnded(t, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"2>4"}), moves.moves);
+    EXPECT_EQ(shown, containerChildren());
+    EXPECT_EQ(nullptr, table->getDragImage());
+}
+
+TEST_F(TableViewTest, RowsAddedOrRemovedDuringADragMakeTheDropMoveNothing)
+{
+    // Five rows; while row 4 is dragged two go, or while row 1 is dragged
+    // one is added: the start index no longer names the dragged row.
+    struct Case
+    {
+        float from;
+        unsigned int count;
+        float to;
+    } cases[] = {{90, 3, 30}, {30, 6, 70}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.count);
+        rows.count = 5;
+        table->reloadData();
+        CCTouch* t = touchAt(83, c.from);
+        ASSERT_TRUE(table->ccTouchBegan(t, nullptr));
+        rows.count = c.count;
+        table->reloadData();
+        move(t, 83, c.to);
+        table->ccTouchMoved(t, nullptr);
+        const unsigned int withImage = containerChildren();
+        table->ccTouchEnded(t, nullptr);
+        EXPECT_TRUE(moves.moves.empty());
+        EXPECT_FALSE(table->isDragging());
+        EXPECT_EQ(nullptr, table->getDragImage());
+        EXPECT_EQ(withImage - 1, containerChildren());
+    }
+
+    // With the rows as they were, a drag is reported again.
+    rows.count = 5;
+    table->reloadData();
+    CCTouch* t = touchAt(83, 10);
+    ASSERT_TRUE(table->ccTouchBegan(t, nullptr));
+    move(t, 83, 50);
+    table->ccTouchEnded(t, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"0>2"}), moves.moves);
+}
+
 TEST_F(TableViewTest, OutsideTheHandleTheRowIsTouchedAsInAnyTable)
 {
     CCTouch* t = touchAt(20, 50);

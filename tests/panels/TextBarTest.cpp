@@ -95,12 +95,32 @@ TEST_F(TextBarTest, LayoutFromTheSeparator)
     EXPECT_FLOAT_EQ(71, bar->getChildByTag(TextBar::kEditBoxTag)->getPositionX());
     EXPECT_FLOAT_EQ(426, button(TextBar::kAlignLeftTag)->getPositionX());
     EXPECT_FLOAT_EQ(590, button(TextBar::kEdgeColourTag)->getPositionX());
-    EXPECT_FLOAT_EQ(970, spacing()->getPositionX());
     EXPECT_FLOAT_EQ(26, spacing()->getPositionY());
     EXPECT_TRUE(button(TextBar::kAlignLeftTag)->isHighlighted());
     EXPECT_FALSE(button(TextBar::kAlignCentreTag)->isHighlighted());
     EXPECT_TRUE(button(TextBar::kStyle0Tag)->isVisible());
     EXPECT_FALSE(button(TextBar::kStyle11Tag)->isVisible());
+}
+
+// The spacing label reads up to "Spacing:-0.50": at no value may it run
+// into the slider's track or its thumb, and the slider stays on the bar.
+TEST_F(TextBarTest, TheSpacingLabelNeverRunsIntoItsSlider)
+{
+    CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(bar->getChildByTag(TextBar::kSpacingLabelTag));
+    ASSERT_TRUE(label && spacing());
+    EXPECT_FLOAT_EQ(850, label->getPositionX());
+    for (float value : {-0.5f, 0.0f, 1.0f, 2.0f})
+    {
+        spacing()->setValue(value);
+        SCOPED_TRACE(spacingLabel());
+        const CCAffineTransform toBar = spacing()->nodeToParentTransform();
+        const CCRect track = CCRectApplyAffineTransform(spacing()->getBackgroundSprite()->boundingBox(), toBar);
+        const CCRect thumb = CCRectApplyAffineTransform(spacing()->getThumbSprite()->boundingBox(), toBar);
+        EXPECT_LT(label->boundingBox().getMaxX(), track.getMinX());
+        EXPECT_LT(label->boundingBox().getMaxX(), thumb.getMinX());
+        EXPECT_LE(track.getMaxX(), 1100);
+        EXPECT_NEAR(26, track.getMidY(), 0.5f);
+    }
 }
 
 TEST_F(TextBarTest, EachControlWritesItsFieldOnce)

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <random>
 
 #include "FullSizeCutOut.h"
@@ -52,8 +53,17 @@ protected:
 }  // namespace
 
 TEST_F(SurfaceRequests, ACutRunsThenMattesOnItsOwnMaskInOrder) {
-    ASSERT_EQ(surface->importImage(photo("disc.png", 240, 160)), 0);
+    const SubjectPhoto subject{240, 160};
+    const QString path = dir.filePath("subject.png");
+    ASSERT_TRUE(subject.image().save(path));
+    ASSERT_EQ(surface->importImage(path), 0);
     surface->setVelmoraMode(1);
+    // An off-centre rectangle around the subject (without a marker the
+    // surface cuts in the rectangle it holds).
+    const QRectF frame = subject.frame(16);
+    const CutRect rect{std::floor(frame.x()), std::floor(frame.y()), std::floor(frame.width()),
+                       std::floor(frame.height())};
+    surface->setCutRectInImage(rect);
     NotificationLog log;
     surface->cutWithScribble();
     ASSERT_TRUE(pumpUntil([&] { return log.count(kDisplayMattImage) >= 2 && surface->isEndThreadStatus(); }));
@@ -63,9 +73,24 @@ TEST_F(SurfaceRequests, ACutRunsThenMattesOnItsOwnMaskInOrder) {
                                         "status:", "status:Fine-tuning is in processing.", kDisplayMattImage,
                                         "status:"}));
     for (const auto& e : log.entries()) EXPECT_FALSE(e.onMainThread) << e.name;
-    // The mask was stored on the main thread, at the working size.
-    EXPECT_EQ(surface->trimapMask().size(), 240u * 160u);
-    EXPECT_EQ(surface->cutRectInImage(), (CutRect{40, 160 / 6.0, 160, 160 * 2 / 3.0}));
+    EXPECT_EQ(surface->cutRectInImage(), rect);
+    // The mask was stored on the main thread, at the working size, the right
+    // way up: the subject foreground, everything outside the rectangle
+    // background.
+    const std::vector<unsigned char>& mask = surface->trimapMask();
+    ASSERT_EQ(mask.size(), 240u * 160u);
+    auto maskAt = [&](int x, int y) { return mask[static_cast<size_t>(y) * 240 + x]; };
+    const SubjectPhoto::Agreement cut = subject.sample(
+        6, 2, [&](int x, int y) { return maskAt(x, y) == 255; }, [&](int x, int y) { return maskAt(x, y) == 0; },
+        [&](int x, int y) { return !frame.adjusted(-3, -3, 3, 3).contains(x, y); });
+    EXPECT_GT(cut.subject, 0.95);
+    EXPECT_EQ(cut.ground, 1.0);
+    // The working-size result keeps the subject and drops the ground.
+    const QImage matte = log.lastImage();
+    ASSERT_EQ(matte.size(), QSize(240, 160));
+    const SubjectPhoto::Agreement agreement = subject.agreement(matte);
+    EXPECT_GT(agreement.subject, 0.95);
+    EXPECT_GT(agreement.ground, 0.95);
 }
 
 TEST_F(SurfaceRequests, AMaskThatArrivesAfterAStopIsKeptButStartsNoMatting) {

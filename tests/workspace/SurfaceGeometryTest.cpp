@@ -28,6 +28,25 @@ TEST(SurfaceGeometry, FitsAPhotoByItsTighterSide) {
     EXPECT_DOUBLE_EQ(fittingScale(800, 600, 0, 500), 0);
 }
 
+TEST(SurfaceGeometry, TinyPhotosFitAtTheLargestZoomAndTheFitIsShownExactly) {
+    EXPECT_DOUBLE_EQ(fittedZoom(768, 629, 1, 1, 2048), kMaxZoom);
+    EXPECT_DOUBLE_EQ(fittedZoom(768, 629, 13, 7, 2048), kMaxZoom);
+    EXPECT_DOUBLE_EQ(fittedZoom(800, 600, 500, 1000, 2048), 0.6);  // below 1 the fitting zoom itself
+    // Above 1: no larger than the fitting zoom, a whole number of canvas
+    // pixels across the canvas's view.
+    const double z = fittedZoom(768, 629, 90, 61, 2048);
+    EXPECT_LE(z, fittingScale(768, 629, 90, 61));
+    EXPECT_GT(z, fittingScale(768, 629, 90, 61) * 0.99);
+    EXPECT_DOUBLE_EQ(2048 / z, std::round(2048 / z));
+    double low = 0, high = 0;
+    zoomLimits(kMaxZoom, low, high);
+    EXPECT_EQ(low, 1);
+    EXPECT_EQ(high, kMaxZoom);
+    zoomLimits(0.5, low, high);
+    EXPECT_EQ(low, 0.25);
+    EXPECT_EQ(high, 3);
+}
+
 TEST(SurfaceGeometry, WindowToCanvasAndBackLandsWithinOneCanvasPixel) {
     for (double s : {0.25, 0.6, 1.0, 2.0, 5.5}) {
         const SurfaceMetrics m = metrics(s);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -22,15 +23,20 @@
 
 namespace workspace_test {
 
-// A synthetic photo: a warm disc (foreground) on a cool, lightly textured
-// ground; opaque.
-inline QImage discPhoto(int w, int h) {
+// The cool, lightly textured ground of the synthetic photos; opaque.
+inline QImage groundPhoto(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int t = ((x / 7 + y / 5) % 3) * 6;
             image.setPixel(x, y, qRgb(30 + t, 60 + t, 140 + t));
         }
+    return image;
+}
+
+// A synthetic photo: a warm disc (foreground) on the ground.
+inline QImage discPhoto(int w, int h) {
+    QImage image = groundPhoto(w, h);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -39,6 +45,88 @@ inline QImage discPhoto(int w, int h) {
     painter.drawEllipse(QPointF(w / 2.0, h / 2.0), r, r);
     return image;
 }
+
+// A synthetic photo without symmetry: a warm subject (a disc left of and
+// above the centre with a tab reaching out from it to the lower right) on a
+// cool, lightly textured ground. A flipped or mirrored label buffer,
+// rectangle, mask or result puts subject where ground is.
+struct SubjectPhoto {
+    int w = 480;
+    int h = 320;
+
+    QPointF centre() const { return {0.36 * w, 0.4 * h}; }
+    double radius() const { return 0.2 * std::min(w, h); }
+    QRectF tab() const {
+        const QPointF c = centre();
+        const double r = radius();
+        return QRectF(c.x(), c.y() + 0.2 * r, 0.64 * w - c.x(), 0.55 * r);
+    }
+    // The subject grown (margin > 0) or shrunk (margin < 0) by margin pixels.
+    bool covers(double x, double y, double margin = 0) const {
+        const QPointF c = centre();
+        if (std::hypot(x - c.x(), y - c.y()) < radius() + margin) return true;
+        return tab().adjusted(-margin, -margin, margin, margin).contains(x, y);
+    }
+    bool inside(double x, double y, double margin) const { return covers(x, y, -margin); }
+    bool outside(double x, double y, double margin) const { return !covers(x, y, margin); }
+    // An off-centre target rectangle: the subject's bounds grown by pad.
+    QRectF frame(double pad) const {
+        const QPointF c = centre();
+        const double r = radius();
+        return QRectF(QPointF(c.x() - r, c.y() - r), QPointF(tab().right(), c.y() + r)).adjusted(-pad, -pad, pad, pad);
+    }
+    QImage image() const {
+        QImage picture = groundPhoto(w, h);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(235, 190, 40));
+        painter.drawEllipse(centre(), radius(), radius());
+        painter.drawRect(tab());
+        return picture;
+    }
+
+    // How a picture of the photo's size agrees with it, sampled every step
+    // pixels: the share of subject samples (margin inside) that fg() takes as
+    // foreground and of ground samples (those ground() names) that bg()
+    // takes as background.
+    struct Agreement {
+        double subject = 0;
+        double ground = 0;
+    };
+    template <class Fg, class Bg, class Ground>
+    Agreement sample(double margin, int step, Fg fg, Bg bg, Ground ground) const {
+        int subjectSamples = 0, foreground = 0, groundSamples = 0, background = 0;
+        for (int y = 0; y < h; y += step)
+            for (int x = 0; x < w; x += step) {
+                if (inside(x, y, margin)) {
+                    ++subjectSamples;
+                    foreground += fg(x, y);
+                } else if (ground(x, y)) {
+                    ++groundSamples;
+                    background += bg(x, y);
+                }
+            }
+        return {subjectSamples ? double(foreground) / subjectSamples : 0,
+                groundSamples ? double(background) / groundSamples : 0};
+    }
+    // A result: the subject opaque, the ground well outside it clear.
+    Agreement agreement(const QImage& result, double margin = 8) const {
+        return sample(
+            margin, 3, [&](int x, int y) { return qAlpha(result.pixel(x, y)) > 200; },
+            [&](int x, int y) { return qAlpha(result.pixel(x, y)) < 50; },
+            [&](int x, int y) { return outside(x, y, margin + 4); });
+    }
+    // A trimap layer read back (RGBA, bottom row first): green over the
+    // subject, red beyond the target rectangle grown by margin.
+    Agreement trimapAgreement(const std::vector<unsigned char>& rgba, const QRectF& frame, double margin = 6) const {
+        auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(h - 1 - y) * w + x) * 4]; };
+        return sample(
+            margin, 4, [&](int x, int y) { return at(x, y)[1] > 0 && at(x, y)[0] == 0; },
+            [&](int x, int y) { return at(x, y)[0] > 0 && at(x, y)[1] == 0; },
+            [&](int x, int y) { return !frame.adjusted(-margin, -margin, margin, margin).contains(x, y); });
+    }
+};
 
 // Records the workspace's notifications in the order they are posted, with
 // the posting thread.
@@ -89,9 +177,11 @@ public:
         return m_lastImage;
     }
     // A working-size matting (request 4) has started, shown its result and ended.
-    bool cutMaskMattingDone() const {
+    bool cutMaskMattingDone() const { return mattingDone("Fine-tuning is in processing."); }
+    // A request that posts startText has started, shown its result and ended.
+    bool mattingDone(const std::string& startText) const {
         const std::vector<std::string> w = words();
-        auto start = std::find(w.rbegin(), w.rend(), "status:Fine-tuning is in processing.");
+        auto start = std::find(w.rbegin(), w.rend(), "status:" + startText);
         if (start == w.rend()) return false;
         const bool shown = std::find(w.rbegin(), start, workspace_notifications::kDisplayMattImage) != start;
         return shown && w.back() == "status:";

@@ -13,6 +13,8 @@ class WorkingDocumentLock {
 public:
     // Null when no candidate could be locked.
     static std::unique_ptr<WorkingDocumentLock> acquire(const std::string& folder, const std::string& stem);
+    // Whether acquire() may give some instance a document of this file name.
+    static bool isDocumentName(const std::string& fileName, const std::string& stem);
     ~WorkingDocumentLock();
 
     // The working document this instance owns.

@@ -10,6 +10,7 @@
 #include "platform/linux/CCEventDispatcher.h"
 #include "platform/linux/CCGLContextGuard.h"
 #include "platform/linux/EAGLView.h"
+#include "support/CCFrameRequest.h"
 
 NS_CC_BEGIN
 
@@ -46,6 +47,7 @@ CCDirectorCaller::CCDirectorCaller()
     : m_pRenderTimer(0)
     , m_nInterval(1)
     , m_bTicking(false)
+    , m_bTickRefused(false)
     , m_bEnded(false)
 {
 }
@@ -112,6 +114,10 @@ void CCDirectorCaller::timerFired()
 {
     if (m_bTicking || m_bEnded)
     {
+        // A nested event loop (a modal dialog opened by scene code) runs
+        // while the tick waits; what it changed is drawn once the tick is
+        // over.
+        m_bTickRefused = m_bTicking;
         return;
     }
     m_bTicking = true;
@@ -125,7 +131,8 @@ void CCDirectorCaller::timerFired()
         if (!pView || guard.isLocked())
         {
             CCDirector::sharedDirector()->mainLoop();
-            // The director may have ended and hidden the view.
+            // The director may have ended and hidden the view. A tick
+            // that drew nothing presents nothing.
             pView = EAGLView::sharedEGLView();
             if (pView)
             {
@@ -136,6 +143,11 @@ void CCDirectorCaller::timerFired()
 
     CCEventDispatcher::sharedDispatcher()->dispatchQueuedEvents();
 
+    if (m_bTickRefused)
+    {
+        m_bTickRefused = false;
+        ccRequestFrame();
+    }
     s_bTicking = false;
     m_bTicking = false;
     if (m_bEnded)

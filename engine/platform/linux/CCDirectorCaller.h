@@ -8,9 +8,10 @@ class QTimer;
 NS_CC_BEGIN
 
 // The frame timer. Every tick runs one director frame with the GL view's
-// context locked, presents it and then replays the input events queued
-// since the last tick. The period is a whole number of sixtieths of a
-// second. Main thread only.
+// context locked, presents it when it was drawn (the director draws only
+// when a frame was requested, see CCFrameRequest.h) and then replays the
+// input events queued since the last tick. The period is a whole number of
+// sixtieths of a second. Main thread only.
 class CC_DLL CCDirectorCaller
 {
 public:
@@ -51,6 +52,8 @@ private:
     QTimer* m_pRenderTimer;
     int m_nInterval;
     bool m_bTicking;
+    // A tick fired inside this one and was refused.
+    bool m_bTickRefused;
     bool m_bEnded;
 
     CCDirectorCaller(const CCDirectorCaller&);

@@ -6,6 +6,7 @@
 
 #include "cocoa/CCObject.h"
 #include "platform/CCCommon.h"
+#include "support/CCFrameRequest.h"
 
 NS_CC_BEGIN
 
@@ -277,6 +278,8 @@ void CCEventDispatcher::dispatchQueuedEvents()
     // replayed in this same pass.
     for (int i = 0; i < s_eventQueueCount; i++)
     {
+        // What the receivers change shows in the next frame.
+        ccRequestFrame();
         QueuedEvent entry = s_eventQueue[i];
         s_eventQueue[i].event = 0;
         (this->*entry.selector)(entry.event);

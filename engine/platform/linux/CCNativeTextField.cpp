@@ -242,15 +242,16 @@ protected:
         QLineEdit::keyPressEvent(e);
         if (m_pOwner && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter))
         {
-            CCNativeTextField::Impl* pOwner = m_pOwner;
-            pOwner->returnPressed();
-            // The delegate may have destroyed the field.
+            m_pOwner->returnPressed();
+            // The delegate may have destroyed the field (which detaches this
+            // widget), here or in the focus change: losing the focus ends
+            // editing, and the delegate may let go of the field then.
+            if (m_pOwner && parentWidget())
+            {
+                parentWidget()->setFocus(Qt::OtherFocusReason);
+            }
             if (m_pOwner)
             {
-                if (parentWidget())
-                {
-                    parentWidget()->setFocus(Qt::OtherFocusReason);
-                }
                 m_pOwner->endEditing();
             }
         }

@@ -17,6 +17,7 @@
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/CCEventDispatcher.h"
 #include "platform/linux/CCGLContextGuard.h"
+#include "support/CCFrameRequest.h"
 
 NS_CC_BEGIN
 
@@ -65,6 +66,7 @@ EAGLView::EAGLView(const QRect& frame, QWidget* parent)
     , m_fFrameZoomFactor(1.0f)
     , m_nLastTouchId(0)
     , m_bTouchOpen(false)
+    , m_bFrameDrawn(false)
 {
     // Double-buffered with 24-bit depth, on the compatibility profile the
     // engine's shaders and client arrays need.
@@ -116,6 +118,10 @@ bool EAGLView::lockOpenGLContext()
     }
     s_contextMutex.lock();
     makeCurrent();
+    if (!CCDirectorCaller::isTicking())
+    {
+        ccRequestFrame();
+    }
     return true;
 }
 
@@ -126,6 +132,11 @@ void EAGLView::unlockOpenGLContext()
 
 void EAGLView::flushBuffer()
 {
+    if (!m_bFrameDrawn)
+    {
+        return;
+    }
+    m_bFrameDrawn = false;
     update();
 }
 

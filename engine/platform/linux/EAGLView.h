@@ -34,16 +34,18 @@ public:
 
     // Makes the context current and takes the process's GL lock (it
     // nests). False, with nothing taken, while the view has no context:
-    // before it is first shown.
+    // before it is first shown. Outside a frame timer tick it also asks for
+    // a frame: whatever is drawn under the lock may show in the scene.
     bool lockOpenGLContext();
     // Releases the lock; the context stays current. Static, so a guard
     // can let go even when the view was destroyed under it.
     static void unlockOpenGLContext();
 
-    // Presents what the engine drew: asks Qt to show the framebuffer.
+    // Presents what the engine drew since the last flush: asks Qt to show
+    // the framebuffer. Nothing when no frame was drawn.
     void flushBuffer();
-    // Nothing: frames are presented by the frame timer's flush.
-    void swapBuffers() {}
+    // The director has drawn a frame; the frame timer's flush presents it.
+    void swapBuffers() { m_bFrameDrawn = true; }
 
     // One director frame under the lock, without draining the engine's
     // pool. Runs when the view's size changes, so the new framebuffer
@@ -104,6 +106,8 @@ private:
     // Each left press gets a new id, kept by its drags and release.
     int m_nLastTouchId;
     bool m_bTouchOpen;
+    // A frame was drawn and not presented yet.
+    bool m_bFrameDrawn;
 };
 
 NS_CC_END

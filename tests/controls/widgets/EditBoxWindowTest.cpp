@@ -155,6 +155,40 @@ TEST_F(EditBoxWindowTest, TypingReachesTheDelegateInOrderAndReturnEndsEditing)
     EXPECT_TRUE(log.calls.empty());
 }
 
+// A delegate that takes the box out of its scene and drops the last
+// reference when editing ends on Return, as a panel closing itself does.
+class LettingGo : public DelegateLog
+{
+public:
+    explicit LettingGo(CCEditBox*& box) : m_box(box) {}
+    void editBoxReturn(CCEditBox* sender) override
+    {
+        DelegateLog::editBoxReturn(sender);
+        m_box->removeFromParent();
+        m_box->release();
+        m_box = nullptr;
+    }
+
+private:
+    CCEditBox*& m_box;
+};
+
+TEST_F(EditBoxWindowTest, ADelegateMayLetGoOfTheBoxWhenReturnEndsEditing)
+{
+    LettingGo letting(box);
+    box->setDelegate(&letting);
+    clickBox();
+    type("go");
+    QPointer<QLineEdit> watch(field);
+    key(Qt::Key_Return);
+
+    EXPECT_EQ(nullptr, box);
+    EXPECT_EQ((std::vector<std::string>{"begin", "changed:g", "changed:go", "end", "return"}), letting.calls);
+    EXPECT_EQ(&window->view(), QApplication::focusWidget());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+}
+
 TEST_F(EditBoxWindowTest, PasswordModeMasksTheTextOnScreen)
 {
     box->setFontColor(ccc3(255, 255, 255));

@@ -14,6 +14,7 @@
 #include "ColorPanel.h"
 #include "EngineNotifications.h"
 #include "SceneWindow.h"
+#include "ShowBrushView.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "GUI/CCControlExtension/CCControlButton.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
@@ -43,6 +44,45 @@ QPoint qtPoint(CCNode* node)
 {
     const CCPoint p = node->getParent()->convertToWorldSpace(node->getPosition());
     return QPoint(int(p.x), kHeight - int(p.y));
+}
+
+// The dark pixels of the preview strip in a screenshot, in the strip's
+// node space: how many columns hold some, the first and last of them, and
+// the lowest and highest inked row.
+struct Ink
+{
+    int columns = 0;
+    int first = -1;
+    int last = -1;
+    int low = 1 << 20;
+    int high = -1;
+};
+
+Ink inkIn(const QImage& shot, CCNode* strip)
+{
+    const CCPoint origin = strip->convertToWorldSpace(CCPoint(0, 0));
+    const CCSize size = strip->getContentSize();
+    Ink ink;
+    for (int x = 0; x < int(size.width); ++x)
+    {
+        bool inked = false;
+        for (int y = 0; y < int(size.height); ++y)
+        {
+            if (pixelAtGL(shot, origin.x + x, origin.y + y).lightness() < 80)
+            {
+                inked = true;
+                ink.low = std::min(ink.low, y);
+                ink.high = std::max(ink.high, y);
+            }
+        }
+        if (inked)
+        {
+            ++ink.columns;
+            ink.first = ink.first < 0 ? x : ink.first;
+            ink.last = x;
+        }
+    }
+    return ink;
 }
 
 class BrushWindowTest : public ::testing::Test
@@ -139,14 +179,39 @@ TEST_F(BrushWindowTest, ClicksOnTheBarChooseAFavouriteAndOpenTheSelector)
     EXPECT_EQ(std::vector<std::string>{kNotificationActiveAddBrushPanel}, log.posts);
     EXPECT_EQ(7, bar->getCurrentFavourite());
 
-    // A click on the selector's catalogue chooses the brush there.
+    // A click on the selector's catalogue chooses the brush there, and the
+    // preview strip paints its sample stroke with it.
     CCControlButton* pen = selector->getCatalogueButton(1);
     ASSERT_NE(nullptr, pen);
     QTest::mouseClick(window->window().windowHandle(), Qt::LeftButton, Qt::NoModifier, qtPoint(pen));
     QCoreApplication::processEvents();
     EXPECT_EQ(1, selector->getSelectedTag());
-    ASSERT_TRUE(SceneWindow::waitFrames(2));
-    save(window->window().grab().toImage(), "brush_selector_chosen.png");
+
+    // The stroke takes about 1.5 s: wait for its end, then for a frame that
+    // shows it.
+    ShowBrushView* preview = selector->getPreview();
+    ASSERT_NE(nullptr, preview);
+    const CCSize strip = preview->getContentSize();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !preview->isPreviewing() && preview->getProgress() > preview->getScale() * strip.width; },
+        20000));
+    QImage shot;
+    Ink ink;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            shot = window->window().grab().toImage();
+            ink = inkIn(shot, preview);
+            return ink.columns > 0.9f * strip.width;
+        },
+        5000);
+    save(shot, "brush_selector_chosen.png");
+    save(shot.copy(400, 0, 300, kHeight), "brush_preview.png");
+    ASSERT_TRUE(shown) << "columns with ink: " << ink.columns;
+    // One black sine wave from the strip's left edge to its right edge, rising
+    // and falling by about half the strip's height.
+    EXPECT_LE(ink.first, 0.05f * strip.width);
+    EXPECT_GE(ink.last, 0.95f * strip.width);
+    EXPECT_GT(ink.high - ink.low, strip.height / 3);
 }
 
 }  // namespace

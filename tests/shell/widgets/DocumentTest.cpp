@@ -5,10 +5,12 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QTest>
+#include <QWindow>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -25,6 +27,7 @@
 #include "MainWindow.h"
 #include "STVD.h"
 #include "ScratchHome.h"
+#include "Paths.h"
 #include "ShellFixture.h"
 #include "cocoa/CCInteger.h"
 #include "platform/linux/CCGLContextGuard.h"
@@ -41,14 +44,6 @@ std::string readAll(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-ScriptedDialogProvider* scriptDialogs(std::initializer_list<QString> answers) {
-    auto provider = std::make_unique<ScriptedDialogProvider>();
-    for (const QString& a : answers) provider->answers.push_back(a);
-    ScriptedDialogProvider* raw = provider.get();
-    DialogProvider::install(std::move(provider));
-    return raw;
 }
 
 // A folder nothing can be created in or renamed into, even by root.
@@ -113,6 +108,9 @@ protected:
         return false;
     }
 
+    // A point of the GL view in the window's pixels.
+    QPoint glViewPointInWindow(QPoint p) { return controller().glView()->mapTo(controller().window(), p); }
+
     const STV_RECT m_strokeRect{-256, -64, 512, 128};
 };
 
@@ -147,11 +145,14 @@ TEST_F(DocumentTest, RightDragWithTheMousePansTheCanvas) {
     REQUIRE_CANVAS("STVD_GetPos", "STVD_MoivingToPos");
     int x0 = 0, y0 = 0, w = 0, h = 0;
     drawView()->getPos(&x0, &y0, &w, &h);
-    CIEAGLView* view = controller().glView();
-    QTest::mousePress(view, Qt::RightButton, {}, QPoint(300, 300));
-    QTest::mouseMove(view, QPoint(350, 320));
-    QTest::mouseMove(view, QPoint(400, 340));
-    QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(400, 340));
+    // Through the window, where the workspace lies over the GL view.
+    const QPoint start = glViewPointInWindow(QPoint(300, 300));
+    ASSERT_NE(controller().glView(), controller().window()->childAt(start));
+    QWindow* window = controller().window()->windowHandle();
+    QTest::mousePress(window, Qt::RightButton, {}, start);
+    QTest::mouseMove(window, start + QPoint(50, 20));
+    QTest::mouseMove(window, start + QPoint(100, 40));
+    QTest::mouseRelease(window, Qt::RightButton, {}, start + QPoint(100, 40));
     int x = 0, y = 0, w2 = 0, h2 = 0;
     drawView()->getPos(&x, &y, &w2, &h2);
     // 100 points right and 40 down move the view over the canvas the other
@@ -171,13 +172,17 @@ TEST_F(DocumentTest, ALeftClickInTheDrawStateChangesNothingInTheDocument) {
     drawView()->getPos(&x0, &y0, &w0, &h0);
     NotificationRecorder touches({kNotificationPopUpPanelDisappear});
 
-    const QPoint centre = controller().glView()->rect().center();
-    QTest::mouseClick(controller().glView(), Qt::LeftButton, {}, centre);
-    QTest::mousePress(controller().glView(), Qt::LeftButton, {}, centre);
-    QTest::mouseMove(controller().glView(), centre + QPoint(60, 30));
-    QTest::mouseRelease(controller().glView(), Qt::LeftButton, {}, centre + QPoint(60, 30));
+    // Through the window, where the workspace lies over the GL view.
+    const QPoint centre = glViewPointInWindow(controller().glView()->rect().center());
+    ASSERT_NE(controller().glView(), controller().window()->childAt(centre));
+    QWindow* window = controller().window()->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    QTest::mousePress(window, Qt::LeftButton, {}, centre);
+    QTest::mouseMove(window, centre + QPoint(60, 30));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, centre + QPoint(60, 30));
 
-    EXPECT_EQ(2, touches.count(kNotificationPopUpPanelDisappear));  // the touches arrived
+    // The workspace's surface takes them: no touch reaches the canvas view.
+    EXPECT_EQ(0, touches.count(kNotificationPopUpPanelDisappear));
     EXPECT_EQ(before, layerPixels(context(), m_strokeRect));
     EXPECT_EQ(layers, STVD_Layer_GetCount(context()));
     if (canvasMissing({"STVD_GetPos"}).empty()) {
@@ -210,6 +215,136 @@ TEST_F(DocumentTest, SaveAsWritesADocumentThatReopensWithTheSameCells) {
     ASSERT_TRUE(reopened);
     EXPECT_EQ(live, layerPixels(reopened, m_strokeRect));
     STVD_CloseDatabase(reopened);
+}
+
+// The save panel answers with the name as typed; the document gets its
+// ".lkdb" afterwards, and the question about replacing is about that name.
+struct CompletedNameCase {
+    std::string name;
+    bool exists;
+    const char* answer;  // to the question; null when none may come
+    bool replaced;
+};
+
+void PrintTo(const CompletedNameCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveAsCompletedNameTest : public DocumentTest, public ::testing::WithParamInterface<CompletedNameCase> {};
+
+TEST_P(SaveAsCompletedNameTest, AsksBeforeReplacingTheCompletedName) {
+    REQUIRE_CANVAS();
+    const CompletedNameCase& c = GetParam();
+    paintStroke(-50, 50, 0);
+    drawView()->setNeedSave(true);
+    const std::string folder = scratchDir() + "/completed-" + c.name;
+    fs::create_directories(folder);
+    const std::string typed = folder + "/report";
+    const std::string completed = typed + ".lkdb";
+    if (c.exists) std::ofstream(completed) << "the user's report";
+    const QString title = controller().window()->windowTitle();
+    scriptDialogs({QString::fromStdString(typed)});
+    QString question;
+    if (c.answer) answerNextMessageBox(QString::fromLatin1(c.answer), &question);
+
+    menuItem("Save As...")->trigger();
+
+    if (c.answer) {
+        EXPECT_TRUE(question.contains("report.lkdb")) << question.toStdString();
+    }
+    EXPECT_FALSE(fs::exists(typed));
+    if (c.replaced) {
+        EXPECT_EQ(0u, readAll(completed).rfind("SQLite format 3", 0));
+        EXPECT_EQ("report", controller().window()->windowTitle().toStdString());
+        EXPECT_EQ(completed, drawView()->getSaveFilePath());
+        EXPECT_FALSE(drawView()->doesNeedSave());
+    } else {
+        EXPECT_EQ("the user's report", readAll(completed));
+        EXPECT_EQ(title, controller().window()->windowTitle());
+        EXPECT_EQ("", std::string(drawView()->getSaveFilePath()));
+        EXPECT_TRUE(drawView()->doesNeedSave());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveAsCompletedNameTest,
+                         ::testing::Values(CompletedNameCase{"New", false, nullptr, true},
+                                           CompletedNameCase{"KeptOnCancel", true, "Cancel", false},
+                                           CompletedNameCase{"Replaced", true, "Replace", true}),
+                         [](const ::testing::TestParamInfo<CompletedNameCase>& info) { return info.param.name; });
+
+// Working documents are emptied when an instance starts: a save onto one
+// would be lost. Names come as typed, with or without the extension, and
+// through a link to the caches folder.
+TEST_F(DocumentTest, SaveAsRefusesTheWorkingDocumentsOfEveryInstance) {
+    REQUIRE_CANVAS();
+    paintStroke(-50, 50, 0);
+    drawView()->setNeedSave(true);
+    const std::string own = drawView()->getTempFilePath();
+    const fs::path caches = fs::path(own).parent_path();
+    const std::string link = scratchDir() + "/caches-link";
+    fs::create_symlink(caches, link);
+    const std::string others[] = {(caches / "1374142160.064110-2.lkdb").string(),
+                                  (caches / "1374142160.000000.lkdb").string()};
+    for (const std::string& other : others) std::ofstream(other) << "another instance's work";
+    const auto ownSize = fs::file_size(own);
+    const QString title = controller().window()->windowTitle();
+
+    const std::string typed[] = {own, own.substr(0, own.size() - 5), others[0], others[1],
+                                 link + "/1374142160.064110-2"};
+    for (const std::string& name : typed) {
+        SCOPED_TRACE(name);
+        scriptDialogs({QString::fromStdString(name)});
+        menuItem("Save As...")->trigger();
+        QMessageBox* refusal = nullptr;
+        EXPECT_TRUE(waitFor([&] { return (refusal = visibleMessageBox("Cannot save there")) != nullptr; }));
+        if (refusal) {
+            const QString why = refusal->informativeText();
+            EXPECT_TRUE(why.contains("working document")) << why.toStdString();
+            refusal->close();
+            waitFor([] { return !visibleMessageBox("Cannot save there"); });
+        }
+    }
+    for (const std::string& other : others) EXPECT_EQ("another instance's work", readAll(other));
+    EXPECT_EQ(ownSize, fs::file_size(own));
+    EXPECT_EQ(own, drawView()->getTempFilePath());
+    EXPECT_EQ("", std::string(drawView()->getSaveFilePath()));
+    EXPECT_TRUE(drawView()->doesNeedSave());
+    EXPECT_EQ(title, controller().window()->windowTitle());
+    for (const std::string& other : others) fs::remove(other);
+}
+
+// A save writes a hidden temporary beside the target and renames it; one
+// left by a crashed save is removed by the next save into that folder, one
+// of a live save or of another machine is not.
+TEST_F(DocumentTest, ASaveRemovesTheTemporariesOfCrashedSavesInItsFolder) {
+    REQUIRE_CANVAS();
+    paintStroke(-50, 50, 0);
+    const std::string folder = scratchDir() + "/stale";
+    fs::create_directories(folder);
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const std::string here = std::string("@") + host + "-";
+    const std::string crashed = folder + "/.velmora-save-" + std::to_string(gone) + here + "Ab3dE6";
+    const std::string kept[] = {
+        folder + "/.velmora-save-" + std::to_string(getpid()) + here + "Xy7wV8",     // a save running now
+        folder + "/.velmora-save-" + std::to_string(gone) + "@elsewhere-Qq1Rr2",       // another machine's
+        folder + "/.velmora-save-notes",                                              // not ours
+    };
+    std::ofstream(crashed) << "half a document";
+    for (const std::string& k : kept) std::ofstream(k) << "keep";
+    scriptDialogs({QString::fromStdString(folder + "/saved.lkdb")});
+
+    menuItem("Save As...")->trigger();
+
+    EXPECT_TRUE(controller().lastSaveError().isEmpty()) << controller().lastSaveError().toStdString();
+    EXPECT_EQ(0u, readAll(folder + "/saved.lkdb").rfind("SQLite format 3", 0));
+    EXPECT_FALSE(fs::exists(crashed));
+    for (const std::string& k : kept) EXPECT_TRUE(fs::exists(k)) << k;
+    int entries = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) entries += entry.is_regular_file();
+    EXPECT_EQ(4, entries);
 }
 
 TEST_F(DocumentTest, SaveReplacesTheFileAtTheSavePathWithoutAsking) {
@@ -284,6 +419,63 @@ TEST_F(DocumentTest, QuittingWaitsForThePendingSave) {
     EXPECT_FALSE(controller().window()->isVisible());
     EXPECT_EQ(1, m_terminations);
 }
+
+// A caches folder that cannot be made or written: the working document
+// goes to this run's private folder and the user is told where and why.
+struct UnusableCachesCase {
+    std::string name;
+    bool readOnly;  // the folder exists but takes no files; else a file is in its way
+};
+
+void PrintTo(const UnusableCachesCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableCachesTest : public ShellTest, public ::testing::WithParamInterface<UnusableCachesCase> {
+protected:
+    void SetUp() override {
+        const std::string cacheHome = scratchDir() + "/unusable-cache-" + GetParam().name;
+        m_caches = cacheHome + "/Velmora/Velmora";
+        if (GetParam().readOnly) {
+            fs::create_directories(m_caches);
+            m_locked = std::make_unique<ReadOnlyFolder>(m_caches);
+            if (!m_locked->ok()) GTEST_SKIP() << "this file system cannot make a folder read-only";
+        } else {
+            std::ofstream(cacheHome) << "not a folder";
+        }
+        m_oldCacheHome = std::getenv("XDG_CACHE_HOME");
+        setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
+        ShellTest::SetUp();
+    }
+    void TearDown() override {
+        ShellTest::TearDown();
+        if (!m_oldCacheHome.empty()) setenv("XDG_CACHE_HOME", m_oldCacheHome.c_str(), 1);
+        m_locked.reset();
+    }
+
+    std::string m_caches;
+    std::string m_oldCacheHome;
+    std::unique_ptr<ReadOnlyFolder> m_locked;
+};
+
+TEST_P(UnusableCachesTest, TheUserIsToldAndTheWorkingDocumentGoesToAPrivateFolder) {
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (box = visibleMessageBox("Velmora cannot use its caches folder")) != nullptr; }));
+    const QString fallback = temporaryDirectory();
+    ASSERT_FALSE(fallback.isEmpty());
+    const QString why = box->informativeText();
+    EXPECT_TRUE(why.contains(QString::fromStdString(m_caches))) << why.toStdString();
+    EXPECT_TRUE(why.contains(fallback)) << why.toStdString();
+    keepArtefact(box->grab().toImage(), "shell-caches-unusable-" + GetParam().name);
+    box->close();
+
+    EXPECT_EQ(0u, std::string(drawView()->getTempFilePath()).find(fallback.toStdString()))
+        << drawView()->getTempFilePath();
+    EXPECT_TRUE(waitFor([this] { return drawView()->isDocumentOpen(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, UnusableCachesTest,
+                         ::testing::Values(UnusableCachesCase{"FileInTheWay", false},
+                                           UnusableCachesCase{"ReadOnly", true}),
+                         [](const ::testing::TestParamInfo<UnusableCachesCase>& info) { return info.param.name; });
 
 TEST_F(DocumentTest, ImportAddsACentredImageLayerFromACopyInDocuments) {
     REQUIRE_CANVAS("STVD_GetPos", "STVD_Layer_Add_ImageData", "STVD_GetBoundRect");

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QThread>
 #include <QUrl>
+#include <QWindow>
 
 #include "CIEAGLView.h"
 #include "DrawView.h"
@@ -43,10 +44,12 @@ TEST_F(ShellTest, RightDragPostsAFreshOneTouchSetForEveryEvent) {
                                    kNotificationRightMouseUp, kNotificationPopUpPanelDisappear,
                                    kNotificationTabletPressure});
     CIEAGLView* view = controller().glView();
-    const QPoint start(200, 300);
-    QTest::mousePress(view, Qt::RightButton, {}, start);
-    for (int i = 1; i <= 3; ++i) QTest::mouseMove(view, start + QPoint(10 * i, 0));
-    QTest::mouseRelease(view, Qt::RightButton, {}, start + QPoint(30, 0));
+    // Through the window, where the workspace lies over the GL view.
+    const QPoint start = view->mapTo(controller().window(), QPoint(200, 300));
+    QWindow* window = controller().window()->windowHandle();
+    QTest::mousePress(window, Qt::RightButton, {}, start);
+    for (int i = 1; i <= 3; ++i) QTest::mouseMove(window, start + QPoint(10 * i, 0));
+    QTest::mouseRelease(window, Qt::RightButton, {}, start + QPoint(30, 0));
 
     EXPECT_EQ(1, recorder.count(kNotificationRightMouseDown));
     EXPECT_EQ(3, recorder.count(kNotificationRightMouseMove));
@@ -129,19 +132,46 @@ protected:
     }
 };
 
-TEST_F(ShellTest, KeysGoToTheWorkspaceViewOverTheCanvas) {
-    CIEAGLView* view = controller().glView();
-    QTest::keyClick(view, Qt::Key_A);  // no workspace: nowhere
+// Records the keys a widget is sent, leaving them to it.
+class KeySpy : public QObject {
+public:
+    QList<int> keys;
 
-    // The workspace's overlay is a child of the GL view: keys it leaves come
-    // back up to the view, which must not send them again.
-    auto* overlay = new QWidget(view);
-    overlay->setObjectName("OverLayerWindow");
-    new QWidget(overlay);
-    auto* workspaceView = new KeyRecorder(overlay);
-    QTest::keyClick(view, Qt::Key_B);
-    EXPECT_EQ(QList<int>{Qt::Key_B}, workspaceView->keys);
-    delete overlay;
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) keys << static_cast<QKeyEvent*>(e)->key();
+        return false;
+    }
+};
+
+TEST_F(ShellTest, KeysGoToTheWorkspaceViewOverTheCanvas) {
+    REQUIRE_CANVAS("STVD_RegisterPlugin", "STVD_RunPlugin");
+    CIEAGLView* view = controller().glView();
+    QWidget* overlay = view->findChild<QWidget*>("OverLayerWindow");
+    ASSERT_TRUE(overlay);
+    QWidget* workspaceView = nullptr;
+    for (QObject* child : overlay->children())
+        if (child->isWidgetType()) workspaceView = static_cast<QWidget*>(child);
+    ASSERT_TRUE(workspaceView);
+    KeySpy workspaceKeys;
+    workspaceView->installEventFilter(&workspaceKeys);
+    // Typed while the GL view has the keyboard, through the window.
+    view->setFocus();
+    QWindow* window = controller().window()->windowHandle();
+    QTest::keyClick(window, Qt::Key_A);
+    EXPECT_EQ(QList<int>{Qt::Key_A}, workspaceKeys.keys);
+
+    // The last overlay's last view takes them; keys it leaves come back up
+    // to the GL view, which must not send them again.
+    auto* second = new QWidget(view);
+    second->setObjectName("OverLayerWindow");
+    new QWidget(second);
+    auto* recorder = new KeyRecorder(second);
+    view->setFocus();
+    QTest::keyClick(window, Qt::Key_B);
+    EXPECT_EQ(QList<int>{Qt::Key_B}, recorder->keys);
+    EXPECT_EQ(QList<int>{Qt::Key_A}, workspaceKeys.keys);
+    delete second;
 }
 
 TEST_F(ShellTest, OneDroppedFileIsOfferedAndSeveralAreIgnored) {

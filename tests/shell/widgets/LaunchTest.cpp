@@ -44,6 +44,24 @@ struct PlatformPosts {
     QVariantMap userInfo;
 };
 
+// Starts another process of the application, its output merged.
+void startApplication(QProcess& process,
+                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QString::fromLatin1(VELMORA_APP_BINARY), {});
+}
+
+// Gathers the process's output until done() holds; false after the timeout.
+bool readUntil(QProcess& process, QString& output, const std::function<bool()>& done, int timeoutMs) {
+    return waitFor(
+        [&] {
+            output += QString::fromLocal8Bit(process.readAll());
+            return done();
+        },
+        timeoutMs);
+}
+
 QStringList menuTexts(QMenuBar* bar) {
     QStringList texts;
     for (QAction* top : bar->actions())
@@ -222,13 +240,12 @@ TEST_F(ShellTest, ASecondInstanceLeavesTheFirstsDocumentAlone) {
     const auto before = std::filesystem::file_size(first);
 
     QProcess second;
-    second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QString::fromLatin1(VELMORA_APP_BINARY), {});
+    startApplication(second);
     ASSERT_TRUE(second.waitForStarted(30000));
     QString output;
-    const bool announced = waitFor(
+    const bool announced = readUntil(
+        second, output,
         [&] {
-            output += QString::fromLocal8Bit(second.readAll());
             // With the canvas built the second's own document appears once it
             // is past the step that empties its working document.
             const std::string own = std::string(drawView()->getTempFilePath()).replace(first.size() - 5, 5,
@@ -244,6 +261,31 @@ TEST_F(ShellTest, ASecondInstanceLeavesTheFirstsDocumentAlone) {
     EXPECT_TRUE(output.contains("1374142160.000000-2.lkdb")) << output.toStdString();
     ASSERT_TRUE(std::filesystem::exists(first));
     EXPECT_EQ(before, std::filesystem::file_size(first));
+}
+
+// With neither the caches folder nor a temporary folder to write to there
+// is nowhere to keep the work: the application says so and goes no further.
+TEST_F(ShellTest, WithNowhereToKeepTheWorkingDocumentTheApplicationStopsAndSaysWhy) {
+    const std::string blocked = scratchDir() + "/not-a-folder";
+    std::ofstream(blocked) << "a file where folders should be";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CACHE_HOME", QString::fromStdString(blocked));
+    env.insert("TMPDIR", QString::fromStdString(blocked));
+    QProcess app;
+    startApplication(app, env);
+    ASSERT_TRUE(app.waitForStarted(30000));
+    QString output;
+    const bool said = readUntil(
+        app, output,
+        [&] { return output.contains("cannot keep its working document") || app.state() == QProcess::NotRunning; },
+        60000);
+    const bool waiting = app.state() == QProcess::Running;
+    app.kill();
+    app.waitForFinished(30000);
+    ASSERT_TRUE(said) << output.toStdString();
+    EXPECT_TRUE(output.contains(QString::fromStdString(blocked + "/Velmora/Velmora"))) << output.toStdString();
+    // The message stays until the user has read it.
+    EXPECT_TRUE(waiting) << output.toStdString();
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <sstream>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
 #include <QThread>
@@ -19,6 +22,7 @@
 #include "DrawView.h"
 #include "MainView.h"
 #include "MainWindow.h"
+#include "Settings.h"
 #include "WidgetFixture.h"
 #include "support/CCNotificationCenter.h"
 #include "TestArtefacts.h"
@@ -45,10 +49,10 @@ QMessageBox* visibleMessageBox(const QString& text) {
     return nullptr;
 }
 
-void answerNextMessageBox(const QString& buttonText) {
+void answerNextMessageBox(const QString& buttonText, QString* text) {
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, buttonText] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, buttonText, text] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (!box || !box->isVisible()) continue;
@@ -56,12 +60,21 @@ void answerNextMessageBox(const QString& buttonText) {
                 if (button->text() != buttonText) continue;
                 timer->stop();
                 timer->deleteLater();
+                if (text) *text = box->text() + QLatin1Char('\n') + box->informativeText();
                 button->click();
                 return;
             }
         }
     });
     timer->start();
+}
+
+ScriptedDialogProvider* scriptDialogs(std::initializer_list<QString> answers) {
+    auto provider = std::make_unique<ScriptedDialogProvider>();
+    for (const QString& a : answers) provider->answers.push_back(a);
+    ScriptedDialogProvider* raw = provider.get();
+    DialogProvider::install(std::move(provider));
+    return raw;
 }
 
 std::string keepArtefact(const QImage& image, const std::string& name) {
@@ -123,6 +136,9 @@ void NotificationRecorder::clear() {
 
 void ShellTest::SetUp() {
     widgetApplication();
+    // The first-start sample window is modal: it would take the keyboard
+    // and the menus a second after every launch.
+    setSettingBool(QStringLiteral("hideSampleWindow"), true);
     m_controller = std::make_unique<AppController>();
     m_controller->terminate = [this] { ++m_terminations; };
     ASSERT_TRUE(m_controller->applicationDidFinishLaunching());
@@ -152,6 +168,22 @@ std::string ShellTest::canvasMissing(std::initializer_list<const char*> function
     if (!drawView()->context()) return "the canvas document";
     EXPECT_TRUE(waitFor([this] { return drawView()->isDocumentOpen(); }));
     return drawView()->isDocumentOpen() ? std::string() : "opening the working document";
+}
+
+QList<QAction*> ShellTest::menuItems(const QString& text) const {
+    QList<QAction*> found;
+    for (QAction* top : m_controller->window()->menuBar()->actions()) {
+        if (!top->menu()) continue;
+        for (QAction* item : top->menu()->actions())
+            if (item->isVisible() && item->text() == text) found << item;
+    }
+    return found;
+}
+
+QAction* ShellTest::menuItem(const QString& text) const {
+    const QList<QAction*> found = menuItems(text);
+    EXPECT_EQ(1, found.size()) << text.toStdString();
+    return found.size() == 1 ? found.front() : nullptr;
 }
 
 QImage ShellTest::screen() const { return m_controller->glView()->grabFramebuffer(); }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -16,6 +17,10 @@
 #include "cocoa/CCObject.h"
 
 class DrawView;
+class QAction;
+namespace velmora {
+class ScriptedDialogProvider;
+}
 class MainView;
 class QMessageBox;
 
@@ -24,10 +29,15 @@ namespace velmora::test {
 // Processes events until the condition holds; false after the timeout.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
 
-// Clicks the button with this text on the next message box that shows.
-void answerNextMessageBox(const QString& buttonText);
+// Clicks the button with this text on the next message box that shows;
+// keeps the box's text and informative text in *text when given.
+void answerNextMessageBox(const QString& buttonText, QString* text = nullptr);
 // The visible message box whose text is this; null when none.
 QMessageBox* visibleMessageBox(const QString& text);
+
+// Installs open and save panels that answer these paths in turn, then
+// cancel; the provider stays until the test's end.
+ScriptedDialogProvider* scriptDialogs(std::initializer_list<QString> answers);
 
 // Writes the image under the test artefacts folder; returns its path.
 std::string keepArtefact(const QImage& image, const std::string& name);
@@ -66,6 +76,11 @@ protected:
     // document itself when it is not open); empty when all are built, after
     // waiting for the working document to open.
     std::string canvasMissing(std::initializer_list<const char*> functions);
+    // The menu bar's visible items of this text, in menu order.
+    QList<QAction*> menuItems(const QString& text) const;
+    // The one visible menu item of this text; fails the test when there is
+    // not exactly one.
+    QAction* menuItem(const QString& text) const;
     // The GL view's picture as on screen.
     QImage screen() const;
 

@@ -1,7 +1,8 @@
 #pragma once
-// The cut-out as a person does it: open a photo of a disc, frame the disc,
-// scribble green over it and red beside it, and wait for the working-size
-// matte; then the disc must be opaque and the ground transparent.
+// The cut-out as a person does it: open a photo of a subject without
+// symmetry, frame it with an off-centre rectangle, scribble green over it and
+// red beside it, and wait for the working-size matte; then the subject must
+// be opaque and the ground transparent, the right way up.
 
 #include <gtest/gtest.h>
 
@@ -78,31 +79,40 @@ inline void dragTargetRectangle(ScribbleView* surface, RectangleMarkerView* mark
 inline void runCutOutScenario(CorvaneView* view, NotificationLog& log, const std::function<void(const QString&)>& open,
                               const QString& artefactName = QStringLiteral("cut-out")) {
     using namespace workspace_notifications;
-    const int w = 480, h = 320;
-    const double r = h * 0.3;
-    const QString photo = QString::fromStdString(velmora::test::scratchDir()) + "/sample disc.png";
-    ASSERT_TRUE(discPhoto(w, h).save(photo));
+    const SubjectPhoto subject{480, 320};
+    const QString photo = QString::fromStdString(velmora::test::scratchDir()) + "/sample subject.png";
+    ASSERT_TRUE(subject.image().save(photo));
 
     open(photo);
     ScribbleView* surface = view->scribbleView();
     ASSERT_TRUE(pumpUntil([&] { return surface->getVelmoraMode() == 1; }, 20000));
     EXPECT_EQ(surface->getImageFilePath(), photo);
 
-    // The target rectangle around the disc, by its corner handles.
+    // The target rectangle around the subject, by its corner handles.
     const double s = surface->getCanvasScale();
     ASSERT_GT(s, 0);
-    dragTargetRectangle(surface, view->rectangleMarkerView(), w / 2.0 - r - 25, h / 2.0 - r - 25, w / 2.0 + r + 25,
-                        h / 2.0 + r + 25);
+    const QRectF frame = subject.frame(25);
+    dragTargetRectangle(surface, view->rectangleMarkerView(), frame.left(), frame.top(), frame.right(), frame.bottom());
+    // The cut works in that rectangle, measured from the photo's top left.
+    const CutRect cut = surface->cutRectInImage();
+    EXPECT_NEAR(cut.x, frame.left(), 4);
+    EXPECT_NEAR(cut.y, frame.top(), 4);
+    EXPECT_NEAR(cut.width, frame.width(), 4);
+    EXPECT_NEAR(cut.height, frame.height(), 4);
 
-    // A green scribble across the disc and a red one over the ground.
+    // A green scribble across the disc and along the tab, and a red one over
+    // the ground left of the disc.
+    const QPointF c = subject.centre();
+    const double r = subject.radius();
     log.clear();
     clickInWindow(view->viewWithTag(201));
-    dragInWindow(surface, {windowPointOfPhotoPixel(surface, w / 2.0 - 40, h / 2.0),
-                           windowPointOfPhotoPixel(surface, w / 2.0, h / 2.0 - 10),
-                           windowPointOfPhotoPixel(surface, w / 2.0 + 40, h / 2.0)});
+    dragInWindow(surface, {windowPointOfPhotoPixel(surface, c.x() - 40, c.y()),
+                           windowPointOfPhotoPixel(surface, c.x(), c.y() - 10),
+                           windowPointOfPhotoPixel(surface, c.x() + 40, subject.tab().center().y()),
+                           windowPointOfPhotoPixel(surface, subject.tab().right() - 15, subject.tab().center().y())});
     clickInWindow(view->viewWithTag(202));
-    dragInWindow(surface, {windowPointOfPhotoPixel(surface, w / 2.0 - r - 15, h / 2.0 - r),
-                           windowPointOfPhotoPixel(surface, w / 2.0 - r - 15, h / 2.0 + r)});
+    dragInWindow(surface, {windowPointOfPhotoPixel(surface, c.x() - r - 15, c.y() - r),
+                           windowPointOfPhotoPixel(surface, c.x() - r - 15, c.y() + r)});
 
     // The working-size matte comes after the cut: request 4 on its mask.
     const bool done = pumpUntil([&] { return log.cutMaskMattingDone() && surface->isEndThreadStatus(); }, 120000);
@@ -114,23 +124,11 @@ inline void runCutOutScenario(CorvaneView* view, NotificationLog& log, const std
     QCoreApplication::processEvents();
 
     const QImage matte = log.lastImage();
-    ASSERT_EQ(matte.size(), QSize(w, h));
+    ASSERT_EQ(matte.size(), QSize(subject.w, subject.h));
     matte.save(artefactPath(artefactName + "-matte.png"));
-    int inside = 0, insideOpaque = 0, outside = 0, outsideClear = 0;
-    for (int y = 0; y < h; y += 4)
-        for (int x = 0; x < w; x += 4) {
-            const double d = std::hypot(x - w / 2.0, y - h / 2.0);
-            const int alpha = qAlpha(matte.pixel(x, y));
-            if (d < r - 8) {
-                ++inside;
-                insideOpaque += alpha > 200;
-            } else if (d > r + 12) {
-                ++outside;
-                outsideClear += alpha < 50;
-            }
-        }
-    EXPECT_GT(insideOpaque, inside * 97 / 100);
-    EXPECT_GT(outsideClear, outside * 97 / 100);
+    const SubjectPhoto::Agreement agreement = subject.agreement(matte);
+    EXPECT_GT(agreement.subject, 0.97);
+    EXPECT_GT(agreement.ground, 0.97);
 }
 
 }  // namespace workspace_test

@@ -21,16 +21,6 @@ using namespace workspace_notifications;
 
 namespace {
 
-struct ScriptedPanels {
-    ScriptedPanels() {
-        auto provider = std::make_unique<velmora::ScriptedDialogProvider>();
-        panels = provider.get();
-        velmora::DialogProvider::install(std::move(provider));
-    }
-    ~ScriptedPanels() { velmora::DialogProvider::install(nullptr); }
-    velmora::ScriptedDialogProvider* panels = nullptr;
-};
-
 // Waits until a matting has shown its result and the worker is idle.
 bool waitForShownMatte(ScribbleView* surface, NotificationLog& log) {
     const bool shown = pumpUntil(

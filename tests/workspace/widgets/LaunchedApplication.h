@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "AppController.h"
+#include "DialogProvider.h"
 #include "AppDelegate.h"
 #include "CCDirector.h"
 #include "CIEAGLView.h"
@@ -19,6 +20,17 @@
 #include "../WorkspaceFixture.h"
 
 namespace workspace_test {
+
+// Open and save panels answer from a script while it lives.
+struct ScriptedPanels {
+    ScriptedPanels() {
+        auto provider = std::make_unique<velmora::ScriptedDialogProvider>();
+        panels = provider.get();
+        velmora::DialogProvider::install(std::move(provider));
+    }
+    ~ScriptedPanels() { velmora::DialogProvider::install(nullptr); }
+    velmora::ScriptedDialogProvider* panels = nullptr;
+};
 
 class LaunchedApplication {
 public:

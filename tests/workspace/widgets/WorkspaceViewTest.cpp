@@ -1,8 +1,10 @@
 // The workspace view's tools and state rules, the rectangle marker's
-// handles, and the help and sample windows, on the real views.
+// handles, the help and sample windows, and damaged or unreadable photos
+// opened through the open panel, on the real views.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
@@ -14,6 +16,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -30,6 +39,7 @@
 #include "NQHelpWindowController.h"
 #include "NQSampleWindowController.h"
 #include "NotificationCenter.h"
+#include "PhotoImport.h"
 #include "RectangleMarkerView.h"
 #include "ResultFloatSlider.h"
 #include "ScribbleView.h"
@@ -43,6 +53,36 @@ using namespace workspace_test;
 using namespace workspace_notifications;
 
 namespace {
+
+// Takes from the calling thread the power of root to read any file, so that
+// a file's permissions apply to it as to anyone else; given back at the end.
+class FilePermissionsApply {
+public:
+    FilePermissionsApply() {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0) return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_changed = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~FilePermissionsApply() {
+        if (m_changed) syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_changed = false;
+};
+
+// A GIF whose logical screen is 49174 x 32893 and whose one frame is 2 x 2.
+QByteArray gifWithAVastScreen() {
+    QByteArray gif("GIF89a");
+    gif.append("\x16\xC0\x7D\x80\x00\x00\x00", 7);                // screen, no colour table
+    gif.append("\x2C\x00\x00\x00\x00\x02\x00\x02\x00\x80", 10);   // the frame, 2 colours of its own
+    gif.append("\x00\x00\x00\xFF\xFF\xFF", 6);
+    gif.append("\x02\x03\x84\xA1\x00\x00\x3B", 7);                // four pixels of colour 0
+    return gif;
+}
 
 // A workspace view without a canvas in a window of its own, a photo of a
 // disc opened through the scripted open panel.
@@ -71,6 +111,24 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return view->scribbleView()->getVelmoraMode() == 1; }, 20000));
     }
     QAbstractButton* button(int tag) { return dynamic_cast<QAbstractButton*>(view->viewWithTag(tag)); }
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = QString::fromStdString(velmora::test::scratchDir()) + "/" + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return path;
+    }
+    // Opens the photo through the open panel; the alert it gave, once the
+    // import has run.
+    QString openPhoto(const QString& path) {
+        dialogs->answers.push_back(path);
+        view->onOpen();
+        pumpUntil([&] { return !view->lastAlertText().isEmpty() || imported(); }, 20000);
+        pumpUntil([&] { return !view->lastAlertText().isEmpty(); }, 500);
+        return view->lastAlertText();
+    }
+    bool imported() { return view->scribbleView()->getVelmoraMode() == 1; }
 
     QMainWindow window;
     CorvaneView* view = nullptr;
@@ -121,7 +179,10 @@ TEST_F(WorkspaceView, ToolsFollowTheModes) {
     EXPECT_FALSE(view->rectangleMarkerView()->isVisible());
     EXPECT_TRUE(view->viewWithTag(300)->isVisible());
     EXPECT_FALSE(view->viewWithTag(304)->isVisible());
-    EXPECT_TRUE(view->modeHint().startsWith("Fine-tuning is in processing."));
+    // The mode's hint stays while the mode lasts: it names the eraser and
+    // does not read like the message of running work.
+    EXPECT_TRUE(view->modeHint().contains("Eraser"));
+    EXPECT_FALSE(view->modeHint().contains("in processing"));
     // The eraser's icon changes, not the marker's handle of the same tag.
     EXPECT_EQ(view->viewWithTag(403)->parentWidget(), view->viewWithTag(203));
     const QImage handleFace = view->rectangleMarkerView()->handle(403)->icon().pixmap(30, 30).toImage();
@@ -347,6 +408,47 @@ INSTANTIATE_TEST_SUITE_P(
                       HandleDrag{"LeftTopPastTheMinimum", 401, 190, 0, QRectF(195, 100, 105, 150)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A handle drag that ends over the workspace view ("mouseRangeOut") ends
+// that drag alone: one release, one cut.
+TEST_F(WorkspaceView, AHandleDragEndingOverTheViewAsksForOneCut) {
+    openDisc();
+    view->scribbleView()->waitUntilWorkerDrained();
+    struct Counts {
+        int cuts = 0, releases = 0;
+        Counts() {
+            auto& center = velmora::NotificationCenter::defaultCenter();
+            center.addObserver(this, kChangeTrimap, nullptr, [this](const velmora::Notification&) { ++cuts; });
+            center.addObserver(this, kCustomBtnMouseDown, nullptr, [this](const velmora::Notification& n) {
+                releases += n.userInfo.value(kNotificationObjectKey).toInt() == -1;
+            });
+        }
+        ~Counts() { velmora::NotificationCenter::defaultCenter().removeObserver(this); }
+    } counts;
+    RectangleMarkerView* marker = view->rectangleMarkerView();
+    marker->setRectangleRect(QRectF(100, 100, 200, 150));
+    marker->setViewsFrame();
+    MyCustomButton* handle = marker->handle(404);
+    ASSERT_TRUE(handle && handle->isVisible());
+    QWindow* windowHandle = window.windowHandle();
+    const QPoint grip = handle->mapTo(&window, handle->rect().center());
+    QTest::mousePress(windowHandle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(windowHandle, grip + QPoint(20, 10), 5);
+    EXPECT_EQ(marker->getResponserViewTag(), 404);
+    // The window system hands the drag to the workspace view under it.
+    const QPoint over = view->mapFrom(&window, grip + QPoint(60, 40));
+    QMouseEvent drag(QEvent::MouseMove, over, view->mapToGlobal(over), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view, &drag);
+    QTest::mouseRelease(windowHandle, Qt::LeftButton, {}, grip + QPoint(60, 40));
+    EXPECT_EQ(counts.releases, 1);
+    EXPECT_EQ(counts.cuts, 1);
+    EXPECT_EQ(marker->getResponserViewTag(), -1);
+    // With no handle held the view's drags end nothing.
+    QCoreApplication::sendEvent(view, &drag);
+    velmora::NotificationCenter::defaultCenter().post(kMouseRangeOut);
+    EXPECT_EQ(counts.cuts, 1);
+    view->scribbleView()->waitUntilWorkerDrained();
+}
+
 TEST(Marker, HandlesSitOnTheCornersAndTheMoveToolTruncates) {
     velmora::test::widgetApplication();
     RectangleMarkerView marker;
@@ -432,4 +534,45 @@ TEST(SampleWindow, TheCheckBoxTogglesTheSettingAndASamplePostsItsPath) {
     EXPECT_TRUE(NQSampleWindowController::samplePath(7).isEmpty());
     velmora::NotificationCenter::defaultCenter().removeObserver(&posted);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A JPEG cut short opens with what could be decoded, and the user is told.
+TEST_F(WorkspaceView, AJpegCutShortIsTakenAndSaidToBeIncomplete) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(discPhoto(480, 320).save(&buffer, "JPEG", 90));
+    const QString alert = openPhoto(write("Cut.jpg", jpeg.left(jpeg.size() * 3 / 5)));
+    EXPECT_TRUE(pumpUntil([&] { return imported(); }, 20000));
+    EXPECT_EQ(photoImportErrorText(kPhotoIncomplete), alert);
+    EXPECT_TRUE(alert.contains("incomplete")) << alert.toStdString();
+}
+
+TEST_F(WorkspaceView, AFileThatMayNotBeReadIsSaidSoAndNotDamaged) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(discPhoto(120, 80).save(&buffer, "PNG"));
+    const QString path = write("Locked.png", png);
+    ASSERT_EQ(0, chmod(QFile::encodeName(path).constData(), 0));
+    FilePermissionsApply permissions;
+    const int probe = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (probe >= 0) {
+        ::close(probe);
+        GTEST_SKIP() << "this process reads files whatever their permissions";
+    }
+    const QString alert = openPhoto(path);
+    EXPECT_FALSE(imported());
+    EXPECT_EQ(photoImportErrorText(kPhotoNoAccess), alert);
+    EXPECT_TRUE(alert.contains("permission")) << alert.toStdString();
+    EXPECT_FALSE(alert.contains("damaged")) << alert.toStdString();
+}
+
+// The decoder would allocate the GIF's screen although it reports the size
+// of its frame: the screen's size is refused before anything is decoded.
+TEST_F(WorkspaceView, AGifWhoseScreenIsTooLargeIsRefusedBeforeDecoding) {
+    const QByteArray gif = gifWithAVastScreen();
+    const QString alert = openPhoto(write("Vast.gif", gif));
+    EXPECT_FALSE(imported());
+    EXPECT_EQ(photoImportErrorText(kPhotoTooLarge), alert);
 }

@@ -1,0 +1,169 @@
+// Damaged documents through the canvas's function interface: rows that
+// cannot be read (damaged cells, numbers out of range, rows of no layer) are
+// counted and left out, the rest opens and can be painted, undone and
+// exported, and damage to the file's structure is found by its check.
+
+#include <fstream>
+#include <string>
+
+#include "CanvasViewFixture.h"
+
+using canvastest::CanvasViewFixture;
+using canvastest::kBluePixel;
+using canvastest::kRedPixel;
+using storetest::RawDb;
+
+namespace {
+
+struct Damage {
+    const char* name;
+    std::string sql;  // run on the closed document; {text} is the text layer's id
+    // What cannot be read afterwards: the rows of layer 2, of the image layer, or none.
+    enum Cells { kNone, kLayer2, kImageLayer } cells;
+    int rows;
+};
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+class DocumentDamageTest : public CanvasViewFixture<256, 256>, public ::testing::WithParamInterface<Damage> {
+protected:
+    // Layer 1 red in the top-left, layer 2 blue further in and moved once,
+    // an image layer along the bottom, and a text layer.
+    void MakeDocument() {
+        ASSERT_NE(nullptr, Open(256, STV_RECT{0, 0, 256, 256}));
+        Fill(1, 0, 0, 128, 64, kRedPixel);
+        ASSERT_EQ(2, STVD_Layer_Add(m_handle, 1));
+        Fill(2, 128, 128, 64, 64, kBluePixel);
+        ASSERT_EQ(0, STVD_Layer_SetOffset(m_handle, 2, 8, 0));
+        std::vector<unsigned char> green = Solid(96, 32, 0x00FF00FF);
+        m_image = STVD_Layer_Add_ImageData(m_handle, IMAGE_LAYER, 2, green.data(), 96, 32, 0, 192);
+        ASSERT_GT(m_image, 0);
+        m_text = STVD_Layer_Add2(m_handle, 3, TEXT_LAYER);
+        ASSERT_GT(m_text, 0);
+        ASSERT_EQ(0, STVD_Layer_SetActive(m_handle, 1));
+        Close();
+        RawDb raw(m_path);
+        m_layer2Cells = static_cast<int>(raw.Int("SELECT COUNT(*) FROM StrokesDataInfo WHERE layerID = 2"));
+        m_imageCells = static_cast<int>(
+            raw.Int("SELECT COUNT(*) FROM StrokesDataInfo WHERE layerID = " + std::to_string(m_image)));
+        ASSERT_GT(m_layer2Cells, 0);
+        ASSERT_GT(m_imageCells, 0);
+    }
+
+    void Corrupt(std::string sql) {
+        const std::string key = "{text}";
+        for (size_t at; (at = sql.find(key)) != std::string::npos;) sql.replace(at, key.size(), std::to_string(m_text));
+        RawDb raw(m_path);
+        ASSERT_EQ(SQLITE_OK, raw.Exec(sql)) << sqlite3_errmsg(raw.Handle());
+    }
+
+    // Layer 1's top-left cell as the canvas reads it.
+    uint32_t Layer1Pixel() {
+        std::vector<unsigned char> rgba(64 * 64 * 4);
+        EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, 1, STV_RECT{0, 0, 64, 64}, rgba.data()));
+        return velmora::test::rgba(rgba[0], rgba[1], rgba[2], rgba[3]);
+    }
+
+    int m_image = -1;
+    int m_text = -1;
+    int m_layer2Cells = 0;
+    int m_imageCells = 0;
+};
+
+}  // namespace
+
+TEST_P(DocumentDamageTest, UnreadableRowsAreCountedAndTheRestOpens) {
+    const ::Damage& damage = GetParam();
+    MakeDocument();
+    if (!damage.sql.empty()) Corrupt(damage.sql);
+
+    CPaintCanvas* canvas = Open(256, STV_RECT{0, 0, 256, 256});
+    ASSERT_NE(nullptr, canvas);
+    STVD_DAMAGE found;
+    const int expectedCells = damage.cells == ::Damage::kLayer2       ? m_layer2Cells
+                              : damage.cells == ::Damage::kImageLayer ? m_imageCells
+                                                                      : 0;
+    const int damaged = expectedCells || damage.rows ? 1 : 0;
+    EXPECT_EQ(damaged, STVD_GetDamage(m_handle, &found));
+    EXPECT_EQ(expectedCells, found.lostCells);
+    EXPECT_EQ(damage.rows, found.lostRows);
+    // The file's structure is sound: its check adds nothing.
+    EXPECT_EQ(damaged, STVD_CheckDocument(m_handle, &found));
+    EXPECT_EQ(0, found.fileFaults);
+
+    // What can be read is there, and the numbers the canvas goes on from are
+    // the readable ones.
+    EXPECT_EQ(kRedPixel, Layer1Pixel());
+    EXPECT_GT(canvas->GetCurrentStrokeID(), 0);
+    EXPECT_LT(canvas->GetCurrentStrokeID(), 100);
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(0, STVD_GetBoundRect(m_handle, -1, &x, &y, &w, &h));
+    EXPECT_GE(x, -4096);
+    EXPECT_LE(x + w, 4096);
+    std::vector<unsigned char> picture(512 * 512 * 4);
+    w = h = 512;
+    EXPECT_EQ(0, STVD_ExportAllToImageBuf(m_handle, picture.data(), &w, &h));
+
+    // Undone down to the start and redone: nothing the damage left reaches
+    // the canvas's arithmetic.
+    int steps = 0;
+    while (STVD_UndoStroke(m_handle) == 0 && ++steps < 50) {}
+    while (STVD_RedoStroke(m_handle) == 0 && --steps > -50) {}
+    Refresh();
+    EXPECT_EQ(kRedPixel, Layer1Pixel());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DocumentDamageTest,
+    ::testing::Values(
+        Damage{"Sound", "", Damage::kNone, 0},
+        Damage{"CellCutShort", "UPDATE StrokesDataInfo SET getData = substr(getData, 1, 1000) WHERE layerID = 2",
+               Damage::kLayer2, 0},
+        Damage{"CellWithoutData", "UPDATE StrokesDataInfo SET getData = NULL WHERE layerID = 2", Damage::kLayer2, 0},
+        Damage{"CellMovedToAMissingLayer", "UPDATE StrokesDataInfo SET layerID = 77 WHERE layerID = 2",
+               Damage::kLayer2, 0},
+        Damage{"LayerRowDeleted", "DELETE FROM Layer WHERE layerID = 2", Damage::kLayer2, 0},
+        Damage{"StrokeAtIntMax", "UPDATE StrokesDataInfo SET StrokeID = 2147483647 WHERE layerID = 2",
+               Damage::kLayer2, 0},
+        Damage{"CellColumnPastTheGrid", "UPDATE StrokesDataInfo SET posX = posX + 33554431 WHERE layerID = 2",
+               Damage::kLayer2, 0},
+        Damage{"ImageLayerEdgeNearIntMax", "UPDATE Layer SET nLeft = 2147483600 WHERE layerType = 2",
+               Damage::kImageLayer, 1},
+        Damage{"LayerOffsetPastAnInt", "UPDATE Layer SET nOffsetX = 2147000000 WHERE layerID = 2", Damage::kLayer2,
+               1},
+        Damage{"UndoParameterPastAnInt", "UPDATE EventDataInfo SET Para4 = 3e9 WHERE EventIndex = (SELECT MAX(EventIndex) FROM "
+                                         "EventDataInfo WHERE EventClass = 37)",
+               Damage::kNone, 1},
+        Damage{"FontSizePastAnInt",
+               "INSERT INTO EventDataInfo(EventIndex, Time, EventClass, StrokeID, FileName, Para1, Para2) "
+               "SELECT MAX(EventIndex) + 1, 0, 60, 1, 'Liberation Sans', {text}, 2147483647 FROM EventDataInfo",
+               Damage::kNone, 1}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// Garbage over a page of the cell table: the document still opens, and the
+// check of its structure finds the damage.
+TEST_F(DocumentDamageTest, GarbageInsideTheFileIsFoundByTheCheck) {
+    MakeDocument();
+    long long page = 0, pageSize = 0;
+    {
+        RawDb raw(m_path);
+        ASSERT_EQ(SQLITE_OK, raw.Exec("PRAGMA wal_checkpoint(TRUNCATE);"));
+        page = raw.Int("SELECT rootpage FROM sqlite_master WHERE name = 'StrokesDataInfo'");
+        pageSize = raw.Int("PRAGMA page_size");
+    }
+    ASSERT_GT(page, 1);
+    {
+        std::fstream file(m_path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((page - 1) * pageSize);
+        std::string garbage(4096, '\0');
+        for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 37 + 11);
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    ASSERT_NE(nullptr, Open(256, STV_RECT{0, 0, 256, 256}));
+    STVD_DAMAGE found;
+    EXPECT_EQ(1, STVD_CheckDocument(m_handle, &found));
+    EXPECT_GT(found.fileFaults, 0);
+    std::vector<unsigned char> picture(512 * 512 * 4);
+    int w = 512, h = 512;
+    STVD_ExportAllToImageBuf(m_handle, picture.data(), &w, &h);
+}
