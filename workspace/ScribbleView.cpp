@@ -110,10 +110,11 @@ std::shared_ptr<const FullSizeCutOut> ScribbleView::fullSizeCutOut() const {
 
 void ScribbleView::releaseData() {
     if (!m_worker) return;
-    m_sImageFileOriginalPath.clear();
     stopCutOutImageThread();
     m_worker->quit();
     m_worker.reset();
+    // Only now: a full-size request may have been reading it.
+    m_sImageFileOriginalPath.clear();
     m_matteManager.reset();
     if (m_LKContext && m_hBrush) {
         cocos2d::CCGLContextGuard guard;
