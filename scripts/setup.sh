@@ -11,7 +11,7 @@ packages=(
   ocl-icd-opencl-dev opencl-headers pocl-opencl-icd
   libsqlite3-dev zlib1g-dev libminizip-dev zip
   libfreetype-dev libfontconfig-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-  libwebp-dev libgif-dev libtinyxml2-dev uthash-dev
+  libwebp-dev libgif-dev libpng-dev libjpeg-dev libtinyxml2-dev uthash-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation2 fonts-dejavu-core locales
 )

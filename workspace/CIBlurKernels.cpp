@@ -2,6 +2,8 @@
 
 #include "CIImageMemory.h"
 
+#include <opencv2/core/hal/intrin.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -25,6 +27,46 @@ bool forBands(int rows, int bandRows, const std::atomic<bool>* stop, Body body) 
         }
     });
     return !stopped(stop);
+}
+
+// --- Disc, the inner sums ----------------------------------------------------
+
+// One output row's pixels [x0, x1) of the disc blur, far enough from the
+// sides that every disc row lies inside the image: for each, the sum over the
+// disc's source rows i of rows[i][x + hw[i] + 1] - rows[i][x - hw[i]]
+// (running sums, four floats a pixel), times norm.
+struct DiscRowTask {
+    const float* const* rows;  // running-sum rows of the source rows in reach
+    const int* hw;             // the disc's half-width at each of them
+    int count;
+    float norm;
+};
+
+void discInner(const DiscRowTask& t, int x0, int x1, float* out) {
+    const cv::v_float32x4 k = cv::v_setall_f32(t.norm);
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+        cv::v_float32x4 a0 = cv::v_setzero_f32(), a1 = a0, a2 = a0, a3 = a0;
+        for (int i = 0; i < t.count; ++i) {
+            const float* plus = t.rows[i] + size_t(x + t.hw[i] + 1) * 4;
+            const float* minus = t.rows[i] + size_t(x - t.hw[i]) * 4;
+            a0 = a0 + (cv::v_load(plus) - cv::v_load(minus));
+            a1 = a1 + (cv::v_load(plus + 4) - cv::v_load(minus + 4));
+            a2 = a2 + (cv::v_load(plus + 8) - cv::v_load(minus + 8));
+            a3 = a3 + (cv::v_load(plus + 12) - cv::v_load(minus + 12));
+        }
+        cv::v_store(out + x * 4, a0 * k);
+        cv::v_store(out + x * 4 + 4, a1 * k);
+        cv::v_store(out + x * 4 + 8, a2 * k);
+        cv::v_store(out + x * 4 + 12, a3 * k);
+    }
+    for (; x < x1; ++x) {
+        cv::v_float32x4 a = cv::v_setzero_f32();
+        for (int i = 0; i < t.count; ++i)
+            a = a + (cv::v_load(t.rows[i] + size_t(x + t.hw[i] + 1) * 4) -
+                     cv::v_load(t.rows[i] + size_t(x - t.hw[i]) * 4));
+        cv::v_store(out + x * 4, a * k);
+    }
 }
 
 // --- Gaussian ----------------------------------------------------------------
@@ -142,41 +184,66 @@ cv::Mat discBlur(const cv::Mat& src, float radius, const std::atomic<bool>* stop
         halfWidth[j + R] = int(std::floor(std::sqrt(std::max(0.0, r2 - double(j) * j))));
         count += 2 * halfWidth[j + R] + 1;
     }
+    const float norm = float(1.0 / count);
     const int W = src.cols, H = src.rows;
     cv::Mat out = newFloatImage(src.size());
-    const int band = std::max(32, 2 * R);
-    const bool ok = forBands(H, band, stop, [&](int y0, int y1) {
-        // Prefix sums of the rows the band reads: P[x] = sum of pixels < x.
+    // Per band of output rows: each source row's running sums (P[x] = the
+    // sum of the pixels left of x), then each output pixel as the sum, over
+    // the disc's rows, of the difference of two running sums across the
+    // disc's width at that height. Pixels are summed four at a time in
+    // registers, a block of columns at a time, so the running sums they read
+    // stay in the cache. Float running sums keep a result within 1e-4 of the
+    // exact mean.
+    constexpr int kBand = 32, kBlock = 128;
+    const bool ok = forBands(H, kBand, stop, [&](int y0, int y1) {
         const int r0 = std::max(0, y0 - R), r1 = std::min(H, y1 + R);
-        const size_t rowLen = size_t(W + 1) * 4;
-        std::vector<double> prefix(size_t(r1 - r0) * rowLen);
+        const size_t rowLen = (size_t(W) + 1) * 4;
+        std::vector<float> prefix(size_t(r1 - r0) * rowLen);
         for (int yy = r0; yy < r1; ++yy) {
             const float* in = src.ptr<float>(yy);
-            double* p = prefix.data() + size_t(yy - r0) * rowLen;
-            for (int c = 0; c < 4; ++c)
-                p[c] = 0.0;
-            for (int x = 0; x < W; ++x)
-                for (int c = 0; c < 4; ++c)
-                    p[(x + 1) * 4 + c] = p[x * 4 + c] + in[x * 4 + c];
-        }
-        std::vector<double> acc(size_t(W) * 4);
-        for (int y = y0; y < y1; ++y) {
-            std::fill(acc.begin(), acc.end(), 0.0);
-            for (int j = -R; j <= R; ++j) {
-                const int yy = y + j;
-                if (yy < 0 || yy >= H)
-                    continue;
-                const int hw = halfWidth[j + R];
-                const double* p = prefix.data() + size_t(yy - r0) * rowLen;
-                for (int x = 0; x < W; ++x) {
-                    const int lo = std::max(0, x - hw), hi = std::min(W, x + hw + 1);
-                    for (int c = 0; c < 4; ++c)
-                        acc[x * 4 + c] += p[hi * 4 + c] - p[lo * 4 + c];
-                }
+            float* p = prefix.data() + size_t(yy - r0) * rowLen;
+            cv::v_float32x4 sum = cv::v_setzero_f32();
+            cv::v_store(p, sum);
+            for (int x = 0; x < W; ++x) {
+                sum = sum + cv::v_load(in + x * 4);
+                cv::v_store(p + (x + 1) * 4, sum);
             }
-            float* o = out.ptr<float>(y);
-            for (size_t i = 0; i < acc.size(); ++i)
-                o[i] = float(acc[i] / count);
+        }
+        auto rowOf = [&](int yy) { return prefix.data() + size_t(yy - r0) * rowLen; };
+        // Near the sides a disc's row is cut at the image's edge.
+        auto edgePixel = [&](int y, int x) {
+            float sum[4] = {0, 0, 0, 0};
+            for (int yy = std::max(r0, y - R); yy < std::min(r1, y + R + 1); ++yy) {
+                const int hw = halfWidth[yy - y + R];
+                const int lo = std::max(0, x - hw), hi = std::min(W, x + hw + 1);
+                const float* p = rowOf(yy);
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += p[hi * 4 + c] - p[lo * 4 + c];
+            }
+            float* o = out.ptr<float>(y) + x * 4;
+            for (int c = 0; c < 4; ++c)
+                o[c] = sum[c] * norm;
+        };
+        const int inner0 = std::min(W, R), inner1 = std::max(inner0, W - R);
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < inner0; ++x)
+                edgePixel(y, x);
+            for (int x = inner1; x < W; ++x)
+                edgePixel(y, x);
+        }
+        // The source rows in reach of output row y, with the disc's half-width at each.
+        std::vector<const float*> rows(size_t(2 * R + 1));
+        std::vector<int> hw(size_t(2 * R + 1));
+        for (int b0 = inner0; b0 < inner1; b0 += kBlock) {
+            const int b1 = std::min(inner1, b0 + kBlock);
+            for (int y = y0; y < y1; ++y) {
+                const int j0 = std::max(r0, y - R), j1 = std::min(r1, y + R + 1);
+                for (int yy = j0; yy < j1; ++yy) {
+                    rows[yy - j0] = rowOf(yy);
+                    hw[yy - j0] = halfWidth[yy - y + R];
+                }
+                discInner({rows.data(), hw.data(), j1 - j0, norm}, b0, b1, out.ptr<float>(y));
+            }
         }
     });
     return ok ? out : cv::Mat();

@@ -12,6 +12,11 @@ namespace {
 constexpr size_t kPooledAtLeast = size_t(4) << 20;   // smaller buffers use malloc
 constexpr size_t kPoolCap = size_t(512) << 20;       // kept for reuse at most
 constexpr size_t kGranule = size_t(2) << 20;
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;  // Linux 5.14; older kernels refuse it
+#endif
 
 struct Pool {
     std::mutex mutex;
@@ -100,6 +105,12 @@ void* acquireImageBuffer(size_t bytes, size_t* capacity) {
         if (buffer == MAP_FAILED)
             throw std::bad_alloc();
     }
+    // Every byte of an image is written: large pages, made present at once,
+    // cost a fraction of a fault per small page (on a virtual machine the
+    // faults of a 400 MB image took seconds). Both are hints; without them
+    // the pages come on first touch.
+    madvise(buffer, wanted, MADV_HUGEPAGE);
+    madvise(buffer, wanted, kPopulateWrite);
     *capacity = wanted;
     return buffer;
 }

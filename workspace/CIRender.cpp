@@ -2,9 +2,11 @@
 
 #include "CIImageMemory.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
+#include <mutex>
 #include <new>
 
 namespace {
@@ -38,6 +40,71 @@ void releasePooledPixels(void* info) {
     auto* pixels = static_cast<PooledPixels*>(info);
     releaseImageBuffer(pixels->buffer, pixels->capacity);
     delete pixels;
+}
+
+// A file whose reads fail once stop is set, so a decoder reading it ends early.
+class StoppableFile : public QFile {
+public:
+    StoppableFile(const QString& path, const std::atomic<bool>* stop) : QFile(path), m_stop(stop) {}
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (m_stop && m_stop->load())
+            return -1;
+        return QFile::readData(data, maxSize);
+    }
+
+private:
+    const std::atomic<bool>* m_stop;
+};
+
+// Large photos are over the reader's default allocation limit.
+void allowLargePhotos() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (QImageReader::allocationLimit() < 2048)
+            QImageReader::setAllocationLimit(2048);
+    });
+}
+
+// The 32-bit image turned as its orientation says: mirrored and flipped
+// first, then turned a quarter clockwise (Qt's order of the EXIF cases).
+QImage oriented(QImage image, QImageIOHandler::Transformations t) {
+    if (t == QImageIOHandler::TransformationNone || image.isNull())
+        return image;
+    const bool mirror = t & QImageIOHandler::TransformationMirror;
+    const bool flip = t & QImageIOHandler::TransformationFlip;
+    if (!(t & QImageIOHandler::TransformationRotate90))
+        return std::move(image).mirrored(mirror, flip);
+    if (image.depth() != 32)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const int W = image.width(), H = image.height();
+    QImage turned = newPooledImage(QSize(H, W), image.format());
+    if (turned.isNull())
+        return {};
+    // Destination pixel (x, y) comes from (y, H - 1 - x) of the mirrored and
+    // flipped image; blocks keep both images' rows in the cache.
+    constexpr int kBlock = 64;
+    const int blockRows = (W + kBlock - 1) / kBlock;
+    uchar* const bits = turned.bits();
+    const qsizetype bytesPerLine = turned.bytesPerLine();
+    cv::parallel_for_(cv::Range(0, blockRows), [&](const cv::Range& range) {
+        for (int b = range.start; b < range.end; ++b) {
+            const int y0 = b * kBlock, y1 = std::min(W, y0 + kBlock);
+            for (int x0 = 0; x0 < H; x0 += kBlock) {
+                const int x1 = std::min(H, x0 + kBlock);
+                for (int y = y0; y < y1; ++y) {
+                    quint32* out = reinterpret_cast<quint32*>(bits + y * bytesPerLine);
+                    const int sx = mirror ? W - 1 - y : y;
+                    for (int x = x0; x < x1; ++x) {
+                        const int sy = flip ? x : H - 1 - x;
+                        out[x] = reinterpret_cast<const quint32*>(image.constScanLine(sy))[sx];
+                    }
+                }
+            }
+        }
+    });
+    return turned;
 }
 
 }  // namespace
@@ -85,6 +152,9 @@ void StoreCIPixels(const cv::Mat& pixels, QImage& target, QPoint at) {
     if (pixels.empty() || !layoutOf(target.format(), &layout) || !layout.premultiplied || layout.a < 0)
         return;
     const QRect area = QRect(at, QSize(pixels.cols, pixels.rows)) & target.rect();
+    // Taken once: the rows are written from several threads.
+    uchar* const bits = target.bits();
+    const qsizetype bytesPerLine = target.bytesPerLine();
     auto store = [](float v) {
         const float scaled = v * 255.0f + 0.5f;
         return uchar(scaled <= 0.0f ? 0 : (scaled >= 255.0f ? 255 : int(scaled)));
@@ -92,7 +162,7 @@ void StoreCIPixels(const cv::Mat& pixels, QImage& target, QPoint at) {
     cv::parallel_for_(cv::Range(0, area.height()), [&](const cv::Range& rows) {
         for (int y = rows.start; y < rows.end; ++y) {
             const float* in = pixels.ptr<float>(area.y() - at.y() + y) + size_t(area.x() - at.x()) * 4;
-            uchar* out = target.scanLine(area.y() + y) + size_t(area.x()) * 4;
+            uchar* out = bits + (area.y() + y) * bytesPerLine + size_t(area.x()) * 4;
             for (int x = 0; x < area.width(); ++x, in += 4, out += 4) {
                 out[layout.r] = store(in[0]);
                 out[layout.g] = store(in[1]);
@@ -131,12 +201,29 @@ QImage newPooledImage(QSize size, QImage::Format format) {
                   releasePooledPixels, pixels);
 }
 
-QImage readPooledImage(const QString& path) {
-    QImageReader reader(path);
+QImage readPooledImage(const QString& path, const std::atomic<bool>* stop) {
+    allowLargePhotos();
+    StoppableFile file(path, stop);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&file);
     reader.setAutoTransform(false);
     QImage image = newPooledImage(reader.size(), reader.imageFormat());
     // The reader fills an image of the right size and format in place.
-    if (!reader.read(&image))
+    if (!reader.read(&image) || (stop && stop->load()))
         return {};
-    return image;
+    return oriented(std::move(image), reader.transformation());
+}
+
+QSize orientedImageFileSize(const QString& path) {
+    if (path.isEmpty())
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    QSize size = reader.size();
+    if (!size.isValid())
+        return {};
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    return size;
 }

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QRectF>
 
+#include <atomic>
+
 class QPainter;
 class QString;
 
@@ -31,5 +33,10 @@ void RenderCIImage(QPainter& painter, const CIImageRef& image, const QRectF& dst
 // A Qt image whose pixels live in the image memory pool (see
 // CIImageMemory.h); null when memory cannot be had.
 QImage newPooledImage(QSize size, QImage::Format format);
-// An image file read into pooled memory; null when it cannot be read.
-QImage readPooledImage(const QString& path);
+// An image file read into pooled memory as it is shown: its orientation
+// (EXIF) applied. Null when it cannot be read, or when stop was set while it
+// was read (the read then ends early).
+QImage readPooledImage(const QString& path, const std::atomic<bool>* stop = nullptr);
+// The size of an image file as it is shown (orientation applied); empty when
+// it cannot be read.
+QSize orientedImageFileSize(const QString& path);

@@ -21,6 +21,7 @@
 #include "MainThread.h"
 #include "NotificationCenter.h"
 #include "RectangleMarkerView.h"
+#include "ResultExport.h"
 #include "ResultFloatSlider.h"
 #include "ScribbleView.h"
 #include "Settings.h"
@@ -171,6 +172,12 @@ void CorvaneView::initView() {
     });
     center.addObserver(this, kSaveOriginalImage, nullptr, [this](const velmora::Notification& n) {
         if (n.object == m_scribbleView) saveOriginalImage(n.userInfo.value(QStringLiteral("error")).toString());
+    });
+    center.addObserver(this, kSaveOriginalImageProgress, nullptr, [this](const velmora::Notification& n) {
+        if (n.object == this)
+            saveOriginalImageProgress(SavePhase(n.userInfo.value(QStringLiteral("phase")).toInt()),
+                                      n.userInfo.value(QStringLiteral("done")).toInt(),
+                                      n.userInfo.value(QStringLiteral("total")).toInt());
     });
     center.addObserver(this, kOpenSampelProject, nullptr, [this](const velmora::Notification& n) {
         openSmaples(n.userInfo.value(kNotificationObjectKey).toString());

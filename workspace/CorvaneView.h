@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -30,6 +31,7 @@ class ScribbleView;
 class ShowImageView;
 class VXToolBarBaseView;
 enum class SaveOutcome;
+enum class SavePhase;
 
 // The workspace's main view, laid over the GL view: the tool bar along the
 // top, the scribble surface with the target-rectangle marker on the left,
@@ -120,6 +122,7 @@ public:
     void dealSaveImage(const QString& path);
     // On the worker: writes the full-size file, or reports why none came.
     void saveOriginalImage(const QString& failure = QString());
+    void saveOriginalImageProgress(SavePhase phase, int done, int total);
     void delayDissmissWindowAndAlterRate(SaveOutcome outcome, const QString& error);
     QString getFileFormat() const;
     void changeFileFormat();
@@ -127,6 +130,8 @@ public:
     void dismissSaveProgressWindow();
     void updateSaveProgressTips(const QString& text);
     void updateSaveProgressWindow(double percent);
+    // The step of the save under way, with how much of it is done.
+    void updateSaveProgressStep(const QString& step, int percent);
     void cancelAllTaskButtonClicked();
     void releaseSaveProcessWindow();
     void onCopyToClipboard();
@@ -146,6 +151,8 @@ public:
     QComboBox* formatPopUp() const { return m_formatPopUp; }
     QDialog* saveProgressWindow() const { return m_wndProgress; }
     QString saveProgressText() const;
+    QString saveProgressStep() const;
+    int saveProgressValue() const;  // -1 while the indicator is not determinate
     QWidget* viewWithTag(int tag) const;
     QAction* menuAction(const QString& title) const;
     QString titleText() const;
@@ -240,6 +247,8 @@ private:
     QString m_sSaveFilePath;
     QDialog* m_wndProgress = nullptr;
     QLabel* m_wndProgressTitle = nullptr;
+    QLabel* m_wndProgressStep = nullptr;
+    std::atomic<int> m_nShownSavePercent{-1};  // worker: the percentage last handed to the sheet
     QProgressBar* m_treeProgressIndicator = nullptr;
     QString m_sSampleFilePath;
     QString m_lastAlertText;

@@ -17,10 +17,12 @@
 #include "DialogProvider.h"
 #include "MainThread.h"
 #include "NotificationCenter.h"
+#include "ResultExport.h"
 #include "ResultSaveOutcome.h"
 #include "ScribbleView.h"
 #include "Settings.h"
 #include "ShowImageView.h"
+#include "WorkspaceNotifications.h"
 #include "WorkspaceResources.h"
 
 namespace {
@@ -28,6 +30,18 @@ namespace {
 const char* const kBusyText = "The object is being cut out. Please wait a moment.";
 const char* const kBigFileText = "It may take a few minutes to save big files, please wait!";
 const char* const kSavedText = "Save successfully";
+
+// What the save sheet says of each phase.
+QString phaseText(SavePhase phase) {
+    switch (phase) {
+    case SavePhase::Reading: return QStringLiteral("Reading the photo");
+    case SavePhase::CutOut: return QStringLiteral("Making the full-size cut-out");
+    case SavePhase::Filters: return QStringLiteral("Applying the filters");
+    case SavePhase::Composition: return QStringLiteral("Laying the cut-out over the background");
+    case SavePhase::Encoding: return QStringLiteral("Writing the file");
+    }
+    return {};
+}
 
 // The pop-up's item for a file extension; -1 when unknown.
 int formatIndexOf(const QString& extension) {
@@ -123,12 +137,29 @@ void CorvaneView::saveOriginalImage(const QString& failure) {
     if (!failure.isEmpty()) {
         error = failure;
     } else {
-        outcome = m_showImageView->saveOriginalImage(path, &error);
+        // Each step is announced on the worker; the sheet follows them.
+        SaveProgress progress;
+        progress.stepDone = [this](SavePhase phase, int done, int total) {
+            velmora::NotificationCenter::defaultCenter().post(workspace_notifications::kSaveOriginalImageProgress, this,
+                                                              {{"phase", int(phase)}, {"done", done}, {"total", total}});
+        };
+        outcome = m_showImageView->saveOriginalImage(path, &error, &progress);
     }
     velmora::runOnMainThread([this, alive, outcome, error] {
         if (alive.expired()) return;
         if (outcome == SaveOutcome::Written) updateSaveProgressTips(QString::fromUtf8(kSavedText));
         delayDissmissWindowAndAlterRate(outcome, error);
+    });
+}
+
+void CorvaneView::saveOriginalImageProgress(SavePhase phase, int done, int total) {
+    // On the worker: a new percentage is handed to the sheet only when it
+    // changes, and never makes the save wait.
+    const int percent = total > 0 ? done * 100 / total : 0;
+    if (m_nShownSavePercent.exchange(percent) == percent) return;
+    std::weak_ptr<int> alive = m_alive;
+    velmora::runOnMainThread([this, alive, phase, percent] {
+        if (!alive.expired()) updateSaveProgressStep(phaseText(phase), percent);
     });
 }
 
@@ -153,19 +184,25 @@ void CorvaneView::showSaveProgressWindow() {
         m_wndProgress = new QDialog(this);
         m_wndProgress->setObjectName(QStringLiteral("saveProgress"));
         m_wndProgress->setWindowTitle(workspaceBundleName());
-        m_wndProgress->setFixedSize(500, 90);
-        m_treeProgressIndicator = new QProgressBar(m_wndProgress);
-        m_treeProgressIndicator->setGeometry(30, 90 - 32 - 32, 32, 32);
-        m_treeProgressIndicator->setRange(0, 0);
-        m_treeProgressIndicator->setTextVisible(false);
+        m_wndProgress->setFixedSize(500, 120);
         m_wndProgressTitle = new QLabel(m_wndProgress);
-        m_wndProgressTitle->setGeometry(80, 90 - 32 - 25, 410, 25);
+        m_wndProgressTitle->setGeometry(20, 12, 460, 22);
+        m_wndProgressStep = new QLabel(m_wndProgress);
+        m_wndProgressStep->setObjectName(QStringLiteral("saveProgressStep"));
+        m_wndProgressStep->setGeometry(20, 38, 460, 22);
+        m_treeProgressIndicator = new QProgressBar(m_wndProgress);
+        m_treeProgressIndicator->setGeometry(20, 70, 370, 24);
+        m_treeProgressIndicator->setTextVisible(true);
         auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_wndProgress);
-        cancel->setGeometry(400, 90 - 8 - 30, 75, 30);
+        cancel->setObjectName(QStringLiteral("saveProgressCancel"));
+        cancel->setGeometry(405, 67, 75, 30);
         QObject::connect(cancel, &QPushButton::clicked, this, [this] { cancelAllTaskButtonClicked(); });
     }
+    // Busy until the first step is done, then how much of the save is.
+    m_nShownSavePercent = -1;
     m_treeProgressIndicator->setRange(0, 0);
     m_wndProgressTitle->setText(QString::fromUtf8(kBigFileText));
+    m_wndProgressStep->setText(QStringLiteral("Making the full-size cut-out"));
     m_wndProgress->setWindowModality(Qt::WindowModal);
     m_wndProgress->open();
 }
@@ -185,7 +222,20 @@ void CorvaneView::updateSaveProgressWindow(double percent) {
     m_treeProgressIndicator->setValue(static_cast<int>(percent));
 }
 
+void CorvaneView::updateSaveProgressStep(const QString& step, int percent) {
+    if (!m_wndProgress || !m_wndProgress->isVisible()) return;
+    updateSaveProgressWindow(percent);
+    m_wndProgressStep->setText(QStringLiteral("%1 (%2 %)").arg(step).arg(percent));
+}
+
 QString CorvaneView::saveProgressText() const { return m_wndProgressTitle ? m_wndProgressTitle->text() : QString(); }
+
+QString CorvaneView::saveProgressStep() const { return m_wndProgressStep ? m_wndProgressStep->text() : QString(); }
+
+int CorvaneView::saveProgressValue() const {
+    if (!m_treeProgressIndicator || m_treeProgressIndicator->maximum() == 0) return -1;
+    return m_treeProgressIndicator->value();
+}
 
 void CorvaneView::cancelAllTaskButtonClicked() {
     dismissSaveProgressWindow();
@@ -199,6 +249,7 @@ void CorvaneView::releaseSaveProcessWindow() {
     delete m_wndProgress;
     m_wndProgress = nullptr;
     m_wndProgressTitle = nullptr;
+    m_wndProgressStep = nullptr;
     m_treeProgressIndicator = nullptr;
 }
 

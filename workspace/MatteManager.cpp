@@ -24,39 +24,44 @@ void unpremultiplyBitmap(unsigned char* rgba, int width, int height) {
 
 MatteManager::~MatteManager() { destroyMattingInstances(); }
 
+template <typename T>
+void MatteManager::replace(T*& field, T* object) {
+    T* old = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_instancesMutex);
+        old = field;
+        field = object;
+    }
+    delete old;
+}
+
 void MatteManager::createMattingInstances(const MattingCallbacks& cb) {
     destroyMattingInstances();
-    m_sharematting = new SharedMatting(cb.result, nullptr, cb.expandTrimap, nullptr);
-    m_sharemattingLowResolution = new SharedMatting(cb.result, cb.trimapMask, nullptr, cb.status);
-    m_sharemattingHighResolution = new SharedMatting(cb.result, nullptr, nullptr, nullptr);
-    m_knnmatting = new KNNMatting(cb.result, nullptr, cb.expandTrimap, nullptr);
-    m_knnmattingLowResolution = new KNNMatting(cb.result, cb.trimapMask, nullptr, cb.status);
-    m_knnmattingHighResolution = new KNNMatting(cb.result, nullptr, nullptr, nullptr);
+    replace(m_sharematting, new SharedMatting(cb.result, nullptr, cb.expandTrimap, nullptr));
+    replace(m_sharemattingLowResolution, new SharedMatting(cb.result, cb.trimapMask, nullptr, cb.status));
+    replace(m_sharemattingHighResolution, new SharedMatting(cb.result, nullptr, nullptr, nullptr));
+    replace(m_knnmatting, new KNNMatting(cb.result, nullptr, cb.expandTrimap, nullptr));
+    replace(m_knnmattingLowResolution, new KNNMatting(cb.result, cb.trimapMask, nullptr, cb.status));
+    replace(m_knnmattingHighResolution, new KNNMatting(cb.result, nullptr, nullptr, nullptr));
 }
 
 void MatteManager::destroyMattingInstances() {
-    delete m_sharematting;
-    m_sharematting = nullptr;
-    delete m_sharemattingLowResolution;
-    m_sharemattingLowResolution = nullptr;
-    delete m_knnmatting;
-    m_knnmatting = nullptr;
-    delete m_knnmattingLowResolution;
-    m_knnmattingLowResolution = nullptr;
+    replace<SharedMatting>(m_sharematting, nullptr);
+    replace<SharedMatting>(m_sharemattingLowResolution, nullptr);
+    replace<KNNMatting>(m_knnmatting, nullptr);
+    replace<KNNMatting>(m_knnmattingLowResolution, nullptr);
     destroyHighMattingInstances();
 }
 
 void MatteManager::createHighMattingInstances(const MattingCallbacks& cb) {
     destroyHighMattingInstances();
-    m_sharemattingHighResolution = new SharedMatting(cb.result, nullptr, nullptr, nullptr);
-    m_knnmattingHighResolution = new KNNMatting(cb.result, nullptr, nullptr, nullptr);
+    replace(m_sharemattingHighResolution, new SharedMatting(cb.result, nullptr, nullptr, nullptr));
+    replace(m_knnmattingHighResolution, new KNNMatting(cb.result, nullptr, nullptr, nullptr));
 }
 
 void MatteManager::destroyHighMattingInstances() {
-    delete m_sharemattingHighResolution;
-    m_sharemattingHighResolution = nullptr;
-    delete m_knnmattingHighResolution;
-    m_knnmattingHighResolution = nullptr;
+    replace<SharedMatting>(m_sharemattingHighResolution, nullptr);
+    replace<KNNMatting>(m_knnmattingHighResolution, nullptr);
 }
 
 int MatteManager::loadImageBuffer(unsigned char* rgba, int width, int height) {
@@ -94,11 +99,23 @@ int MatteManager::loadOriginalImage(const char* path, int& width, int& height) {
 }
 
 void MatteManager::stopMatting(bool stop) {
+    std::lock_guard<std::mutex> lock(m_instancesMutex);
     VirtualMatting* all[] = {m_sharematting, m_sharemattingLowResolution, m_sharemattingHighResolution,
                              m_knnmatting, m_knnmattingLowResolution, m_knnmattingHighResolution};
     for (VirtualMatting* m : all) {
         if (m) m->stopThread(stop);
     }
+}
+
+bool MatteManager::copyWorkingMatte(cv::Mat& alpha, cv::Mat& background) const {
+    VirtualMatting* working = getMattingInstance(m_nMatteAlgrithm);
+    IplImage* a = working ? working->getAlphaMatte() : nullptr;
+    IplImage* b = working ? working->getBackgound() : nullptr;
+    if (!a || !b || a->nChannels != 1 || b->nChannels != 3 || a->depth != IPL_DEPTH_8U || b->depth != IPL_DEPTH_8U)
+        return false;
+    alpha = cv::cvarrToMat(a).clone();
+    background = cv::cvarrToMat(b).clone();
+    return true;
 }
 
 VirtualMatting* MatteManager::getMattingInstance(int algorithm) const {
@@ -165,8 +182,9 @@ int MatteManager::dealMattingWithTrimpByKnnMatting(unsigned char* trimap, int wi
 }
 
 int MatteManager::dealMattingOriginalWithAlphaAndBackground() {
-    VirtualMatting* working = getMattingInstance(m_nMatteAlgrithm);
-    VirtualMatting* high = getMattingHighResolutionInstance(m_nMatteAlgrithm);
+    const int algorithm = m_nMatteAlgrithm;
+    VirtualMatting* working = getMattingInstance(algorithm);
+    VirtualMatting* high = getMattingHighResolutionInstance(algorithm);
     if (!working || !high) return -1;
     high->matteWithAlphaAndBackground(working->getAlphaMatte(), working->getBackgound());
     return 0;

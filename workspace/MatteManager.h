@@ -1,8 +1,9 @@
 #pragma once
 
-#include <atomic>
-
 #include "VirtualMatting.h"
+
+#include <atomic>
+#include <mutex>
 
 class SharedMatting;
 class KNNMatting;
@@ -23,7 +24,10 @@ void unpremultiplyBitmap(unsigned char* rgba, int width, int height);
 // The workspace's door to the matting algorithms: two algorithms (0 shared,
 // 1 KNN) times three sizes (low resolution, working, full size of a reduced
 // photo). Everything but creation and the algorithm choice runs on the
-// worker; stopMatting may come from any thread.
+// worker; stopMatting and setMatteAlgorithm may come from any thread.
+//
+// The objects' pointers change under a lock that stopMatting takes too, so a
+// stop from the main thread never reaches an object the worker is deleting.
 class MatteManager {
 public:
     MatteManager() = default;
@@ -42,10 +46,15 @@ public:
     int loadOriginalImageBuffer(unsigned char* rgba, int width, int height);
     int loadOriginalImage(const char* path, int& width, int& height);
 
-    void setMatteAlgorithm(int algorithm) { m_nMatteAlgrithm = algorithm; }
-    int getCurMatteAlgorithm() const { return m_nMatteAlgrithm; }
+    void setMatteAlgorithm(int algorithm) { m_nMatteAlgrithm.store(algorithm); }
+    int getCurMatteAlgorithm() const { return m_nMatteAlgrithm.load(); }
 
     void stopMatting(bool stop);
+
+    // Copies of the working-size alpha matte (8-bit, one channel) and
+    // background estimate (8-bit, three channels, red first) of the current
+    // algorithm's working object; false when it has not made both.
+    bool copyWorkingMatte(cv::Mat& alpha, cv::Mat& background) const;
 
     VirtualMatting* getMattingInstance(int algorithm) const;
     VirtualMatting* getMattingLowResolutionInstance(int algorithm) const;
@@ -62,6 +71,11 @@ public:
 private:
     int dealMattingWithTrimpByShareMatting(unsigned char* trimap, int width, int height, bool small);
     int dealMattingWithTrimpByKnnMatting(unsigned char* trimap, int width, int height, bool small);
+    // Swaps the object in a field under the lock and deletes the old one.
+    template <typename T>
+    void replace(T*& field, T* object);
+
+    mutable std::mutex m_instancesMutex;
 
     SharedMatting* m_sharematting = nullptr;
     SharedMatting* m_sharemattingLowResolution = nullptr;

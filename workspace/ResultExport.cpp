@@ -2,11 +2,15 @@
 
 #include "CIImageMemory.h"
 #include "CIRender.h"
-#include "ResultFilterChain.h"
+#include "FullSizeComposition.h"
 #include "ResultImageWriter.h"
 
-#include <QImageReader>
 #include <QPainter>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -36,37 +40,9 @@ void drawImage(QPainter& painter, const QImage& image, const QRectF& target) {
     painter.drawImage(target, image, QRectF(image.rect()));
 }
 
-// The full-size cut-out read from its file with the foreground chain replayed.
-QImage fullSizeForeground(const ResultExportState& state, const std::atomic<bool>* stop, SaveOutcome* outcome,
-                          QString* error) {
-    QImage filtered;
-    {
-        const QImage file = readPooledImage(state.originalMatteImagePath);
-        if (file.isNull()) {
-            report(outcome, error, SaveOutcome::Failed, QStringLiteral("The full-size cut-out could not be read."));
-            return {};
-        }
-        filtered = replayFilterRecords(file, state.foregroundRecords, stop);
-    }
-    const bool stopped = stop && stop->load();
-    if (filtered.isNull() || stopped) {
-        report(outcome, error, stopped ? SaveOutcome::Cancelled : SaveOutcome::Failed,
-               QStringLiteral("The cut-out could not be filtered."));
-        return {};
-    }
-    return filtered;
-}
-
 }  // namespace
 
-QSize resultImageFileSize(const QString& path) {
-    if (path.isEmpty())
-        return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    return size.isValid() ? size : QSize();
-}
+QSize resultImageFileSize(const QString& path) { return orientedImageFileSize(path); }
 
 ResultOutputLayout resultOutputLayout(QSize outputSize, const ResultExportState& state) {
     ResultOutputLayout layout;
@@ -108,91 +84,153 @@ QImage composeResultImage(const ResultExportState& state) {
     return surface;
 }
 
-QImage composeOriginalResultImage(const ResultExportState& state, const std::atomic<bool>* stop,
-                                  SaveOutcome* outcome, QString* error) {
-    auto stopped = [stop] { return stop && stop->load(); };
-    if (!state.hasForeground) {
-        report(outcome, error, SaveOutcome::NothingToSave);
-        return {};
-    }
-    const bool backgroundImage = hasBackgroundImage(state.backgroundMode);
-    const QSize size = backgroundImage ? resultImageFileSize(state.backgroundPath) : state.originalSize;
-    if (size.isEmpty()) {
-        report(outcome, error, SaveOutcome::Failed,
-               backgroundImage ? QStringLiteral("The background image could not be read.")
-                               : QStringLiteral("The full-size photo has no size."));
-        return {};
-    }
-    const ResultOutputLayout layout = resultOutputLayout(size, state);
-    if (!backgroundImage) {
-        // Nothing behind but a colour: the filtered cut-out, when it fills the
-        // output at its size, is the output (no second full-size image).
-        QImage foreground = fullSizeForeground(state, stop, outcome, error);
-        if (foreground.isNull())
-            return {};
-        if (foreground.size() == size && layout.foregroundRect == QRectF(QPointF(0, 0), QSizeF(size))) {
-            if (state.backgroundMode == 2) {
-                QPainter painter(&foreground);
-                painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-                painter.fillRect(foreground.rect(), state.backgroundColor);
-            }
-            report(outcome, error, SaveOutcome::Written);
-            return foreground;
-        }
-        QImage surface = newSurface(size);
-        if (surface.isNull()) {
-            report(outcome, error, SaveOutcome::Failed, QStringLiteral("Not enough memory for the full-size image."));
-            return {};
-        }
-        QPainter painter(&surface);
-        if (state.backgroundMode == 2)
-            painter.fillRect(toTopDown(layout.backgroundRect, size.height()), state.backgroundColor);
-        drawImage(painter, foreground, toTopDown(layout.foregroundRect, size.height()));
-        painter.end();
-        report(outcome, error, SaveOutcome::Written);
-        return surface;
-    }
+namespace {
 
-    QImage surface = newSurface(size);
-    if (surface.isNull()) {
+// Every band into one full-size picture.
+QImage composeWhole(FullSizeComposition& composition, SaveOutcome* outcome, QString* error) {
+    QImage out = newPooledImage(composition.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) {
         report(outcome, error, SaveOutcome::Failed, QStringLiteral("Not enough memory for the full-size image."));
         return {};
     }
-    QPainter painter(&surface);
-    {
-        QImage filtered;
-        {
-            const QImage file = readPooledImage(state.backgroundPath);
-            if (file.isNull()) {
-                report(outcome, error, SaveOutcome::Failed, QStringLiteral("The background image could not be read."));
-                return {};
-            }
-            filtered = replayFilterRecords(file, state.backgroundRecords, stop);
-        }
-        if (filtered.isNull() || stopped()) {
-            report(outcome, error, stopped() ? SaveOutcome::Cancelled : SaveOutcome::Failed,
-                   QStringLiteral("The background could not be filtered."));
+    uchar* const bits = out.bits();
+    for (int band = 0; band < composition.bandCount(); ++band)
+        if (!composition.composeBand(band, bits + composition.bandStart(band) * out.bytesPerLine(),
+                                     out.bytesPerLine(), outcome, error))
             return {};
-        }
-        drawImage(painter, filtered, toTopDown(layout.backgroundRect, size.height()));
-    }
-    const QImage foreground = fullSizeForeground(state, stop, outcome, error);
-    if (foreground.isNull())
-        return {};
-    drawImage(painter, foreground, toTopDown(layout.foregroundRect, size.height()));
-    painter.end();
+    composition.releaseInputs();
     report(outcome, error, SaveOutcome::Written);
-    return surface;
+    return out;
 }
 
+}  // namespace
+
+QImage composeOriginalResultImage(const ResultExportState& state, const std::atomic<bool>* stop,
+                                  SaveOutcome* outcome, QString* error, SaveProgress* progress) {
+    FullSizeComposition composition(state, stop, progress, false);
+    if (!composition.open(outcome, error))
+        return {};
+    return composeWhole(composition, outcome, error);
+}
+
+namespace {
+
+// A PNG is written on a thread of its own while the bands are made: two band
+// buffers take turns, one filled while the file takes the other.
+SaveOutcome streamToPng(FullSizeComposition& composition, const QString& path, const std::atomic<bool>* stop,
+                        QString* error) {
+    const QSize size = composition.size();
+    QImage buffers[2];
+    for (QImage& buffer : buffers) {
+        buffer = newPooledImage(QSize(size.width(), composition.bandRows()), QImage::Format_ARGB32_Premultiplied);
+        if (buffer.isNull()) {
+            report(nullptr, error, SaveOutcome::Failed, QStringLiteral("Not enough memory for the full-size image."));
+            return SaveOutcome::Failed;
+        }
+    }
+    uchar* const bits[2] = {buffers[0].bits(), buffers[1].bits()};
+    const qsizetype bytesPerLine = buffers[0].bytesPerLine();
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int made = 0;        // bands made
+    int taken = 0;       // the band the file is on; it is done with those before
+    bool ended = false;  // the making gave up, or the file ended
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point since = Clock::now();
+    double waited = 0.0;
+    int counted = 0;  // bands whose rows the file has taken, as counted in steps
+
+    PngRowStream stream;
+    stream.size = size;
+    stream.row = [&](int y) -> const uchar* {
+        const int band = y / composition.bandRows();
+        const Clock::time_point start = Clock::now();
+        std::unique_lock<std::mutex> lock(mutex);
+        if (band > taken) {
+            taken = band;  // the band before is written: its buffer is free
+            changed.notify_all();
+        }
+        changed.wait(lock, [&] { return made > band || ended; });
+        waited += std::chrono::duration<double>(Clock::now() - start).count();
+        if (made <= band)
+            return nullptr;
+        return bits[band % 2] + (y - composition.bandStart(band)) * bytesPerLine;
+    };
+    stream.rowsWritten = [&](int rows) {
+        while (counted < composition.bandCount() && rows >= composition.bandEnd(counted)) {
+            const Clock::time_point now = Clock::now();
+            composition.encodingStepDone(std::chrono::duration<double>(now - since).count() - waited);
+            since = now;
+            waited = 0.0;
+            ++counted;
+        }
+    };
+    SaveOutcome written = SaveOutcome::Failed;
+    QString writeError;
+    std::thread encoder([&] {
+        written = savePngRowStream(stream, path, stop, &writeError);
+        std::lock_guard<std::mutex> lock(mutex);
+        ended = true;
+        changed.notify_all();
+    });
+
+    SaveOutcome outcome = SaveOutcome::Written;
+    QString makeError;
+    bool ok = true;
+    for (int band = 0; ok && band < composition.bandCount(); ++band) {
+        {
+            // The buffer is free once the file is past the band two before.
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return taken >= band - 1 || ended; });
+            if (ended)
+                break;  // the file failed or was stopped: no more bands
+        }
+        ok = composition.composeBand(band, bits[band % 2], bytesPerLine, &outcome, &makeError);
+        if (band + 1 == composition.bandCount())
+            composition.releaseInputs();
+        std::lock_guard<std::mutex> lock(mutex);
+        if (ok)
+            made = band + 1;
+        else
+            ended = true;
+        changed.notify_all();
+    }
+    encoder.join();
+    if (!ok) {
+        if (error && !makeError.isEmpty())
+            *error = makeError;
+        return outcome;
+    }
+    if (error && !writeError.isEmpty())
+        *error = writeError;
+    return written;
+}
+
+}  // namespace
+
 SaveOutcome saveOriginalResultImage(const ResultExportState& state, const QString& path,
-                                    const std::atomic<bool>* stop, QString* error) {
+                                    const std::atomic<bool>* stop, QString* error, SaveProgress* progress) {
     SaveOutcome outcome = SaveOutcome::Failed;
     {
-        QImage image = composeOriginalResultImage(state, stop, &outcome, error);
-        if (!image.isNull()) {
-            image.convertTo(QImage::Format_ARGB32);  // in place: the writers want straight alpha
-            outcome = saveBitmapImageToFile(image, path, stop, error);
+        const bool png = resultImageTypeForPath(path) == ResultImageType::PNG;
+        FullSizeComposition composition(state, stop, progress, true);
+        if (!composition.open(&outcome, error))
+            return outcome;
+        if (png) {
+            outcome = streamToPng(composition, path, stop, error);
+        } else {
+            // The other encoders take the whole picture at once.
+            const QImage image = composeWhole(composition, &outcome, error);
+            if (!image.isNull()) {
+                const auto start = std::chrono::steady_clock::now();
+                outcome = saveBitmapImageToFile(image, path, stop, error);
+                double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                for (int band = 0; outcome == SaveOutcome::Written && band < composition.bandCount(); ++band) {
+                    composition.encodingStepDone(seconds);
+                    seconds = 0.0;  // the whole write counts with the first band
+                }
+            }
         }
     }
     // A full-size save is rare; its buffers go back to the system.

@@ -8,7 +8,12 @@
 #include <QRectF>
 #include <QString>
 
+#include <array>
 #include <atomic>
+#include <functional>
+#include <memory>
+
+class FullSizeCutOut;
 
 // Composing the cut-out over its background into the image that is saved or
 // copied, at working size or, for a reduced photo, at full size. Rectangles
@@ -29,8 +34,7 @@ struct ResultExportState {
     QImage foreground;                 // working size, filtered when a filter is chosen
     CIImageRef filteredBackground;     // the background chain's output (shown size)
     // Full size.
-    QString originalMatteImagePath;    // the full-size cut-out file
-    QSize originalSize;                // the full photo's size
+    std::shared_ptr<const FullSizeCutOut> originalCutOut;  // the full-size cut-out, made as it is needed
     FilterRecords foregroundRecords;
     FilterRecords backgroundRecords;
 };
@@ -49,22 +53,42 @@ struct ResultOutputLayout {
 // size = imageRect's size times kx.
 ResultOutputLayout resultOutputLayout(QSize outputSize, const ResultExportState& state);
 
-// The pixel size of an image file as the reader sees it; empty when unreadable.
+// The pixel size of an image file as it is shown (orientation applied);
+// empty when unreadable.
 QSize resultImageFileSize(const QString& path);
+
+// The phases of a full-size save.
+enum class SavePhase { Reading, CutOut, Filters, Composition, Encoding };
+constexpr int kSavePhaseCount = 5;
+
+// What a full-size save tells as it goes. The work is a fixed number of
+// steps, known at the start: reading the photo (and a background file), then
+// for each band of rows its cut-out, its filters and its composition, and the
+// band's rows taken by the file. stepDone is called on the saving threads
+// (the caller's and the encoder's) after each step. seconds sums the time
+// spent in each phase; each slot is written by one thread only.
+struct SaveProgress {
+    std::function<void(SavePhase phase, int done, int total)> stepDone;
+    std::array<double, kSavePhaseCount> seconds{};
+};
 
 // Working size: the output is the background file's size in modes 3 and 4,
 // else the working foreground size. Null without a foreground (or when the
 // background file cannot be read).
 QImage composeResultImage(const ResultExportState& state);
 
-// Full size: the cut-out file and the background file read at full size, the
-// recorded chains replayed on them (in tiles when large). Null with the
-// outcome (Cancelled, Failed with a reason, NothingToSave) when it cannot
-// be made.
+// Full size: the photo (and a background file) read at full size, then band
+// by band of at most 2048 rows: the cut-out made from the photo and the
+// working matte, the recorded chains replayed on it and on the background (in
+// tiles of at most 2048 x 2048), the cut-out laid over the background. Null
+// with the outcome (Cancelled, Failed with a reason, NothingToSave) when it
+// cannot be made.
 QImage composeOriginalResultImage(const ResultExportState& state, const std::atomic<bool>* stop,
-                                  SaveOutcome* outcome, QString* error);
+                                  SaveOutcome* outcome, QString* error, SaveProgress* progress = nullptr);
 
-// composeOriginalResultImage, then the file written; nothing is written when
-// the composition fails or is cancelled.
+// The same composition written to path; a PNG is encoded on a thread of its
+// own as the bands are done. Nothing is written when the composition fails
+// or is cancelled.
 SaveOutcome saveOriginalResultImage(const ResultExportState& state, const QString& path,
-                                    const std::atomic<bool>* stop, QString* error);
+                                    const std::atomic<bool>* stop, QString* error,
+                                    SaveProgress* progress = nullptr);

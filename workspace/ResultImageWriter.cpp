@@ -1,5 +1,7 @@
 #include "ResultImageWriter.h"
 
+#include "PngStreamWriter.h"
+
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -22,6 +24,79 @@ int appendToByteArray(GifFileType* gif, const GifByteType* bytes, int length) {
 
 constexpr int kTransparentIndex = 255;
 constexpr qint64 kFastPngPixels = qint64(2048) * 2048;
+constexpr int kFastPngLevel = 1;
+
+// The temporary file of a save, whose writes fail once stop is set, so an
+// encoder in the middle of a large image gives up at its next write.
+class StoppableSaveFile : public QSaveFile {
+public:
+    StoppableSaveFile(const QString& path, const std::atomic<bool>* stop) : QSaveFile(path), m_stop(stop) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override {
+        if (m_stop && m_stop->load())
+            return -1;
+        return QSaveFile::writeData(data, length);
+    }
+
+private:
+    const std::atomic<bool>* m_stop;
+};
+
+bool stopRaised(const std::atomic<bool>* stop) { return stop && stop->load(); }
+
+// PNG, a row at a time: row(y) answers row y's pixels or null to give up.
+bool writePngRows(QIODevice* file, QSize size, bool alpha, bool premultiplied,
+                  const std::function<const uchar*(int)>& row, const std::function<void(int)>& rowsWritten,
+                  const std::atomic<bool>* stop, QString* reason) {
+    const int H = size.height();
+    const bool large = qint64(size.width()) * H > kFastPngPixels;
+    PngStreamWriter png(file, size, alpha, large ? kFastPngLevel : -1);
+    bool ok = png.begin();
+    for (int y = 0; ok && y < H; ++y) {
+        const uchar* pixels = row(y);
+        if (!pixels || stopRaised(stop))
+            return false;  // the picture was not finished
+        ok = png.writeRow(pixels, premultiplied);
+        if (ok && rowsWritten && ((y + 1) % 64 == 0 || y + 1 == H))
+            rowsWritten(y + 1);
+    }
+    ok = ok && png.finish();
+    if (!ok)
+        *reason = png.error();
+    return ok;
+}
+
+// Opens the temporary file, lets encode write it and commits it, or leaves
+// nothing behind.
+SaveOutcome writeThroughTemporaryFile(const QString& path, const std::atomic<bool>* stop, QString* error,
+                                      const std::function<bool(QSaveFile&, QString*)>& encode) {
+    if (stopRaised(stop))
+        return SaveOutcome::Cancelled;
+    StoppableSaveFile file(path, stop);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+        return SaveOutcome::Failed;
+    }
+    QString reason;
+    const bool encoded = encode(file, &reason);
+    if (stopRaised(stop)) {
+        file.cancelWriting();
+        return SaveOutcome::Cancelled;
+    }
+    if (!encoded) {
+        file.cancelWriting();
+        if (file.error() != QFileDevice::NoError)
+            reason = file.errorString();
+        setError(error, QStringLiteral("Could not write %1: %2").arg(path, reason));
+        return SaveOutcome::Failed;
+    }
+    if (!file.commit()) {
+        setError(error, QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+        return SaveOutcome::Failed;
+    }
+    return SaveOutcome::Written;
+}
 
 }  // namespace
 
@@ -97,55 +172,45 @@ QByteArray encodeGif(const QImage& image, QString* error) {
     return bytes;
 }
 
-SaveOutcome saveBitmapImageToFile(const QImage& image, const QString& path,
-                                  const std::atomic<bool>* stop, QString* error) {
-    if (stop && stop->load())
-        return SaveOutcome::Cancelled;
-    if (image.isNull()) {
+SaveOutcome saveBitmapImageToFile(const QImage& image, const QString& path, const std::atomic<bool>* stop,
+                                  QString* error) {
+    if (image.isNull() && !stopRaised(stop)) {
         setError(error, QStringLiteral("There is no image to save."));
         return SaveOutcome::Failed;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
-        return SaveOutcome::Failed;
-    }
     const ResultImageType type = resultImageTypeForPath(path);
-    bool encoded = false;
-    QString reason;
-    if (type == ResultImageType::GIF) {
-        const QByteArray bytes = encodeGif(image, &reason);
-        encoded = !bytes.isEmpty() && file.write(bytes) == bytes.size();
-        if (!bytes.isEmpty() && !encoded)
-            reason = file.errorString();
-    } else {
+    return writeThroughTemporaryFile(path, stop, error, [&](QSaveFile& file, QString* reason) {
+        if (type == ResultImageType::PNG) {
+            const bool direct = image.format() == QImage::Format_ARGB32_Premultiplied ||
+                                image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
+            const QImage source = direct ? image
+                                         : image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                                          : QImage::Format_RGB32);
+            return writePngRows(&file, source.size(), source.hasAlphaChannel(),
+                                source.format() == QImage::Format_ARGB32_Premultiplied,
+                                [&](int y) { return source.constScanLine(y); }, {}, stop, reason);
+        }
+        if (type == ResultImageType::GIF) {
+            const QByteArray bytes = encodeGif(image, reason);
+            return !bytes.isEmpty() && file.write(bytes) == bytes.size();
+        }
         static const char* const formats[] = {"png", "jpeg", "bmp", "tiff"};
         QImageWriter writer(&file, formats[int(type)]);
         if (type == ResultImageType::JPEG)
             writer.setQuality(90);
-        // Full-size results compress fast (zlib level 1): the default level took
-        // seconds for a 24-megapixel image and saves only about a third.
-        if (type == ResultImageType::PNG && qint64(image.width()) * image.height() > kFastPngPixels)
-            writer.setCompression(11);
         // Straight alpha for the formats that keep it.
         const QImage out = image.format() == QImage::Format_ARGB32 ? image
                                                                    : image.convertToFormat(QImage::Format_ARGB32);
-        encoded = writer.write(out);
-        if (!encoded)
-            reason = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-    }
-    if (!encoded) {
-        file.cancelWriting();
-        setError(error, QStringLiteral("Could not write %1: %2").arg(path, reason));
-        return SaveOutcome::Failed;
-    }
-    if (stop && stop->load()) {
-        file.cancelWriting();
-        return SaveOutcome::Cancelled;
-    }
-    if (!file.commit()) {
-        setError(error, QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
-        return SaveOutcome::Failed;
-    }
-    return SaveOutcome::Written;
+        const bool written = writer.write(out);
+        if (!written)
+            *reason = writer.errorString();
+        return written;
+    });
+}
+
+SaveOutcome savePngRowStream(const PngRowStream& stream, const QString& path, const std::atomic<bool>* stop,
+                             QString* error) {
+    return writeThroughTemporaryFile(path, stop, error, [&](QSaveFile& file, QString* reason) {
+        return writePngRows(&file, stream.size, true, true, stream.row, stream.rowsWritten, stop, reason);
+    });
 }

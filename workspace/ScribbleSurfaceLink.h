@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 
+#include <memory>
+
+class FullSizeCutOut;
 class QWidget;
 
 // What the result view needs of the scribble surface. The surface implements
@@ -20,8 +23,9 @@ public:
     // Full-size state of a reduced photo. These are read from the cut-out
     // worker during the full-size save, so they must be safe to read there.
     // Empty / 0 when the photo was not reduced.
-    virtual QString imageFileOriginalPath() const = 0;           // full-size photo
-    virtual QString imageFileOriginalMatteImagePath() const = 0; // full-size cut-out (PNG)
+    virtual QString imageFileOriginalPath() const = 0;  // full-size photo
+    // The full-size cut-out of the last full-size request (null before one).
+    virtual std::shared_ptr<const FullSizeCutOut> fullSizeCutOut() const = 0;
     virtual int imageOriginalWidth() const = 0;
     virtual int imageOriginalHeight() const = 0;
     virtual int imageHeight() const = 0; // working photo height

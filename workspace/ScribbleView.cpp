@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "CutOutWorker.h"
+#include "FullSizeCutOut.h"
 #include "MatteManager.h"
 #include "MattingCallbacks.h"
 #include "NotificationCenter.h"
@@ -85,9 +86,8 @@ void ScribbleView::initImageData() {
     m_nImageWidth = m_nImageHeight = 0;
     m_recCutInImage = CutRect();
     m_sImageFileOriginalPath.clear();
-    m_sImageFileOriginalMatteImagePath.clear();
+    setFullSizeCutOut(nullptr);
     m_nImageOriginalWidth = m_nImageOriginalHeight = 0;
-    m_bNeedLoadOriginalImage = true;
     m_bNeedSave = true;
     m_dataTraimapMask.clear();
     m_nUndoable = m_nRedoable = 0;
@@ -98,13 +98,23 @@ void ScribbleView::initImageData() {
     m_bAwaitingCutTrimap = false;
 }
 
+void ScribbleView::setFullSizeCutOut(std::shared_ptr<const FullSizeCutOut> cutOut) {
+    std::lock_guard<std::mutex> lock(m_fullSizeMutex);
+    m_fullSizeCutOut = std::move(cutOut);
+}
+
+std::shared_ptr<const FullSizeCutOut> ScribbleView::fullSizeCutOut() const {
+    std::lock_guard<std::mutex> lock(m_fullSizeMutex);
+    return m_fullSizeCutOut;
+}
+
 void ScribbleView::releaseData() {
     if (!m_worker) return;
-    m_sImageFileOriginalPath.clear();
-    m_sImageFileOriginalMatteImagePath.clear();
     stopCutOutImageThread();
     m_worker->quit();
     m_worker.reset();
+    // Only now: a full-size request may have been reading it.
+    m_sImageFileOriginalPath.clear();
     m_matteManager.reset();
     if (m_LKContext && m_hBrush) {
         cocos2d::CCGLContextGuard guard;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "CutOutRequest.h"
@@ -56,7 +57,7 @@ public:
     float getCanvasScale() const override { return m_fScale; }
     QString getImageFilePath() const override { return m_sImageFilePath; }
     QString imageFileOriginalPath() const override { return m_sImageFileOriginalPath; }
-    QString imageFileOriginalMatteImagePath() const override { return m_sImageFileOriginalMatteImagePath; }
+    std::shared_ptr<const FullSizeCutOut> fullSizeCutOut() const override;
     int imageOriginalWidth() const override { return m_nImageOriginalWidth; }
     int imageOriginalHeight() const override { return m_nImageOriginalHeight; }
     int imageHeight() const override { return m_nImageHeight; }
@@ -177,6 +178,7 @@ private:
     CutRect cutRectFromMarker() const;
     void postStatus(const QString& text);
     void postFullSizeFailure(const QString& error);
+    void setFullSizeCutOut(std::shared_ptr<const FullSizeCutOut> cutOut);
 
     // Results (ScribbleViewResults.cpp).
     void displayMattImage(const velmora::Notification& n);
@@ -226,10 +228,12 @@ private:
     std::vector<unsigned char> m_dataExpandTrimapMask;  // worker
     std::vector<unsigned char> m_cutMask;               // worker: the running cut's mask
     QString m_sImageFileOriginalPath;
-    QString m_sImageFileOriginalMatteImagePath;
+    // Made by the worker's full-size request, read by the save it announces
+    // and dropped at an import.
+    mutable std::mutex m_fullSizeMutex;
+    std::shared_ptr<const FullSizeCutOut> m_fullSizeCutOut;
     int m_nImageOriginalWidth = 0;
     int m_nImageOriginalHeight = 0;
-    std::atomic<bool> m_bNeedLoadOriginalImage{true};
     std::atomic<bool> m_bNeedSave{true};
     std::unique_ptr<MatteManager> m_matteManager;
     int m_nOriginalOffsetX = 0;
@@ -248,7 +252,6 @@ private:
     // still running (or stopped before it ended) has not delivered yet.
     bool m_bAwaitingCutTrimap = false;
     uint64_t m_nRunningSerial = 0;         // worker: the request running
-    bool m_bDestroyHighInstances = false;  // worker: after the full-size result
     std::unique_ptr<QTemporaryDir> m_temporaryDir;
     int m_nImportCount = 0;
     std::shared_ptr<int> m_alive;

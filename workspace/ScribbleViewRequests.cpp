@@ -2,17 +2,12 @@
 // the main thread, running on the worker.
 #include "ScribbleView.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
 #include <cstring>
 
 #include "CutOutWorker.h"
+#include "FullSizeCutOut.h"
 #include "MatteManager.h"
-#include "MattingCallbacks.h"
 #include "NotificationCenter.h"
-#include "PhotoImport.h"
 #include "RectangleMarkerView.h"
 #include "STVD.h"
 #include "ScribbleBuffers.h"
@@ -130,6 +125,8 @@ int ScribbleView::stopCutOutImageThread() {
     ++m_nRequestSerial;
     m_worker->stop();
     if (m_matteManager) m_matteManager->stopMatting(true);
+    // A full-size save runs its composition inside the request.
+    if (m_showImageView) m_showImageView->cancelDrawFiltersInThread(true);
     return 0;
 }
 
@@ -168,8 +165,8 @@ void ScribbleView::postStatus(const QString& text) {
 
 void ScribbleView::postFullSizeFailure(const QString& error) {
     // The save waiting for the full-size result learns that none comes; a
-    // matte of an earlier save is not used.
-    m_sImageFileOriginalMatteImagePath.clear();
+    // cut-out of an earlier save is not used.
+    setFullSizeCutOut(nullptr);
     velmora::NotificationCenter::defaultCenter().post(kSaveOriginalImage, this, {{"error", error}});
 }
 
@@ -211,12 +208,6 @@ void ScribbleView::runRequest(const CutOutRequest& request) {
     }
     // Every cut reports its end, with its mask or without one.
     if (c == kRequestCut && request.pixels) handOverCutMask(request.serial);
-    if (m_bDestroyHighInstances) {
-        // Not from inside the result callback: that runs within the full-size
-        // object itself.
-        m_bDestroyHighInstances = false;
-        if (m_matteManager) m_matteManager->destroyHighMattingInstances();
-    }
     postStatus(QString());
 }
 
@@ -255,27 +246,18 @@ void ScribbleView::dealSharedMattingWithCutMask(const CutOutRequest& request) {
 int ScribbleView::dealSharemattingOriginalPath(const CutOutRequest&) {
     // The paths change only at an import, which waits until the worker is idle.
     const QString original = m_sImageFileOriginalPath;
-    if (original.isEmpty() || !m_matteManager || !m_temporaryDir) return -1;
-    if (!m_bNeedSave) {
-        velmora::NotificationCenter::defaultCenter().post(kSaveOriginalImage, this);
-        return 0;
+    if (original.isEmpty() || !m_matteManager) return -1;
+    // The full-size cut-out is made band by band while the save composes, from
+    // the photo and a copy of the working matte taken now: no full-size
+    // matting object and no full-size intermediate file.
+    if (m_bNeedSave || !fullSizeCutOut()) {
+        cv::Mat alpha, background;
+        if (!m_matteManager->copyWorkingMatte(alpha, background)) return -1;
+        setFullSizeCutOut(std::make_shared<FullSizeCutOut>(
+            original, QSize(m_nImageOriginalWidth, m_nImageOriginalHeight), std::move(alpha), std::move(background)));
+        m_bNeedSave = false;
     }
-    const QString copy = QDir(m_temporaryDir->path())
-                             .filePath(QStringLiteral("PhotoImage_Resize/%1/Orignal_%2")
-                                           .arg(m_nImportCount)
-                                           .arg(QFileInfo(original).fileName()));
-    const int w = m_nImageOriginalWidth;
-    const int h = m_nImageOriginalHeight;
-    if (m_bNeedLoadOriginalImage || !QFileInfo::exists(copy)) {
-        if (resizeFile(original, copy, w, h).isEmpty()) return -1;
-        m_bNeedLoadOriginalImage = false;
-    }
-    m_matteManager->createHighMattingInstances(workspaceMattingCallbacks());
-    std::vector<unsigned char> rgba;
-    if (decodePhoto(copy, w, h, rgba) != kPhotoOk) return -1;
-    if (m_matteManager->loadOriginalImageBuffer(rgba.data(), w, h) == -1) return -1;
-    rgba = std::vector<unsigned char>();
-    m_matteManager->dealMattingOriginalWithAlphaAndBackground();
+    velmora::NotificationCenter::defaultCenter().post(kSaveOriginalImage, this);
     return 0;
 }
 

@@ -1,11 +1,6 @@
-// Where the matting results go: the result view, the trimap mask kept for
-// the second mode, the full-size matte of a save.
+// Where the matting results go: the result view and the trimap mask kept for
+// the second mode.
 #include "ScribbleView.h"
-
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdlib>
@@ -16,7 +11,6 @@
 #include "MatteManager.h"
 #include "MattingCallbacks.h"
 #include "NotificationCenter.h"
-#include "PhotoImport.h"
 #include "STVD.h"
 #include "ScribbleBuffers.h"
 #include "ShowImageView.h"
@@ -46,23 +40,7 @@ std::vector<unsigned char> takeMask(const velmora::Notification& n) {
 void ScribbleView::displayMattImage(const velmora::Notification& n) {
     // Results of other surfaces' workers are theirs.
     if (!m_worker || !m_worker->isWorkerThread()) return;
-    QImage image = n.userInfo.value(kNotificationObjectKey).value<QImage>();
-    if (image.width() > kMaxWorkingSide || image.height() > kMaxWorkingSide) {
-        const QString path = QDir(temporaryFolder()).filePath("originalMatte.png");
-        m_sImageFileOriginalMatteImagePath = path;
-        QSaveFile file(path);
-        const bool written = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
-        image = QImage();
-        if (!written) {
-            std::printf("the full-size result could not be written to %s\n", path.toUtf8().constData());
-            postFullSizeFailure(QStringLiteral("The full-size result could not be written to the temporary folder."));
-        } else {
-            m_bNeedSave = false;
-            velmora::NotificationCenter::defaultCenter().post(kSaveOriginalImage, this);
-        }
-        m_bDestroyHighInstances = true;
-        return;
-    }
+    const QImage image = n.userInfo.value(kNotificationObjectKey).value<QImage>();
     if (m_showImageView) {
         m_showImageView->setImage(image);
         m_showImageView->setNeedsDisplay();

@@ -517,8 +517,9 @@ void ShowImageView::setBackgroundImageFile(const QString& path) {
 }
 
 void ShowImageView::dealOpenBgImage(const QString& path) {
+    // As the photo is shown: a phone photo's orientation applies.
     QImageReader reader(path);
-    reader.setAutoTransform(false);
+    reader.setAutoTransform(true);
     QImage file = reader.read();
     if (file.isNull()) {
         postStatus(QString());  // nothing is being imported any more

@@ -21,6 +21,7 @@ class QToolButton;
 class ResultFloatSlider;
 class ScribbleSurfaceLink;
 struct ResultExportState;
+struct SaveProgress;
 namespace velmora { struct Notification; }
 
 // The workspace's result view: the current cut-out (the latest matting result,
@@ -108,6 +109,7 @@ public:
                             const QRectF& rectTo);
     // Stop flag of the full-size filter work; any thread.
     void cancelDrawFiltersInThread(bool stop) { m_bTreadStopFlag.store(stop); }
+    bool drawFiltersCancelled() const { return m_bTreadStopFlag.load(); }
 
     // --- Export -------------------------------------------------------------
     // Working-size composition written to path (format by extension). Main thread.
@@ -116,7 +118,8 @@ public:
     bool copyToClipboard();
     // Full-size composition of a reduced photo, written to path. Runs on the
     // cut-out worker; a set stop flag ends it with Cancelled and no file.
-    SaveOutcome saveOriginalImage(const QString& path, QString* error = nullptr);
+    // progress, when given, hears of every step done.
+    SaveOutcome saveOriginalImage(const QString& path, QString* error = nullptr, SaveProgress* progress = nullptr);
     // The working-size composition itself (null without a cut-out).
     QImage composeImage() const;
 
@@ -206,6 +209,7 @@ private:
     std::atomic<int> m_nBackgroundMode{BackgroundInitial};
     void* m_imageFilterHandle = nullptr;
     void* m_imageFilterHandleForeground = nullptr;
+    int m_nBackgroundStageMargin = 0;  // edge pixels the background stage's input is extended by
     FilterRecords m_arrForegroundFiltersInfo;
     FilterRecords m_arrBackgroundFiltersInfo;
     std::atomic<bool> m_bTreadStopFlag{false};

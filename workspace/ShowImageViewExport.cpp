@@ -13,10 +13,8 @@
 ResultExportState ShowImageView::exportState() const {
     ResultExportState state;
     // The surface's full-size state is read first: the surface guards it itself.
-    if (m_scribbleView) {
-        state.originalMatteImagePath = m_scribbleView->imageFileOriginalMatteImagePath();
-        state.originalSize = QSize(m_scribbleView->imageOriginalWidth(), m_scribbleView->imageOriginalHeight());
-    }
+    if (m_scribbleView)
+        state.originalCutOut = m_scribbleView->fullSizeCutOut();
     std::lock_guard<std::mutex> lock(m_mutex);
     // The worker reads the size the view last had; the main thread its own.
     state.viewSize = QThread::currentThread() == thread() ? QSizeF(size()) : m_viewSize;
@@ -62,8 +60,8 @@ bool ShowImageView::copyToClipboard() {
     return true;
 }
 
-SaveOutcome ShowImageView::saveOriginalImage(const QString& path, QString* error) {
+SaveOutcome ShowImageView::saveOriginalImage(const QString& path, QString* error, SaveProgress* progress) {
     if (m_bTreadStopFlag)
         return SaveOutcome::Cancelled;
-    return saveOriginalResultImage(exportState(), path, &m_bTreadStopFlag, error);
+    return saveOriginalResultImage(exportState(), path, &m_bTreadStopFlag, error, progress);
 }

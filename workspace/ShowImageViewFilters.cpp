@@ -6,6 +6,7 @@
 #include "CIFilterCatalog.h"
 #include "CIImage.h"
 #include "CIRender.h"
+#include "ResultFilterChain.h"
 #include "ResultFloatSlider.h"
 #include "ScribbleSurfaceLink.h"
 
@@ -170,8 +171,12 @@ void ShowImageView::dealFilterImage() {
         input = m_filterCiimage ? m_filterCiimage : m_ciimage;
         unfiltered = m_ciimage;
     }
-    m_imageFilterHandle = CreateFilterForImage(input, m_filterPopBtn->currentIndex() - 1);
-    std::shared_ptr<const CIImage> output = GetOutImage(m_imageFilterHandle);
+    // The stage sees the background's edge pixels repeated beyond its border
+    // (as far as the filter can reach), so a blur keeps the edges opaque.
+    const int k = m_filterPopBtn->currentIndex() - 1;
+    m_nBackgroundStageMargin = largestFilterReach(k);
+    m_imageFilterHandle = CreateFilterForImage(extendEdges(input, m_nBackgroundStageMargin), k);
+    std::shared_ptr<const CIImage> output = cropEdges(GetOutImage(m_imageFilterHandle), m_nBackgroundStageMargin);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_filterCiimage = output ? output : unfiltered;
@@ -209,7 +214,7 @@ void ShowImageView::onFilterSlider() {
     if (!m_sliderFilter->isEnabled())
         return;
     ModifyImageFilterParm(m_imageFilterHandle, m_filterParaPopBtn->currentIndex(), m_sliderFilter->floatValue());
-    std::shared_ptr<const CIImage> output = GetOutImage(m_imageFilterHandle);
+    std::shared_ptr<const CIImage> output = cropEdges(GetOutImage(m_imageFilterHandle), m_nBackgroundStageMargin);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_filterCiimage = output ? output : m_ciimage;

@@ -19,6 +19,9 @@ constexpr const char* kRefreshTrimapMask = "refreshTrimapMask";
 constexpr const char* kRefreshExpandTrimapMask = "refreshExpandTrimapMask";
 constexpr const char* kRefreshInfoStatus = "refreshInfoStatus";
 constexpr const char* kSaveOriginalImage = "saveOriginalImage";
+// A step of the full-size save is done; posted on the worker, userInfo
+// {"phase": SavePhase as int, "done": int, "total": int}.
+constexpr const char* kSaveOriginalImageProgress = "saveOriginalImageProgress";
 constexpr const char* kSetZoom = "setZoom";
 constexpr const char* kChangeTrimap = "changeTrimap";
 constexpr const char* kStopCutOutThread = "stopCutOutThread";

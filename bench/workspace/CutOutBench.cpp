@@ -26,6 +26,7 @@
 #include "PhotoImport.h"
 #include "ScribbleBuffers.h"
 #include "ScribbleView.h"
+#include "WorkspaceBenchSupport.h"
 #include "WorkspaceNotifications.h"
 
 namespace {
@@ -33,16 +34,7 @@ namespace {
 constexpr int kWidth = 1472;
 constexpr int kHeight = 981;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_workspace";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
+using workspace_bench::application;
 
 QImage discPhoto(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);

@@ -2,16 +2,16 @@
 // full-size save of a reduced photo with the same chain.
 #include "CIFilterCatalog.h"
 #include "CIRender.h"
+#include "FullSizeCutOut.h"
 #include "ResultExport.h"
 #include "ResultFilterChain.h"
+#include "WorkspaceBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -57,46 +57,31 @@ void BM_ResultFilterChainDisplay(benchmark::State& state) {
 }
 BENCHMARK(BM_ResultFilterChainDisplay)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(5);
 
-// Peak resident memory of the process since the last reset, in MiB.
-double peakResidentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
-double residentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
-void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using workspace_bench::peakResidentMiB;
+using workspace_bench::residentMiB;
+using workspace_bench::resetPeakResident;
 
-// A 6000 x 4000 save: the full-size cut-out read from its PNG, the chain
-// replayed on it in tiles (blur radius scaled to full size), the composite
-// written as PNG. Arg: background mode (1 transparent, 3 the photo itself
-// with the same chain on the background).
+// A 6000 x 4000 save: the full-size cut-out made from the photo and a
+// working matte, the chain replayed on it in tiles (blur radius scaled to
+// full size), the composite written as PNG. Arg: background mode (1
+// transparent, 3 the photo itself with the same chain on the background).
 void BM_ResultFullSizeExport(benchmark::State& state) {
     QTemporaryDir dir;
-    const QString matte = dir.filePath(QStringLiteral("originalMatte.png"));
     const QString photo = dir.filePath(QStringLiteral("photo.png"));
-    {
-        const QImage picture = cutOutPicture(6000, 4000);
-        picture.save(matte);
-        picture.convertToFormat(QImage::Format_RGB32).save(photo);
-    }
+    cutOutPicture(6000, 4000).convertToFormat(QImage::Format_RGB32).save(photo);
+    // The working matte: the cut-out's ellipse at 1472 x 981.
+    const QImage working = cutOutPicture(1472, 981);
+    cv::Mat alpha(981, 1472, CV_8UC1), background(981, 1472, CV_8UC3, cv::Scalar(30, 60, 90));
+    for (int y = 0; y < 981; ++y)
+        for (int x = 0; x < 1472; ++x)
+            alpha.at<uchar>(y, x) = uchar(qAlpha(working.pixel(x, y)));
     const float ratio = 4000.0f / 981.0f;
     ResultExportState s;
     s.hasForeground = true;
     s.backgroundMode = int(state.range(0));
     s.viewSize = QSizeF(800, 600);
     s.imageSize = QSizeF(1472, 981);
-    s.originalMatteImagePath = matte;
-    s.originalSize = QSize(6000, 4000);
+    s.originalCutOut = std::make_shared<FullSizeCutOut>(photo, QSize(6000, 4000), alpha, background);
     s.foregroundRecords = displayChain(ratio);
     if (s.backgroundMode == 3) {
         s.backgroundPath = photo;

@@ -1,4 +1,5 @@
 #include "CIRender.h"
+#include "FullSizeCutOut.h"
 #include "ResultExport.h"
 #include "ResultFilterChain.h"
 #include "ResultImageWriter.h"
@@ -7,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+
+#include <opencv2/imgproc.hpp>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -247,25 +251,37 @@ TEST(ExportCompose, OverABackgroundImageAtTheFilesSize) {
 class FullSizeExport : public ::testing::Test {
 protected:
     void SetUp() override {
-        matte = dir.filePath(QStringLiteral("originalMatte.png"));
-        ASSERT_TRUE(cutOutImage(2500, 1700).save(matte));
         state = stateWithForeground(cutOutImage(250, 170));
-        state.originalMatteImagePath = matte;
-        state.originalSize = QSize(2500, 1700);
+        state.originalCutOut = result_test::discCutOut(dir.filePath(QStringLiteral("photo.png")), 2500, 1700);
         state.foregroundRecords = {{1, 1, {30.0f}}, {9, 0, {}}};
     }
+    // The whole full-size cut-out at once.
+    QImage wholeCutOut() const {
+        QImage photo(state.originalCutOut->photoPath());
+        photo = photo.convertToFormat(QImage::Format_RGB32);
+        QImage whole(photo.size(), QImage::Format_ARGB32_Premultiplied);
+        state.originalCutOut->makeRows(photo, 0, 0, photo.height(), whole.bits(), whole.bytesPerLine());
+        return whole;
+    }
     QTemporaryDir dir;
-    QString matte;
     ResultExportState state;
 };
 
 TEST_F(FullSizeExport, ReplaysTheChainOnTheFullSizeCutOut) {
     const QString path = dir.filePath(QStringLiteral("cut.png"));
     QString error;
-    ASSERT_EQ(saveOriginalResultImage(state, path, nullptr, &error), SaveOutcome::Written) << error.toStdString();
+    SaveProgress progress;
+    std::vector<int> steps;
+    progress.stepDone = [&](SavePhase, int done, int total) {
+        steps.push_back(done);
+        EXPECT_EQ(total, 1 + 4);  // reading, then one band: cut-out, filters, composition, file
+    };
+    ASSERT_EQ(saveOriginalResultImage(state, path, nullptr, &error, &progress), SaveOutcome::Written)
+        << error.toStdString();
+    EXPECT_EQ(steps.size(), 5u);
     const QImage written(path);
     ASSERT_EQ(written.size(), QSize(2500, 1700));
-    const QImage expected = replayFilterRecords(QImage(matte), state.foregroundRecords);
+    const QImage expected = replayFilterRecords(wholeCutOut(), state.foregroundRecords);
     for (QPoint p : {QPoint(1250, 850), QPoint(1250, 280), QPoint(10, 10), QPoint(2047, 900), QPoint(2049, 900)}) {
         const QColor a = written.pixelColor(p), b = expected.pixelColor(p);
         EXPECT_NEAR(a.alpha(), b.alpha(), 1) << p.x() << "," << p.y();
@@ -281,7 +297,7 @@ TEST_F(FullSizeExport, CancelAndMissingInputsWriteNothing) {
     EXPECT_FALSE(QFile::exists(path));
 
     writeFile(path, "earlier");
-    state.originalMatteImagePath = dir.filePath(QStringLiteral("gone.png"));
+    QFile::remove(state.originalCutOut->photoPath());
     EXPECT_EQ(saveOriginalResultImage(state, path, nullptr, &error), SaveOutcome::Failed);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(contentOf(path), QByteArray("earlier"));
@@ -291,8 +307,35 @@ TEST_F(FullSizeExport, CancelAndMissingInputsWriteNothing) {
     EXPECT_EQ(contentOf(path), QByteArray("earlier"));
 }
 
+// A JPEG shown as stored is read a band of rows at a time as the save goes
+// down it: the result is the cut-out of the whole photo, seams and all.
+TEST_F(FullSizeExport, AJpegPhotoIsReadAsTheBandsNeedIt) {
+    const QString photo = dir.filePath(QStringLiteral("tall.jpg"));
+    ASSERT_TRUE(rampImage(1500, 2600).convertToFormat(QImage::Format_RGB32).save(photo, "JPEG", 95));
+    // Opaque but for a transparent strip on the left with a soft edge.
+    cv::Mat alpha(260, 150, CV_8UC1, cv::Scalar(255));
+    for (int x = 0; x < 20; ++x)
+        alpha.col(x).setTo(cv::Scalar(x < 10 ? 0 : (x - 9) * 25));
+    state.originalCutOut = std::make_shared<FullSizeCutOut>(photo, QSize(1500, 2600), alpha,
+                                                            cv::Mat(260, 150, CV_8UC3, cv::Scalar(0, 0, 0)));
+    state.foregroundRecords = {{1, 1, {30.0f}}};  // a blur: each band reads rows beyond it
+    SaveOutcome outcome = SaveOutcome::Failed;
+    QString error;
+    const QImage out = composeOriginalResultImage(state, nullptr, &outcome, &error);
+    ASSERT_EQ(outcome, SaveOutcome::Written) << error.toStdString();
+    const QImage expected = replayFilterRecords(wholeCutOut(), state.foregroundRecords);
+    int worst = 0;
+    for (int y : {0, 1, 700, 2046, 2047, 2048, 2049, 2300, 2598, 2599})
+        for (int x = 0; x < 1500; x += 7) {
+            const QColor a = out.pixelColor(x, y), b = expected.pixelColor(x, y);
+            for (int d : {a.alpha() - b.alpha(), a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue()})
+                worst = std::max(worst, std::abs(d));
+        }
+    EXPECT_LE(worst, 3);
+}
+
 TEST_F(FullSizeExport, OverTheOriginalPhotoAtItsSize) {
-    const QString photo = dir.filePath(QStringLiteral("photo.png"));
+    const QString photo = dir.filePath(QStringLiteral("ramp.png"));
     ASSERT_TRUE(rampImage(2500, 1700).save(photo));
     state.backgroundMode = 3;
     state.backgroundPath = photo;

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
+#include "FullSizeCutOut.h"
 #include "KNNMatting.h"
 #include "MatteManager.h"
 #include "SharedMatting.h"
@@ -144,4 +149,78 @@ TEST_F(MatteManagerTest, FullSizeResultComesFromTheWorkingAlphaAndBackground) {
     EXPECT_EQ(manager.dealMattingOriginalWithAlphaAndBackground(), 0);
     EXPECT_EQ(g_results, 2);
     EXPECT_EQ(g_lastResultWidth, 160);
+}
+
+namespace {
+
+cv::Mat g_fullSizeResult;
+void keepResult(IplImage* image) { g_fullSizeResult = cv::cvarrToMat(image).clone(); }
+
+}  // namespace
+
+// The save's band-by-band cut-out gives what the full-size matting object
+// composes from the same working alpha and background.
+TEST_F(MatteManagerTest, TheBandwiseFullSizeCutOutMatchesTheFullSizeObjects) {
+    std::vector<unsigned char> t = trimap(80, 60);
+    manager.dealMattingWithTrimp(t.data(), 80, 60, false);
+    MattingCallbacks cb;
+    cb.result = keepResult;
+    manager.createHighMattingInstances(cb);
+    // A premultiplied photo with soft colours, bottom row first as loaders take it.
+    const int W = 200, H = 150;
+    std::vector<unsigned char> big(size_t(W) * H * 4);
+    QImage photo(W, H, QImage::Format_RGB32);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const QRgb c = qRgb(40 + x, 20 + y, (x * y) % 200);
+            photo.setPixel(x, y, c);
+            unsigned char* p = &big[(size_t(H - 1 - y) * W + x) * 4];
+            p[0] = uchar(qRed(c)), p[1] = uchar(qGreen(c)), p[2] = uchar(qBlue(c)), p[3] = 255;
+        }
+    ASSERT_EQ(manager.loadOriginalImageBuffer(big.data(), W, H), 0);
+    ASSERT_EQ(manager.dealMattingOriginalWithAlphaAndBackground(), 0);
+    ASSERT_EQ(g_fullSizeResult.size(), cv::Size(W, H));
+
+    cv::Mat alpha, background;
+    ASSERT_TRUE(manager.copyWorkingMatte(alpha, background));
+    const FullSizeCutOut cutOut(QString(), QSize(W, H), alpha, background);
+    QImage made(W, H, QImage::Format_ARGB32_Premultiplied);
+    // In two bands, the second from the photo's rows it needs alone.
+    cutOut.makeRows(photo, 0, 0, 61, made.bits(), made.bytesPerLine());
+    cutOut.makeRows(photo.copy(0, 61, W, H - 61), 61, 61, H, made.scanLine(61), made.bytesPerLine());
+    int partial = 0, worst = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const QRgb m = made.pixel(x, y);
+            const uchar* r = g_fullSizeResult.ptr<uchar>(y) + x * 4;
+            const int d[4] = {qRed(m) - r[0], qGreen(m) - r[1], qBlue(m) - r[2], qAlpha(m) - r[3]};
+            for (int v : d) worst = std::max(worst, std::abs(v));
+            partial += r[3] > 0 && r[3] < 255;
+        }
+    EXPECT_GT(partial, 100);  // the matte's soft edge is in the comparison
+    EXPECT_LE(worst, 3);
+}
+
+// Stops come from the main thread while the worker makes and deletes the
+// full-size objects and the algorithm changes: no stop reaches a deleted
+// object (the sanitizer builds check).
+TEST(MatteManagerThreads, StopsFromAnotherThreadNeverReachADeletedObject) {
+    MatteManager manager;
+    manager.createMattingInstances(callbacks());
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 200; ++i) {
+            manager.createHighMattingInstances(callbacks());
+            manager.getMattingHighResolutionInstance(manager.getCurMatteAlgorithm());
+            manager.destroyHighMattingInstances();
+        }
+        done = true;
+    });
+    int stops = 0;
+    while (!done) {
+        manager.stopMatting(true);
+        manager.setMatteAlgorithm(++stops % 2);
+    }
+    worker.join();
+    EXPECT_GT(stops, 0);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "FullSizeCutOut.h"
 #include "ScribbleSurfaceLink.h"
 #include "TestArtefacts.h"
 
@@ -18,7 +19,8 @@ namespace result_test {
 class FakeScribbleSurface : public QWidget, public ScribbleSurfaceLink {
 public:
     float scale = 0.0f;
-    QString imagePath, originalPath, matteFile;
+    QString imagePath, originalPath;
+    std::shared_ptr<const FullSizeCutOut> cutOut;
     int originalWidth = 0, originalHeight = 0, workingHeight = 0;
 
     struct Received {
@@ -30,7 +32,7 @@ public:
     float getCanvasScale() const override { return scale; }
     QString getImageFilePath() const override { return imagePath; }
     QString imageFileOriginalPath() const override { return originalPath; }
-    QString imageFileOriginalMatteImagePath() const override { return matteFile; }
+    std::shared_ptr<const FullSizeCutOut> fullSizeCutOut() const override { return cutOut; }
     int imageOriginalWidth() const override { return originalWidth; }
     int imageOriginalHeight() const override { return originalHeight; }
     int imageHeight() const override { return workingHeight; }
@@ -63,6 +65,24 @@ inline QImage cutOutImage(int w, int h) {
                 image.setPixelColor(x, y, QColor(20, 180, 60, 255));
         }
     return image;
+}
+
+// A full-size cut-out of w x h: an opaque green disc, as cutOutImage draws
+// it, made from a green photo written to photoPath and a working matte a
+// tenth of the size.
+inline std::shared_ptr<const FullSizeCutOut> discCutOut(const QString& photoPath, int w, int h) {
+    QImage photo(w, h, QImage::Format_RGB32);
+    photo.fill(QColor(20, 180, 60));
+    photo.save(photoPath);
+    cv::Mat alpha(std::max(1, h / 10), std::max(1, w / 10), CV_8UC1, cv::Scalar(0));
+    for (int y = 0; y < alpha.rows; ++y)
+        for (int x = 0; x < alpha.cols; ++x) {
+            const double dx = (x + 0.5 - alpha.cols / 2.0) / (alpha.cols / 3.0);
+            const double dy = (y + 0.5 - alpha.rows / 2.0) / (alpha.rows / 3.0);
+            alpha.at<uchar>(y, x) = dx * dx + dy * dy <= 1.0 ? 255 : 0;
+        }
+    return std::make_shared<FullSizeCutOut>(photoPath, QSize(w, h), alpha,
+                                            cv::Mat(alpha.rows, alpha.cols, CV_8UC3, cv::Scalar(0, 0, 0)));
 }
 
 using velmora::test::artefactPath;

@@ -400,7 +400,7 @@ TEST_F(ResultView, CopyAndSaveNeedACutOut) {
 
 TEST_F(ResultView, CancelledFullSizeSaveLeavesNoFile) {
     openPhoto(cutOutImage(120, 80));
-    surface.matteFile = writeImage(QStringLiteral("originalMatte.png"), cutOutImage(2400, 1600));
+    surface.cutOut = result_test::discCutOut(dir.filePath(QStringLiteral("full.png")), 2400, 1600);
     surface.originalWidth = 2400;
     surface.originalHeight = 1600;
     view->onTransparentBackground();
@@ -413,12 +413,63 @@ TEST_F(ResultView, CancelledFullSizeSaveLeavesNoFile) {
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.tiff*"), QStringLiteral("*cut*")}, QDir::Files).size(), 0);
 
+
     view->cancelDrawFiltersInThread(false);
     QString error;
     worker = std::thread([&] { outcome = view->saveOriginalImage(path, &error); });
     worker.join();
     EXPECT_EQ(outcome, SaveOutcome::Written) << error.toStdString();
     EXPECT_EQ(QImage(path).size(), QSize(2400, 1600));
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the pixels of image that are not fully opaque.
+int notOpaque(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            count += qAlpha(row[x]) != 255;
+    }
+    return count;
+}
+
+// The photo (with the blur every new background starts with) and a colour are
+// opaque backgrounds: whatever the cut-out, the saved picture has no
+// see-through pixel, at the working size as at the full size.
+TEST_F(ResultView, OverAnOpaqueBackgroundTheSavedPictureIsOpaqueToItsEdges) {
+    openPhoto(cutOutImage(300, 200));
+    const QString photo = writeImage(QStringLiteral("ramp.png"), rampImage(300, 200));
+    surface.imagePath = photo;
+    view->changeImageRect(QRectF(250, 200, 300, 200));
+    const QString path = dir.filePath(QStringLiteral("cut.png"));
+    auto savedAt = [&](bool fullSize) {
+        EXPECT_EQ(fullSize ? view->saveOriginalImage(path) : view->saveImage(path), SaveOutcome::Written);
+        return QImage(path);
+    };
+
+    view->onImageBackground();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->filteredBackground().isNull(); }, 10000));
+    ASSERT_EQ(view->backgroundFiltersInfo().size(), 1u);  // Disc Blur
+    EXPECT_EQ(notOpaque(savedAt(false)), 0) << "photo, working size";
+    view->changeColor(QColor(10, 20, 30));
+    EXPECT_EQ(notOpaque(savedAt(false)), 0) << "colour, working size";
+
+    // A reduced photo saved at full size over itself.
+    surface.cutOut = result_test::discCutOut(dir.filePath(QStringLiteral("full.png")), 3000, 2000);
+    surface.originalPath = surface.cutOut->photoPath();
+    surface.originalWidth = 3000;
+    surface.originalHeight = 2000;
+    EXPECT_EQ(notOpaque(savedAt(true)), 0) << "colour, full size";
+    view->onImageBackground();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->bgImageRect().width() == 1472; }, 10000));
+    const QImage saved = savedAt(true);
+    EXPECT_EQ(saved.size(), QSize(3000, 2000));
+    EXPECT_EQ(notOpaque(saved), 0) << "photo, full size";
 }
 
 }  // namespace

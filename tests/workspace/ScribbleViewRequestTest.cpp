@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <random>
 
+#include "FullSizeCutOut.h"
 #include "MatteManager.h"
 #include "PhotoImport.h"
 #include "ScribbleView.h"
@@ -192,7 +194,7 @@ TEST_F(SurfaceRequests, ABadPhotoLeavesTheCurrentPhotoAndItsMarks) {
     EXPECT_TRUE(surface->hasTrimapMask());
 }
 
-TEST_F(SurfaceRequests, AFullSizeResultGoesToAPrivateFileAndASecondSaveReusesIt) {
+TEST_F(SurfaceRequests, AFullSizeRequestPreparesTheCutOutAndASecondSaveReusesIt) {
     // Reduced to 1472 x 92: small enough to matte quickly.
     ASSERT_EQ(surface->importImage(photo("strip.png", 1600, 100)), 0);
     ASSERT_EQ(surface->imageWidth(), 1472);
@@ -205,17 +207,29 @@ TEST_F(SurfaceRequests, AFullSizeResultGoesToAPrivateFileAndASecondSaveReusesIt)
     surface->sharemattingOriginalPath();
     ASSERT_TRUE(drained());
     EXPECT_EQ(log.count(kSaveOriginalImage), 1);
-    EXPECT_EQ(log.count(kDisplayMattImage), 1);
-    const QString matte = surface->imageFileOriginalMatteImagePath();
-    EXPECT_TRUE(matte.startsWith(surface->temporaryFolder()));
-    EXPECT_EQ(QImage(matte).size(), QSize(1600, 100));
-    EXPECT_EQ(surface->matteManager()->getMattingHighResolutionInstance(0), nullptr);
+    EXPECT_EQ(log.count(kDisplayMattImage), 0);  // nothing full-size goes to the screen
+    const std::shared_ptr<const FullSizeCutOut> cutOut = surface->fullSizeCutOut();
+    ASSERT_TRUE(cutOut);
+    EXPECT_EQ(cutOut->size(), QSize(1600, 100));
+    EXPECT_EQ(cutOut->photoPath(), surface->imageFileOriginalPath());
+    // No full-size intermediate: the private folder holds the reduced copy alone.
+    QDirIterator files(surface->temporaryFolder(), QDir::Files, QDirIterator::Subdirectories);
+    int count = 0;
+    for (; files.hasNext(); files.next()) ++count;
+    EXPECT_EQ(count, 1);
 
     log.clear();
     surface->sharemattingOriginalPath();
     ASSERT_TRUE(drained());
     EXPECT_EQ(log.count(kSaveOriginalImage), 1);
-    EXPECT_EQ(log.count(kDisplayMattImage), 0);  // nothing changed: no matting
+    EXPECT_EQ(surface->fullSizeCutOut(), cutOut);  // nothing changed: the same cut-out
+
+    // A new matting makes the next save take the matte again.
+    surface->sharedMattingWithCutMask();
+    ASSERT_TRUE(drained());
+    surface->sharemattingOriginalPath();
+    ASSERT_TRUE(drained());
+    EXPECT_NE(surface->fullSizeCutOut(), cutOut);
 }
 
 // Cuts, matting, stops and cancels in random order while the worker hands

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -23,7 +24,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <mutex>
+#include <numeric>
+#include <thread>
+#include <vector>
 
 #include "CorvaneView.h"
 #include "CutOutScenario.h"
@@ -37,6 +44,7 @@
 #include "ResultFloatSlider.h"
 #include "ScribbleView.h"
 #include "Settings.h"
+#include "TestArtefacts.h"
 #include "ShowImageView.h"
 #include "WidgetFixture.h"
 #include "WorkspaceResources.h"
@@ -274,6 +282,92 @@ TEST_F(WorkspaceView, SaveWritesTheChosenFormatAndReportsFailure) {
     // Cancelling the panel writes nothing.
     view->onSave();
     EXPECT_EQ(dialogs->titles.size(), 4);  // open, two saves, the cancelled one
+}
+
+// A reduced photo's save shows its steps on the sheet, and the sheet's
+// Cancel ends it with nothing written.
+TEST_F(WorkspaceView, BigSaveShowsItsStepsAndCancelStopsIt) {
+    const QString dir = QString::fromStdString(velmora::test::scratchDir());
+    photo = dir + "/Big.png";
+    ASSERT_TRUE(discPhoto(3000, 2200).save(photo));  // reduced; saved in more than one band
+    dialogs->answers.push_back(photo);
+    view->onOpen();
+    ASSERT_TRUE(pumpUntil([&] { return view->scribbleView()->getVelmoraMode() == 1; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return view->showImageView()->hasForeground(); }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return view->scribbleView()->isEndThreadStatus(); }, 20000));
+
+    // The steps as the worker announces them; optionally held at the first
+    // until the save's stop is raised.
+    std::mutex mutex;
+    std::vector<int> done;
+    int total = 0;
+    std::atomic<bool> hold{false}, held{false};
+    velmora::NotificationCenter::defaultCenter().addObserver(
+        &done, kSaveOriginalImageProgress, nullptr, [&](const velmora::Notification& n) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                done.push_back(n.userInfo.value("done").toInt());
+                total = n.userInfo.value("total").toInt();
+            }
+            if (!hold || held.exchange(true)) return;
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+            while (!view->showImageView()->drawFiltersCancelled() && std::chrono::steady_clock::now() < bound)
+                std::this_thread::yield();
+        });
+    auto steps = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return done;
+    };
+    auto totalSteps = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return total;
+    };
+
+    dialogs->answers.push_back(dir + "/Big_cut.png");
+    view->onSave();
+    ASSERT_TRUE(pumpUntil([&] {
+        return QFileInfo::exists(dir + "/Big_cut.png") && view->saveProgressWindow() &&
+               !view->saveProgressWindow()->isVisible();
+    }, 120000));
+    // Reading, then per band its cut-out, filters, composition and file.
+    const int total1 = totalSteps();
+    EXPECT_GE(total1, 1 + 2 * 4);
+    EXPECT_EQ((total1 - 1) % 4, 0);
+    std::vector<int> expected(total1);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(steps(), expected);
+    EXPECT_EQ(view->saveProgressValue(), 100);
+    EXPECT_EQ(view->saveProgressStep(), "Writing the file (100 %)");
+    EXPECT_EQ(QImage(dir + "/Big_cut.png").size(), QSize(3000, 2200));
+    EXPECT_TRUE(view->lastAlertText().isEmpty());
+
+    // Held in the middle of the next save, the sheet's Cancel ends it.
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done.clear();
+    }
+    hold = true;
+    const QStringList files = QDir(dir).entryList(QDir::Files);
+    dialogs->answers.push_back(dir + "/Big_cut2.png");
+    view->onSave();
+    ASSERT_TRUE(pumpUntil([&] { return held.load() && view->saveProgressValue() > 0; }, 60000));
+    ASSERT_TRUE(view->saveProgressWindow()->isVisible());
+    EXPECT_EQ(view->saveProgressStep(), QStringLiteral("Reading the photo (%1 %)").arg(100 / total1));
+    view->saveProgressWindow()->grab().save(velmora::test::artefactPath("save-progress-sheet.png"));
+    auto* cancel = view->saveProgressWindow()->findChild<QPushButton*>(QStringLiteral("saveProgressCancel"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_TRUE(view->scribbleView()->isEndThreadStatus());
+    const size_t afterCancel = steps().size();
+    EXPECT_LT(afterCancel, size_t(total1));
+    QCoreApplication::processEvents();
+    view->scribbleView()->waitUntilWorkerDrained();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps().size(), afterCancel);  // the work stopped
+    EXPECT_FALSE(view->saveProgressWindow()->isVisible());
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), files);  // nothing written, no temporary file
+    EXPECT_TRUE(view->lastAlertText().isEmpty());
+    velmora::NotificationCenter::defaultCenter().removeObserver(&done);
 }
 
 // --- The rectangle marker --------------------------------------------------------
