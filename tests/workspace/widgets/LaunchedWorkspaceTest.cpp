@@ -20,16 +20,19 @@
 #include <tuple>
 #include <vector>
 
+#include "CPaintCanvas.h"
 #include "CutOutScenario.h"
 #include "LaunchedApplication.h"
 #include "NQSampleWindowController.h"
 #include "RectangleMarkerView.h"
 #include "ResultFloatSlider.h"
 #include "STVD.h"
+#include "STVDHandle.h"
 #include "ScratchHome.h"
 #include "ShowImageView.h"
 #include "SurfaceGeometry.h"
 #include "VXToolBarBaseView.h"
+#include "support/CCFrameRequest.h"
 
 using namespace workspace_test;
 
@@ -69,6 +72,19 @@ protected:
             [&] { return surface->getImageFilePath() == path && surface->getVelmoraMode() == 1 && surface->brush(); },
             20000));
         drained();
+    }
+    // Until a refresh of the canvas has run to its end, the GL view shows the
+    // composite of the last one, which after an import is empty: waits for no
+    // refresh running and the frame that shows its end drawn.
+    void canvasShown() {
+        const CPaintCanvas* canvas = CanvasOf(surface->getLKContext());
+        ASSERT_TRUE(canvas);
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                const int status = canvas->GetRefreshStatus();
+                return (status == CANVAS_REFRESHED || status == CANVAS_VIEW_MOVING) && !cocos2d::ccIsFrameRequested();
+            },
+            20000));
     }
     QString scratchFile(const QString& name) const {
         return QString::fromStdString(velmora::test::scratchDir()) + "/" + name;
@@ -154,7 +170,7 @@ TEST_F(LaunchedWorkspace, TinyPhotosKeepTheZoomWithinItsLimitsAndStayInTheirView
             EXPECT_EQ(view->zoomLabel()->text(), QStringLiteral("%1%").arg(static_cast<int>(100 * s)));
             // The result view's photo rectangle is the surface's.
             ASSERT_TRUE(pumpUntil([&] { return result->imageRect() == surface->getImageRectInView(); }, 3000));
-            QTest::qWait(300);  // the result view redraws a moment after its rectangle changes
+            ASSERT_NO_FATAL_FAILURE(canvasShown());
             const QImage shot =
                 screenshot(QStringLiteral("tiny-%1x%2-%3.png").arg(size.width()).arg(size.height()).arg(step++));
             // Places are right to within the canvas pixel in which the
@@ -234,6 +250,7 @@ TEST_F(LaunchedWorkspace, TheResultViewAndTheMarkerStayOnThePhotoWhateverMovesTh
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Clear")));
     drained();
     const QRectF marker = markerOnPhoto();
+    ASSERT_NO_FATAL_FAILURE(canvasShown());
 
     struct Mover {
         const char* name;
@@ -255,7 +272,7 @@ TEST_F(LaunchedWorkspace, TheResultViewAndTheMarkerStayOnThePhotoWhateverMovesTh
         SCOPED_TRACE(mover.name);
         mover.move();
         ASSERT_TRUE(pumpUntil([&] { return result->imageRect() == surface->getImageRectInView(); }, 3000));
-        QTest::qWait(400);  // a frame of the canvas, and the result view's redraw
+        ASSERT_NO_FATAL_FAILURE(canvasShown());
         const QImage shot = screenshot(QStringLiteral("follow-%1.png").arg(++step));
         const QRect onLeft = find(shot, QColor(0, 0, 255), frameOf(surface));
         const QRect onRight = find(shot, QColor(0, 0, 255), frameOf(result));
