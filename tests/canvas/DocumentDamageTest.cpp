@@ -167,3 +167,46 @@ TEST_F(DocumentDamageTest, GarbageInsideTheFileIsFoundByTheCheck) {
     int w = 512, h = 512;
     STVD_ExportAllToImageBuf(m_handle, picture.data(), &w, &h);
 }
+
+// Cells and events hidden because their layer id is out of range still hold
+// their keys. What is painted after opening takes numbers beyond them: it is
+// stored on its own layer, reopens whole, and the hidden rows stay as they were.
+TEST_F(DocumentDamageTest, PaintAfterOpeningADamagedDocumentIsKept) {
+    ASSERT_NE(nullptr, Open(256, STV_RECT{0, 0, 256, 256}));
+    Fill(1, 128, 128, 64, 64, kRedPixel);
+    ASSERT_EQ(2, STVD_Layer_Add(m_handle, 1));
+    Fill(2, 0, 0, 128, 64, kBluePixel);
+    Close();
+    Corrupt("UPDATE StrokesDataInfo SET layerID = 100000 WHERE layerID = 2;"
+            "UPDATE EventDataInfo SET Para1 = 1e9 WHERE Para1 = 2;");
+
+    ASSERT_NE(nullptr, Open(256, STV_RECT{0, 0, 256, 256}));
+    STVD_DAMAGE hidden;
+    ASSERT_EQ(1, STVD_GetDamage(m_handle, &hidden));
+    ASSERT_EQ(2, hidden.lostCells);
+    ASSERT_GT(hidden.lostRows, 0);
+    const uint32_t kGreenPixel = 0x00FF00FF;
+    Fill(1, 0, 0, 128, 64, kGreenPixel);
+    auto green = [this, kGreenPixel] {
+        std::vector<unsigned char> rgba(128 * 64 * 4);
+        EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, 1, STV_RECT{0, 0, 128, 64}, rgba.data()));
+        int n = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            n += velmora::test::rgba(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) == kGreenPixel;
+        return n;
+    };
+    ASSERT_EQ(128 * 64, green());
+    Close();
+
+    ASSERT_NE(nullptr, Open(256, STV_RECT{0, 0, 256, 256}));
+    EXPECT_EQ(128 * 64, green());
+    EXPECT_EQ(kRedPixel, [this] {
+        std::vector<unsigned char> rgba(4);
+        EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, 1, STV_RECT{130, 130, 1, 1}, rgba.data()));
+        return velmora::test::rgba(rgba[0], rgba[1], rgba[2], rgba[3]);
+    }());
+    STVD_DAMAGE after;
+    EXPECT_EQ(1, STVD_GetDamage(m_handle, &after));
+    EXPECT_EQ(hidden.lostCells, after.lostCells);
+    EXPECT_EQ(hidden.lostRows, after.lostRows);
+}

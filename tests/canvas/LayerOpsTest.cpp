@@ -215,6 +215,23 @@ TEST_F(LayerOpsTest, ClearOfAnInactiveLayerIsUndone) {
     EXPECT_EQ(-1, STVD_Layer_Clear(m_handle, 77));
 }
 
+// A copy is stored under its own step, also after a step that stored no
+// cell: undone and followed by a new step, it leaves no cell behind.
+TEST_F(LayerOpsTest, UndoneCopyAfterAStepWithoutCellsLeavesNoCells) {
+    CPaintCanvas* canvas = Open();
+    const int bottom = Layer(0);
+    Stroke(20, 20);
+    const int top = STVD_Layer_Add(m_handle, 1);
+    ASSERT_EQ(0, STVD_Layer_Clear(m_handle, top));  // empty: stores nothing
+    ASSERT_EQ(0, STVD_Layer_Copy(m_handle, bottom));
+    const int copy = STVD_Layer_GetActive(m_handle);
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    Stroke(100, 100);
+    ASSERT_EQ(0, canvas->GetDatabase()->WaitFinfishSaving());
+    storetest::RawDb raw(m_path);
+    EXPECT_EQ(0, raw.Int("SELECT COUNT(*) FROM StrokesDataInfo WHERE layerID = " + std::to_string(copy)));
+}
+
 // An import into a layer that is not active is a stroke of that layer: its
 // events name it, and one undo takes the picture from it alone, one redo
 // gives it back.
