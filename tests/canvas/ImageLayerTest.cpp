@@ -138,17 +138,25 @@ TEST_F(ImageLayerTest, ImportAndReadBackOfATextLayerAreRefused) {
     EXPECT_EQ(std::vector<unsigned char>(16 * 4, 0x5A), buffer);
 }
 
-// A picture is refused whole when it is wider or taller than a layer holds,
-// as an image layer or as a paint layer: nothing is added or recorded, and the
-// document reopens sound. The widest picture a layer holds reopens whole.
-TEST_F(ImageLayerTest, PicturesBeyondTheLargestSideAreRefusedAndTheLargestReopens) {
+// One set of limits when a picture is stored and when it is read: a picture
+// is refused whole when it is wider or taller than a layer holds (as an image
+// or a paint layer), when its layer would be placed, or its cells would lie,
+// past the coordinates a document holds: nothing is added or recorded, and the
+// document reopens sound. What is accepted reopens whole: the widest picture
+// a layer holds, and a wider one imported into a paint layer's cells.
+TEST_F(ImageLayerTest, PicturesADocumentCannotKeepAreRefusedAndTheRestReopens) {
     const int widest = doclimits::kMaxPictureSide;
+    const int far = doclimits::kMaxCoordinate;
     const struct {
-        int type, w, h;
+        bool add;  // a new layer with the picture, else an import into layer 1
+        int type, w, h, x;
         bool kept;
-    } cases[] = {{IMAGE_LAYER, 40000, 2, false}, {PAINT_LAYER, 2, 40000, false}, {IMAGE_LAYER, widest, 2, true}};
+    } cases[] = {{true, IMAGE_LAYER, 40000, 2, 0, false},   {true, PAINT_LAYER, 2, 40000, 0, false},
+                 {true, IMAGE_LAYER, 64, 2, far + 1, false}, {false, PAINT_LAYER, 64, 2, far - 32, false},
+                 {true, IMAGE_LAYER, widest, 2, 0, true},   {false, PAINT_LAYER, 40000, 2, -20000, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        SCOPED_TRACE(std::string(c.add ? "layer of " : "import of ") + std::to_string(c.w) + " x " +
+                     std::to_string(c.h) + " at " + std::to_string(c.x));
         m_path = storetest::NewDocPath("picture");
         CPaintCanvas* canvas = Open(256, STV_RECT{0, 0, 256, 256});
         ASSERT_NE(nullptr, canvas);
@@ -163,7 +171,11 @@ TEST_F(ImageLayerTest, PicturesBeyondTheLargestSideAreRefusedAndTheLargestReopen
                 p[3] = 255;
             }
         const std::vector<int> before = EventClasses(canvas->GetDatabase());
-        const int id = STVD_Layer_Add_ImageData(m_handle, c.type, 1, pixels.data(), c.w, c.h, 0, 0);
+        int id = 1;
+        if (c.add)
+            id = STVD_Layer_Add_ImageData(m_handle, c.type, 1, pixels.data(), c.w, c.h, c.x, 0);
+        else if (STVD_LayerPaint_ImportImageData(m_handle, 1, pixels.data(), c.w, c.h, c.x, 0) != 0)
+            id = -1;
         if (!c.kept) {
             EXPECT_EQ(-1, id);
             EXPECT_EQ(1, STVD_Layer_GetCount(m_handle));
@@ -176,13 +188,15 @@ TEST_F(ImageLayerTest, PicturesBeyondTheLargestSideAreRefusedAndTheLargestReopen
         ASSERT_NE(nullptr, Open(256, STV_RECT{0, 0, 256, 256}));
         STVD_DAMAGE damage;
         EXPECT_EQ(0, STVD_GetDamage(m_handle, &damage)) << damage.lostCells << " cells, " << damage.lostRows << " rows";
-        EXPECT_EQ(c.kept ? 2 : 1, STVD_Layer_GetCount(m_handle));
+        EXPECT_EQ(c.kept && c.add ? 2 : 1, STVD_Layer_GetCount(m_handle));
         if (c.kept) {
             int x = 0, y = 0, w = 0, h = 0;
             ASSERT_EQ(0, STVD_GetBoundRect(m_handle, id, &x, &y, &w, &h));
-            EXPECT_EQ((std::vector<int>{0, 0, c.w, c.h}), (std::vector<int>{x, y, w, h}));
+            if (c.add) EXPECT_EQ((std::vector<int>{c.x, 0, c.w, c.h}), (std::vector<int>{x, y, w, h}));
+            // The picture lies at the layer's origin, or where it was imported.
+            const STV_RECT at{c.add ? 0 : c.x, 0, c.w, c.h};
             std::vector<unsigned char> back(pixels.size(), 0);
-            ASSERT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, id, STV_RECT{0, 0, c.w, c.h}, back.data()));
+            ASSERT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, id, at, back.data()));
             EXPECT_TRUE(back == pixels);
         }
         Close();

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "CanvasOpsFixture.h"
+#include "DocumentLimits.h"
 
 using canvastest::CanvasOpsFixture;
 using canvastest::FakeLayer;
@@ -230,6 +231,20 @@ TEST_F(LayerOpsTest, UndoneCopyAfterAStepWithoutCellsLeavesNoCells) {
     ASSERT_EQ(0, canvas->GetDatabase()->WaitFinfishSaving());
     storetest::RawDb raw(m_path);
     EXPECT_EQ(0, raw.Int("SELECT COUNT(*) FROM StrokesDataInfo WHERE layerID = " + std::to_string(copy)));
+}
+
+// An offset a document could not read back is refused: the layer stays
+// where it was, also after a reopen.
+TEST_F(LayerOpsTest, OffsetPastTheDocumentsCoordinatesIsRefused) {
+    Open();
+    const int layer = Layer(0);
+    ASSERT_EQ(0, STVD_Layer_SetOffset(m_handle, layer, 12, -7));
+    EXPECT_EQ(-1, STVD_Layer_SetOffset(m_handle, layer, doclimits::kMaxCoordinate + 1, 0));
+    EXPECT_EQ(-1, STVD_Layer_SetOffset(m_handle, layer, 0, -doclimits::kMaxCoordinate - 1));
+    Reopen();
+    int x = 0, y = 0;
+    ASSERT_EQ(0, STVD_Layer_GetOffset(m_handle, layer, &x, &y));
+    EXPECT_EQ((std::vector<int>{12, -7}), (std::vector<int>{x, y}));
 }
 
 // An import into a layer that is not active is a stroke of that layer: its
