@@ -57,6 +57,16 @@ protected:
         ASSERT_EQ(SQLITE_OK, raw.Exec(sql)) << sqlite3_errmsg(raw.Handle());
     }
 
+    // Pixels of a layer's rectangle that hold the colour.
+    int Count(int layerID, STV_RECT rect, uint32_t colour) {
+        std::vector<unsigned char> rgba(static_cast<size_t>(rect.width) * rect.height * 4);
+        EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, layerID, rect, rgba.data()));
+        int n = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            n += velmora::test::rgba(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) == colour;
+        return n;
+    }
+
     // Layer 1's top-left cell as the canvas reads it.
     uint32_t Layer1Pixel() {
         std::vector<unsigned char> rgba(64 * 64 * 4);
@@ -187,24 +197,12 @@ TEST_F(DocumentDamageTest, PaintAfterOpeningADamagedDocumentIsKept) {
     ASSERT_GT(hidden.lostRows, 0);
     const uint32_t kGreenPixel = 0x00FF00FF;
     Fill(1, 0, 0, 128, 64, kGreenPixel);
-    auto green = [this, kGreenPixel] {
-        std::vector<unsigned char> rgba(128 * 64 * 4);
-        EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, 1, STV_RECT{0, 0, 128, 64}, rgba.data()));
-        int n = 0;
-        for (size_t i = 0; i < rgba.size(); i += 4)
-            n += velmora::test::rgba(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) == kGreenPixel;
-        return n;
-    };
-    ASSERT_EQ(128 * 64, green());
+    ASSERT_EQ(128 * 64, Count(1, STV_RECT{0, 0, 128, 64}, kGreenPixel));
     Close();
 
     ASSERT_NE(nullptr, Open(256, STV_RECT{0, 0, 256, 256}));
-    EXPECT_EQ(128 * 64, green());
-    EXPECT_EQ(kRedPixel, [this] {
-        std::vector<unsigned char> rgba(4);
-        EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, 1, STV_RECT{130, 130, 1, 1}, rgba.data()));
-        return velmora::test::rgba(rgba[0], rgba[1], rgba[2], rgba[3]);
-    }());
+    EXPECT_EQ(128 * 64, Count(1, STV_RECT{0, 0, 128, 64}, kGreenPixel));
+    EXPECT_EQ(64 * 64, Count(1, STV_RECT{128, 128, 64, 64}, kRedPixel));
     STVD_DAMAGE after;
     EXPECT_EQ(1, STVD_GetDamage(m_handle, &after));
     EXPECT_EQ(hidden.lostCells, after.lostCells);
