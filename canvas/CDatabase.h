@@ -60,6 +60,13 @@ public:
     int CountUnreadable(int& cells, int& rows);
     // (waits) SQLite's quick check of the file: the faults found, 0 when sound.
     int CheckFileStructure();
+    // (waits) The largest stroke id any cell or event row holds, and the
+    // largest event index, readable or not: new numbers go beyond them, so
+    // they never meet a stored row. Numbers out of range are left out (no new
+    // number reaches them). 0 when there are none; -1 when the file cannot
+    // be read.
+    int GetLargestUsedStroke();
+    int GetLargestUsedEventIndex();
 
     // Layer rows.
     int UpdateOrCreateLayer(const lk_layer_info* info);
@@ -119,8 +126,8 @@ public:
     int DeleteAboveStrokes(int strokeID);
     int DeleteBelowStrokes(int strokeID, int layerID);
 
-    // Bulk cell operations, queued as the given (or next) stroke.
-    int CopyLayer(int fromLayerID, int toLayerID);
+    // Bulk cell operations, queued as the given stroke.
+    int CopyLayer(int fromLayerID, int toLayerID, int strokeID);
     int PasteImageDataToLayer(int x, int y, int layerID, const unsigned char* rgba, int width, int height,
                               int strokeID);
 
@@ -169,8 +176,10 @@ public:
     int AlterEventsStrokeID(int strokeID);
     int DeleteAndAlterEvents(int strokeID);
     // Cuts the history after event currentEvent when later events exist: their
-    // cell rows and events go, brush events stay. strokeID receives the stroke
-    // current at that event. Returns the new last event index, -1 on failure.
+    // cell rows and events go, brush events stay. strokeID receives the
+    // largest stroke id still used (the one current at that event or later).
+    // Returns the largest event index still used, the last one the next event
+    // follows; -1 on failure.
     int DeleteRedoTail(int currentEvent, int& strokeID);
     // The cut itself on a connection to the file or to a copy of it: the
     // cells above lastCellStroke and the events after currentEvent.

@@ -11,11 +11,8 @@
 using dbsupport::FloorDiv;
 using dbsupport::FloorDiv64;
 
-int CDatabase::CopyLayer(int fromLayerID, int toLayerID) {
+int CDatabase::CopyLayer(int fromLayerID, int toLayerID, int stroke) {
     if (fromLayerID == toLayerID) return 0;
-    int stroke = GetMaxStroke(-1);
-    if (stroke < 0) return -1;
-    ++stroke;
     std::vector<lk_layer_info> layers;
     if (GetLayerInfo(fromLayerID, layers) != 0) return -1;
     // A source without any cell copies into an empty layer.

@@ -1,10 +1,13 @@
 // The document store's readable rows: the views every read goes through,
-// the count of rows that cannot be read, and the check of the file's
-// structure.
+// the count of rows that cannot be read, the largest numbers any row holds,
+// and the check of the file's structure.
 
 #include "CDatabase.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
+#include <vector>
 
 #include "CDatabaseSupport.h"
 #include "DocumentLimits.h"
@@ -70,6 +73,31 @@ int CDatabase::CountUnreadable(int& cells, int& rows) {
     cells = stmt.ColumnInt(0);
     rows = stmt.ColumnInt(1) + stmt.ColumnInt(2);
     return 0;
+}
+
+int CDatabase::GetLargestUsedStroke() {
+    if (!m_pDB) return -1;
+    WaitFinfishSaving();
+    // Rows still queued (a writer that cannot write) hold their numbers too.
+    std::vector<STROKE_POS> queued;
+    m_writer.GetQueuedCells(-1, INT_MIN, INT_MAX, queued);
+    const std::string range = " BETWEEN " + std::to_string(-kMaxHistoryNumber) + " AND " +
+                              std::to_string(kMaxHistoryNumber);
+    const std::string sql = "SELECT MAX(IFNULL((SELECT MAX(StrokeID) FROM main.StrokesDataInfo WHERE StrokeID" +
+                            range + "), 0), IFNULL((SELECT MAX(StrokeID) FROM main.EventDataInfo WHERE StrokeID" +
+                            range + "), 0))";
+    int stroke = ReadInt(sql.c_str(), {}, 0, -1);
+    if (stroke < 0) return -1;
+    for (const STROKE_POS& row : queued) stroke = std::max(stroke, row.StrokeID);
+    return stroke;
+}
+
+int CDatabase::GetLargestUsedEventIndex() {
+    if (!m_pDB) return -1;
+    WaitFinfishSaving();
+    const std::string sql = "SELECT MAX(0, IFNULL(MAX(EventIndex), 0)) FROM main.EventDataInfo WHERE EventIndex BETWEEN " +
+                            std::to_string(-kMaxHistoryNumber) + " AND " + std::to_string(kMaxHistoryNumber);
+    return ReadInt(sql.c_str(), {}, 0, -1);
 }
 
 int CDatabase::CheckFileStructure() {

@@ -194,15 +194,22 @@ int CDatabase::DeleteAndAlterEvents(int strokeID) {
 }
 
 int CDatabase::DeleteRedoTail(int currentEvent, int& strokeID) {
-    WaitFinfishSaving();
+    // Rows the writer still holds would be numbered over.
+    if (WaitFinfishSaving() != 0) return -1;
     int last = GetMaxEventIndex();
     if (last < 0) return -1;
-    if (currentEvent >= last) return last;
-    strokeID = GetStrokeFromEventIndex(currentEvent);
-    int lastCellStroke = GetMaxStrokeClassFromEventIndex(currentEvent);
-    if (lastCellStroke < 0) return -1;
-    if (CutHistory(m_pDB, currentEvent, lastCellStroke) != 0) return -1;
-    return GetMaxEventIndex();
+    if (currentEvent < last) {
+        int lastCellStroke = GetMaxStrokeClassFromEventIndex(currentEvent);
+        if (lastCellStroke < 0) return -1;
+        if (CutHistory(m_pDB, currentEvent, lastCellStroke) != 0) return -1;
+    }
+    // The next numbers go beyond every row left, readable or not: kept brush
+    // events, and rows a damage hides, still hold theirs.
+    const int stroke = GetLargestUsedStroke();
+    last = GetLargestUsedEventIndex();
+    if (stroke < 0 || last < 0) return -1;
+    strokeID = stroke;
+    return last;
 }
 
 int CDatabase::CutHistory(sqlite3* db, int currentEvent, int lastCellStroke) {

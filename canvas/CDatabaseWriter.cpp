@@ -7,11 +7,11 @@
 
 namespace {
 
-// A second save of a stored cell replaces its content and keeps its layer,
-// as when both saves meet in the queue.
+// A second save of a stored cell of the same layer replaces its content; a
+// row of another layer at the key is left as it is (no row is changed).
 const char* kInsertCell =
     "INSERT INTO StrokesDataInfo(StrokeID,posX,posY,layerID, getData) VALUES(?,?,?,?,?) "
-    "ON CONFLICT(StrokeID,posX,posY) DO UPDATE SET getData = excluded.getData;";
+    "ON CONFLICT(StrokeID,posX,posY) DO UPDATE SET getData = excluded.getData WHERE layerID IS excluded.layerID;";
 const char* kInsertEvent =
     "INSERT OR REPLACE INTO EventDataInfo(EventIndex, Time, EventClass, StrokeID , FileName, Para1, Para2, "
     "Para3, Para4, Para5, Para6, Para7, Para8,Para9, FileNameFrom) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
@@ -66,6 +66,7 @@ int CDatabaseWriter::Start(const std::string& path) {
         m_nLastError = 0;
         m_bRunning = true;
         m_nLost = 0;
+        m_nRefused = 0;
     }
     m_thread = std::thread(&CDatabaseWriter::Run, this);
     return 0;
@@ -98,7 +99,7 @@ int CDatabaseWriter::Stop() {
     m_thread.join();
     CloseConnection();
     std::lock_guard<std::mutex> lock(m_mutexQueue);
-    return m_nLost == 0 ? 0 : -1;
+    return m_nLost == 0 && m_nRefused == 0 ? 0 : -1;
 }
 
 int CDatabaseWriter::SaveCellInfo(const unsigned char* cell, int posX, int posY, int strokeID, int layerID) {
@@ -113,16 +114,23 @@ int CDatabaseWriter::SaveCellInfo(const unsigned char* cell, int posX, int posY,
     {
         std::lock_guard<std::mutex> lock(m_mutexQueue);
         if (!m_bRunning || m_bStop) return -1;
+        // One key holds one layer's cell: another layer's save there would
+        // move the paint to that layer.
+        auto flying = m_mapCellsInFlight.find(key);
         auto it = m_mapCells.find(key);
+        const CELL_INFO* held = it != m_mapCells.end() ? &it->second
+                                : flying != m_mapCellsInFlight.end() ? &flying->second
+                                                                     : nullptr;
+        if (held && held->layerID != layerID) {
+            printf("Error: cell (%d, %d) of stroke %d is layer %d's; layer %d's save there is refused.\n", posX,
+                   posY, strokeID, held->layerID, layerID);
+            return -1;
+        }
         if (it != m_mapCells.end()) {
             it->second.pData = std::move(copy);
         } else {
             CELL_INFO info;
             info.layerID = layerID;
-            // A save of a cell whose earlier save is being written keeps that
-            // save's layer, as when both meet in the queue.
-            auto flying = m_mapCellsInFlight.find(key);
-            if (flying != m_mapCellsInFlight.end()) info.layerID = flying->second.layerID;
             info.pData = std::move(copy);
             m_mapCells.emplace(key, std::move(info));
         }
@@ -253,6 +261,7 @@ int CDatabaseWriter::WriteBatch() {
     // mutex, so reading them here without it is safe.
     int rc = sqlite3_exec(m_pDB, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Rollback(m_pDB, rc);
+    std::vector<STROKE_POS> refused;
     for (const auto& item : m_mapCellsInFlight) {
         sqlite3_reset(m_pInsertCell);
         sqlite3_bind_int(m_pInsertCell, 1, item.first.StrokeID);
@@ -263,6 +272,7 @@ int CDatabaseWriter::WriteBatch() {
         rc = sqlite3_step(m_pInsertCell);
         sqlite3_reset(m_pInsertCell);
         if (rc != SQLITE_DONE) return Rollback(m_pDB, rc);
+        if (sqlite3_changes(m_pDB) == 0) refused.push_back(item.first);
     }
     sqlite3_clear_bindings(m_pInsertCell);
     for (const myeventinfo& e : m_vectorEventsInFlight) {
@@ -283,6 +293,13 @@ int CDatabaseWriter::WriteBatch() {
     sqlite3_clear_bindings(m_pInsertEvent);
     rc = sqlite3_exec(m_pDB, "COMMIT;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Rollback(m_pDB, rc);
+    for (const STROKE_POS& key : refused)
+        printf("Error: cell (%d, %d) of stroke %d is stored for another layer; the save is refused.\n", key.posX,
+               key.posY, key.StrokeID);
+    if (!refused.empty()) {
+        std::lock_guard<std::mutex> lock(m_mutexQueue);
+        m_nRefused += refused.size();
+    }
     return SQLITE_OK;
 }
 

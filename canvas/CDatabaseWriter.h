@@ -48,12 +48,16 @@ public:
     // starts the thread. 0, or -1 when the file cannot be opened.
     int Start(const std::string& path);
     // Writes everything queued, stops the thread and closes the connection.
-    // 0, or -1 when items had to be given up because the file refused them.
+    // 0, or -1 when items had to be given up because the file refused them
+    // or a cell met another layer's row.
     int Stop();
     bool IsRunning() const { return m_thread.joinable(); }
 
     // Queue a copy; a second save of one cell in one stroke replaces the
-    // queued content and keeps the first save's layer. -1 when not running.
+    // queued content. -1 when not running, or when another layer's save of
+    // that stroke and place is queued or being written (a stored row of
+    // another layer is left as it is when the writer meets it, and counts as
+    // refused: Stop reports it).
     int SaveCellInfo(const unsigned char* cell, int posX, int posY, int strokeID, int layerID);
     int SaveEventInfo(const myeventinfo& info);
 
@@ -115,5 +119,6 @@ private:
     int m_nLastError = 0;
     int m_nMaxBatch = 128;
     size_t m_nLost = 0;                  // items given up at the stop
+    size_t m_nRefused = 0;               // cells that met another layer's stored row
     WRITTEN_CALLBACK m_callback;
 };

@@ -53,6 +53,32 @@ int CImageLayer::ImportImageData(CDisplayTexture*, unsigned char* rgba, int w, i
     return rc;
 }
 
+void CImageLayer::RebuildPicture() {
+    if (m_rcLimited.width != 0 && m_rcLimited.height != 0 && bVisible())
+        RefreshImageFromCellsData(m_picture, true);
+    else
+        m_picture.Free();
+    SetNeedRefresh();
+}
+
+int CImageLayer::UndoOneStroke(CDisplayTexture* target, int strokeID) {
+    const int rc = CPaintLayer::UndoOneStroke(target, strokeID);
+    RebuildPicture();
+    return rc;
+}
+
+int CImageLayer::RedoOneStroke(CDisplayTexture* target, int strokeID) {
+    const int rc = CPaintLayer::RedoOneStroke(target, strokeID);
+    RebuildPicture();
+    return rc;
+}
+
+int CImageLayer::SetLayerLimited(STV_RECT rect) {
+    const int rc = CPaintLayer::SetLayerLimited(rect);
+    RebuildPicture();
+    return rc;
+}
+
 int CImageLayer::UpdateInfoToTexture(CDisplayTexture* target, bool) {
     if (m_nStatus == 4) return -1;
     CTexture2D* texture = m_picture.GetTexture();

@@ -28,6 +28,11 @@ public:
     // does, not drawn into target) and makes them the picture.
     int ImportImageData(CDisplayTexture* target, unsigned char* rgba, int w, int h, int x, int y,
                         int strokeID) override;
+    // A step through the history, or a new limit, rebuilds the picture from
+    // the cells as they are at the layer's position.
+    int UndoOneStroke(CDisplayTexture* target, int strokeID) override;
+    int RedoOneStroke(CDisplayTexture* target, int strokeID) override;
+    int SetLayerLimited(STV_RECT rect) override;
     // Draws the picture for the view with the layer's first filter and its
     // opacity; 5, or -1 when it is refreshed already.
     int UpdateInfoToTexture(CDisplayTexture* target, bool) override;
@@ -41,6 +46,8 @@ public:
     const CSTVImage& GetPicture() const { return m_picture; }
 
 private:
+    void RebuildPicture();
+
     CSTVImage m_picture;
     CSTVImage m_spare;  // kept with the layer; nothing uses it yet
 };

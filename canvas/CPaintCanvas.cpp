@@ -1,5 +1,6 @@
 #include "CPaintCanvas.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "CDatabase.h"
@@ -41,8 +42,11 @@ int CPaintCanvas::OpenDatabase(const char* path, STV_RECT& view, STVD_NOTIFY_CAL
     FindDamage(m_pDatabase);
     m_ePaintingStatus = PAINTING_STATUS_PAINTING;
     m_nRefreshStatus = CANVAS_REFRESHED;
-    m_nCurrentStrokeID = m_pDatabase->GetMaxStroke(-1);
-    m_nCurrentEventIndex = m_nLastEventIndex = m_pDatabase->GetMaxEventIndex();
+    // The counters go on beyond every number a row holds, also rows that
+    // store no cell or cannot be read: a reused number would bring back an
+    // undone step or write into a hidden row.
+    m_nCurrentStrokeID = std::max(0, m_pDatabase->GetLargestUsedStroke());
+    m_nCurrentEventIndex = m_nLastEventIndex = std::max(0, m_pDatabase->GetLargestUsedEventIndex());
     m_rcView = m_rcMovingTo = view;
     m_signManager.SetCanvasSize(width, height);
 
@@ -125,10 +129,12 @@ void CPaintCanvas::setPaintingStatus(enumPAINTING_STATUS status) {
                     m_nCurrentStrokeID = stroke;
                     m_nCurrentEventIndex = m_nLastEventIndex = last;
                 } else {
-                    // New events must not overwrite the tail that is still stored.
+                    // New events must not overwrite the tail that is still
+                    // stored, nor new cells the undone ones.
                     printf("Error: the undone steps cannot be deleted from the document; new steps follow them.\n");
-                    m_nCurrentEventIndex = m_nLastEventIndex = m_pDatabase->GetMaxEventIndex();
-                    m_nCurrentStrokeID = m_pDatabase->GetMaxStroke(-1);
+                    m_nCurrentEventIndex = m_nLastEventIndex =
+                        std::max(m_nLastEventIndex, m_pDatabase->GetLargestUsedEventIndex());
+                    m_nCurrentStrokeID = std::max(m_nCurrentStrokeID, m_pDatabase->GetLargestUsedStroke());
                 }
             }
             ++m_nCurrentStrokeID;

@@ -336,6 +336,10 @@ protected:
     // Shows a layer after an undo or redo moved it across a stroke; event is
     // the stroke's begin (undo) or end (redo).
     void ShowSteppedStroke(CPaintLayer* layer, int strokeID, const myeventinfo& event);
+    // Events that are no step of their own, reverted or applied with the
+    // step before them.
+    void UndoCompanion(const myeventinfo& event);
+    void RedoCompanions();
     // Background, text and selection events, classes without an action, and
     // the clear of a text layer (CPaintCanvasHooks.cpp).
     int UndoOtherEvent(const myeventinfo& event);

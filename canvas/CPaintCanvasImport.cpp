@@ -1,8 +1,11 @@
 // Pictures into layers: the recorded import into a paint or image layer,
 // and a new layer holding a picture.
 
+#include <cstdio>
+
 #include "CPaintCanvas.h"
 #include "CPaintLayer.h"
+#include "DocumentLimits.h"
 
 int CPaintCanvas::LayerPaint_ImportImageData(int layerID, unsigned char* pixels, int width, int height, int x,
                                              int y) {
@@ -13,6 +16,13 @@ int CPaintCanvas::LayerPaint_ImportImageData(int layerID, unsigned char* pixels,
     if ((type != PAINT_LAYER && type != IMAGE_LAYER) || !layer) return -2;
     // Nothing to store: no stroke is begun, nothing is recorded.
     if (!pixels || width <= 0 || height <= 0) return -1;
+    // What a reopening could not read is not stored.
+    if (!doclimits::PictureCellsFit(x, y, width, height) ||
+        (type == IMAGE_LAYER && !doclimits::PictureSideFits(width, height))) {
+        printf("Error: a picture of %d x %d at (%d, %d) cannot be kept by layer %d; it is not imported.\n", width,
+               height, x, y, layerID);
+        return -1;
+    }
     CVirtualLayer* active = GetRealActiveLayer();
     if (!active) return -1;
     // The stroke is the layer's own, whichever layer is active: undo, redo
@@ -40,6 +50,15 @@ int CPaintCanvas::LayerPaint_ImportImageData(int layerID, unsigned char* pixels,
 int CPaintCanvas::Layer_AddImageData(int type, int position, unsigned char* pixels, int width, int height, int x,
                                      int y) {
     if (!pixels || width <= 0 || height <= 0) return -1;
+    // The layer's limit is the picture's size: a side the document cannot
+    // read back is refused before anything is added or recorded.
+    if (!doclimits::PictureSideFits(width, height) || !doclimits::CoordinateFits(x) ||
+        !doclimits::CoordinateFits(y)) {
+        printf("Error: a picture of %d x %d at (%d, %d) cannot be kept by a layer (at most %d pixels a side); it "
+               "is not imported.\n",
+               width, height, x, y, doclimits::kMaxPictureSide);
+        return -1;
+    }
     setPaintingStatus(PAINTING_STATUS_PAINTING);
     const int id = Layer_Add(position, type, -1, -1, -1);
     if (id == -1) return -1;

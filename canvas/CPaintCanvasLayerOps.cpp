@@ -9,6 +9,7 @@
 #include "CDatabase.h"
 #include "CPaintCanvas.h"
 #include "CPaintLayer.h"
+#include "DocumentLimits.h"
 
 namespace {
 
@@ -154,6 +155,11 @@ int CPaintCanvas::Layer_GetAlpha(int layerID) {
 int CPaintCanvas::Layer_SetOffset(int layerID, int x, int y) {
     CVirtualLayer* layer = GetLayerFromLayerID(layerID);
     if (!layer) return -1;
+    // A layer row with an offset past the range would not be read again.
+    if (!doclimits::CoordinateFits(x) || !doclimits::CoordinateFits(y)) {
+        printf("Error: layer %d cannot be moved to (%d, %d).\n", layerID, x, y);
+        return -1;
+    }
     int oldX = 0, oldY = 0;
     layer->GetOffsetPos(oldX, oldY);
     layer->MoveOffsetPos(x, y);
@@ -185,6 +191,13 @@ int CPaintCanvas::Layer_PreviewMovingOffset(int layerID, int x, int y) {
 int CPaintCanvas::Layer_SetLimited(int layerID, STV_RECT rect) {
     CVirtualLayer* layer = GetLayerFromLayerID(layerID);
     if (!layer) return -1;
+    const bool none = rect.x == 0 && rect.y == 0 && rect.width == 0 && rect.height == 0;
+    if (!none && (!doclimits::PictureSideFits(rect.width, rect.height) || !doclimits::CoordinateFits(rect.x) ||
+                  !doclimits::CoordinateFits(rect.y))) {
+        printf("Error: layer %d cannot be limited to %d x %d at (%d, %d).\n", layerID, rect.width, rect.height,
+               rect.x, rect.y);
+        return -1;
+    }
     const STV_RECT old = layer->GetLayerLimited();
     layer->SetLayerLimited(rect);
     myeventinfo event;
@@ -245,7 +258,12 @@ int CPaintCanvas::Layer_Copy(int layerID, int newID, int historyPosition) {
     row.nMethod = source->GetMothodToCombine();
     row.nAlpha = 255;
     row.bActive = 1;
-    if (m_bRecord) m_pDatabase->CopyLayer(layerID, newID);
+    // The copy's cells are the step of its event, so that the history cut
+    // and redo find them where the event says.
+    if (m_bRecord) {
+        m_pDatabase->CopyLayer(layerID, newID, m_nCurrentStrokeID);
+        historyPosition = m_nCurrentStrokeID;
+    }
     m_pDatabase->UpdateOrCreateLayer(&row);
     CVirtualLayer* copy = new CPaintLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
     InsertLayer(copy);

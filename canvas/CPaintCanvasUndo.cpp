@@ -61,6 +61,23 @@ bool HasRedo(int eventClass) {
     return HasUndo(eventClass);
 }
 
+// Classes that are no step of their own but belong to the step before them
+// (the limit an added picture's layer gets): undo reverts them as it passes
+// over them, redo applies them with that step.
+bool GoesWithTheStepBefore(int eventClass) {
+    return eventClass == LAYER_SET_LIMITED;
+}
+
+// The rectangle a limit event set (Para2..5) or replaced (Para6..9).
+STV_RECT LimitOf(const myeventinfo& event, bool previous) {
+    STV_RECT rect;
+    rect.x = IntOf(previous ? event.Para6 : event.Para2);
+    rect.y = IntOf(previous ? event.Para7 : event.Para3);
+    rect.width = IntOf(previous ? event.Para8 : event.Para4);
+    rect.height = IntOf(previous ? event.Para9 : event.Para5);
+    return rect;
+}
+
 }  // namespace
 
 void CPaintCanvas::SetLayersRecord() {
@@ -105,18 +122,40 @@ int CPaintCanvas::UndoStroke() {
     // stroke and what lies inside it) are passed over: a step reverts
     // something, or there is none and nothing moves.
     int cursor = m_nCurrentEventIndex;
+    std::vector<myeventinfo> passed;
     while (cursor >= kFirstUndoableEvent) {
         myeventinfo event;
         event.EventIndex = -1;
         const int found = m_pDatabase->GetLastEventInfo(&event, cursor + 1, true);
         if (found < kFirstUndoableEvent || found > cursor) return -1;
         cursor = found - 1;
-        if (!HasUndo(event.EventClass)) continue;
+        if (!HasUndo(event.EventClass)) {
+            if (GoesWithTheStepBefore(event.EventClass)) passed.push_back(event);
+            continue;
+        }
         setPaintingStatus(PAINTING_STATUS_UNDO);
         m_nCurrentEventIndex = cursor;
+        for (const myeventinfo& companion : passed) UndoCompanion(companion);
         return UndoEvent(event);
     }
     return -1;
+}
+
+void CPaintCanvas::UndoCompanion(const myeventinfo& event) {
+    if (event.EventClass == LAYER_SET_LIMITED) Layer_SetLimited(IntOf(event.Para1), LimitOf(event, true));
+}
+
+void CPaintCanvas::RedoCompanions() {
+    // The events that belong to the step just redone, up to the next step.
+    while (m_nCurrentEventIndex < m_nLastEventIndex) {
+        myeventinfo event;
+        event.EventIndex = -1;
+        const int found = m_pDatabase->GetNextEventInfo(&event, m_nCurrentEventIndex, true);
+        if (found <= m_nCurrentEventIndex || found > m_nLastEventIndex || !GoesWithTheStepBefore(event.EventClass))
+            return;
+        m_nCurrentEventIndex = found;
+        if (event.EventClass == LAYER_SET_LIMITED) Layer_SetLimited(IntOf(event.Para1), LimitOf(event, false));
+    }
 }
 
 int CPaintCanvas::RedoStroke() {
@@ -132,7 +171,9 @@ int CPaintCanvas::RedoStroke() {
         if (!HasRedo(event.EventClass)) continue;
         setPaintingStatus(PAINTING_STATUS_REDO);
         m_nCurrentEventIndex = cursor;
-        return RedoEvent(event);
+        const int rc = RedoEvent(event);
+        RedoCompanions();
+        return rc;
     }
     return -1;
 }

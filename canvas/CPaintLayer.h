@@ -88,8 +88,9 @@ public:
     // coordinates; parts outside the mask's cells stay as the caller set them.
     void GetCellInSeletionBuffer(int cx, int cy, unsigned char* out, CPaintLayer* mask);
 
-    int UndoOneStroke(CDisplayTexture* target, int strokeID);
-    int RedoOneStroke(CDisplayTexture* target, int strokeID);
+    // Moves the layer to history position strokeID.
+    virtual int UndoOneStroke(CDisplayTexture* target, int strokeID);
+    virtual int RedoOneStroke(CDisplayTexture* target, int strokeID);
     int Copy(CDisplayTexture* target, int layerID, int strokeID);
     void EnableCache(bool) {}
 

@@ -64,8 +64,10 @@ private:
     // The stroke an applied transform recorded, from its end event.
     int ReplayAppliedTransform(const myeventinfo& end);
     // Copies the cells stroke strokeID wrote in the recorded file into this
-    // document under ownStroke; into the layer's picture too when show.
-    int CopyStrokeCells(int strokeID, int ownStroke, CPaintLayer* show);
+    // document under ownStroke, as cells of into (null: of the layer the
+    // recorded stroke wrote) and into its cache; into the active picture too
+    // when show.
+    int CopyStrokeCells(int strokeID, int ownStroke, CPaintLayer* into, bool show = true);
     void DestroyAllLayers();
     void ResetBrushValues();
     void RefreshForLayer(int layerID);

@@ -29,16 +29,18 @@ void CPlayBackPaintCanvas::RefreshForLayer(int layerID) {
     StartRefreshing(active != -1 && active == layerID);
 }
 
-int CPlayBackPaintCanvas::CopyStrokeCells(int strokeID, int ownStroke, CPaintLayer* show) {
+int CPlayBackPaintCanvas::CopyStrokeCells(int strokeID, int ownStroke, CPaintLayer* into, bool show) {
     std::map<STROKE_POS, void*, stroke_cmp> cells;
     if (m_pRecordedDatabase->GetStrokeInfo(strokeID, true, cells) != 0) return -1;
-    const int layerID = m_pRecordedDatabase->GetStrokeLayerID(strokeID);
+    const int layerID = into ? into->GetLayerID() : m_pRecordedDatabase->GetStrokeLayerID(strokeID);
     for (auto& cell : cells) {
         unsigned char* data = static_cast<unsigned char*>(cell.second);
         if (data) {
-            if (show) show->UpdateCellFromCellBuf(m_pActiveLayerTexture, cell.first.posX, cell.first.posY, data, false);
-            m_pDatabase->SaveCellInfo(data, cell.first.posX, cell.first.posY, ownStroke,
-                                      show ? show->GetLayerID() : layerID);
+            // The layer's cache takes the cell too: it may stand at ownStroke already.
+            if (into)
+                into->UpdateCellFromCellBuf(show ? m_pActiveLayerTexture : nullptr, cell.first.posX, cell.first.posY,
+                                            data, false);
+            m_pDatabase->SaveCellInfo(data, cell.first.posX, cell.first.posY, ownStroke, layerID);
         }
         delete[] data;
     }
@@ -255,11 +257,20 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
             RefreshForLayer(layerID);
             break;
         }
+        case LAYER_SET_LIMITED:
+            Layer_SetLimited(layerID, STV_RECT{AsInt(event.Para2), AsInt(event.Para3), AsInt(event.Para4),
+                                               AsInt(event.Para5)});
+            RefreshForLayer(layerID);
+            break;
         case LAYER_IMPORT_IMAGE: {
-            CPaintLayer* paint = AsPaint(GetLayerFromLayerID(layerID));
+            CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+            // An image layer shows its picture, not its cells: it is rebuilt
+            // from them when the layer moves to the stroke below.
+            const bool image = layer && layer->GetLayerType() == IMAGE_LAYER;
+            CPaintLayer* paint = image ? dynamic_cast<CPaintLayer*>(layer) : AsPaint(layer);
             if (!paint) break;
             const int own = m_nCurrentStrokeID;
-            CopyStrokeCells(event.StrokeID, own, paint);
+            CopyStrokeCells(event.StrokeID, own, paint, !image);
             // The layer shows the picture from its stroke on, whichever layer
             // that stroke was begun on, and also when no later stroke of its
             // own moves it there.

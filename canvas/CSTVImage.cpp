@@ -6,11 +6,13 @@
 
 #include "CDisplayTexture.h"
 #include "CTexture2D.h"
+#include "DocumentLimits.h"
 
 namespace {
 
-// A side past this is no picture of this program (and would overflow sizes).
-const int kMaxSide = 1 << 15;
+// A side past the largest picture a layer holds is no picture of this
+// program (and would overflow sizes).
+const int kMaxSide = doclimits::kMaxPictureSide;
 
 }  // namespace
 

@@ -26,4 +26,24 @@ constexpr int kMaxPictureSide = 1 << 15;
 // Event classes in use are small numbers.
 constexpr int kMaxEventClass = 255;
 
+// What is written is checked against the same ranges, so that nothing is
+// stored that a reopening would leave out.
+
+// A layer offset or limit corner.
+inline bool CoordinateFits(long long value) {
+    return value >= -kMaxCoordinate && value <= kMaxCoordinate;
+}
+
+// A w x h picture with its first pixel at layer pixel (x, y): every cell it
+// covers lies in the grid.
+inline bool PictureCellsFit(long long x, long long y, long long w, long long h) {
+    return w > 0 && h > 0 && x >= -kMaxCoordinate && y >= -kMaxCoordinate && x + w <= kMaxCoordinate &&
+           y + h <= kMaxCoordinate;
+}
+
+// A picture an image layer holds, or a limit rectangle's size.
+inline bool PictureSideFits(long long w, long long h) {
+    return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide;
+}
+
 }  // namespace doclimits

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "DocumentLimits.h"
 #include "EngineNotifications.h"
 #include "FileImageUtils.h"
 #include "LayerInfo.h"
@@ -35,6 +36,12 @@ int DrawView::importImage(const char* path, bool fromResource) {
     int w = 0, h = 0;
     if (GetImageInfo(path, fromResource, &w, &h, nullptr, 0) != 0 || w <= 0 || h <= 0) {
         CCLog("DrawView: %s is not an image that can be read", path);
+        return -1;
+    }
+    // The document would refuse it: nothing is decoded.
+    if (w > doclimits::kMaxPictureSide || h > doclimits::kMaxPictureSide) {
+        CCLog("DrawView: %s is %d x %d, larger than a layer holds (%d a side)", path, w, h,
+              doclimits::kMaxPictureSide);
         return -1;
     }
     std::vector<unsigned char> pixels;

@@ -11,6 +11,7 @@
 #include "AppDelegate.h"
 #include "CIEAGLView.h"
 #include "DialogProvider.h"
+#include "DocumentLimits.h"
 #include "MainWindow.h"
 #include "NQHelpWindowController.h"
 #include "NotificationCenter.h"
@@ -227,6 +228,18 @@ void AppController::importImage() {
     const QString path = velmora::DialogProvider::current().openFile(m_window.get(), QStringLiteral("Import Image"),
                                                                      imageNameFilters());
     if (path.isEmpty()) return;
+    // The document keeps pictures up to a side: a larger one is refused
+    // before it is copied or decoded, with the reason.
+    const QSize size = QImageReader(path).size();
+    if (size.width() > doclimits::kMaxPictureSide || size.height() > doclimits::kMaxPictureSide) {
+        openAlert(QMessageBox::Warning, QStringLiteral("Import failed"),
+                  QStringLiteral("The image is too large to import."),
+                  QStringLiteral("A layer holds pictures of at most %1 pixels a side; this one is %2 x %3 pixels.")
+                      .arg(doclimits::kMaxPictureSide)
+                      .arg(size.width())
+                      .arg(size.height()));
+        return;
+    }
     bool imported = false;
     {
         cocos2d::CCGLContextGuard guard(m_glView);

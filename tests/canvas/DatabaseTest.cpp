@@ -194,7 +194,7 @@ TEST(CDatabaseTest, SecondSaveOfACellInOneStrokeReplacesTheFirst) {
         CDatabase db(path.c_str(), 8000);
         ASSERT_TRUE(db.IsOpen());
         ASSERT_EQ(0, db.SaveCellInfo(Cell(1, 0, 0).data(), 3, 4, 5, 1));
-        ASSERT_EQ(0, db.SaveCellInfo(Cell(2, 0, 0).data(), 3, 4, 5, 2));
+        ASSERT_EQ(0, db.SaveCellInfo(Cell(2, 0, 0).data(), 3, 4, 5, 1));
     }
     RawDb raw(path);
     EXPECT_EQ(1, raw.Int("SELECT COUNT(*) FROM StrokesDataInfo"));
@@ -318,7 +318,7 @@ TEST(CDatabaseTest, PasteRefusesUnreadableCellsAndReachesTheEdges) {
     EXPECT_EQ(255, cell[63 * 4]);
 }
 
-TEST(CDatabaseTest, CopyLayerCopiesTheCurrentPictureAsTheNextStroke) {
+TEST(CDatabaseTest, CopyLayerCopiesTheCurrentPictureAsTheGivenStroke) {
     std::string path = NewDocPath("copy");
     CDatabase db(path.c_str(), 8000);
     ASSERT_TRUE(db.IsOpen());
@@ -332,20 +332,20 @@ TEST(CDatabaseTest, CopyLayerCopiesTheCurrentPictureAsTheNextStroke) {
     Save(db, 3, 5, 5);
     Save(db, 4, 9, 9, 2);
 
-    EXPECT_EQ(0, db.CopyLayer(1, 1));
+    EXPECT_EQ(0, db.CopyLayer(1, 1, 7));
     EXPECT_EQ(4, db.GetMaxStroke(-1));
-    ASSERT_EQ(0, db.CopyLayer(1, 5));
-    ASSERT_EQ(0, db.CopyLayer(3, 6));  // a layer without cells copies to nothing
+    ASSERT_EQ(0, db.CopyLayer(1, 5, 7));
+    ASSERT_EQ(0, db.CopyLayer(3, 6, 7));  // a layer without cells copies to nothing
     ASSERT_EQ(0, db.WaitFinfishSaving());
 
     CELL_STROKE_MAP map;
     ASSERT_EQ(0, db.GetMaxStrokesInfo(100, map, 5));
-    EXPECT_TRUE(SameMap(MapOf({{{0, 0}, 5}, {{5, 5}, 5}}), map));
+    EXPECT_TRUE(SameMap(MapOf({{{0, 0}, 7}, {{5, 5}, 7}}), map));
     std::vector<unsigned char> cell(CELL_BYTES);
-    ASSERT_EQ(0, db.GetCellInfo(cell.data(), 0, 0, 5, 5, nullptr));
+    ASSERT_EQ(0, db.GetCellInfo(cell.data(), 0, 0, 7, 5, nullptr));
     EXPECT_EQ(Cell(2, 0, 0), cell);
     EXPECT_EQ(-1, db.GetMaxStroke(6));
-    EXPECT_EQ(-1, db.CopyLayer(42, 7));  // no such layer
+    EXPECT_EQ(-1, db.CopyLayer(42, 7, 7));  // no such layer
 }
 
 TEST(CDatabaseTest, UpgradesAFileWithoutLayers) {
@@ -606,7 +606,7 @@ TEST(CDatabaseTest, RedoTailDeletionKeepsBrushEvents) {
     for (int s = 1; s <= 3; ++s) Save(db, s, 0, 0);
     int stroke = -1;
     EXPECT_EQ(7, db.DeleteRedoTail(5, stroke));
-    EXPECT_EQ(1, stroke);
+    EXPECT_EQ(2, stroke);  // the brush event kept still holds stroke 2: the next goes beyond it
     EXPECT_EQ(1, db.GetMaxStroke(-1));
     RawDb raw(path);
     EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4", "5", "7"}),

@@ -156,6 +156,30 @@ TEST(CDatabaseWriterTest, ClosingOverARefusingFileReportsTheLoss) {
     EXPECT_FALSE(db.IsOpen());
 }
 
+// A cell never goes into another layer's row of the same stroke and place,
+// queued or stored: that row keeps its layer and pixels, the second save is
+// refused, and closing reports it.
+TEST(CDatabaseWriterTest, ACellNeverMergesIntoAnotherLayersRow) {
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored" : "queued");
+        const std::string path = NewDocPath("merge");
+        CDatabase db(path.c_str(), 8000);
+        ASSERT_TRUE(db.IsOpen());
+        Save(db, 5, 2, 3, 1);
+        if (stored) ASSERT_EQ(0, db.WaitFinfishSaving());
+        const int rc = db.SaveCellInfo(Cell(5, 2, 3, 2).data(), 2, 3, 5, 2);
+        if (!stored) EXPECT_EQ(-1, rc);
+        Save(db, 5, 3, 3, 2);  // the other layer's own place is kept
+        ASSERT_EQ(0, db.WaitFinfishSaving());
+        EXPECT_EQ(-1, db.GetCellInfo(nullptr, 2, 3, 5, 2, nullptr));
+        EXPECT_EQ(stored ? -1 : 0, db.CloseDB());
+        RawDb raw(path);
+        EXPECT_EQ(1, raw.Int("SELECT layerID FROM StrokesDataInfo WHERE StrokeID = 5 AND posX = 2 AND posY = 3"));
+        EXPECT_EQ(Cell(5, 2, 3, 1), raw.Blob(5, 2, 3));
+        EXPECT_EQ(Cell(5, 3, 3, 2), raw.Blob(5, 3, 3));
+    }
+}
+
 // Rows are written in queue order: cells by stroke, then row, then column.
 TEST(CDatabaseWriterTest, CellsAreWrittenOldestStrokeFirst) {
     std::string path = NewDocPath("order");

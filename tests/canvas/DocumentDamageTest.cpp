@@ -57,6 +57,16 @@ protected:
         ASSERT_EQ(SQLITE_OK, raw.Exec(sql)) << sqlite3_errmsg(raw.Handle());
     }
 
+    // Pixels of a layer's rectangle that hold the colour.
+    int Count(int layerID, STV_RECT rect, uint32_t colour) {
+        std::vector<unsigned char> rgba(static_cast<size_t>(rect.width) * rect.height * 4);
+        EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, layerID, rect, rgba.data()));
+        int n = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            n += velmora::test::rgba(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) == colour;
+        return n;
+    }
+
     // Layer 1's top-left cell as the canvas reads it.
     uint32_t Layer1Pixel() {
         std::vector<unsigned char> rgba(64 * 64 * 4);
@@ -166,4 +176,35 @@ TEST_F(DocumentDamageTest, GarbageInsideTheFileIsFoundByTheCheck) {
     std::vector<unsigned char> picture(512 * 512 * 4);
     int w = 512, h = 512;
     STVD_ExportAllToImageBuf(m_handle, picture.data(), &w, &h);
+}
+
+// Cells and events hidden because their layer id is out of range still hold
+// their keys. What is painted after opening takes numbers beyond them: it is
+// stored on its own layer, reopens whole, and the hidden rows stay as they were.
+TEST_F(DocumentDamageTest, PaintAfterOpeningADamagedDocumentIsKept) {
+    ASSERT_NE(nullptr, Open(256, STV_RECT{0, 0, 256, 256}));
+    Fill(1, 128, 128, 64, 64, kRedPixel);
+    ASSERT_EQ(2, STVD_Layer_Add(m_handle, 1));
+    Fill(2, 0, 0, 128, 64, kBluePixel);
+    Close();
+    Corrupt("UPDATE StrokesDataInfo SET layerID = 100000 WHERE layerID = 2;"
+            "UPDATE EventDataInfo SET Para1 = 1e9 WHERE Para1 = 2;");
+
+    ASSERT_NE(nullptr, Open(256, STV_RECT{0, 0, 256, 256}));
+    STVD_DAMAGE hidden;
+    ASSERT_EQ(1, STVD_GetDamage(m_handle, &hidden));
+    ASSERT_EQ(2, hidden.lostCells);
+    ASSERT_GT(hidden.lostRows, 0);
+    const uint32_t kGreenPixel = 0x00FF00FF;
+    Fill(1, 0, 0, 128, 64, kGreenPixel);
+    ASSERT_EQ(128 * 64, Count(1, STV_RECT{0, 0, 128, 64}, kGreenPixel));
+    Close();
+
+    ASSERT_NE(nullptr, Open(256, STV_RECT{0, 0, 256, 256}));
+    EXPECT_EQ(128 * 64, Count(1, STV_RECT{0, 0, 128, 64}, kGreenPixel));
+    EXPECT_EQ(64 * 64, Count(1, STV_RECT{128, 128, 64, 64}, kRedPixel));
+    STVD_DAMAGE after;
+    EXPECT_EQ(1, STVD_GetDamage(m_handle, &after));
+    EXPECT_EQ(hidden.lostCells, after.lostCells);
+    EXPECT_EQ(hidden.lostRows, after.lostRows);
 }

@@ -1,5 +1,6 @@
-// Seeded random sequences of strokes, layer operations, undo, redo, closing
-// and reopening, and exports, driven through the function interface and
+// Seeded random sequences of strokes, steps that store no cell (a stroke
+// without points, the clear of an empty layer), layer operations, undo, redo,
+// closing and reopening, and exports, driven through the function interface and
 // checked after every step against a model of the document: per layer its
 // place, pixels, visibility and opacity, and the one active layer, with one
 // snapshot per history step for undo and redo.
@@ -116,6 +117,26 @@ protected:
         STVD_EndOneStroke(m_handle);
     }
 
+    // A step that stores no cell, still a step of the history: the clear of
+    // an empty layer (when there is one and clear is asked), else a stroke
+    // without points on the active layer.
+    std::string EmptyStep(const State& next, bool clear) {
+        int empty = -1;
+        for (const ModelLayer& layer : next.layers)
+            if (Empty(layer.pixels)) empty = layer.id;
+        std::string what;
+        if (empty != -1 && clear) {
+            what = "clear of empty " + std::to_string(empty);
+            EXPECT_EQ(0, STVD_Layer_Clear(m_handle, empty)) << what;
+        } else {
+            what = "stroke without points on " + std::to_string(next.active);
+            STVD_BeginOneStroke(m_handle);
+            STVD_EndOneStroke(m_handle);
+        }
+        Push(next);
+        return what;
+    }
+
     // The model's composite over the white background, against a 1:1
     // export, within a rounding step per layer drawn.
     void CheckExport() {
@@ -167,7 +188,7 @@ protected:
             const int id = some.id;
             const int roll = pick(100);
             std::string what;
-            if (roll < 30) {
+            if (roll < 22) {
                 const int x = 8 + pick(220), y = 8 + pick(220);
                 what = "stroke on " + std::to_string(next.active);
                 StrokeAt(x, y, kColours[pick(4)]);
@@ -176,6 +197,9 @@ protected:
                 // It landed on the active layer, at its first point.
                 ASSERT_NE(0, (*active.pixels)[(static_cast<size_t>(kSide - 1 - y) * kSide + x) * 4 + 3]) << what;
                 Push(next);
+            } else if (roll < 30) {
+                what = EmptyStep(next, pick(2) == 0);
+                ASSERT_FALSE(HasFatalFailure()) << what;
             } else if (roll < 40) {
                 if (count >= 6) continue;
                 const int position = pick(count + 1);
@@ -248,12 +272,12 @@ protected:
                 ASSERT_EQ(id == next.active ? -1 : 0, rc) << what;
                 next.active = id;
                 if (rc == 0) Push(next);
-            } else if (roll < 92) {
+            } else if (roll < 91) {
                 what = "undo";
                 const int rc = STVD_UndoStroke(m_handle);
                 ASSERT_EQ(m_at > 0 ? 0 : -1, rc) << what;
                 if (rc == 0) --m_at;
-            } else if (roll < 97) {
+            } else if (roll < 94) {
                 what = "redo";
                 const int rc = STVD_RedoStroke(m_handle);
                 const bool future = m_at + 1 < m_history.size();
@@ -264,7 +288,9 @@ protected:
                     if (rc == 0) ++m_at;
                 }
             } else if (roll < 99) {
-                what = "reopen";
+                // Half the time the steps before closing stored no cell.
+                what = pick(2) == 0 ? EmptyStep(next, pick(2) == 0) + ", reopen" : "reopen";
+                ASSERT_FALSE(HasFatalFailure()) << what;
                 Reopen();
                 m_brush = STVD_CreateBrushFromPackage(m_handle, "pen_1.bru");
                 ASSERT_NE(nullptr, m_brush);
@@ -292,4 +318,4 @@ TEST_P(HistoryModelTest, EveryStepMatchesTheModel) {
     Run(GetParam(), 250);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, HistoryModelTest, ::testing::Values(1u, 2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, HistoryModelTest, ::testing::Values(1u, 2u, 3u, 11u));

@@ -5,6 +5,7 @@
 
 #include "CImageLayer.h"
 #include "CanvasViewFixture.h"
+#include "DocumentLimits.h"
 
 using canvastest::CanvasViewFixture;
 using canvastest::FakeLayer;
@@ -135,4 +136,102 @@ TEST_F(ImageLayerTest, ImportAndReadBackOfATextLayerAreRefused) {
     EXPECT_EQ(-2, canvas->PaintLayer_CopyToContinuousMemory(7, STV_RECT{0, 0, 4, 4}, buffer.data()));
     EXPECT_EQ(-2, STVD_PaintLayer_CopyToContinuousMemory(m_handle, 7, STV_RECT{0, 0, 4, 4}, buffer.data()));
     EXPECT_EQ(std::vector<unsigned char>(16 * 4, 0x5A), buffer);
+}
+
+// One set of limits when a picture is stored and when it is read: a picture
+// is refused whole when it is wider or taller than a layer holds (as an image
+// or a paint layer), when its layer would be placed, or its cells would lie,
+// past the coordinates a document holds: nothing is added or recorded, and the
+// document reopens sound. What is accepted reopens whole: the widest picture
+// a layer holds, and a wider one imported into a paint layer's cells.
+TEST_F(ImageLayerTest, PicturesADocumentCannotKeepAreRefusedAndTheRestReopens) {
+    const int widest = doclimits::kMaxPictureSide;
+    const int far = doclimits::kMaxCoordinate;
+    const struct {
+        bool add;  // a new layer with the picture, else an import into layer 1
+        int type, w, h, x;
+        bool kept;
+    } cases[] = {{true, IMAGE_LAYER, 40000, 2, 0, false},   {true, PAINT_LAYER, 2, 40000, 0, false},
+                 {true, IMAGE_LAYER, 64, 2, far + 1, false}, {false, PAINT_LAYER, 64, 2, far - 32, false},
+                 {true, IMAGE_LAYER, widest, 2, 0, true},   {false, PAINT_LAYER, 40000, 2, -20000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.add ? "layer of " : "import of ") + std::to_string(c.w) + " x " +
+                     std::to_string(c.h) + " at " + std::to_string(c.x));
+        m_path = storetest::NewDocPath("picture");
+        CPaintCanvas* canvas = Open(256, STV_RECT{0, 0, 256, 256});
+        ASSERT_NE(nullptr, canvas);
+        // Every column of a row tells its place: a picture cut or moved shows.
+        std::vector<unsigned char> pixels(static_cast<size_t>(c.w) * c.h * 4);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                unsigned char* p = &pixels[(static_cast<size_t>(y) * c.w + x) * 4];
+                p[0] = static_cast<unsigned char>(x);
+                p[1] = static_cast<unsigned char>(x >> 8);
+                p[2] = static_cast<unsigned char>(y);
+                p[3] = 255;
+            }
+        const std::vector<int> before = EventClasses(canvas->GetDatabase());
+        int id = 1;
+        if (c.add)
+            id = STVD_Layer_Add_ImageData(m_handle, c.type, 1, pixels.data(), c.w, c.h, c.x, 0);
+        else if (STVD_LayerPaint_ImportImageData(m_handle, 1, pixels.data(), c.w, c.h, c.x, 0) != 0)
+            id = -1;
+        if (!c.kept) {
+            EXPECT_EQ(-1, id);
+            EXPECT_EQ(1, STVD_Layer_GetCount(m_handle));
+            EXPECT_EQ(before, EventClasses(canvas->GetDatabase()));
+        } else {
+            ASSERT_GT(id, 0);
+        }
+        Close();
+
+        ASSERT_NE(nullptr, Open(256, STV_RECT{0, 0, 256, 256}));
+        STVD_DAMAGE damage;
+        EXPECT_EQ(0, STVD_GetDamage(m_handle, &damage)) << damage.lostCells << " cells, " << damage.lostRows << " rows";
+        EXPECT_EQ(c.kept && c.add ? 2 : 1, STVD_Layer_GetCount(m_handle));
+        if (c.kept) {
+            int x = 0, y = 0, w = 0, h = 0;
+            ASSERT_EQ(0, STVD_GetBoundRect(m_handle, id, &x, &y, &w, &h));
+            if (c.add) EXPECT_EQ((std::vector<int>{c.x, 0, c.w, c.h}), (std::vector<int>{x, y, w, h}));
+            // The picture lies at the layer's origin, or where it was imported.
+            const STV_RECT at{c.add ? 0 : c.x, 0, c.w, c.h};
+            std::vector<unsigned char> back(pixels.size(), 0);
+            ASSERT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, id, at, back.data()));
+            EXPECT_TRUE(back == pixels);
+        }
+        Close();
+    }
+}
+
+// An added picture undone step by step until its layer goes, and redone as
+// many steps, shows again: its place, its picture and what the canvas shows.
+// Undoing the import alone leaves the layer without its picture.
+TEST_F(ImageLayerTest, AddedPictureUndoneAndRedoneShowsAgain) {
+    CPaintCanvas* canvas = Open(256, STV_RECT{0, 0, 256, 256});
+    ASSERT_NE(nullptr, canvas);
+    Fill(1, 200, 200, 16, 16, canvastest::kRedPixel);  // the document's first events are never undone
+    std::vector<unsigned char> pixels = Gradient(100, 50);
+    const int id = STVD_Layer_Add_ImageData(m_handle, IMAGE_LAYER, 1, pixels.data(), 100, 50, 30, 40);
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    ASSERT_NE(nullptr, ImageLayer(id));
+    Refresh();
+    EXPECT_EQ(0u, PicturePixel(canvas->GetActiveLayerTexture(), 35, 40));
+    int steps = 1;
+    while (STVD_Layer_GetCount(m_handle) == 2) {
+        ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+        ASSERT_LT(++steps, 10);
+    }
+    for (int i = 0; i < steps; ++i) ASSERT_EQ(0, STVD_RedoStroke(m_handle)) << i;
+    EXPECT_EQ(-1, STVD_RedoStroke(m_handle));
+
+    ASSERT_NE(nullptr, ImageLayer(id));
+    EXPECT_EQ(id, STVD_Layer_GetActive(m_handle));
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(0, STVD_GetBoundRect(m_handle, id, &x, &y, &w, &h));
+    EXPECT_EQ((std::vector<int>{30, 40, 100, 50}), (std::vector<int>{x, y, w, h}));
+    ASSERT_FALSE(ImageLayer(id)->GetPicture().IsEmpty());
+    EXPECT_EQ(0, memcmp(pixels.data(), ImageLayer(id)->GetPicture().GetData(), pixels.size()));
+    Refresh();
+    EXPECT_EQ(velmora::test::rgba(5, 49, 7, 255), PicturePixel(canvas->GetActiveLayerTexture(), 35, 40));
 }

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "CanvasOpsFixture.h"
+#include "DocumentLimits.h"
 
 using canvastest::CanvasOpsFixture;
 using canvastest::FakeLayer;
@@ -213,6 +214,37 @@ TEST_F(LayerOpsTest, ClearOfAnInactiveLayerIsUndone) {
     ASSERT_EQ(0, STVD_RedoStroke(m_handle));
     EXPECT_EQ(0, Painted(a, 0, 0));
     EXPECT_EQ(-1, STVD_Layer_Clear(m_handle, 77));
+}
+
+// A copy is stored under its own step, also after a step that stored no
+// cell: undone and followed by a new step, it leaves no cell behind.
+TEST_F(LayerOpsTest, UndoneCopyAfterAStepWithoutCellsLeavesNoCells) {
+    CPaintCanvas* canvas = Open();
+    const int bottom = Layer(0);
+    Stroke(20, 20);
+    const int top = STVD_Layer_Add(m_handle, 1);
+    ASSERT_EQ(0, STVD_Layer_Clear(m_handle, top));  // empty: stores nothing
+    ASSERT_EQ(0, STVD_Layer_Copy(m_handle, bottom));
+    const int copy = STVD_Layer_GetActive(m_handle);
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    Stroke(100, 100);
+    ASSERT_EQ(0, canvas->GetDatabase()->WaitFinfishSaving());
+    storetest::RawDb raw(m_path);
+    EXPECT_EQ(0, raw.Int("SELECT COUNT(*) FROM StrokesDataInfo WHERE layerID = " + std::to_string(copy)));
+}
+
+// An offset a document could not read back is refused: the layer stays
+// where it was, also after a reopen.
+TEST_F(LayerOpsTest, OffsetPastTheDocumentsCoordinatesIsRefused) {
+    Open();
+    const int layer = Layer(0);
+    ASSERT_EQ(0, STVD_Layer_SetOffset(m_handle, layer, 12, -7));
+    EXPECT_EQ(-1, STVD_Layer_SetOffset(m_handle, layer, doclimits::kMaxCoordinate + 1, 0));
+    EXPECT_EQ(-1, STVD_Layer_SetOffset(m_handle, layer, 0, -doclimits::kMaxCoordinate - 1));
+    Reopen();
+    int x = 0, y = 0;
+    ASSERT_EQ(0, STVD_Layer_GetOffset(m_handle, layer, &x, &y));
+    EXPECT_EQ((std::vector<int>{12, -7}), (std::vector<int>{x, y}));
 }
 
 // An import into a layer that is not active is a stroke of that layer: its

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "CDatabase.h"
+#include "CImageLayer.h"
 #include "CPlayBackPaintCanvas.h"
 #include "CanvasDocFixture.h"
 #include "STVD.h"
@@ -407,6 +408,31 @@ TEST_F(PlaybackTest, AppliedTransformsAndImportsBesideTheActiveLayerPlayBackAsSh
         if (seek) return;
         ASSERT_EQ(0, CanvasOf(m_handle)->GetDatabase()->WaitFinfishSaving());
         EXPECT_EQ(recorded, RawDb(m_fresh).Texts(strokes));
+    });
+}
+
+// An image layer plays back its place and its picture.
+TEST_F(PlaybackTest, ImageLayersPlayBackTheirPicture) {
+    const std::vector<unsigned char> picture = Picture();
+    int made = -1;
+    std::map<int, std::vector<unsigned char>> shown;
+    {
+        STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_NE(nullptr, doc);
+        std::vector<unsigned char> pixels = picture;
+        made = STVD_Layer_Add_ImageData(doc, IMAGE_LAYER, 1, pixels.data(), 50, 30, 70, 140);
+        ASSERT_GT(made, 0);
+        shown[made] = Pixels(doc, made);
+        STVD_CloseDatabase(doc);
+    }
+    ExpectPlaybackShows(shown, [&](bool) {
+        int x = 0, y = 0, w = 0, h = 0;
+        ASSERT_EQ(0, STVD_GetBoundRect(m_handle, made, &x, &y, &w, &h));
+        EXPECT_EQ((std::vector<int>{70, 140, 50, 30}), (std::vector<int>{x, y, w, h}));
+        auto* layer = dynamic_cast<CImageLayer*>(CanvasOf(m_handle)->GetLayerFromLayerID(made));
+        ASSERT_NE(nullptr, layer);
+        ASSERT_EQ(picture.size(), static_cast<size_t>(layer->GetPicture().GetWidth()) * layer->GetPicture().GetHeight() * 4);
+        EXPECT_EQ(0, memcmp(picture.data(), layer->GetPicture().GetData(), picture.size()));
     });
 }
 

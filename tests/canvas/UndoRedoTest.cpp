@@ -208,6 +208,96 @@ TEST_F(UndoRedoTest, UndoOfNothingVisibleReportsNothing) {
     EXPECT_EQ(-1, STVD_RedoStroke(m_handle));  // the brush change after it is no step
 }
 
+// ---- Steps that store no cell ----
+
+namespace {
+
+// What follows the undo of a stroke, in a document reopened after steps that
+// stored no cell (clears of an empty layer).
+enum class AfterUndo { kReopen, kSaveCopy, kStrokeOnTheSameLayer, kStrokeOnAnotherLayer, kCopyOfTheLayer };
+
+struct EmptyStepsCase {
+    const char* name;
+    AfterUndo after;
+};
+
+void PrintTo(const EmptyStepsCase& c, std::ostream* os) { *os << c.name; }
+
+class EmptyStepsTest : public CanvasOpsFixture, public ::testing::WithParamInterface<EmptyStepsCase> {};
+
+}  // namespace
+
+// The undone stroke stays undone (after a reopen, in a saved copy, after the
+// next change), and paint made after it stays on the layer it was made on.
+TEST_P(EmptyStepsTest, UndoneStrokeStaysUndoneAndNewPaintStaysOnItsLayer) {
+    const AfterUndo after = GetParam().after;
+    Open();
+    const int bottom = Layer(0);
+    const int top = STVD_Layer_Add(m_handle, 1);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(0, STVD_Layer_Clear(m_handle, top));
+    Reopen();
+    m_brush = STVD_CreateBrushFromPackage(m_handle, "pen_1.bru");
+    ASSERT_EQ(top, STVD_Layer_GetActive(m_handle));
+    Stroke(20, 20);
+    const int kept = Painted(top, 0, 0);
+    Stroke(150, 90);
+    ASSERT_GT(Painted(top, 128, 64), 0);
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+
+    int mine = 0;      // what the change after the undo painted where it painted
+    int other = top;   // the layer it painted on
+    switch (after) {
+        case AfterUndo::kReopen:
+            Reopen();
+            break;
+        case AfterUndo::kSaveCopy: {
+            const std::string copy = storetest::NewDocPath("copy");
+            ASSERT_EQ(0, STVD_SaveDocumentCopy(m_handle, copy.c_str()));
+            m_path = copy;
+            Reopen();
+            break;
+        }
+        case AfterUndo::kStrokeOnTheSameLayer:
+            Stroke(20, 150);
+            mine = Painted(top, 0, 128);
+            break;
+        case AfterUndo::kStrokeOnAnotherLayer:
+            ASSERT_EQ(0, STVD_Layer_SetActive(m_handle, bottom));
+            Stroke(150, 90);
+            other = bottom;
+            mine = Painted(bottom, 128, 64);
+            break;
+        case AfterUndo::kCopyOfTheLayer:
+            ASSERT_EQ(0, STVD_Layer_Copy(m_handle, top));
+            other = STVD_Layer_GetActive(m_handle);
+            ASSERT_NE(top, other);
+            mine = Painted(other, 0, 0);
+            ASSERT_EQ(kept, mine);
+            break;
+    }
+    for (const char* when : {"before closing", "reopened"}) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(kept, Painted(top, 0, 0));
+        EXPECT_EQ(0, Painted(top, 128, 64));
+        if (after == AfterUndo::kStrokeOnTheSameLayer) EXPECT_EQ(mine, Painted(top, 0, 128));
+        if (after == AfterUndo::kStrokeOnAnotherLayer) EXPECT_EQ(mine, Painted(bottom, 128, 64));
+        if (after == AfterUndo::kCopyOfTheLayer) {
+            EXPECT_EQ(mine, Painted(other, 0, 0));
+            EXPECT_EQ(0, Painted(other, 128, 64));
+        }
+        EXPECT_EQ(-1, STVD_RedoStroke(m_handle));
+        Reopen();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterUndo, EmptyStepsTest,
+    ::testing::Values(EmptyStepsCase{"Reopen", AfterUndo::kReopen}, EmptyStepsCase{"SaveCopy", AfterUndo::kSaveCopy},
+                      EmptyStepsCase{"StrokeOnTheSameLayer", AfterUndo::kStrokeOnTheSameLayer},
+                      EmptyStepsCase{"StrokeOnAnotherLayer", AfterUndo::kStrokeOnAnotherLayer},
+                      EmptyStepsCase{"CopyOfTheLayer", AfterUndo::kCopyOfTheLayer}),
+    [](const ::testing::TestParamInfo<EmptyStepsCase>& info) { return std::string(info.param.name); });
+
 // ---- Plug-ins ----
 
 namespace {

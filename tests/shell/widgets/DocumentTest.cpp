@@ -502,6 +502,32 @@ TEST_F(DocumentTest, ImportAddsACentredImageLayerFromACopyInDocuments) {
     EXPECT_EQ(1, copies);
 }
 
+// A picture wider than a layer keeps is refused before anything is made of
+// it, and the alert says why; the document keeps no trace of it.
+TEST_F(DocumentTest, ImportOfAPictureWiderThanALayerKeepsIsRefusedWithTheReason) {
+    REQUIRE_CANVAS("STVD_Layer_Add_ImageData");
+    const std::string photo = scratchDir() + "/wide.png";
+    QImage image(40000, 2, QImage::Format_RGBA8888);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(photo)));
+    const int layers = STVD_Layer_GetCount(context());
+    scriptDialogs({QString::fromStdString(photo)});
+
+    controller().importImage();
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (box = visibleMessageBox("The image is too large to import.")) != nullptr; }));
+    const QString why = box->informativeText();
+    EXPECT_TRUE(why.contains("32768") && why.contains("40000 x 2")) << why.toStdString();
+    keepArtefact(box->grab().toImage(), "shell-import-too-wide");
+    box->close();
+    EXPECT_EQ(layers, STVD_Layer_GetCount(context()));
+    int copies = 0;
+    if (fs::exists(scratchDir() + "/Documents"))
+        for (const auto& entry : fs::directory_iterator(scratchDir() + "/Documents"))
+            copies += entry.path().extension() == ".png";
+    EXPECT_EQ(0, copies);
+}
+
 TEST_F(DocumentTest, UndoAndRedoFromTheMenuWalkTheHistory) {
     REQUIRE_CANVAS("STVD_UndoStroke", "STVD_RedoStroke");
     paintStroke(-100, 100, 0);
