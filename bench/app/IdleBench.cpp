@@ -194,10 +194,20 @@ void measureIdle(benchmark::State& state, RunningApplication& app) {
     measure(state, runEventLoop);
 }
 
-// The photo's copy, so no sample trimap lies beside it.
-bool openSamplePhoto(RunningApplication& app, QTemporaryDir& folder) {
+// Started without the sample window, with a copy of a photo open (a copy, so
+// no sample trimap lies beside it); false, with the benchmark skipped, when
+// either fails.
+bool openSamplePhoto(benchmark::State& state, RunningApplication& app, QTemporaryDir& folder) {
+    if (!app.launched()) {
+        state.SkipWithError("the application did not start");
+        return false;
+    }
     const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
-    return QFile::copy(QStringLiteral(VELMORA_BUILD_RESOURCES "/sample2.jpg"), photo) && app.openPhoto(photo);
+    if (!QFile::copy(QStringLiteral(VELMORA_BUILD_RESOURCES "/sample2.jpg"), photo) || !app.openPhoto(photo)) {
+        state.SkipWithError("the photo did not open");
+        return false;
+    }
+    return true;
 }
 
 void BM_IdleAfterStartUp(benchmark::State& state) {
@@ -212,30 +222,15 @@ BENCHMARK(BM_IdleAfterStartUp)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->
 
 void BM_IdleWithAPhotoOpen(benchmark::State& state) {
     RunningApplication app(false);
-    if (!app.launched()) {
-        state.SkipWithError("the application did not start");
-        return;
-    }
     QTemporaryDir folder;
-    if (!openSamplePhoto(app, folder)) {
-        state.SkipWithError("the photo did not open");
-        return;
-    }
-    measureIdle(state, app);
+    if (openSamplePhoto(state, app, folder)) measureIdle(state, app);
 }
 BENCHMARK(BM_IdleWithAPhotoOpen)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_IdleWithAKeyHeld(benchmark::State& state) {
     RunningApplication app(false);
-    if (!app.launched()) {
-        state.SkipWithError("the application did not start");
-        return;
-    }
     QTemporaryDir folder;
-    if (!openSamplePhoto(app, folder)) {
-        state.SkipWithError("the photo did not open");
-        return;
-    }
+    if (!openSamplePhoto(state, app, folder)) return;
     QWindow* window = app.focusCanvas();
     KeyPresses presses(app.canvas());
     measure(state, [window](int ms) { holdKey(window, ms); });

@@ -225,6 +225,15 @@ TEST_F(DrawOnRequestTest, ChangesMadeOutsideTheTickShowInTheNextFrame)
         std::function<void(Scene&)> prepare = nullptr;
     };
     const ccColor3B green = ccc3(0, 255, 0);
+    // A batched red sprite at (40, 40).
+    const auto addBatch = [](Scene& s) {
+        CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(s.sprite->getTexture());
+        CCSprite* sprite = CCSprite::createWithTexture(batch->getTexture());
+        sprite->setPosition(CCPoint(40, 40));
+        batch->addChild(sprite);
+        s.sprite->getParent()->addChild(batch, 4);
+        s.extra = batch;
+    };
     const std::vector<Case> cases = {
         {"layer colour", [](Scene& s) { s.layer->setColor(ccc3(0, 255, 0)); }, 5, 5, kGreen},
         {"layer opacity", [](Scene& s) { s.layer->setOpacity(0); }, 5, 5, kBlack},
@@ -263,28 +272,12 @@ TEST_F(DrawOnRequestTest, ChangesMadeOutsideTheTickShowInTheNextFrame)
              s.sprite->getCamera()->setCenterXYZ(60, 0, 0);
              s.sprite->getCamera()->setEyeXYZ(60, 0, CCCamera::getZEye());
          }},
-        // A batched red sprite at (40, 40).
-        {"batch node's blend function", [](Scene& s) { static_cast<CCSpriteBatchNode*>(s.extra)->setBlendFunc({GL_ZERO, GL_ONE}); },
-         30, 150 - 50, kBlue, 20,
-         [](Scene& s) {
-             CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(s.sprite->getTexture());
-             CCSprite* sprite = CCSprite::createWithTexture(batch->getTexture());
-             sprite->setPosition(CCPoint(40, 40));
-             batch->addChild(sprite);
-             s.sprite->getParent()->addChild(batch, 4);
-             s.extra = batch;
-         }},
+        {"batch node's blend function",
+         [](Scene& s) { static_cast<CCSpriteBatchNode*>(s.extra)->setBlendFunc({GL_ZERO, GL_ONE}); }, 30, 150 - 50,
+         kBlue, 20, addBatch},
         {"batch node's texture",
          [green](Scene& s) { static_cast<CCSpriteBatchNode*>(s.extra)->setTexture(solidTexture(green)); }, 30,
-         150 - 50, kGreen, 20,
-         [](Scene& s) {
-             CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(s.sprite->getTexture());
-             CCSprite* sprite = CCSprite::createWithTexture(batch->getTexture());
-             sprite->setPosition(CCPoint(40, 40));
-             batch->addChild(sprite);
-             s.sprite->getParent()->addChild(batch, 4);
-             s.extra = batch;
-         }},
+         150 - 50, kGreen, 20, addBatch},
         // A 40 x 40 scroll view at (20, 20) over a green 120 x 120 container.
         {"scroll view's clipping", [](Scene& s) { static_cast<CCScrollView*>(s.extra)->setClippingToBounds(false); },
          110, 150 - 130, kGreen, 20,
