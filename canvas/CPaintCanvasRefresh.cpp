@@ -29,6 +29,9 @@ void CPaintCanvas::FlushPendingCells() {
 
 int CPaintCanvas::StartRefreshing(bool activeOnly) {
     if (!m_pDatabase) return -1;
+    // The refresh moves on in the frames: the first one is asked for here,
+    // whoever starts it (Qt's own widgets start it outside the frame tick).
+    cocos2d::ccRequestFrame();
     FlushPendingCells();
     if (activeOnly) {
         // A running refresh is completed first.

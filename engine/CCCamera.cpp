@@ -20,17 +20,6 @@ CCCamera::~CCCamera(void)
 
 void CCCamera::init(void)
 {
-    restore();
-}
-
-const char* CCCamera::description(void)
-{
-    return CCString::createWithFormat("<CCCamera | center = (%.2f,%.2f,%.2f)>", m_fCenterX, m_fCenterY, m_fCenterZ)
-        ->getCString();
-}
-
-void CCCamera::restore(void)
-{
     m_fEyeX = m_fEyeY = 0.0f;
     m_fEyeZ = getZEye();
 
@@ -43,6 +32,18 @@ void CCCamera::restore(void)
     kmMat4Identity(&m_lookupMatrix);
 
     m_bDirty = false;
+}
+
+const char* CCCamera::description(void)
+{
+    return CCString::createWithFormat("<CCCamera | center = (%.2f,%.2f,%.2f)>", m_fCenterX, m_fCenterY, m_fCenterZ)
+        ->getCString();
+}
+
+void CCCamera::restore(void)
+{
+    init();
+    ccRequestFrame();
 }
 
 void CCCamera::locate(void)

@@ -432,7 +432,21 @@ CCNode* CCDirector::getNotificationNode()
 
 void CCDirector::setNotificationNode(CCNode* node)
 {
+    if (node != m_pNotificationNode)
+    {
+        ccRequestFrame();
+    }
     ccSetRetained(m_pNotificationNode, node);
+}
+
+void CCDirector::setDisplayStats(bool bDisplayStats)
+{
+    // Shown, they draw every frame; hidden, one frame takes them away.
+    if (bDisplayStats != m_bDisplayStats)
+    {
+        ccRequestFrame();
+    }
+    m_bDisplayStats = bDisplayStats;
 }
 
 // ---- scenes -----------------------------------------------------------------

@@ -136,7 +136,7 @@ public:
     void resume(void);
 
     bool isDisplayStats(void) { return m_bDisplayStats; }
-    void setDisplayStats(bool bDisplayStats) { m_bDisplayStats = bDisplayStats; }
+    void setDisplayStats(bool bDisplayStats);
     float getSecondsPerFrame() { return m_fSecondsPerFrame; }
 
     // Visited after the running scene every frame.

@@ -1,11 +1,13 @@
 // What an idle window costs: the running application under Xvfb left alone
 // for 10 s, once after its start-up (a new user's first start, the sample
-// window up) and once with a photo open, the process's CPU time (every
+// window up), once with a photo open and once with a key that nothing
+// handles held down over the photo, the process's CPU time (every
 // thread, Mesa's llvmpipe threads included) read from /proc/self/stat.
 // "cores" is CPU seconds per second (1 = one core busy), "drawn/s" the frames
 // the engine drew meanwhile. Argument 0 runs the frame loop as it is (frames
 // on request); argument 1 requests a frame on every tick, as the loop did
-// when it drew every frame, for comparison. Run under Xvfb with
+// when it drew every frame, for comparison (the held key runs as it is
+// only). Run under Xvfb with
 // LIBGL_ALWAYS_SOFTWARE=1 (scripts/bench.sh).
 
 #include <benchmark/benchmark.h>
@@ -15,11 +17,14 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -69,6 +74,42 @@ void runEventLoop(int ms) {
     loop.exec();
 }
 
+// Counts the key presses that reach a widget.
+class KeyPresses : public QObject {
+public:
+    explicit KeyPresses(QObject* target) : m_target(target) { target->installEventFilter(this); }
+    ~KeyPresses() override { m_target->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::KeyPress;
+        return false;
+    }
+    int count = 0;
+
+private:
+    QObject* m_target;
+};
+
+// Holds the right arrow key down on the window for ms, as X reports a held
+// key: a press, then auto-repeated release and press pairs about 30 a second,
+// then the release, each through Qt's window-system path (shortcuts, the
+// focus widget).
+void holdKey(QWindow* window, int ms) {
+    auto send = [window](QEvent::Type type, bool autoRepeat) {
+        qt_handleKeyEvent(window, type, Qt::Key_Right, Qt::NoModifier, QString(), autoRepeat);
+    };
+    send(QEvent::KeyPress, false);
+    QTimer repeat;
+    repeat.setInterval(33);
+    QObject::connect(&repeat, &QTimer::timeout, [&send] {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    });
+    repeat.start();
+    runEventLoop(ms);
+    repeat.stop();
+    send(QEvent::KeyRelease, false);
+}
+
 // Asks for a frame on every tick: the frame loop as it was before it drew on
 // request.
 class EveryTick : public CCObject {
@@ -106,6 +147,14 @@ public:
         surface->waitUntilWorkerDrained();
         return true;
     }
+    // The GL view has the keyboard, as after a click on the canvas.
+    QWindow* focusCanvas() {
+        m_controller.glView()->activateWindow();
+        m_controller.glView()->setFocus(Qt::MouseFocusReason);
+        waitFor([this] { return m_controller.glView()->hasFocus(); }, 2000);
+        return m_controller.glView()->window()->windowHandle();
+    }
+    QWidget* canvas() const { return m_controller.glView(); }
     void drawEveryTick() {
         m_everyTick = new EveryTick();
         CCDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(m_everyTick, 0, false);
@@ -122,22 +171,43 @@ private:
     bool m_launched = false;
 };
 
-void measureIdle(benchmark::State& state, RunningApplication& app) {
-    if (state.range(0) == 1) app.drawEveryTick();
+// Runs what costs (the event loop left alone, or a key held) for kIdleMs
+// after start-up and opening have finished their own work.
+void measure(benchmark::State& state, const std::function<void(int)>& run) {
     CCDirector* director = CCDirector::sharedDirector();
     for (auto _ : state) {
-        // Start-up and opening finish their own work first.
         runEventLoop(kSettleMs);
         const unsigned drawn = director->getDrawnFrames();
         const double cpu = processCpuSeconds();
         QElapsedTimer clock;
         clock.start();
-        runEventLoop(kIdleMs);
+        run(kIdleMs);
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
         state.counters["cores"] = (processCpuSeconds() - cpu) / seconds;
         state.counters["drawn/s"] = double(director->getDrawnFrames() - drawn) / seconds;
     }
+}
+
+void measureIdle(benchmark::State& state, RunningApplication& app) {
+    if (state.range(0) == 1) app.drawEveryTick();
+    measure(state, runEventLoop);
+}
+
+// Started without the sample window, with a copy of a photo open (a copy, so
+// no sample trimap lies beside it); false, with the benchmark skipped, when
+// either fails.
+bool openSamplePhoto(benchmark::State& state, RunningApplication& app, QTemporaryDir& folder) {
+    if (!app.launched()) {
+        state.SkipWithError("the application did not start");
+        return false;
+    }
+    const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
+    if (!QFile::copy(QStringLiteral(VELMORA_BUILD_RESOURCES "/sample2.jpg"), photo) || !app.openPhoto(photo)) {
+        state.SkipWithError("the photo did not open");
+        return false;
+    }
+    return true;
 }
 
 void BM_IdleAfterStartUp(benchmark::State& state) {
@@ -152,19 +222,21 @@ BENCHMARK(BM_IdleAfterStartUp)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->
 
 void BM_IdleWithAPhotoOpen(benchmark::State& state) {
     RunningApplication app(false);
-    if (!app.launched()) {
-        state.SkipWithError("the application did not start");
-        return;
-    }
-    // A copy, so no sample trimap lies beside it.
     QTemporaryDir folder;
-    const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
-    if (!QFile::copy(QStringLiteral(VELMORA_BUILD_RESOURCES "/sample2.jpg"), photo) || !app.openPhoto(photo)) {
-        state.SkipWithError("the photo did not open");
-        return;
-    }
-    measureIdle(state, app);
+    if (openSamplePhoto(state, app, folder)) measureIdle(state, app);
 }
 BENCHMARK(BM_IdleWithAPhotoOpen)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_IdleWithAKeyHeld(benchmark::State& state) {
+    RunningApplication app(false);
+    QTemporaryDir folder;
+    if (!openSamplePhoto(state, app, folder)) return;
+    QWindow* window = app.focusCanvas();
+    KeyPresses presses(app.canvas());
+    measure(state, [window](int ms) { holdKey(window, ms); });
+    // Those that reached the canvas, against about 30 a second sent.
+    state.counters["keys/s"] = double(presses.count) / (kIdleMs / 1000.0);
+}
+BENCHMARK(BM_IdleWithAKeyHeld)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

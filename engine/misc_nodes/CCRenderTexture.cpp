@@ -442,11 +442,14 @@ void CCRenderTexture::visit()
     }
 
     transform();
+    // Auto-draw renders the children into the texture before the sprite
+    // shows it: the other way round a frame shows the children as they were
+    // a frame ago, and the last change before the scene rests never shows.
+    draw();
     if (m_pSprite)
     {
         m_pSprite->visit();
     }
-    draw();
 
     if (gridActive)
     {

@@ -9,6 +9,7 @@
 #include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"
 #include "sprite_nodes/CCSprite.h"
+#include "support/CCFrameRequest.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureAtlas.h"
 #include "textures/CCTextureCache.h"
@@ -158,8 +159,21 @@ void CCSpriteBatchNode::setTexture(CCTexture2D* texture)
     {
         return;
     }
+    if (texture != m_pobTextureAtlas->getTexture())
+    {
+        ccRequestFrame();
+    }
     m_pobTextureAtlas->setTexture(texture);
     updateBlendFunc();
+}
+
+void CCSpriteBatchNode::setBlendFunc(ccBlendFunc blendFunc)
+{
+    if (blendFunc.src != m_blendFunc.src || blendFunc.dst != m_blendFunc.dst)
+    {
+        ccRequestFrame();
+    }
+    m_blendFunc = blendFunc;
 }
 
 void CCSpriteBatchNode::updateBlendFunc()

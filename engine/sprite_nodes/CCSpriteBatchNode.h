@@ -62,7 +62,7 @@ public:
     // ---- CCTextureProtocol ----------------------------------------------
     virtual CCTexture2D* getTexture(void);
     virtual void setTexture(CCTexture2D* texture);
-    virtual void setBlendFunc(ccBlendFunc blendFunc) { m_blendFunc = blendFunc; }
+    virtual void setBlendFunc(ccBlendFunc blendFunc);
     virtual ccBlendFunc getBlendFunc(void) { return m_blendFunc; }
 
     void removeChildAtIndex(unsigned int index, bool doCleanup);

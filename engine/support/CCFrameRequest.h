@@ -10,8 +10,9 @@ NS_CC_BEGIN
 // asked for since the last frame was drawn: by a node that changed what it
 // shows (placement, visibility, children, colour, texture, sprite rectangle,
 // progress, grid, camera), an action that stepped, a scheduled callback that
-// ran, replayed input, or GL work under the view's lock outside a tick
-// (texture uploads, canvas strokes). A window resize draws at once. Code that
+// ran, replayed input that a receiver took, a canvas refresh that started or
+// GL work under the view's lock outside a tick (texture uploads, canvas
+// strokes). A window resize draws at once. Code that
 // changes what the scene shows by other means (a node whose draw() reads
 // state of its own outside those paths, a canvas that fills its pictures
 // over several frames) asks here. Any thread.

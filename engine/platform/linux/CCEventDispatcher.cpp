@@ -184,6 +184,10 @@ void CCEventDispatcher::dispatch(EntryList& list, unsigned int flag, Call call)
         }
         if (call(static_cast<Delegate*>(it->delegate)))
         {
+            // What the receiver did shows in the next frame. An event nobody
+            // takes (a key held over the canvas, the mouse moving across it)
+            // costs no frame; what a receiver changes in nodes asks by itself.
+            ccRequestFrame();
             break;
         }
     }
@@ -278,8 +282,6 @@ void CCEventDispatcher::dispatchQueuedEvents()
     // replayed in this same pass.
     for (int i = 0; i < s_eventQueueCount; i++)
     {
-        // What the receivers change shows in the next frame.
-        ccRequestFrame();
         QueuedEvent entry = s_eventQueue[i];
         s_eventQueue[i].event = 0;
         (this->*entry.selector)(entry.event);

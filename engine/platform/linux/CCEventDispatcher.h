@@ -99,7 +99,8 @@ typedef void (CCEventDispatcher::*CCEventSelector)(QEvent*);
 // touches. The view queues each event as it arrives; the frame timer
 // replays the queue after every frame, so receivers see events between
 // frames, never during one. On replay an event is offered to the
-// receivers of its kind in ascending priority until one handles it.
+// receivers of its kind in ascending priority until one handles it; a
+// handled event asks for a frame, one nobody handles does not.
 // Main thread only.
 class CC_DLL CCEventDispatcher
 {

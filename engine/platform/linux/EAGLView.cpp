@@ -458,7 +458,15 @@ void EAGLView::leaveEvent(QEvent* e)
 
 void EAGLView::keyPressEvent(QKeyEvent* e)
 {
-    queue(e, isModifierKey(e->key()) ? &CCEventDispatcher::flagsChanged : &CCEventDispatcher::keyDown);
+    // A held key repeats its press; a held modifier changes no flags.
+    if (!isModifierKey(e->key()))
+    {
+        queue(e, &CCEventDispatcher::keyDown);
+    }
+    else if (!e->isAutoRepeat())
+    {
+        queue(e, &CCEventDispatcher::flagsChanged);
+    }
 
     if (e->key() == Qt::Key_Escape && m_bIsFullScreen)
     {
@@ -471,7 +479,12 @@ void EAGLView::keyPressEvent(QKeyEvent* e)
 
 void EAGLView::keyReleaseEvent(QKeyEvent* e)
 {
-    queue(e, isModifierKey(e->key()) ? &CCEventDispatcher::flagsChanged : &CCEventDispatcher::keyUp);
+    // X reports a held key as release and press pairs; the key goes up once,
+    // when it is let go.
+    if (!e->isAutoRepeat())
+    {
+        queue(e, isModifierKey(e->key()) ? &CCEventDispatcher::flagsChanged : &CCEventDispatcher::keyUp);
+    }
     QOpenGLWidget::keyReleaseEvent(e);
 }
 

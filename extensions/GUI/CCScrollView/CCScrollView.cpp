@@ -14,6 +14,7 @@
 #include "platform/CCGL.h"
 #include "platform/linux/CCDevice.h"
 #include "platform/linux/CCEGLView.h"
+#include "support/CCFrameRequest.h"
 #include "support/CCPointExtension.h"
 #include "touch_dispatcher/CCTouch.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
@@ -277,6 +278,15 @@ void CCScrollView::updateTweenAction(float value, const char* key)
     {
         setZoomScale(value);
     }
+}
+
+void CCScrollView::setClippingToBounds(bool bClippingToBounds)
+{
+    if (bClippingToBounds != m_bClippingToBounds)
+    {
+        ccRequestFrame();
+    }
+    m_bClippingToBounds = bClippingToBounds;
 }
 
 void CCScrollView::setViewSize(CCSize size)

@@ -69,7 +69,7 @@ public:
     bool isBounceable() { return m_bBounceable; }
     void setBounceable(bool bBounceable) { m_bBounceable = bBounceable; }
     bool isClippingToBounds() { return m_bClippingToBounds; }
-    void setClippingToBounds(bool bClippingToBounds) { m_bClippingToBounds = bClippingToBounds; }
+    void setClippingToBounds(bool bClippingToBounds);
     float getMinScale() { return m_fMinScale; }
     void setMinScale(float s) { m_fMinScale = s; }
     float getMaxScale() { return m_fMaxScale; }

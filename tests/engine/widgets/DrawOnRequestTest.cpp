@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <functional>
@@ -14,19 +16,26 @@
 #include <string>
 #include <vector>
 
+#include "CCCamera.h"
 #include "CCDirector.h"
 #include "DemoScene.h"
+#include "GUI/CCScrollView/CCScrollView.h"
 #include "GLContext.h"
 #include "WidgetFixture.h"
 #include "actions/CCActionInterval.h"
 #include "layers_scenes_transitions_nodes/CCLayerColor.h"
 #include "layers_scenes_transitions_nodes/CCScene.h"
+#include "misc_nodes/CCRenderTexture.h"
 #include "platform/linux/CCEventDispatcher.h"
 #include "platform/linux/EAGLView.h"
 #include "sprite_nodes/CCSprite.h"
+#include "sprite_nodes/CCSpriteBatchNode.h"
+#include "textures/CCTexture2D.h"
 
 using namespace cocos2d;
+using namespace cocos2d::extension;
 using velmora::test::rgba;
+using velmora::test::kDemoSpriteSide;
 
 namespace {
 
@@ -39,6 +48,23 @@ uint32_t pixelAt(const QImage& image, int x, int y)
 {
     const QRgb c = image.pixel(x, y);
     return rgba(qRed(c), qGreen(c), qBlue(c), 255);
+}
+
+// A texture of the demo sprite's size in one colour. Needs the GL context.
+CCTexture2D* solidTexture(const ccColor3B& colour)
+{
+    std::vector<unsigned char> pixels(kDemoSpriteSide * kDemoSpriteSide * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = colour.r;
+        pixels[i + 1] = colour.g;
+        pixels[i + 2] = colour.b;
+        pixels[i + 3] = 255;
+    }
+    CCTexture2D* texture = new CCTexture2D();
+    texture->initWithData(pixels.data(), kCCTexture2DPixelFormat_RGBA8888, kDemoSpriteSide, kDemoSpriteSide,
+                          CCSize(kDemoSpriteSide, kDemoSpriteSide));
+    texture->autorelease();
+    return texture;
 }
 
 // Counts its draws and remembers the value of a piece of its own state each
@@ -72,6 +98,9 @@ struct Scene {
     CCLayerColor* layer = nullptr;
     CCSprite* sprite = nullptr;
     DrawCounter* counter = nullptr;
+    // Nodes a case adds before its change.
+    CCNode* extra = nullptr;
+    CCNode* extraChild = nullptr;
 
     CCScene* build()
     {
@@ -95,7 +124,12 @@ protected:
         QObject::connect(&m_engine->view(), &QOpenGLWidget::frameSwapped, [this] { ++presents; });
         ASSERT_TRUE(waitTicks(3));
     }
-    void TearDown() override { m_engine.reset(); }
+    void TearDown() override
+    {
+        CCDirector::sharedDirector()->setNotificationNode(nullptr);
+        CCDirector::sharedDirector()->setDisplayStats(false);
+        m_engine.reset();
+    }
 
     static bool waitTicks(unsigned int count)
     {
@@ -182,8 +216,23 @@ TEST_F(DrawOnRequestTest, ChangesMadeOutsideTheTickShowInTheNextFrame)
     struct Case {
         const char* what;
         std::function<void(Scene&)> change;
+        // Every pixel of the square of this side whose top left corner is
+        // here (window coordinates) shows the colour.
         int x, y;
         uint32_t expected;
+        int side = 1;
+        // Builds what the change works on.
+        std::function<void(Scene&)> prepare = nullptr;
+    };
+    const ccColor3B green = ccc3(0, 255, 0);
+    // A batched red sprite at (40, 40).
+    const auto addBatch = [](Scene& s) {
+        CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(s.sprite->getTexture());
+        CCSprite* sprite = CCSprite::createWithTexture(batch->getTexture());
+        sprite->setPosition(CCPoint(40, 40));
+        batch->addChild(sprite);
+        s.sprite->getParent()->addChild(batch, 4);
+        s.extra = batch;
     };
     const std::vector<Case> cases = {
         {"layer colour", [](Scene& s) { s.layer->setColor(ccc3(0, 255, 0)); }, 5, 5, kGreen},
@@ -199,19 +248,82 @@ TEST_F(DrawOnRequestTest, ChangesMadeOutsideTheTickShowInTheNextFrame)
          [](Scene& s) { s.sprite->getParent()->addChild(CCLayerColor::create(ccc4(0, 255, 0, 255), 50, 50), 3); },
          10, 140, kGreen},
         {"sprite put under the layer", [](Scene& s) { s.sprite->setZOrder(-1); }, 100, 75, kBlue},
+        // A 64 x 64 render texture centred at (150, 110) draws a green 16 x
+        // 16 child at its own (0, 0) into itself on every frame; the child
+        // moves to (40, 40), window (158, 118) up.
+        {"render texture's child moved", [](Scene& s) { s.extraChild->setPosition(CCPoint(40, 40)); }, 160, 150 - 132,
+         kGreen, 12,
+         [](Scene& s) {
+             CCRenderTexture* texture = CCRenderTexture::create(kDemoSpriteSide, kDemoSpriteSide);
+             texture->setPosition(CCPoint(150, 110));
+             texture->setClearFlags(GL_COLOR_BUFFER_BIT);
+             texture->setClearColor(ccc4f(0, 0, 0, 0));
+             texture->setAutoDraw(true);
+             s.extraChild = CCLayerColor::create(ccc4(0, 255, 0, 255), 16, 16);
+             texture->addChild(s.extraChild);
+             s.sprite->getParent()->addChild(texture, 4);
+         }},
+        // The figures sit in the bottom left corner.
+        {"statistics hidden", [](Scene&) { CCDirector::sharedDirector()->setDisplayStats(false); }, 0, 150 - 40, kBlue,
+         40, [](Scene&) { CCDirector::sharedDirector()->setDisplayStats(true); }},
+        // The sprite's camera looks 60 to the right of it: it shows at 40.
+        {"camera restored", [](Scene& s) { s.sprite->getCamera()->restore(); }, 100 + 24, 75, kRed, 4,
+         [](Scene& s) {
+             s.sprite->getCamera()->setCenterXYZ(60, 0, 0);
+             s.sprite->getCamera()->setEyeXYZ(60, 0, CCCamera::getZEye());
+         }},
+        {"batch node's blend function",
+         [](Scene& s) { static_cast<CCSpriteBatchNode*>(s.extra)->setBlendFunc({GL_ZERO, GL_ONE}); }, 30, 150 - 50,
+         kBlue, 20, addBatch},
+        {"batch node's texture",
+         [green](Scene& s) { static_cast<CCSpriteBatchNode*>(s.extra)->setTexture(solidTexture(green)); }, 30,
+         150 - 50, kGreen, 20, addBatch},
+        // A 40 x 40 scroll view at (20, 20) over a green 120 x 120 container.
+        {"scroll view's clipping", [](Scene& s) { static_cast<CCScrollView*>(s.extra)->setClippingToBounds(false); },
+         110, 150 - 130, kGreen, 20,
+         [](Scene& s) {
+             CCScrollView* view = CCScrollView::create(CCSize(40, 40));
+             view->setPosition(CCPoint(20, 20));
+             view->addChild(CCLayerColor::create(ccc4(0, 255, 0, 255), 120, 120));
+             s.sprite->getParent()->addChild(view, 4);
+             s.extra = view;
+         }},
+        // Made beforehand (and kept until then): making it asks for a frame
+        // by itself.
+        {"notification node",
+         [](Scene& s) {
+             CCDirector::sharedDirector()->setNotificationNode(s.extra);
+             s.extra->release();
+         },
+         180, 0, kGreen, 20,
+         [](Scene& s) {
+             s.extra = CCLayerColor::create(ccc4(0, 255, 0, 255), 20, 20);
+             s.extra->setPosition(CCPoint(180, 130));
+             s.extra->retain();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CCDirector::sharedDirector()->replaceScene(scene.build());
         ASSERT_TRUE(waitTicks(2));
-        ASSERT_TRUE(settle());
+        if (c.prepare) c.prepare(scene);
+        ASSERT_TRUE(waitTicks(2));
+        // The statistics draw on every tick.
+        if (!CCDirector::sharedDirector()->isDisplayStats()) {
+            ASSERT_TRUE(settle());
+        }
         const int draws = scene.counter->draws;
 
         // From the test body: outside any tick, without the GL lock.
         c.change(scene);
         ASSERT_TRUE(waitTicks(2));
         EXPECT_GT(scene.counter->draws, draws);
-        EXPECT_EQ(c.expected, pixelAt(screen(), c.x, c.y));
+        const QImage shot = screen();
+        int wrong = 0;
+        for (int y = c.y; y < c.y + c.side; ++y)
+            for (int x = c.x; x < c.x + c.side; ++x) wrong += pixelAt(shot, x, y) != c.expected;
+        EXPECT_EQ(0, wrong) << "first: " << std::hex << pixelAt(shot, c.x, c.y);
+        CCDirector::sharedDirector()->setNotificationNode(nullptr);
     }
 }
 
@@ -263,6 +375,82 @@ TEST_F(DrawOnRequestTest, QueuedInputIsDrawnInTheFrameAfterItsReplay)
 
     QTest::mouseRelease(&m_engine->view(), Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
     dispatcher->removeMouseDelegate(&receiver);
+}
+
+// Counts the keys it hears; takes them or leaves them.
+class KeyCounter : public CCKeyboardEventDelegate
+{
+public:
+    explicit KeyCounter(bool takes) : m_takes(takes) {}
+    unsigned int keyboardEventMethods() const override { return kCCImplementsKeyDown | kCCImplementsKeyUp; }
+    bool ccKeyDown(QEvent*) override
+    {
+        ++downs;
+        return m_takes;
+    }
+    bool ccKeyUp(QEvent*) override
+    {
+        ++ups;
+        return m_takes;
+    }
+
+    int downs = 0;
+    int ups = 0;
+
+private:
+    bool m_takes;
+};
+
+// Holds the right arrow key on the widget for about a second, as X reports
+// it: a press, auto-repeated release and press pairs about 30 a second, and
+// the release.
+void holdKey(QWidget* widget, int repeats)
+{
+    auto send = [widget](QEvent::Type type, bool autoRepeat) {
+        QKeyEvent event(type, Qt::Key_Right, Qt::NoModifier, QString(), autoRepeat);
+        QCoreApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < repeats; ++i) {
+        QTest::qWait(33);
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    QTest::qWait(33);
+    send(QEvent::KeyRelease, false);
+}
+
+TEST_F(DrawOnRequestTest, AHeldKeyDrawsOnlyForAReceiverThatTakesIt)
+{
+    const int kRepeats = 30;
+    ASSERT_TRUE(settle());
+    CCDirector* director = CCDirector::sharedDirector();
+    CCEventDispatcher* dispatcher = CCEventDispatcher::sharedDispatcher();
+
+    // Nobody listens.
+    unsigned int drawn = director->getDrawnFrames();
+    holdKey(&m_engine->view(), kRepeats);
+    ASSERT_TRUE(waitTicks(2));
+    EXPECT_EQ(drawn, director->getDrawnFrames());
+
+    // A receiver hears every press and one release; only one that takes
+    // them has its frames drawn.
+    for (bool takes : {false, true}) {
+        SCOPED_TRACE(takes ? "taken" : "left");
+        KeyCounter keys(takes);
+        dispatcher->addKeyboardDelegate(&keys, 0);
+        drawn = director->getDrawnFrames();
+        holdKey(&m_engine->view(), kRepeats);
+        ASSERT_TRUE(waitTicks(2));
+        dispatcher->removeKeyboardDelegate(&keys);
+        EXPECT_EQ(kRepeats + 1, keys.downs);
+        EXPECT_EQ(1, keys.ups);
+        if (takes) {
+            EXPECT_GE(director->getDrawnFrames() - drawn, 10u);
+        } else {
+            EXPECT_EQ(drawn, director->getDrawnFrames());
+        }
+    }
 }
 
 }  // namespace
