@@ -144,6 +144,10 @@ bool ScribbleView::isEndThreadStatus() const { return m_worker->isIdle(); }
 
 void ScribbleView::waitUntilWorkerDrained() { m_worker->waitUntilDrained(); }
 
+void ScribbleView::setRequestTakenHook(std::function<void(const std::atomic<bool>&)> hook) {
+    m_worker->setTakenHook(std::move(hook));
+}
+
 void ScribbleView::setMatteAlgorithm(int algorithm) {
     if (!m_matteManager) return;
     stopCutOutImageThread();
