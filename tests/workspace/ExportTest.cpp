@@ -92,9 +92,10 @@ TEST_P(ExportRoundTrip, WritesItsFormatAndReadsBack) {
         // Without alpha the cut-out lies on white, its soft edge included.
         const QColor clear = back.pixelColor(3, 5), half = back.pixelColor(15, 5);
         EXPECT_GE(std::min({clear.red(), clear.green(), clear.blue()}), 255 - row.tolerance);
-        EXPECT_NEAR(half.red(), 200 * 128 / 255 + 127, row.tolerance);
-        EXPECT_NEAR(half.green(), 125 * 128 / 255 + 127, row.tolerance);
-        EXPECT_NEAR(half.blue(), 40 * 128 / 255 + 127, row.tolerance);
+        const auto overWhite = [](int c) { return qRound(c * 128 / 255.0) + 127; };
+        EXPECT_NEAR(half.red(), overWhite(200), row.tolerance);
+        EXPECT_NEAR(half.green(), overWhite(125), row.tolerance);
+        EXPECT_NEAR(half.blue(), overWhite(40), row.tolerance);
     }
     if (QByteArray(row.extension) == "gif") {
         EXPECT_EQ(back.pixelColor(5, 5).alpha(), 0);      // under half: the transparent index

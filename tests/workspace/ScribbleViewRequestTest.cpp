@@ -220,11 +220,12 @@ TEST_F(SurfaceRequests, AFullSizeRequestPreparesTheCutOutAndASecondSaveReusesIt)
     ASSERT_TRUE(cutOut);
     EXPECT_EQ(cutOut->size(), QSize(1600, 100));
     EXPECT_EQ(cutOut->photoPath(), surface->imageFileOriginalPath());
-    // No full-size intermediate: the private folder holds the reduced copy alone.
+    // No full-size intermediate: the private folder holds the reduced copy
+    // and the photo as it was opened, nothing else.
     QDirIterator files(surface->temporaryFolder(), QDir::Files, QDirIterator::Subdirectories);
     int count = 0;
     for (; files.hasNext(); files.next()) ++count;
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(count, 2);
 
     log.clear();
     surface->sharemattingOriginalPath();
