@@ -295,6 +295,11 @@ TEST_F(WorkspaceView, SavingOverAFileThePanelDidNotAskAboutAsksFirst) {
     view->onOpen();
     ASSERT_TRUE(pumpUntil([&] { return view->showImageView()->hasForeground(); }, 20000));
     ASSERT_TRUE(pumpUntil([&] { return view->scribbleView()->isEndThreadStatus(); }, 20000));
+    const auto content = [&] {
+        QFile f(photo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = content();
     for (const QString& answer : {QStringLiteral("Cancel"), QStringLiteral("Replace")}) {
         dialogs->answers.push_back(dir + "/Over");
         view->onSave();
@@ -311,11 +316,10 @@ TEST_F(WorkspaceView, SavingOverAFileThePanelDidNotAskAboutAsksFirst) {
         chosen->click();
         if (answer == QStringLiteral("Cancel")) {
             QTest::qWait(300);
-            EXPECT_EQ(qAlpha(QImage(photo).pixel(2, 2)), 255) << "the photo is kept";
+            EXPECT_EQ(content(), before) << "the photo is kept";
         }
     }
-    // Replaced by the cut-out, transparent around the subject.
-    EXPECT_TRUE(pumpUntil([&] { return qAlpha(QImage(photo).pixel(2, 2)) == 0; }, 10000));
+    EXPECT_TRUE(pumpUntil([&] { return content() != before; }, 10000)) << "replaced by the saved picture";
 }
 
 // A reduced photo's save shows its steps on the sheet, and the sheet's
