@@ -85,6 +85,25 @@ void CorvaneView::onSave() {
         stem = info.dir().filePath(info.completeBaseName());
     }
     const QString path = stem + QLatin1Char('.') + getFileFormat();
+    if (path != chosen && QFileInfo::exists(path)) {
+        // The panel asked about the name it was given, not about this one
+        // (the photo itself, it may be): the user says first.
+        auto* alert = new QMessageBox(
+            QMessageBox::Question, workspaceBundleName(),
+            QStringLiteral("\u201C%1\u201D already exists. Do you want to replace it?").arg(QFileInfo(path).fileName()),
+            QMessageBox::NoButton, this);
+        QPushButton* replace = alert->addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
+        alert->setDefaultButton(alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
+        alert->setObjectName(QStringLiteral("replaceAlert"));
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->setWindowModality(Qt::WindowModal);
+        QObject::connect(alert, &QMessageBox::buttonClicked, this, [this, path, replace](QAbstractButton* b) {
+            if (b == replace) later(50, [this, path] { dealSaveImage(path); });
+            else openWaitingSampleLater(100);
+        });
+        alert->open();
+        return;
+    }
     later(50, [this, path] { dealSaveImage(path); });
 }
 

@@ -82,6 +82,11 @@ void CutOutWorker::waitUntilDrained() {
     m_idleChanged.wait(lock, [this] { return (m_queue.empty() && m_idle.load()) || m_quit; });
 }
 
+void CutOutWorker::setTakenHook(TakenHook hook) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_takenHook = std::move(hook);
+}
+
 void CutOutWorker::loop() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
@@ -94,7 +99,9 @@ void CutOutWorker::loop() {
         // is not lost.
         m_idle.store(false);
         m_stop.store(false);
+        const TakenHook taken = m_takenHook;
         lock.unlock();
+        if (taken) taken(m_stop);
         try {
             m_runner(request);
         } catch (const std::exception& e) {

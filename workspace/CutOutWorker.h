@@ -44,6 +44,10 @@ public:
     size_t queuedCount() const;
     // Blocks until the queue is empty and the worker idle (tests, benchmarks).
     void waitUntilDrained();
+    // Tests: called on the worker with its stop flag after each request is
+    // taken, before it runs, so a test can hold a request at that point.
+    using TakenHook = std::function<void(const std::atomic<bool>& stop)>;
+    void setTakenHook(TakenHook hook);
 
 private:
     void loop();
@@ -56,5 +60,6 @@ private:
     bool m_quit = false;
     std::atomic<bool> m_idle{true};
     std::atomic<bool> m_stop{false};
+    TakenHook m_takenHook;
     std::thread m_thread;
 };

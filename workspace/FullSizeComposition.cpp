@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <new>
 
 namespace {
 
@@ -118,17 +120,22 @@ bool FullSizeComposition::open(SaveOutcome* outcome, QString* error) {
     m_direct = m_identity && !backgroundImage && m_state.backgroundMode != 2;
     m_bandRows = std::max(m_foregroundContext, m_backgroundContext) <= 2 * kFilterTileContext ? 1024 : 2048;
 
-    // The photo's rows a band can need at once: the cut-out's (more when it
-    // is shown smaller than it is) with their context, and the background's
-    // when it is the photo (the two may lie apart).
-    const double scale = m_identity || m_foregroundRect.height() <= 0
-                             ? 1.0
-                             : std::max(1.0, m_foregroundSize.height() / m_foregroundRect.height());
-    int window = int(std::ceil(m_bandRows * scale)) + 6 + 2 * m_foregroundContext;
-    if (m_backgroundIsPhoto)
-        window += m_bandRows + 2 * m_backgroundContext;
+    // The photo's rows the bands read, top first: each band's reader keeps
+    // the rows from the first one it or a later band reads, so the window is
+    // the largest such span. The cut-out's rows and the background's (when
+    // it is the photo) may lie far apart: then the photo is read whole.
+    m_keptFrom.assign(bandCount(), -1);
+    int window = 0, from = m_foregroundSize.height();
+    for (int band = bandCount() - 1; band >= 0; --band) {
+        int p0 = 0, p1 = 0;
+        if (!photoRowsOf(band, &p0, &p1))
+            continue;
+        from = std::min(from, p0);
+        m_keptFrom[band] = from;
+        window = std::max(window, p1 - from);
+    }
     Clock::time_point start = Clock::now();
-    if (!m_photo.open(cutOut->photoPath(), window < m_foregroundSize.height() ? window : 0, m_stop) ||
+    if (!m_photo.open(cutOut->photoPath(), window < m_foregroundSize.height() ? std::max(1, window) : 0, m_stop) ||
         m_photo.size() != m_foregroundSize)
         return fail(outcome, error, QStringLiteral("The full-size photo could not be read."));
     stepDone(SavePhase::Reading, start);
@@ -238,8 +245,43 @@ void FullSizeComposition::layForeground(QImage& band, int y0, const QImage& rows
     });
 }
 
+bool FullSizeComposition::photoRowsOf(int band, int* p0, int* p1) const {
+    const int y0 = bandStart(band), y1 = bandEnd(band);
+    int r0 = 0, r1 = 0;
+    const bool drawn = foregroundRows(y0, y1, &r0, &r1);
+    if (drawn) {
+        *p0 = std::max(0, r0 - m_foregroundContext);
+        *p1 = std::min(m_foregroundSize.height(), r1 + m_foregroundContext);
+    }
+    if (m_backgroundIsPhoto) {
+        const int b0 = std::max(0, y0 - m_backgroundContext), b1 = std::min(m_size.height(), y1 + m_backgroundContext);
+        *p0 = drawn ? std::min(*p0, b0) : b0;
+        *p1 = drawn ? std::max(*p1, b1) : b1;
+    }
+    return drawn || m_backgroundIsPhoto;
+}
+
 bool FullSizeComposition::composeBand(int band, uchar* bits, qsizetype bytesPerLine, SaveOutcome* outcome,
                                       QString* error) {
+    // Memory can run out anywhere in a band (a filter's buffers): the save
+    // fails with that reason and the application goes on.
+    const QString noMemory = QStringLiteral("Not enough memory for the full-size image.");
+    try {
+        return makeBand(band, bits, bytesPerLine, outcome, error);
+    } catch (const std::bad_alloc&) {
+        return fail(outcome, error, noMemory);
+    } catch (const cv::Exception& e) {
+        return fail(outcome, error,
+                    e.code == cv::Error::StsNoMem
+                        ? noMemory
+                        : QStringLiteral("The picture could not be made: %1").arg(QString::fromStdString(e.msg)));
+    } catch (const std::exception& e) {
+        return fail(outcome, error, QStringLiteral("The picture could not be made: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+bool FullSizeComposition::makeBand(int band, uchar* bits, qsizetype bytesPerLine, SaveOutcome* outcome,
+                                   QString* error) {
     const int W = m_size.width();
     const int y0 = bandStart(band), y1 = bandEnd(band);
     QImage out(bits, W, y1 - y0, bytesPerLine, QImage::Format_ARGB32_Premultiplied);
@@ -253,28 +295,32 @@ bool FullSizeComposition::composeBand(int band, uchar* bits, qsizetype bytesPerL
     const int Wf = m_foregroundSize.width(), Hf = m_foregroundSize.height();
     const int c0 = drawn ? std::max(0, r0 - m_foregroundContext) : 0;
     const int c1 = drawn ? std::min(Hf, r1 + m_foregroundContext) : 0;
-    // The photo's rows for them, and for the background when it is the photo.
-    int p0 = drawn ? c0 : y0, p1 = drawn ? c1 : y0;
-    if (m_backgroundIsPhoto) {
-        p0 = std::min(p0, std::max(0, y0 - m_backgroundContext));
-        p1 = std::max(p1, std::min(m_size.height(), y1 + m_backgroundContext));
+    // The photo's rows for them, and for the background when it is the
+    // photo, kept from the first row a later band reads.
+    static const QImage noRows;
+    const QImage* photo = &noRows;
+    int p0 = 0, p1 = 0;
+    if (photoRowsOf(band, &p0, &p1)) {
+        photo = photoRows(m_keptFrom[band], p1);
+        if (!photo)
+            return fail(outcome, error, QStringLiteral("The full-size photo could not be read."));
     }
-    const QImage* photo = photoRows(p0, p1);
-    if (!photo)
-        return fail(outcome, error, QStringLiteral("The full-size photo could not be read."));
     const int photoTop = m_photo.top();
     const QImage& background = m_backgroundIsPhoto ? *photo : m_background;
     const int backgroundTop = m_backgroundIsPhoto ? photoTop : 0;
+    const QString noCutOut = QStringLiteral("The full-size cut-out could not be made from the photo's rows.");
 
     Clock::time_point start = Clock::now();
     QImage cut;
     if (m_direct && !chain) {
-        m_state.originalCutOut->makeRows(*photo, photoTop, y0, y1, bits, bytesPerLine);
+        if (!m_state.originalCutOut->makeRows(*photo, photoTop, y0, y1, bits, bytesPerLine))
+            return fail(outcome, error, noCutOut);
     } else if (drawn) {
         cut = newPooledImage(QSize(Wf, c1 - c0), QImage::Format_ARGB32_Premultiplied);
         if (cut.isNull())
             return fail(outcome, error, noMemory);
-        m_state.originalCutOut->makeRows(*photo, photoTop, c0, c1, cut.bits(), cut.bytesPerLine());
+        if (!m_state.originalCutOut->makeRows(*photo, photoTop, c0, c1, cut.bits(), cut.bytesPerLine()))
+            return fail(outcome, error, noCutOut);
     }
     if (stopped())
         return fail(outcome, error, QString());

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <vector>
 
 // The full-size composition of a save, made band by band of rows (top
 // first) into an output the caller owns, so the file can take each band as
@@ -38,7 +39,8 @@ public:
     int totalSteps() const { return m_readingSteps + bandCount() * (m_written ? 4 : 3); }
     // Makes band's rows at bits, the band's first row (the layout of
     // Format_ARGB32_Premultiplied, bytesPerLine apart). False when stopped
-    // or failed, with the outcome and its reason.
+    // or failed (memory running out included), with the outcome and its
+    // reason; never throws.
     bool composeBand(int band, uchar* bits, qsizetype bytesPerLine, SaveOutcome* outcome, QString* error);
     // Drops the photo and the background once every band is done.
     void releaseInputs();
@@ -53,6 +55,10 @@ private:
     // The background's rows into band; source holds them from row sourceTop on.
     void drawBackground(QImage& band, int y0, int y1, const QImage& source, int sourceTop, bool* ok);
     bool foregroundRows(int y0, int y1, int* r0, int* r1) const;
+    // The photo's rows band reads: the cut-out's with their context and the
+    // background's when it is the photo. False when it reads none.
+    bool photoRowsOf(int band, int* p0, int* p1) const;
+    bool makeBand(int band, uchar* bits, qsizetype bytesPerLine, SaveOutcome* outcome, QString* error);
     const QImage* photoRows(int y0, int y1);
     void layForeground(QImage& band, int y0, const QImage& rows, int r0, int r1) const;
 
@@ -71,6 +77,9 @@ private:
     bool m_identity = false;  // the cut-out covers the output pixel for pixel
     bool m_direct = false;    // ... over transparency: the cut-out's rows are the output's
     int m_bandRows = 2048;
+    // Per band, the first photo row it or any later band reads: the rows the
+    // photo's reader keeps from then on (-1 when the band reads none).
+    std::vector<int> m_keptFrom;
     int m_foregroundContext = 0;
     int m_backgroundContext = 0;
 };

@@ -48,13 +48,12 @@ FullSizeCutOut::Taps FullSizeCutOut::taps(int from, int to) {
     return t;
 }
 
-void FullSizeCutOut::makeRows(const QImage& photo, int photoTop, int y0, int y1, uchar* dst,
+bool FullSizeCutOut::makeRows(const QImage& photo, int photoTop, int y0, int y1, uchar* dst,
                               qsizetype bytesPerLine) const {
     const int W = m_size.width();
-    y0 = std::max(0, y0);
-    y1 = std::min(m_size.height(), y1);
-    if (y1 <= y0 || photo.width() != W || photo.depth() != 32 || y0 < photoTop || y1 > photoTop + photo.height())
-        return;
+    if (y0 < 0 || y1 > m_size.height() || y1 < y0 || photo.width() != W || photo.depth() != 32 || y0 < photoTop ||
+        y1 > photoTop + photo.height())
+        return false;
     const int pieces = (y1 - y0 + kCutOutRowsPerPiece - 1) / kCutOutRowsPerPiece;
     cv::parallel_for_(cv::Range(0, pieces), [&](const cv::Range& range) {
         for (int piece = range.start; piece < range.end; ++piece) {
@@ -107,4 +106,5 @@ void FullSizeCutOut::makeRows(const QImage& photo, int photoTop, int y0, int y1,
             }
         }
     });
+    return true;
 }

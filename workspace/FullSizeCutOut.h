@@ -27,8 +27,9 @@ public:
     // with the layout of Format_ARGB32_Premultiplied. photo holds rows of the
     // full-size photo as shown, its row 0 being the photo's row photoTop, at
     // least rows [y0, y1); 32 bits a pixel with straight alpha (Format_RGB32
-    // or Format_ARGB32). Rows are made in parallel.
-    void makeRows(const QImage& photo, int photoTop, int y0, int y1, uchar* dst, qsizetype bytesPerLine) const;
+    // or Format_ARGB32). Rows are made in parallel. False, with nothing
+    // written, when photo does not hold those rows.
+    bool makeRows(const QImage& photo, int photoTop, int y0, int y1, uchar* dst, qsizetype bytesPerLine) const;
 
 private:
     // Bilinear sampling positions along one axis (centres aligned, edges clamped).

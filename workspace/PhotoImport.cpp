@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -28,9 +29,14 @@ void raiseAllocationLimit() {
     });
 }
 
-bool tooLarge(long long w, long long h) {
-    return w > kMaxSide || h > kMaxSide || w * h * 4 > kMaxBytes;
+// bytesPerPixel: what the decoder makes (8 for 16 bits a channel).
+bool tooLarge(long long w, long long h, int bytesPerPixel = 4) {
+    return w > kMaxSide || h > kMaxSide || w * h * bytesPerPixel > kMaxBytes;
 }
+
+// The GIF decoder refuses a logical screen of 16384 x 16384 pixels or more,
+// whatever the allocation limit.
+constexpr long long kMaxGifPixels = 16384LL * 16384;
 
 // ---- What the decoders report ----
 // The image readers report data they find missing or damaged (a JPEG cut
@@ -98,10 +104,13 @@ QSize gifScreen(const QByteArray& bytes) {
 // decoder will produce (as stored, before orientation), or why not.
 int checkHeader(QImageReader& reader, const QByteArray& bytes, QSize& size) {
     if (!reader.canRead()) return kPhotoUnreadable;
-    size = reader.format() == "gif" ? gifScreen(bytes) : reader.size();
+    const bool gif = reader.format() == "gif";
+    size = gif ? gifScreen(bytes) : reader.size();
     if (!size.isValid()) return kPhotoUnreadable;
     if (size.isEmpty()) return kPhotoEmpty;
-    if (tooLarge(size.width(), size.height())) return kPhotoTooLarge;
+    const int depth = gif ? 32 : QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+    if (tooLarge(size.width(), size.height(), std::max(4, depth / 8))) return kPhotoTooLarge;
+    if (gif && static_cast<long long>(size.width()) * size.height() >= kMaxGifPixels) return kPhotoTooLarge;
     return kPhotoOk;
 }
 
@@ -134,7 +143,7 @@ QString photoImportErrorText(int error) {
         return QStringLiteral("The picture is empty, please import another picture.");
     case kPhotoTooLarge:
         return QStringLiteral(
-            "The picture is too large to import (at most 65535 pixels a side and 536 million pixels in all).");
+            "The picture is too large to import: it has more pixels than can be read.");
     case kPhotoNoAccess:
         return QStringLiteral("The picture cannot be opened: you have no permission to read the file.");
     case kPhotoIncomplete:
@@ -181,7 +190,9 @@ LoadedPhoto loadPhoto(const QString& path) {
         photo.error = read;
         return photo;
     }
-    return loadPhotoData(bytes);
+    LoadedPhoto photo = loadPhotoData(bytes);
+    if (photo.error == kPhotoOk) photo.file = std::move(bytes);
+    return photo;
 }
 
 PhotoInfo probePhoto(const QString& path) {
@@ -237,6 +248,13 @@ QString writePhotoCopy(const QImage& image, const QString& destination) {
     QSaveFile file(destination);
     if (!file.open(QIODevice::WriteOnly)) return {};
     if (!image.save(&file, "PNG") || !file.commit()) return {};
+    return destination;
+}
+
+QString writeFileCopy(const QByteArray& bytes, const QString& destination) {
+    QSaveFile file(destination);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    if (file.write(bytes) != bytes.size() || !file.commit()) return {};
     return destination;
 }
 

@@ -39,6 +39,7 @@ struct LoadedPhoto {
     QImage image;
     bool oriented = false;    // the file carries a rotation or a mirror
     bool incomplete = false;  // the decoder reported missing or damaged data
+    QByteArray file;          // loadPhoto: the file's bytes as they were read
 };
 LoadedPhoto loadPhoto(const QString& path);
 // The same for the bytes of a file, whose content alone tells the format.
@@ -51,6 +52,8 @@ int photoPixels(const QImage& image, int width, int height, std::vector<unsigned
 // Writes the picture as PNG to destination, atomically (a partly written
 // file never replaces it). Returns destination, or an empty string.
 QString writePhotoCopy(const QImage& image, const QString& destination);
+// Writes a file's bytes to destination, as atomically.
+QString writeFileCopy(const QByteArray& bytes, const QString& destination);
 
 // Size of the photo as shown, EXIF orientation applied, read from the
 // header. Refuses what the decoder would refuse before decoding a pixel.

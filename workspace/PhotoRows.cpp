@@ -96,8 +96,8 @@ void PhotoRows::close() {
 
 const QImage& PhotoRows::rows(int y0, int y1) {
     static const QImage none;
-    y0 = std::max(y0, m_top);
-    y1 = std::min(y1, m_size.height());
+    if (m_rows.isNull() || y0 < m_top || y0 > y1 || y1 > m_size.height())
+        return none;
     if (!m_decoder)
         return m_rows;  // read whole
     if (y1 - y0 > m_rows.height())

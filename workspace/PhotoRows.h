@@ -21,10 +21,12 @@ public:
     // windowRows: the most rows asked for at once; 0 reads the photo whole.
     bool open(const QString& path, int windowRows, const std::atomic<bool>* stop);
     QSize size() const { return m_size; }
-    // Makes rows [y0, y1) present, y0 never below an earlier y0, and answers
-    // the kept rows: 32 bits a pixel with straight alpha (Format_RGB32 or
-    // Format_ARGB32), whose row 0 is the photo's row top(). A null image when
-    // the rows cannot be read.
+    // Makes rows [y0, y1) present and answers the kept rows: 32 bits a pixel
+    // with straight alpha (Format_RGB32 or Format_ARGB32), whose row 0 is the
+    // photo's row top(), holding at least [y0, y1). Rows above y0 may be
+    // dropped, so a later y0 is never lower. A null image when the rows cannot
+    // be read or were not asked for that way (outside the photo, above rows
+    // already dropped, more than the window holds).
     const QImage& rows(int y0, int y1);
     int top() const { return m_top; }
     // Drops every row.

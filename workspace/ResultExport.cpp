@@ -10,6 +10,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -168,12 +170,26 @@ SaveOutcome streamToPng(FullSizeComposition& composition, const QString& path, c
     };
     SaveOutcome written = SaveOutcome::Failed;
     QString writeError;
-    std::thread encoder([&] {
-        written = savePngRowStream(stream, path, stop, &writeError);
-        std::lock_guard<std::mutex> lock(mutex);
-        ended = true;
-        changed.notify_all();
-    });
+    std::thread encoder;
+    try {
+        encoder = std::thread([&] {
+            try {
+                written = savePngRowStream(stream, path, stop, &writeError);
+            } catch (const std::bad_alloc&) {
+                written = SaveOutcome::Failed;  // the temporary file went with its writer
+                writeError = QStringLiteral("Not enough memory for the PNG encoder.");
+            } catch (const std::exception& e) {
+                written = SaveOutcome::Failed;
+                writeError = QString::fromUtf8(e.what());
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            ended = true;
+            changed.notify_all();
+        });
+    } catch (const std::system_error&) {
+        report(nullptr, error, SaveOutcome::Failed, QStringLiteral("Not enough memory for the PNG encoder."));
+        return SaveOutcome::Failed;
+    }
 
     SaveOutcome outcome = SaveOutcome::Written;
     QString makeError;
@@ -212,7 +228,9 @@ SaveOutcome streamToPng(FullSizeComposition& composition, const QString& path, c
 SaveOutcome saveOriginalResultImage(const ResultExportState& state, const QString& path,
                                     const std::atomic<bool>* stop, QString* error, SaveProgress* progress) {
     SaveOutcome outcome = SaveOutcome::Failed;
-    {
+    // The bands never throw; reading the inputs or the whole picture's
+    // encoders may, when memory runs out.
+    try {
         const bool png = resultImageTypeForPath(path) == ResultImageType::PNG;
         FullSizeComposition composition(state, stop, progress, true);
         if (!composition.open(&outcome, error))
@@ -232,6 +250,9 @@ SaveOutcome saveOriginalResultImage(const ResultExportState& state, const QStrin
                 }
             }
         }
+    } catch (const std::bad_alloc&) {
+        outcome = SaveOutcome::Failed;
+        report(nullptr, error, outcome, QStringLiteral("Not enough memory for the full-size image."));
     }
     // A full-size save is rare; its buffers go back to the system.
     trimImageMemory();

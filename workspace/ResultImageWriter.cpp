@@ -45,6 +45,27 @@ private:
 
 bool stopRaised(const std::atomic<bool>* stop) { return stop && stop->load(); }
 
+// The picture laid over white, for the formats that keep no alpha: a
+// transparent pixel is white, a soft edge blends into it. Null when memory
+// runs out.
+QImage overWhite(const QImage& image) {
+    const QImage source = image.format() == QImage::Format_ARGB32_Premultiplied
+                              ? image
+                              : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out(source.size(), QImage::Format_RGB32);
+    if (source.isNull() || out.isNull())
+        return {};
+    for (int y = 0; y < source.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            const int white = 255 - qAlpha(in[x]);
+            row[x] = qRgb(qRed(in[x]) + white, qGreen(in[x]) + white, qBlue(in[x]) + white);
+        }
+    }
+    return out;
+}
+
 // PNG, a row at a time: row(y) answers row y's pixels or null to give up.
 bool writePngRows(QIODevice* file, QSize size, bool alpha, bool premultiplied,
                   const std::function<const uchar*(int)>& row, const std::function<void(int)>& rowsWritten,
@@ -198,9 +219,15 @@ SaveOutcome saveBitmapImageToFile(const QImage& image, const QString& path, cons
         QImageWriter writer(&file, formats[int(type)]);
         if (type == ResultImageType::JPEG)
             writer.setQuality(90);
-        // Straight alpha for the formats that keep it.
-        const QImage out = image.format() == QImage::Format_ARGB32 ? image
-                                                                   : image.convertToFormat(QImage::Format_ARGB32);
+        // Straight alpha for the formats that keep it; white under the others.
+        const bool keepsAlpha = type == ResultImageType::TIFF;
+        const QImage out = !keepsAlpha                                ? overWhite(image)
+                           : image.format() == QImage::Format_ARGB32 ? image
+                                                                      : image.convertToFormat(QImage::Format_ARGB32);
+        if (out.isNull()) {
+            *reason = QStringLiteral("Not enough memory for the image.");
+            return false;
+        }
         const bool written = writer.write(out);
         if (!written)
             *reason = writer.errorString();

@@ -20,7 +20,7 @@ ResultImageType resultImageTypeForPath(const QString& path);
 // failure, or stop set before the replace, leaves the old file as it was and
 // no temporary file behind. A set stop also ends the encoding early. PNG and
 // TIFF keep the alpha; GIF marks pixels under half opacity with its one
-// transparent index. PNG is written a row at a time; large PNGs are
+// transparent index; JPEG and BMP lay the picture over white. PNG is written a row at a time; large PNGs are
 // compressed fast (zlib level 1): the default level takes several times as
 // long and saves only about a third.
 SaveOutcome saveBitmapImageToFile(const QImage& image, const QString& path,

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -97,6 +98,8 @@ public:
     MatteManager* matteManager() const { return m_matteManager.get(); }
     // Blocks until the worker has nothing left (tests and benchmarks).
     void waitUntilWorkerDrained();
+    // Tests: holds each request on the worker as it is taken (see CutOutWorker).
+    void setRequestTakenHook(std::function<void(const std::atomic<bool>& stop)> hook);
 
     // --- Photo import ------------------------------------------------------------
     // 0, kPhotoIncomplete for a photo imported with parts missing, or a

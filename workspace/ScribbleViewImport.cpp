@@ -45,12 +45,22 @@ int ScribbleView::importImage(const QString& path) {
     const QImage picture =
         reduced ? photo.image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : photo.image;
     photo.image = QImage();
-    QString workingFile = path;
-    if (reduced || photo.oriented) {
-        if (!QDir().mkpath(folder)) return kPhotoUnreadable;
-        workingFile = writePhotoCopy(picture, QDir(folder).filePath(QFileInfo(path).fileName()));
-        if (workingFile.isEmpty()) return kPhotoUnreadable;
+    // Everything read of the photo later (the full-size save, the "Photo"
+    // background) reads the import's own copies, made from the bytes decoded
+    // now: a save over the photo's file, or any other change to it, never
+    // reaches them.
+    if (!QDir().mkpath(folder)) return kPhotoUnreadable;
+    const QString name = QFileInfo(path).fileName();
+    const QString workingFile = reduced || photo.oriented ? writePhotoCopy(picture, QDir(folder).filePath(name))
+                                                          : writeFileCopy(photo.file, QDir(folder).filePath(name));
+    if (workingFile.isEmpty()) return kPhotoUnreadable;
+    QString originalFile;
+    if (reduced) {
+        if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("original")))) return kPhotoUnreadable;
+        originalFile = writeFileCopy(photo.file, QDir(folder).filePath(QStringLiteral("original/") + name));
+        if (originalFile.isEmpty()) return kPhotoUnreadable;
     }
+    photo.file = QByteArray();
     std::vector<unsigned char> rgba;
     const int converted = photoPixels(picture, w, h, rgba);
     if (converted != kPhotoOk) return converted;
@@ -64,7 +74,7 @@ int ScribbleView::importImage(const QString& path) {
     }
     m_nImageOriginalWidth = originalWidth;
     m_nImageOriginalHeight = originalHeight;
-    if (reduced) m_sImageFileOriginalPath = path;
+    m_sImageFileOriginalPath = originalFile;
 
     if (m_LKContext) {
         cocos2d::CCGLContextGuard guard;

@@ -144,6 +144,10 @@ bool ScribbleView::isEndThreadStatus() const { return m_worker->isIdle(); }
 
 void ScribbleView::waitUntilWorkerDrained() { m_worker->waitUntilDrained(); }
 
+void ScribbleView::setRequestTakenHook(std::function<void(const std::atomic<bool>&)> hook) {
+    m_worker->setTakenHook(std::move(hook));
+}
+
 void ScribbleView::setMatteAlgorithm(int algorithm) {
     if (!m_matteManager) return;
     stopCutOutImageThread();
@@ -174,8 +178,15 @@ void ScribbleView::runRequest(const CutOutRequest& request) {
     const int c = request.code;
     m_nRunningSerial = request.serial;
     if (c != kRequestFullSize) m_bNeedSave = true;
+    // The stops of an earlier request are cleared; a Cancel that landed
+    // since the worker took this one (its own stop, cleared only at the take)
+    // stands: checked after the clearing, so it is never undone.
     if (m_matteManager) m_matteManager->stopMatting(false);
     if (m_showImageView) m_showImageView->cancelDrawFiltersInThread(false);
+    if (m_worker->isStopped()) {
+        if (m_matteManager) m_matteManager->stopMatting(true);
+        if (m_showImageView) m_showImageView->cancelDrawFiltersInThread(true);
+    }
     if (const char* text = statusTextOf(c)) postStatus(QString::fromUtf8(text));
     try {
         if (request.pixels) {

@@ -2,6 +2,7 @@
 
 #include "CIFilterCatalog.h"
 #include "CIImage.h"
+#include "CIImageMemory.h"
 #include "CIRender.h"
 #include "ResultFloatSlider.h"
 #include "ScribbleSurfaceLink.h"
@@ -85,6 +86,7 @@ ShowImageView::ShowImageView(QWidget* parent) : QWidget(parent) {
 }
 
 ShowImageView::~ShowImageView() {
+    endBackgroundRead();
     velmora::NotificationCenter::defaultCenter().removeObserver(this);
     DestroyImageFilter(m_imageFilterHandle);
     DestroyImageFilter(m_imageFilterHandleForeground);
@@ -517,16 +519,50 @@ void ShowImageView::setBackgroundImageFile(const QString& path) {
 }
 
 void ShowImageView::dealOpenBgImage(const QString& path) {
-    // As the photo is shown: a phone photo's orientation applies.
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QImage file = reader.read();
-    if (file.isNull()) {
+    // A full-size photo takes seconds to read: it is read and reduced off the
+    // main thread while the status says so, and a newer background replaces
+    // a read still running.
+    endBackgroundRead();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_backgroundReadStop = stop;
+    m_backgroundReader = std::thread([this, path, stop] {
+        // As the photo is shown: a phone photo's orientation applies.
+        QImage file = readPooledImage(path, stop.get());
+        const QSize fileSize = file.size();
+        // The background is worked on at no more than the working size.
+        const int longer = std::max(file.width(), file.height());
+        if (longer > kWorkingSizeLimit) {
+            const float k = float(kWorkingSizeLimit) / float(longer);
+            const QSize reduced = file.width() >= file.height()
+                                      ? QSize(kWorkingSizeLimit, int(float(file.height()) * k))
+                                      : QSize(int(float(file.width()) * k), kWorkingSizeLimit);
+            file = file.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            trimImageMemory();  // the full-size pixels are done with
+        }
+        std::shared_ptr<const CIImage> source = file.isNull() ? nullptr : CIImageFromQImage(file);
+        file = QImage();
+        QMetaObject::invokeMethod(
+            this, [this, stop, source, fileSize] { showBackgroundFile(source, fileSize, *stop); },
+            Qt::QueuedConnection);
+    });
+}
+
+void ShowImageView::endBackgroundRead() {
+    if (m_backgroundReadStop)
+        m_backgroundReadStop->store(true);
+    if (m_backgroundReader.joinable())
+        m_backgroundReader.join();
+}
+
+void ShowImageView::showBackgroundFile(std::shared_ptr<const CIImage> source, QSize fileSize, bool replaced) {
+    if (replaced)
+        return;  // a newer background is on its way
+    if (!source || fileSize.isEmpty()) {
         postStatus(QString());  // nothing is being imported any more
         return;
     }
     // Fit the file into the view, keeping its aspect, and centre it.
-    int w = file.width(), h = file.height();
+    int w = fileSize.width(), h = fileSize.height();
     const double fw = width(), fh = height();
     if (double(float(w) / float(h)) > fw / fh) {
         h = int(h * fw / w);
@@ -536,19 +572,7 @@ void ShowImageView::dealOpenBgImage(const QString& path) {
         h = int(fh);
     }
     const QRectF destination(fw * 0.5 - (w / 2), fh * 0.5 - (h / 2), w, h);
-    const int fileWidth = file.width();
-    // The background is worked on at no more than the working size.
-    const int longer = std::max(file.width(), file.height());
-    if (longer > kWorkingSizeLimit) {
-        const float k = float(kWorkingSizeLimit) / float(longer);
-        const QSize reduced = file.width() >= file.height()
-                                  ? QSize(kWorkingSizeLimit, int(float(file.height()) * k))
-                                  : QSize(int(float(file.width()) * k), kWorkingSizeLimit);
-        file = file.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    std::shared_ptr<const CIImage> source = CIImageFromQImage(file);
-    file = QImage();
-    m_nBackgroundFileWidth = fileWidth;
+    m_nBackgroundFileWidth = fileSize.width();
     setImageBackground(source, QRectF(0, 0, source->width(), source->height()), destination);
     postStatus(QString());
 }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 class CIImage;
 class QColorDialog;
@@ -92,6 +93,7 @@ public:
     void onImageBackground();                 // the original photo
     void onDragedBackgroundPhoto();           // pick an image file
     void setBackgroundImageFile(const QString& path);
+    // Reads the background file off the main thread, then shows it.
     void dealOpenBgImage(const QString& path);
     bool checkDragedImage();
     void setBackgroundMode(int mode) { m_nBackgroundMode = mode; }
@@ -163,6 +165,11 @@ private:
     void initView();
     void layoutControls();
     void setBackgroundImage(const velmora::Notification& notification);
+    // Stops a background read still running and waits for its thread.
+    void endBackgroundRead();
+    // On the main thread, once a background file is read (source null when
+    // it could not be): fitted into the view unless replaced meanwhile.
+    void showBackgroundFile(std::shared_ptr<const CIImage> source, QSize fileSize, bool replaced);
     void showAlert(const QString& title, const QString& text);
     void forwardMouseEvent(QMouseEvent* event);
     QRectF toQt(const QRectF& rect) const;
@@ -228,4 +235,6 @@ private:
     bool m_bForegroundFilterShown = false; // foreground popup item other than "Null"
     int m_nBackgroundFileWidth = 0;        // pixel width of the background file
     QSizeF m_viewSize;                     // the view's size, for the worker's save
+    std::thread m_backgroundReader;        // reads a background file
+    std::shared_ptr<std::atomic<bool>> m_backgroundReadStop;
 };

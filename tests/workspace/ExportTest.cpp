@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 namespace {
@@ -84,6 +87,15 @@ TEST_P(ExportRoundTrip, WritesItsFormatAndReadsBack) {
         EXPECT_EQ(back.pixelColor(5, 5).alpha(), 0);
         EXPECT_NEAR(back.pixelColor(15, 5).alpha(), 128, 1);
         EXPECT_NEAR(back.pixelColor(15, 5).red(), 200, 2);
+    }
+    if (!row.keepsAlpha && QByteArray(row.extension) != "gif") {
+        // Without alpha the cut-out lies on white, its soft edge included.
+        const QColor clear = back.pixelColor(3, 5), half = back.pixelColor(15, 5);
+        EXPECT_GE(std::min({clear.red(), clear.green(), clear.blue()}), 255 - row.tolerance);
+        const auto overWhite = [](int c) { return qRound(c * 128 / 255.0) + 127; };
+        EXPECT_NEAR(half.red(), overWhite(200), row.tolerance);
+        EXPECT_NEAR(half.green(), overWhite(125), row.tolerance);
+        EXPECT_NEAR(half.blue(), overWhite(40), row.tolerance);
     }
     if (QByteArray(row.extension) == "gif") {
         EXPECT_EQ(back.pixelColor(5, 5).alpha(), 0);      // under half: the transparent index
@@ -332,6 +344,60 @@ TEST_F(FullSizeExport, AJpegPhotoIsReadAsTheBandsNeedIt) {
                 worst = std::max(worst, std::abs(d));
         }
     EXPECT_LE(worst, 3);
+}
+
+// The address space the process has mapped, in bytes (0 when unknown).
+long long mappedBytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// Memory running out anywhere in a PNG save (a band, a filter, the encoder's
+// thread): each save fails with its reason, the earlier file stays and the
+// process goes on. In a child whose address space is capped, step by step
+// (a megabyte at a time) from what it has mapped to what a save needs.
+TEST_F(FullSizeExport, RunningOutOfMemoryFailsTheSaveAndTheProcessGoesOn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers map more address space than a cap leaves";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString path = dir.filePath(QStringLiteral("cut.png"));
+    EXPECT_EXIT(
+        {
+            writeFile(path, "earlier");
+            QString error;
+            // Once in full: the thread pool, the plug-ins and the pools are there.
+            if (saveOriginalResultImage(state, dir.filePath(QStringLiteral("warm.png")), nullptr, &error) !=
+                SaveOutcome::Written)
+                std::exit(2);
+            rlimit usual{};
+            getrlimit(RLIMIT_AS, &usual);
+            const long long base = mappedBytes();
+            int forWantOfMemory = 0;
+            for (long long extra = 8 << 20;; extra += 1 << 20) {
+                rlimit cap = usual;
+                cap.rlim_cur = rlim_t(base + extra);
+                setrlimit(RLIMIT_AS, &cap);
+                error.clear();
+                const SaveOutcome outcome = saveOriginalResultImage(state, path, nullptr, &error);
+                setrlimit(RLIMIT_AS, &usual);
+                if (outcome == SaveOutcome::Written)
+                    break;
+                if (outcome != SaveOutcome::Failed || error.isEmpty() || contentOf(path) != "earlier")
+                    std::exit(3);
+                forWantOfMemory += error.contains(QStringLiteral("memory"));
+                if (extra > (2LL << 30))
+                    std::exit(4);
+            }
+            std::fprintf(stderr, "saves failed for want of memory: %d\n", forWantOfMemory);
+            std::exit(forWantOfMemory > 0 ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "saves failed for want of memory");
 }
 
 TEST_F(FullSizeExport, OverTheOriginalPhotoAtItsSize) {

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "ResultExport.h"
+#include "ResultViewFixture.h"
 #include "ScribbleView.h"
 #include "ShowImageView.h"
 #include "WidgetFixture.h"
@@ -24,6 +25,7 @@
 
 using namespace workspace_test;
 using namespace workspace_notifications;
+using result_test::artefactPath;
 
 static void PrintTo(const QRectF& r, std::ostream* os) {
     *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
@@ -215,4 +217,136 @@ TEST_F(StoppedSave, StoppingDuringTheFullSizeRequestEndsItAndWritesNothing) {
     surface.reset();
     EXPECT_EQ(outcome.load(), SaveOutcome::Cancelled);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);  // no file, no temporary file
+}
+
+// A Cancel that lands just as the worker takes the save's request, before
+// the request has started: the save ends there and writes nothing.
+TEST_F(FullSizeSave, ACancelAsTheRequestIsTakenIsNotUndone) {
+    const QString photo = dir.filePath(QStringLiteral("big.png"));
+    ASSERT_TRUE(discPhoto(2400, 1600).save(photo));
+    openAndCut(photo);
+    target = dir.filePath(QStringLiteral("big_cut.png"));
+    std::atomic<bool> held{false};
+    surface->setRequestTakenHook([&](const std::atomic<bool>& stop) {
+        held = true;
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!stop.load() && std::chrono::steady_clock::now() < bound)
+            std::this_thread::yield();
+    });
+    surface->sharemattingOriginalPath();
+    ASSERT_TRUE(pumpUntil([&] { return held.load(); }));
+    surface->cancelCutOutImageThread();
+    EXPECT_TRUE(surface->isEndThreadStatus());
+    surface->setRequestTakenHook({});
+    ASSERT_TRUE(drained());
+    EXPECT_NE(outcome.load(), SaveOutcome::Written);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(steps.load(), 0);
+}
+
+namespace {
+
+// The largest difference of any channel (straight alpha) between two pictures
+// of one size; 256 when the sizes differ.
+int largestDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull())
+        return 256;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int i = 0; i < x.width(); ++i)
+            for (int shift : {0, 8, 16, 24})
+                worst = std::max(worst, std::abs(int((p[i] >> shift) & 0xff) - int((q[i] >> shift) & 0xff)));
+    }
+    return worst;
+}
+
+class PlacedSave : public FullSizeSave {
+protected:
+    // Places the cut-out on the result view so the save draws it at
+    // (left, top) top-down in output pixels, height rows tall, over an output
+    // of outputSize that fills the shown background.
+    void place(QSize outputSize, double left, double top, double height) {
+        const QRectF shown = view->scaleBgImageRect();
+        const double kx = outputSize.width() / shown.width(), ky = outputSize.height() / shown.height();
+        const QSize cutOut(surface->imageOriginalWidth(), surface->imageOriginalHeight());
+        const double width = height * cutOut.width() / cutOut.height();
+        view->changeImageRect(QRectF(shown.x() + left / kx, shown.y() + (outputSize.height() - top - height) / ky,
+                                     width / kx, height / kx));
+    }
+    QImage save(const QString& name) {
+        target = dir.filePath(name);
+        outcome = SaveOutcome::Failed;
+        surface->sharemattingOriginalPath();
+        EXPECT_TRUE(drained());
+        EXPECT_EQ(outcome.load(), SaveOutcome::Written) << name.toStdString();
+        return QImage(target);
+    }
+};
+
+}  // namespace
+
+// A tall photo whose subject sits off-centre, stored as JPEG (read a window
+// of rows at a time) and as PNG with the same pixels (read whole): wherever
+// the cut-out is placed, the two saves agree within the JPEG decoders'
+// rounding, and neither fails.
+TEST_F(PlacedSave, AJpegPhotoSavesAsTheSamePixelsStoredAsPng) {
+    const workspace_test::SubjectPhoto subject{800, 6000};
+    const QString jpeg = dir.filePath(QStringLiteral("tall.jpg"));
+    ASSERT_TRUE(subject.image().save(jpeg, "JPEG", 95));
+    const QString png = dir.filePath(QStringLiteral("tall.png"));
+    ASSERT_TRUE(QImage(jpeg).save(png));
+    // A tall background file, darker towards the bottom.
+    const QString tallBackground = dir.filePath(QStringLiteral("background.png"));
+    ASSERT_TRUE(result_test::rampImage(600, 8000).save(tallBackground));
+
+    QImage saved[2][2];  // [photo file][placement]
+    for (int file = 0; file < 2; ++file) {
+        openAndCut(file == 0 ? jpeg : png);
+        ASSERT_EQ(surface->imageOriginalHeight(), 6000);
+        // Shown small in the lower half of the tall background: the bands
+        // above it draw nothing.
+        view->setBackgroundImageFile(tallBackground);
+        ASSERT_TRUE(pumpUntil([&] { return view->bgImageRect().width() == 110; }));  // 600 x 8000 reduced
+        place(QSize(600, 8000), 150, 4300, 3000);
+        saved[file][0] = save(QStringLiteral("low%1.png").arg(file));
+        // Over the photo, zoomed twice with its lower half in view: the
+        // cut-out's rows lie half the photo away from the background's.
+        view->onImageBackground();
+        ASSERT_TRUE(pumpUntil([&] { return view->bgImageRect().width() == 196; }));  // 800 x 6000 reduced
+        place(QSize(800, 6000), -250, -6000, 12000);
+        saved[file][1] = save(QStringLiteral("zoomed%1.png").arg(file));
+    }
+    saved[0][0].save(artefactPath("save-low-cut-out-jpeg.png"));
+    EXPECT_LE(largestDifference(saved[0][0], saved[1][0]), 3) << "small, low on a tall background";
+    EXPECT_LE(largestDifference(saved[0][1], saved[1][1]), 3) << "zoomed over the photo";
+    // The PNG's saves are whole: the subject's disc where it was placed.
+    const QPointF disc = subject.centre() / 2.0 + QPointF(150, 4300);
+    EXPECT_GT(qGreen(saved[1][0].pixel(disc.toPoint())), 150);  // the warm subject, not the ramp's blue-grey
+    EXPECT_LT(qBlue(saved[1][0].pixel(disc.toPoint())), 80);
+}
+
+// The cut-out saved over the photo it was made from: later saves read the
+// photo as it was opened, so the cut-out is not matted a second time and the
+// "Photo" background is still the photo.
+TEST_F(PlacedSave, SavingOverThePhotoLeavesLaterSavesAsTheyWere) {
+    const QString photo = dir.filePath(QStringLiteral("subject.png"));
+    ASSERT_TRUE((workspace_test::SubjectPhoto{2400, 1600}.image().save(photo)));
+    openAndCut(photo);
+    const QImage first = save(QStringLiteral("first.png"));
+    save(QStringLiteral("subject.png"));
+    EXPECT_EQ(largestDifference(save(QStringLiteral("again.png")), first), 0);
+
+    view->onImageBackground();
+    ASSERT_TRUE(pumpUntil([&] { return view->bgImageRect().width() == 1472; }));
+    view->changeImageRect(view->scaleBgImageRect());
+    const QImage overPhoto = save(QStringLiteral("over-photo.png"));
+    ASSERT_EQ(overPhoto.size(), QSize(2400, 1600));
+    int seeThrough = 0;
+    for (int y = 0; y < overPhoto.height(); y += 3)
+        for (int x = 0; x < overPhoto.width(); x += 3)
+            seeThrough += qAlpha(overPhoto.pixel(x, y)) != 255;
+    EXPECT_EQ(seeThrough, 0);
 }

@@ -39,13 +39,30 @@ QByteArray pngChunk(const char* type, const QByteArray& data) {
     return chunk;
 }
 
-// A PNG whose header claims width x height and which holds no pixels.
-QByteArray pngHeaderOnly(quint32 width, quint32 height) {
+// An RGBA PNG whose header claims width x height (8 or 16 bits a channel)
+// and which holds no pixels.
+QByteArray pngHeaderOnly(quint32 width, quint32 height, int bits = 8) {
     QByteArray ihdr;
     for (quint32 v : {width, height}) ihdr.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
-    ihdr.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
+    ihdr.append(char(bits)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", "garbage") +
            pngChunk("IEND", {});
+}
+
+// A GIF whose logical screen is width x height, with one 1 x 1 frame.
+QByteArray gifScreen(int width, int height) {
+    QByteArray gif("GIF89a");
+    const auto le = [&](int v) { gif.append(char(v & 0xff)).append(char(v >> 8)); };
+    le(width);
+    le(height);
+    gif.append(char(0x80)).append(char(0)).append(char(0)).append(QByteArray(6, 0));  // two colours
+    gif.append(',');
+    le(0);
+    le(0);
+    le(1);
+    le(1);
+    gif.append(char(0)).append("\x02\x02\x4c\x01\x00;", 6);
+    return gif;
 }
 
 class PhotoFiles : public ::testing::Test {
@@ -91,6 +108,15 @@ TEST_F(PhotoFiles, BadFilesAreRefusedWithTheirReason) {
     EXPECT_EQ(probePhoto(write("text.jpg", "not a picture at all")).error, kPhotoUnreadable);
     EXPECT_EQ(probePhoto(write("huge.png", pngHeaderOnly(70000, 20))).error, kPhotoTooLarge);
     EXPECT_EQ(probePhoto(write("vast.png", pngHeaderOnly(60000, 60000))).error, kPhotoTooLarge);
+    // Too large for the decoders though under the limits of 8-bit pixels: 16
+    // bits a channel take twice the memory; a GIF's screen has a limit of its
+    // own. The file reads as too large, not as damaged.
+    for (const QString& name : {write("deep.png", pngHeaderOnly(20000, 15000, 16)),
+                                write("screen.gif", gifScreen(20000, 14000))}) {
+        EXPECT_EQ(probePhoto(name).error, kPhotoTooLarge) << name.toStdString();
+        EXPECT_EQ(loadPhoto(name).error, kPhotoTooLarge) << name.toStdString();
+    }
+    EXPECT_EQ(loadPhoto(write("screen-within.gif", gifScreen(4000, 3000))).error, kPhotoOk);
     // A header that reads but pixels that do not.
     const QString cut = write("cut.png", pngHeaderOnly(40, 30));
     EXPECT_EQ(probePhoto(cut).error, kPhotoOk);

@@ -20,6 +20,9 @@
 
 #include <thread>
 
+#include <QBuffer>
+#include <sys/stat.h>
+
 namespace {
 
 using result_test::cutOutImage;
@@ -304,6 +307,41 @@ TEST_F(ResultView, BackgroundModes) {
     view->onTransparentBackground();
     EXPECT_FALSE(view->filterPopBtn()->isEnabled());
     EXPECT_FALSE(view->sliderFilter()->isEnabled());
+}
+
+// The "Photo" background reads the full-size photo off the main thread: the
+// window answers while the file is still coming (here a pipe whose writer
+// waits until the main thread has run again).
+TEST_F(ResultView, ThePhotoBackgroundIsReadWhileTheWindowAnswers) {
+    openPhoto(rampImage(80, 60));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(rampImage(160, 120).save(&buffer, "PNG"));
+    }
+    surface.originalPath = dir.filePath(QStringLiteral("full.png"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(surface.originalPath).constData(), 0600), 0);
+    std::atomic<bool> opened{false}, answered{false}, answeredWhileReading{false};
+    std::thread writer([&] {
+        QFile pipe(surface.originalPath);
+        if (!pipe.open(QIODevice::WriteOnly))  // waits for the reader
+            return;
+        opened = true;
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!answered && std::chrono::steady_clock::now() < bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        answeredWhileReading = answered.load();
+        pipe.write(png);
+    });
+    view->onImageBackground();
+    const bool readerCame = QTest::qWaitFor([&] { return opened.load(); }, 30000);
+    answered = true;
+    writer.join();
+    ASSERT_TRUE(readerCame);
+    EXPECT_TRUE(answeredWhileReading);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->filteredBackground().isNull(); }, 10000));
+    EXPECT_EQ(view->bgImageRect(), QRectF(0, 0, 160, 120));
 }
 
 TEST_F(ResultView, CutAlgorithmSelector) {

@@ -152,7 +152,13 @@ TEST_F(SurfaceRequests, ImportReducesALargePhotoIntoAPrivateCopy) {
     EXPECT_EQ(surface->imageWidth(), 1472);
     EXPECT_EQ(surface->imageHeight(), 1104);
     EXPECT_EQ(surface->imageOriginalWidth(), 2000);
-    EXPECT_EQ(surface->imageFileOriginalPath(), big);
+    // The full-size photo is read from a copy of the file as it was opened.
+    const QString original = surface->imageFileOriginalPath();
+    EXPECT_TRUE(original.startsWith(surface->temporaryFolder()));
+    EXPECT_EQ(QFileInfo(original).fileName(), QFileInfo(big).fileName());
+    QFile opened(original), file(big);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly) && file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(opened.readAll(), file.readAll());
     const QString working = surface->getImageFilePath();
     EXPECT_NE(working, big);
     EXPECT_TRUE(working.startsWith(surface->temporaryFolder()));
@@ -161,10 +167,12 @@ TEST_F(SurfaceRequests, ImportReducesALargePhotoIntoAPrivateCopy) {
     EXPECT_EQ(QFileInfo(big).size(), before);
     EXPECT_EQ(QFileInfo(QFileInfo(surface->temporaryFolder()).path()).permissions() & 0077, 0);
 
-    // Importing the working copy itself never overwrites it.
+    // A photo that needs no reduction is worked on from a copy too.
     const QString own = photo("edge.png", 1472, 900);
     ASSERT_EQ(surface->importImage(own), 0);
-    EXPECT_EQ(surface->getImageFilePath(), own);
+    EXPECT_TRUE(surface->getImageFilePath().startsWith(surface->temporaryFolder()));
+    EXPECT_EQ(QFileInfo(surface->getImageFilePath()).fileName(), QStringLiteral("edge.png"));
+    EXPECT_EQ(QImage(surface->getImageFilePath()), QImage(own));
     EXPECT_TRUE(surface->imageFileOriginalPath().isEmpty());
 }
 
@@ -188,7 +196,7 @@ TEST_F(SurfaceRequests, ABadPhotoLeavesTheCurrentPhotoAndItsMarks) {
     EXPECT_EQ(surface->importImage(broken.fileName()), kPhotoUnreadable);
     EXPECT_EQ(surface->importImage(dir.filePath("missing.png")), kPhotoUnreadable);
 
-    EXPECT_EQ(surface->getImageFilePath(), good);
+    EXPECT_EQ(QFileInfo(surface->getImageFilePath()).fileName(), QStringLiteral("disc.png"));
     EXPECT_EQ(surface->getVelmoraMode(), 1);
     EXPECT_EQ(surface->cutRectInImage(), rect);
     EXPECT_TRUE(surface->hasTrimapMask());
@@ -212,11 +220,12 @@ TEST_F(SurfaceRequests, AFullSizeRequestPreparesTheCutOutAndASecondSaveReusesIt)
     ASSERT_TRUE(cutOut);
     EXPECT_EQ(cutOut->size(), QSize(1600, 100));
     EXPECT_EQ(cutOut->photoPath(), surface->imageFileOriginalPath());
-    // No full-size intermediate: the private folder holds the reduced copy alone.
+    // No full-size intermediate: the private folder holds the reduced copy
+    // and the photo as it was opened, nothing else.
     QDirIterator files(surface->temporaryFolder(), QDir::Files, QDirIterator::Subdirectories);
     int count = 0;
     for (; files.hasNext(); files.next()) ++count;
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(count, 2);
 
     log.clear();
     surface->sharemattingOriginalPath();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QWindow>
 
@@ -86,7 +87,7 @@ inline void runCutOutScenario(CorvaneView* view, NotificationLog& log, const std
     open(photo);
     ScribbleView* surface = view->scribbleView();
     ASSERT_TRUE(pumpUntil([&] { return surface->getVelmoraMode() == 1; }, 20000));
-    EXPECT_EQ(surface->getImageFilePath(), photo);
+    EXPECT_EQ(QFileInfo(surface->getImageFilePath()).fileName(), QFileInfo(photo).fileName());
 
     // The target rectangle around the subject, by its corner handles.
     const double s = surface->getCanvasScale();

@@ -49,7 +49,7 @@ TEST(EndToEnd, ANewUserCutsOutTheCupOfTheFirstSampleAndSavesIt) {
     NotificationLog log;
     view->menuAction(QStringLiteral("Open..."))->trigger();
     ASSERT_TRUE(pumpUntil([&] { return surface->getVelmoraMode() == 1; }, 20000));
-    EXPECT_EQ(surface->getImageFilePath(), sample);
+    EXPECT_EQ(QFileInfo(surface->getImageFilePath()).fileName(), QFileInfo(sample).fileName());
     window->grab().save(artefactPath("first-cut-2-opened.png"));
 
     // The target rectangle framed around the cup and saucer.

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -69,7 +70,7 @@ protected:
         scripted.panels->answers.push_back(path);
         ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Open")));
         ASSERT_TRUE(pumpUntil(
-            [&] { return surface->getImageFilePath() == path && surface->getVelmoraMode() == 1 && surface->brush(); },
+            [&] { return QFileInfo(surface->getImageFilePath()).fileName() == QFileInfo(path).fileName() && surface->getVelmoraMode() == 1 && surface->brush(); },
             20000));
         drained();
     }

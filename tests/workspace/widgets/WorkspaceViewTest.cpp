@@ -284,6 +284,44 @@ TEST_F(WorkspaceView, SaveWritesTheChosenFormatAndReportsFailure) {
     EXPECT_EQ(dialogs->titles.size(), 4);  // open, two saves, the cancelled one
 }
 
+// A name chosen without an extension gets the format's: when that file is
+// there (here the photo itself, which the panel never asked about), the user
+// says first whether to replace it.
+TEST_F(WorkspaceView, SavingOverAFileThePanelDidNotAskAboutAsksFirst) {
+    const QString dir = QString::fromStdString(velmora::test::scratchDir());
+    photo = dir + "/Over.png";
+    ASSERT_TRUE(discPhoto(480, 320).save(photo));
+    dialogs->answers.push_back(photo);
+    view->onOpen();
+    ASSERT_TRUE(pumpUntil([&] { return view->showImageView()->hasForeground(); }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return view->scribbleView()->isEndThreadStatus(); }, 20000));
+    const auto content = [&] {
+        QFile f(photo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = content();
+    for (const QString& answer : {QStringLiteral("Cancel"), QStringLiteral("Replace")}) {
+        dialogs->answers.push_back(dir + "/Over");
+        view->onSave();
+        QMessageBox* ask = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            ask = view->findChild<QMessageBox*>(QStringLiteral("replaceAlert"));
+            return ask && ask->isVisible();
+        }, 5000));
+        EXPECT_TRUE(ask->text().contains(QStringLiteral("Over.png"))) << ask->text().toStdString();
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* b : ask->buttons())
+            if (b->text() == answer) chosen = b;
+        ASSERT_NE(chosen, nullptr);
+        chosen->click();
+        if (answer == QStringLiteral("Cancel")) {
+            QTest::qWait(300);
+            EXPECT_EQ(content(), before) << "the photo is kept";
+        }
+    }
+    EXPECT_TRUE(pumpUntil([&] { return content() != before; }, 10000)) << "replaced by the saved picture";
+}
+
 // A reduced photo's save shows its steps on the sheet, and the sheet's
 // Cancel ends it with nothing written.
 TEST_F(WorkspaceView, BigSaveShowsItsStepsAndCancelStopsIt) {
