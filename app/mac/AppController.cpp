@@ -92,6 +92,8 @@ bool AppController::applicationDidFinishLaunching() {
     const QRect content(0, 0, capped.width(), std::max(0, capped.height() - menuHeight));
     m_window->setGeometry(g.window.x, g.window.y, g.window.width, g.window.height);
 
+    // Before the first GL context: the driver sets up its disk cache then.
+    velmora::turnDriverCacheOffWithoutRoom();
     m_glView = new CIEAGLView(content);
     m_glView->setOpenFileHandler([this](const QString& path) { return applicationOpenFile(path); });
     m_window->setCentralWidget(m_glView);

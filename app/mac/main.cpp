@@ -20,11 +20,9 @@ int main(int argc, char** argv) {
     format.setSwapInterval(1);
     QSurfaceFormat::setDefaultFormat(format);
 
+    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
-    // Before the display connection, which may load the GL driver.
-    velmora::turnDriverCacheOffWithoutRoom();
-    QApplication app(argc, argv);
     // Large photos are the point of the program.
     QImageReader::setAllocationLimit(1024);
 

@@ -655,7 +655,9 @@ TEST_F(DocumentTest, QuittingWaitsForThePendingSave) {
 
 // A caches folder that cannot be made or written, or has no room for a
 // working document: the working document goes to this run's private folder
-// and the user is told where and why.
+// and the user is told where and why. Run in a process of its own (as ctest
+// runs it) the first GL context is made with the full disk holding the
+// driver's cache, which faults unless it is turned off.
 struct UnusableCachesCase {
     std::string name;
     enum { FileInTheWay, ReadOnly, OnADisk } kind;
