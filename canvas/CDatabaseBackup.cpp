@@ -86,6 +86,7 @@ int CDatabase::SaveCopyTo(const char* path, int lastEvent) {
 }
 
 std::string CDatabase::GetWriteProblem() {
-    const int rc = m_writer.GetWriteError();
-    return rc == SQLITE_OK ? std::string() : FailureReason(nullptr, rc);
+    // A lock of the readers' that passes at the next try is no problem.
+    if (!m_writer.IsFailing()) return std::string();
+    return FailureReason(nullptr, m_writer.GetWriteError());
 }

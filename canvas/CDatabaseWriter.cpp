@@ -228,6 +228,11 @@ int CDatabaseWriter::GetWriteError() {
     return m_nLastError;
 }
 
+bool CDatabaseWriter::IsFailing() {
+    std::lock_guard<std::mutex> lock(m_mutexQueue);
+    return m_bFailing;
+}
+
 size_t CDatabaseWriter::GetQueuedCount() {
     std::lock_guard<std::mutex> lock(m_mutexQueue);
     return m_mapCells.size() + m_listEvents.size() + m_mapCellsInFlight.size() + m_vectorEventsInFlight.size();

@@ -77,6 +77,9 @@ public:
 
     // SQLite code of the latest failed write, 0 while writing works.
     int GetWriteError();
+    // Whether the writer has reported itself stuck: a refusal that is not
+    // the readers' passing lock, or one of those that did not pass.
+    bool IsFailing();
     // A copy of the rows queued or in flight: what a copy of the file lacks,
     // all the more while the file refuses them.
     struct QueuedRows {
