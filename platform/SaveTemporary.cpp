@@ -114,11 +114,10 @@ void SaveTemporary::fail() {
 
 bool SaveTemporary::commit() {
     if (!m_lock.valid()) return false;
+    // Where the file system keeps no modes (a FAT stick) the save goes on
+    // with the private one.
     struct stat existing;
-    if (stat(m_target.c_str(), &existing) == 0 && fchmod(m_lock.fd(), existing.st_mode & 0777) != 0) {
-        fail();
-        return false;
-    }
+    if (stat(m_target.c_str(), &existing) == 0) fchmod(m_lock.fd(), existing.st_mode & 0777);
     if (fsync(m_lock.fd()) != 0 || rename(m_lock.path().c_str(), m_target.c_str()) != 0) {
         fail();
         return false;
