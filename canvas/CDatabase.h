@@ -133,11 +133,17 @@ public:
 
     // (waits) A consistent snapshot of the file at path: everything queued is
     // written first, then the file is copied through SQLite's online backup
-    // into a temporary file beside path, flushed to disk and renamed over
-    // path. With lastEvent not negative, the copy's history ends there, as
-    // DeleteRedoTail would end it. 0, or -1 with path untouched
+    // into a temporary file beside the file path names (see
+    // velmora::SaveTemporary), with what the file refused to take from the
+    // queue, flushed to disk and renamed over it. With lastEvent not
+    // negative, the copy's history ends there, as DeleteRedoTail would end
+    // it. 0, or -1 with path untouched and the reason in GetSaveError
     // (CDatabaseBackup.cpp).
     int SaveCopyTo(const char* path, int lastEvent = -1);
+    const std::string& GetSaveError() const { return m_strSaveError; }
+    // Why the file does not take the queued rows, in the system's words
+    // where it has them ("No space left on device"); empty while it does.
+    std::string GetWriteProblem();
 
     // The writer queue.
     int SaveCellInfo(const unsigned char* cell, int posX, int posY, int strokeID, int layerID);
@@ -210,6 +216,7 @@ private:
 
     int Open(const char* path, int cacheSize);
     int Fail(const std::string& message);
+    int RefuseSave(const char* path, const std::string& why);
     int GetVersion();
     int TableExistedState(const char* table);
     int FlattenVersion1();
@@ -227,5 +234,6 @@ private:
     CDatabaseWriter m_writer;
     std::string m_strPath;
     std::string m_strOpenError;
+    std::string m_strSaveError;
     int m_nOpenedVersion = -1;
 };

@@ -236,6 +236,11 @@ int CDatabaseWriter::GetWriteError() {
     return m_nLastError;
 }
 
+bool CDatabaseWriter::IsFailing() {
+    std::lock_guard<std::mutex> lock(m_mutexQueue);
+    return m_bFailing;
+}
+
 size_t CDatabaseWriter::GetQueuedCount() {
     std::lock_guard<std::mutex> lock(m_mutexQueue);
     return m_mapCells.size() + m_listEvents.size() + m_mapCellsInFlight.size() + m_vectorEventsInFlight.size();
@@ -256,41 +261,50 @@ void CDatabaseWriter::SetWrittenCallback(WRITTEN_CALLBACK callback) {
     m_callback = std::move(callback);
 }
 
+int CDatabaseWriter::WriteRows(sqlite3* db, sqlite3_stmt* insertCell, sqlite3_stmt* insertEvent,
+                                const CELL_QUEUE& cells, const std::vector<myeventinfo>& events,
+                                std::vector<STROKE_POS>* refused) {
+    int rc = SQLITE_OK;
+    for (const auto& item : cells) {
+        sqlite3_reset(insertCell);
+        sqlite3_bind_int(insertCell, 1, item.first.StrokeID);
+        sqlite3_bind_int(insertCell, 2, item.first.posX);
+        sqlite3_bind_int(insertCell, 3, item.first.posY);
+        sqlite3_bind_int(insertCell, 4, item.second.layerID);
+        sqlite3_bind_blob(insertCell, 5, item.second.pData.get(), CELL_BYTES, SQLITE_STATIC);
+        rc = sqlite3_step(insertCell);
+        sqlite3_reset(insertCell);
+        if (rc != SQLITE_DONE) return Rollback(db, rc);
+        if (refused && sqlite3_changes(db) == 0) refused->push_back(item.first);
+    }
+    sqlite3_clear_bindings(insertCell);
+    for (const myeventinfo& e : events) {
+        sqlite3_reset(insertEvent);
+        sqlite3_bind_int(insertEvent, 1, e.EventIndex);
+        sqlite3_bind_double(insertEvent, 2, e.Time);
+        sqlite3_bind_int(insertEvent, 3, e.EventClass);
+        sqlite3_bind_int(insertEvent, 4, e.StrokeID);
+        sqlite3_bind_text(insertEvent, 5, e.FileName.data(), static_cast<int>(e.FileName.size()), SQLITE_STATIC);
+        const float params[9] = {e.Para1, e.Para2, e.Para3, e.Para4, e.Para5, e.Para6, e.Para7, e.Para8, e.Para9};
+        for (int i = 0; i < 9; ++i) sqlite3_bind_double(insertEvent, 6 + i, params[i]);
+        sqlite3_bind_text(insertEvent, 15, e.FileNameFrom.data(), static_cast<int>(e.FileNameFrom.size()),
+                          SQLITE_STATIC);
+        rc = sqlite3_step(insertEvent);
+        sqlite3_reset(insertEvent);
+        if (rc != SQLITE_DONE) return Rollback(db, rc);
+    }
+    sqlite3_clear_bindings(insertEvent);
+    return SQLITE_OK;
+}
+
 int CDatabaseWriter::WriteBatch() {
     // Only this thread changes the in-flight items, and only under the queue
     // mutex, so reading them here without it is safe.
     int rc = sqlite3_exec(m_pDB, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Rollback(m_pDB, rc);
     std::vector<STROKE_POS> refused;
-    for (const auto& item : m_mapCellsInFlight) {
-        sqlite3_reset(m_pInsertCell);
-        sqlite3_bind_int(m_pInsertCell, 1, item.first.StrokeID);
-        sqlite3_bind_int(m_pInsertCell, 2, item.first.posX);
-        sqlite3_bind_int(m_pInsertCell, 3, item.first.posY);
-        sqlite3_bind_int(m_pInsertCell, 4, item.second.layerID);
-        sqlite3_bind_blob(m_pInsertCell, 5, item.second.pData.get(), CELL_BYTES, SQLITE_STATIC);
-        rc = sqlite3_step(m_pInsertCell);
-        sqlite3_reset(m_pInsertCell);
-        if (rc != SQLITE_DONE) return Rollback(m_pDB, rc);
-        if (sqlite3_changes(m_pDB) == 0) refused.push_back(item.first);
-    }
-    sqlite3_clear_bindings(m_pInsertCell);
-    for (const myeventinfo& e : m_vectorEventsInFlight) {
-        sqlite3_reset(m_pInsertEvent);
-        sqlite3_bind_int(m_pInsertEvent, 1, e.EventIndex);
-        sqlite3_bind_double(m_pInsertEvent, 2, e.Time);
-        sqlite3_bind_int(m_pInsertEvent, 3, e.EventClass);
-        sqlite3_bind_int(m_pInsertEvent, 4, e.StrokeID);
-        sqlite3_bind_text(m_pInsertEvent, 5, e.FileName.data(), static_cast<int>(e.FileName.size()), SQLITE_STATIC);
-        const float params[9] = {e.Para1, e.Para2, e.Para3, e.Para4, e.Para5, e.Para6, e.Para7, e.Para8, e.Para9};
-        for (int i = 0; i < 9; ++i) sqlite3_bind_double(m_pInsertEvent, 6 + i, params[i]);
-        sqlite3_bind_text(m_pInsertEvent, 15, e.FileNameFrom.data(), static_cast<int>(e.FileNameFrom.size()),
-                          SQLITE_STATIC);
-        rc = sqlite3_step(m_pInsertEvent);
-        sqlite3_reset(m_pInsertEvent);
-        if (rc != SQLITE_DONE) return Rollback(m_pDB, rc);
-    }
-    sqlite3_clear_bindings(m_pInsertEvent);
+    rc = WriteRows(m_pDB, m_pInsertCell, m_pInsertEvent, m_mapCellsInFlight, m_vectorEventsInFlight, &refused);
+    if (rc != SQLITE_OK) return rc;
     rc = sqlite3_exec(m_pDB, "COMMIT;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Rollback(m_pDB, rc);
     for (const STROKE_POS& key : refused)
@@ -301,6 +315,40 @@ int CDatabaseWriter::WriteBatch() {
         m_nRefused += refused.size();
     }
     return SQLITE_OK;
+}
+
+CDatabaseWriter::QueuedRows CDatabaseWriter::CopyQueuedRows() {
+    // In-flight rows first, then the queue, whose later save of a cell
+    // replaces the pixels and keeps the layer.
+    QueuedRows rows;
+    std::lock_guard<std::mutex> lock(m_mutexQueue);
+    for (const CELL_QUEUE* queue : {&m_mapCellsInFlight, &m_mapCells})
+        for (const auto& item : *queue) {
+            CELL_INFO& copy = rows.cells[item.first];
+            if (!copy.pData) {
+                copy.layerID = item.second.layerID;
+                copy.pData.reset(new unsigned char[CELL_BYTES]);
+            }
+            std::memcpy(copy.pData.get(), item.second.pData.get(), CELL_BYTES);
+        }
+    rows.events = m_vectorEventsInFlight;
+    rows.events.insert(rows.events.end(), m_listEvents.begin(), m_listEvents.end());
+    return rows;
+}
+
+int CDatabaseWriter::WriteQueuedRows(sqlite3* db, const QueuedRows& rows) {
+    if (rows.cells.empty() && rows.events.empty()) return SQLITE_OK;
+    sqlite3_stmt* insertCell = nullptr;
+    sqlite3_stmt* insertEvent = nullptr;
+    int rc = sqlite3_prepare_v2(db, kInsertCell, -1, &insertCell, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kInsertEvent, -1, &insertEvent, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = WriteRows(db, insertCell, insertEvent, rows.cells, rows.events);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) Rollback(db, rc);
+    sqlite3_finalize(insertCell);
+    sqlite3_finalize(insertEvent);
+    return rc;
 }
 
 void CDatabaseWriter::Run() {

@@ -81,6 +81,19 @@ public:
 
     // SQLite code of the latest failed write, 0 while writing works.
     int GetWriteError();
+    // Whether the writer has reported itself stuck: a refusal that is not
+    // the readers' passing lock, or one of those that did not pass.
+    bool IsFailing();
+    // A copy of the rows queued or in flight: what a copy of the file lacks,
+    // all the more while the file refuses them.
+    struct QueuedRows {
+        std::map<STROKE_POS, CELL_INFO, stroke_cmp> cells;
+        std::vector<myeventinfo> events;
+    };
+    QueuedRows CopyQueuedRows();
+    // Writes such rows into a document of the same schema in one
+    // transaction. An SQLite code.
+    static int WriteQueuedRows(sqlite3* db, const QueuedRows& rows);
     // Cells and events queued or in flight.
     size_t GetQueuedCount();
     // Cells and events the writer has taken and not yet committed.
@@ -95,6 +108,9 @@ private:
 
     void Run();
     int WriteBatch();
+    // Cells the store refused (their key is another layer's row) go to refused when given.
+    static int WriteRows(sqlite3* db, sqlite3_stmt* insertCell, sqlite3_stmt* insertEvent, const CELL_QUEUE& cells,
+                         const std::vector<myeventinfo>& events, std::vector<STROKE_POS>* refused = nullptr);
     bool PrepareStatements();
     void CloseConnection();
     bool IsIdleLocked() const;

@@ -1,5 +1,9 @@
 #include "STVDCanvas.h"
 
+#include <cstdio>
+#include <string>
+
+#include "CDatabase.h"
 #include "CPaintCanvas.h"
 #include "STVDHandle.h"
 #include "STVPaint.h"
@@ -65,6 +69,18 @@ int STVD_GetCanvasSize(STVD_CONTEXT handle, int* width, int* height) {
 int STVD_SaveDocumentCopy(STVD_CONTEXT handle, const char* path) {
     CPaintCanvas* canvas = CanvasOf(handle);
     return canvas ? canvas->SaveDocumentCopy(path) : -1;
+}
+
+const char* STVD_GetSaveError(STVD_CONTEXT handle) {
+    CPaintCanvas* canvas = CanvasOf(handle);
+    return canvas && canvas->GetDatabase() ? canvas->GetDatabase()->GetSaveError().c_str() : "";
+}
+
+int STVD_GetWriteProblem(STVD_CONTEXT handle, char* text, int size) {
+    CPaintCanvas* canvas = CanvasOf(handle);
+    const std::string why = canvas && canvas->GetDatabase() ? canvas->GetDatabase()->GetWriteProblem() : "";
+    if (text && size > 0) std::snprintf(text, size_t(size), "%s", why.c_str());
+    return why.empty() ? 0 : 1;
 }
 
 void STVD_Init(const char* packagePath) {

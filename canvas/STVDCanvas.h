@@ -25,9 +25,18 @@ int STVD_GetCanvasSize(STVD_CONTEXT handle, int* width, int* height);
 
 // Writes a consistent snapshot of the open document to path: waits until the
 // writer has written everything queued, copies the file through SQLite's
-// online backup into a temporary file beside path, flushes it to disk and
-// renames it over path. 0, or -1 with path untouched.
+// online backup, with what the file refused of the queue, into a temporary
+// file beside path (beside the file it names when it is a symbolic link),
+// flushes it to disk and renames it over that file. 0, or -1 with path
+// untouched and the reason in STVD_GetSaveError.
 int STVD_SaveDocumentCopy(STVD_CONTEXT handle, const char* path);
+// Why the handle's latest STVD_SaveDocumentCopy failed, in the system's
+// words where it has them; "" after one that worked.
+const char* STVD_GetSaveError(STVD_CONTEXT handle);
+// Whether the open document's file refuses its changes (a full disk; they
+// are kept and retried): 1 with the reason in text (size bytes, ended by a
+// 0), or 0 while it takes them.
+int STVD_GetWriteProblem(STVD_CONTEXT handle, char* text, int size);
 
 // Opens and closes the brush package of the process (no handle).
 void STVD_Init(const char* packagePath);

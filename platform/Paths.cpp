@@ -8,12 +8,14 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
+
+#include "OwnerLock.h"
 
 namespace velmora {
 namespace {
@@ -23,38 +25,72 @@ QString ensure(const QString& path) {
     return path;
 }
 
+// Each run holds a lock on this file in its temporary folder for as long as
+// it lives.
+const char kOwnerFile[] = ".velmora-owner";
+
 // A process that was killed could not remove its temporary folder; the next
-// start removes the folders of ours whose process has ended.
+// start removes the folders of this user's whose run has ended: whose owner
+// file nobody holds, or, for older versions that kept no such file, that
+// predate the machine's start. A process id in the name says nothing about a
+// process in another container.
 void removeStaleTemporaryDirectories(const QDir& parent) {
-    static const QRegularExpression ours(QStringLiteral("^velmora-(\\d+)-[A-Za-z0-9]{6}$"));
-    const qint64 self = QCoreApplication::applicationPid();
+    static const QRegularExpression ours(QStringLiteral("^velmora-\\d+-[A-Za-z0-9]{6}$"));
     for (const QFileInfo& entry :
          parent.entryInfoList({QStringLiteral("velmora-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-        const QRegularExpressionMatch match = ours.match(entry.fileName());
-        if (!match.hasMatch() || entry.ownerId() != ::getuid()) continue;
-        bool number = false;
-        const qint64 pid = match.captured(1).toLongLong(&number);
-        if (!number || pid <= 0 || pid == self) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH)
-            QDir(entry.absoluteFilePath()).removeRecursively();
+        if (!ours.match(entry.fileName()).hasMatch()) continue;
+        const int folder = ::open(QFile::encodeName(entry.absoluteFilePath()).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0) continue;
+        struct stat info;
+        if (fstat(folder, &info) == 0 && info.st_uid == ::geteuid()) {
+            const OwnerLock owner = OwnerLock::takeOver(folder, kOwnerFile);
+            if (owner.valid() || (errno == ENOENT && OwnerLock::predatesBoot(info.st_mtim)))
+                QDir(entry.absoluteFilePath()).removeRecursively();
+        }
+        ::close(folder);
     }
+}
+
+// Locks the folder's owner file, made under another name and renamed once
+// locked, so no clean-up ever sees it unlocked.
+OwnerLock claimFolder(const QString& folder) {
+    const std::string path = QFile::encodeName(folder).toStdString();
+    OwnerLock lock = OwnerLock::create(path + "/" + kOwnerFile + "-XXXXXX");
+    if (lock.valid() && !lock.rename(path + "/" + kOwnerFile)) {
+        ::unlink(lock.path().c_str());
+        lock.release();
+    }
+    return lock;
 }
 
 QString userCaches() { return QStandardPaths::writableLocation(QStandardPaths::CacheLocation); }
 
-// Why no file can be made in the folder (made first when missing); empty
-// when one can. Asked each time: the folder may be mended while we run.
+// Room a working document needs to be made and to take its first changes.
+constexpr off_t kRoomNeeded = 512 * 1024;
+
+// Why the folder (made first when missing) cannot take a working document:
+// no file can be made there, or there is no room for one. Empty when it can.
+// Asked each time: the folder may be mended, or filled, while we run.
 QString unusableBecause(const QString& folder) {
     if (folder.isEmpty()) return QStringLiteral("no such folder is known");
     std::error_code ec;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), ec);
+    const QByteArray path = QFile::encodeName(folder);
+    std::filesystem::create_directories(path.toStdString(), ec);
     if (ec) return QString::fromLocal8Bit(ec.message().c_str());
-    QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.velmora-probe-XXXXXX"));
-    const int fd = mkostemp(probe.data(), O_CLOEXEC);
+    // An empty file is made on a full disk too: the probe takes real room.
+    // Unnamed where the file system allows, so nothing is left if we crash.
+    QByteArray probe;
+    int fd = ::open(path.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        probe = path + "/.velmora-probe-XXXXXX";
+        fd = mkostemp(probe.data(), O_CLOEXEC);
+    }
     if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
-    close(fd);
-    unlink(probe.constData());
-    return QString();
+    const int error = posix_fallocate(fd, 0, kRoomNeeded);
+    ::close(fd);
+    if (!probe.isEmpty()) ::unlink(probe.constData());
+    return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
 }
 
 }  // namespace
@@ -78,14 +114,22 @@ QString documentsDirectory() {
 }
 
 QString temporaryDirectory() {
-    // QTemporaryDir makes the folder with mode 0700. Its name carries the
-    // process id, so a later start can tell whether its process is gone.
+    // QTemporaryDir makes the folder with mode 0700. The process id in its
+    // name is for people; liveness is the owner file's lock.
     static QTemporaryDir dir([] {
         const QDir parent(QDir::tempPath());
         removeStaleTemporaryDirectories(parent);
         return parent.filePath(QStringLiteral("velmora-%1-XXXXXX").arg(QCoreApplication::applicationPid()));
     }());
-    return dir.isValid() ? dir.path() : QString();
+    static const OwnerLock owner = dir.isValid() ? claimFolder(dir.path()) : OwnerLock();
+    return dir.isValid() && owner.valid() ? dir.path() : QString();
+}
+
+void turnDriverCacheOffWithoutRoom() {
+    // The driver keeps its cache beside ours unless told otherwise, and
+    // faults writing through its mapping of a file on a full disk.
+    if (qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DIR")) return;
+    if (!unusableBecause(userCaches()).isEmpty()) qputenv("MESA_SHADER_CACHE_DISABLE", "true");
 }
 
 }  // namespace velmora

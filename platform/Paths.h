@@ -5,15 +5,20 @@ namespace velmora {
 
 // Folders the program writes to. Each is created on first use.
 // The user's caches folder for the application; when files cannot be made
-// there, a folder in this process's temporary folder instead.
+// there, or it has no room for a working document, a folder in this
+// process's temporary folder instead.
 QString cachesDirectory();
-// What keeps the user's caches folder from being used, naming it; empty
-// when it can be.
+// What keeps the user's caches folder from being used, naming it and giving
+// the system's reason; empty when it can be.
 QString cachesDirectoryProblem();
 QString documentsDirectory();
 // An owner-only folder of this process, removed when the process ends; never
 // a fixed name in the shared /tmp. The first call also removes the folders
-// that processes of ours left behind when they were killed.
+// that processes of ours left behind when they were killed. Empty when none
+// could be made.
 QString temporaryDirectory();
+// Turns the GL driver's disk cache off when the caches folder has no room
+// (the driver keeps it beside ours). Call before the first GL context.
+void turnDriverCacheOffWithoutRoom();
 
 }  // namespace velmora

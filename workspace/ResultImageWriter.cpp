@@ -1,10 +1,11 @@
 #include "ResultImageWriter.h"
 
 #include "PngStreamWriter.h"
+#include "SaveTemporary.h"
 
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QFile>
 
 #include <gif_lib.h>
 
@@ -28,15 +29,15 @@ constexpr int kFastPngLevel = 1;
 
 // The temporary file of a save, whose writes fail once stop is set, so an
 // encoder in the middle of a large image gives up at its next write.
-class StoppableSaveFile : public QSaveFile {
+class StoppableSaveFile : public QFile {
 public:
-    StoppableSaveFile(const QString& path, const std::atomic<bool>* stop) : QSaveFile(path), m_stop(stop) {}
+    explicit StoppableSaveFile(const std::atomic<bool>* stop) : m_stop(stop) {}
 
 protected:
     qint64 writeData(const char* data, qint64 length) override {
         if (m_stop && m_stop->load())
             return -1;
-        return QSaveFile::writeData(data, length);
+        return QFile::writeData(data, length);
     }
 
 private:
@@ -89,33 +90,33 @@ bool writePngRows(QIODevice* file, QSize size, bool alpha, bool premultiplied,
 }
 
 // Opens the temporary file, lets encode write it and commits it, or leaves
-// nothing behind.
+// nothing behind. The temporary is named and locked so that a later save
+// into the folder removes it should this process end mid-save.
 SaveOutcome writeThroughTemporaryFile(const QString& path, const std::atomic<bool>* stop, QString* error,
-                                      const std::function<bool(QSaveFile&, QString*)>& encode) {
+                                      const std::function<bool(QFile&, QString*)>& encode) {
     if (stopRaised(stop))
         return SaveOutcome::Cancelled;
-    StoppableSaveFile file(path, stop);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
-        return SaveOutcome::Failed;
-    }
-    QString reason;
-    const bool encoded = encode(file, &reason);
-    if (stopRaised(stop)) {
-        file.cancelWriting();
-        return SaveOutcome::Cancelled;
-    }
-    if (!encoded) {
-        file.cancelWriting();
-        if (file.error() != QFileDevice::NoError)
-            reason = file.errorString();
+    auto failed = [&](const QString& reason) {
         setError(error, QStringLiteral("Could not write %1: %2").arg(path, reason));
         return SaveOutcome::Failed;
-    }
-    if (!file.commit()) {
-        setError(error, QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
-        return SaveOutcome::Failed;
-    }
+    };
+    velmora::SaveTemporary temporary(QFile::encodeName(path).toStdString());
+    StoppableSaveFile file(stop);
+    if (!temporary.ok())
+        return failed(QString::fromLocal8Bit(temporary.error().c_str()));
+    if (!file.open(temporary.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return failed(file.errorString());
+    QString reason;
+    const bool encoded = encode(file, &reason);
+    if (stopRaised(stop))
+        return SaveOutcome::Cancelled;
+    if (!encoded)
+        return failed(file.error() != QFileDevice::NoError ? file.errorString() : reason);
+    if (!file.flush())
+        return failed(file.errorString());
+    file.close();
+    if (!temporary.commit())
+        return failed(QString::fromLocal8Bit(temporary.error().c_str()));
     return SaveOutcome::Written;
 }
 
@@ -200,7 +201,7 @@ SaveOutcome saveBitmapImageToFile(const QImage& image, const QString& path, cons
         return SaveOutcome::Failed;
     }
     const ResultImageType type = resultImageTypeForPath(path);
-    return writeThroughTemporaryFile(path, stop, error, [&](QSaveFile& file, QString* reason) {
+    return writeThroughTemporaryFile(path, stop, error, [&](QFile& file, QString* reason) {
         if (type == ResultImageType::PNG) {
             const bool direct = image.format() == QImage::Format_ARGB32_Premultiplied ||
                                 image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
@@ -237,7 +238,7 @@ SaveOutcome saveBitmapImageToFile(const QImage& image, const QString& path, cons
 
 SaveOutcome savePngRowStream(const PngRowStream& stream, const QString& path, const std::atomic<bool>* stop,
                              QString* error) {
-    return writeThroughTemporaryFile(path, stop, error, [&](QSaveFile& file, QString* reason) {
+    return writeThroughTemporaryFile(path, stop, error, [&](QFile& file, QString* reason) {
         return writePngRows(&file, stream.size, true, true, stream.row, stream.rowsWritten, stop, reason);
     });
 }

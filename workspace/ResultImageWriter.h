@@ -16,7 +16,8 @@ enum class ResultImageType { PNG, JPEG, BMP, TIFF, GIF };
 ResultImageType resultImageTypeForPath(const QString& path);
 
 // Encodes image and writes it to path through a temporary file in the same
-// folder that replaces the target only when everything was written: a
+// folder (velmora::SaveTemporary: past a symbolic link, with the replaced
+// file's mode) that replaces the target only when everything was written: a
 // failure, or stop set before the replace, leaves the old file as it was and
 // no temporary file behind. A set stop also ends the encoding early. PNG and
 // TIFF keep the alpha; GIF marks pixels under half opacity with its one

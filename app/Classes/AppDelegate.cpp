@@ -72,7 +72,13 @@ void AppDelegate::setNeedSave(bool needSave) { FORWARD(setNeedSave(needSave)); }
 const char* AppDelegate::getTempFilePath() { return m_pMainView ? m_pMainView->getTempFilePath() : nullptr; }
 void AppDelegate::setSaveFilePath(const char* path) { FORWARD(setSaveFilePath(path)); }
 const char* AppDelegate::getSaveFilePath() { return m_pMainView ? m_pMainView->getSaveFilePath() : nullptr; }
-int AppDelegate::saveDocumentCopy(const char* path) { return m_pMainView ? m_pMainView->saveDocumentCopy(path) : -1; }
+int AppDelegate::saveDocumentCopy(const char* path, std::string* why) {
+    return m_pMainView ? m_pMainView->saveDocumentCopy(path, why) : -1;
+}
+
+std::string AppDelegate::workingDocumentProblem() {
+    return m_pMainView ? m_pMainView->workingDocumentProblem() : std::string();
+}
 bool AppDelegate::isWorkingDocument(const char* path) { return m_pMainView && m_pMainView->isWorkingDocument(path); }
 void AppDelegate::canvasZoomLeft() { FORWARD(canvasZoomLeft()); }
 void AppDelegate::canvasZoomRight() { FORWARD(canvasZoomRight()); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "PluginModule.h"
 #include "platform/linux/CCApplication.h"
 
@@ -38,7 +40,8 @@ public:
     const char* getTempFilePath();
     void setSaveFilePath(const char* path);
     const char* getSaveFilePath();
-    int saveDocumentCopy(const char* path);
+    int saveDocumentCopy(const char* path, std::string* why = nullptr);
+    std::string workingDocumentProblem();
     bool isWorkingDocument(const char* path);
     void canvasZoomLeft();
     void canvasZoomRight();

@@ -1,5 +1,9 @@
 #include "DrawView.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +15,7 @@
 #include "MainView.h"
 #include "STVD.h"
 #include "STVPaint.h"
+#include "SaveTemporary.h"
 #include "WorkingDocumentLock.h"
 #include "cocoa/CCString.h"
 #include "platform/CCCommon.h"
@@ -103,19 +108,26 @@ void DrawView::prepareWorkingDocument(const char* source) {
 }
 
 bool DrawView::isWorkingDocument(const char* path) const {
-    namespace fs = std::filesystem;
     if (!path || !*path) return false;
-    std::error_code ec;
-    const fs::path target = fs::weakly_canonical(path, ec);
-    if (ec) return false;
+    // Where a save to path would write: past links, in a folder compared by
+    // device and inode, which another spelling of it (a second mount, a link
+    // on the way) does not change. Names in any case: some file systems
+    // take "X.LKDB" for "x.lkdb".
+    const std::string target = velmora::SaveTemporary::replacedFile(path);
+    const std::filesystem::path file(target);
+    struct stat folder;
+    if (target.empty() || stat(file.has_parent_path() ? file.parent_path().c_str() : ".", &folder) != 0) return false;
+    std::string name = file.filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     // The caches folder, and ours when it is elsewhere.
     std::vector<std::string> folders{getCachesPath()};
-    if (!m_tempFilePath.empty()) folders.push_back(fs::path(m_tempFilePath).parent_path().string());
-    for (const std::string& folder : folders) {
-        const fs::path canonical = fs::weakly_canonical(folder, ec);
-        if (ec || canonical != target.parent_path()) continue;
+    if (!m_tempFilePath.empty()) folders.push_back(std::filesystem::path(m_tempFilePath).parent_path().string());
+    for (const std::string& candidate : folders) {
+        struct stat info;
+        if (stat(candidate.c_str(), &info) != 0 || info.st_dev != folder.st_dev || info.st_ino != folder.st_ino)
+            continue;
         for (double number : {kWorkingDocumentNumber, kSecondDocumentNumber})
-            if (WorkingDocumentLock::isDocumentName(target.filename().string(), numberName(number))) return true;
+            if (WorkingDocumentLock::isDocumentName(name, numberName(number))) return true;
     }
     return false;
 }
@@ -134,6 +146,7 @@ void DrawView::openDataFile(float) {
     if (STVD_OpenDatabase(m_pContext, m_tempFilePath.c_str(), &DrawView::NotifyRefreshCallback, -1024, -1024,
                           kCanvasSide, kCanvasSide, kCanvasSide, kCanvasSide) != 0) {
         CCLog("DrawView: the working document %s could not be opened", m_tempFilePath.c_str());
+        m_bOpenFailed = true;
         return;
     }
     afterOpen();
@@ -141,6 +154,7 @@ void DrawView::openDataFile(float) {
 
 void DrawView::afterOpen() {
     m_bDocumentOpen = true;
+    m_bOpenFailed = false;
     m_pBrush = STVD_CreateBrushFromPackage(m_pContext, "brush_1.bru");
     int x = 0, y = 0, w = 0, h = 0;
     STVD_GetPos(m_pContext, &x, &y, &w, &h);
@@ -185,9 +199,21 @@ void DrawView::releaseData() {
 
 int DrawView::NotifyRefreshCallback(int, int) { return 0; }
 
-int DrawView::saveDocumentCopy(const char* path) {
-    if (!m_pContext || !m_bDocumentOpen || !path) return -1;
-    return STVD_SaveDocumentCopy(m_pContext, path);
+int DrawView::saveDocumentCopy(const char* path, std::string* why) {
+    if (!m_pContext || !m_bDocumentOpen || !path) {
+        if (why) *why = "the working document is not open";
+        return -1;
+    }
+    const int result = STVD_SaveDocumentCopy(m_pContext, path);
+    if (result != 0 && why) *why = STVD_GetSaveError(m_pContext);
+    return result;
+}
+
+std::string DrawView::workingDocumentProblem() const {
+    if (m_bOpenFailed) return "the file cannot be opened";
+    char why[512] = {};
+    if (m_pContext && m_bDocumentOpen && STVD_GetWriteProblem(m_pContext, why, sizeof why)) return why;
+    return std::string();
 }
 
 void DrawView::saveImage(unsigned char* buffer, int* width, int* height, const char** path) {

@@ -91,8 +91,12 @@ public:
     bool doesNeedSave() const { return m_bNeedSave; }
     void setNeedSave(bool needSave) { m_bNeedSave = needSave; }
     // Writes a consistent copy of the working document to path (replacing
-    // it only once complete). 0, or -1 with path untouched.
-    int saveDocumentCopy(const char* path);
+    // it only once complete). 0, or -1 with path untouched and the reason in
+    // *why when given.
+    int saveDocumentCopy(const char* path, std::string* why = nullptr);
+    // Why the working document cannot be opened or does not take the
+    // changes made (a full disk); empty while it works.
+    std::string workingDocumentProblem() const;
 
     void getPos(int* x, int* y, int* w, int* h) override;
     STVD_CONTEXT context() const { return m_pContext; }
@@ -278,6 +282,7 @@ private:
     std::string m_saveFilePath;
     bool m_bNeedSave = false;
     bool m_bDocumentOpen = false;
+    bool m_bOpenFailed = false;
     int m_nCanvasWidth = 0;
     int m_nCanvasHeight = 0;
     cocos2d::CCRect m_viewRect;

@@ -125,7 +125,13 @@ void MainView::setSaveFilePath(const char* path) {
 
 const char* MainView::getSaveFilePath() { return m_pDrawView ? m_pDrawView->getSaveFilePath() : nullptr; }
 
-int MainView::saveDocumentCopy(const char* path) { return m_pDrawView ? m_pDrawView->saveDocumentCopy(path) : -1; }
+int MainView::saveDocumentCopy(const char* path, std::string* why) {
+    return m_pDrawView ? m_pDrawView->saveDocumentCopy(path, why) : -1;
+}
+
+std::string MainView::workingDocumentProblem() {
+    return m_pDrawView ? m_pDrawView->workingDocumentProblem() : std::string();
+}
 
 bool MainView::isWorkingDocument(const char* path) { return m_pDrawView && m_pDrawView->isWorkingDocument(path); }
 

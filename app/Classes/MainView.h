@@ -115,7 +115,8 @@ public:
     const char* getTempFilePath();
     void setSaveFilePath(const char* path);
     const char* getSaveFilePath();
-    int saveDocumentCopy(const char* path);
+    int saveDocumentCopy(const char* path, std::string* why = nullptr);
+    std::string workingDocumentProblem();
     bool isWorkingDocument(const char* path);
     void canvasZoomLeft();
     void canvasZoomRight();

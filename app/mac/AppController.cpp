@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -32,6 +33,9 @@ AppDelegate s_sharedApplication;
 AppController* s_appControllerInstance = nullptr;
 
 const int kGLReadyTimeoutMs = 10000;
+// How often the working document's writes are looked at: a full disk is
+// met by the writer in the background.
+const int kWriteCheckMs = 500;
 
 const QVariant* payload(const velmora::Notification& n) { return static_cast<const QVariant*>(n.object); }
 
@@ -88,6 +92,8 @@ bool AppController::applicationDidFinishLaunching() {
     const QRect content(0, 0, capped.width(), std::max(0, capped.height() - menuHeight));
     m_window->setGeometry(g.window.x, g.window.y, g.window.width, g.window.height);
 
+    // Before the first GL context: the driver sets up its disk cache then.
+    velmora::turnDriverCacheOffWithoutRoom();
     m_glView = new CIEAGLView(content);
     m_glView->setOpenFileHandler([this](const QString& path) { return applicationOpenFile(path); });
     m_window->setCentralWidget(m_glView);
@@ -120,6 +126,9 @@ bool AppController::applicationDidFinishLaunching() {
     s_sharedApplication.run();
     m_bLaunched = true;
     if (!checkWorkingDocument()) return true;
+    auto* writes = new QTimer(m_window.get());
+    QObject::connect(writes, &QTimer::timeout, m_window.get(), [this] { checkWorkingDocumentWrites(); });
+    writes->start(kWriteCheckMs);
     initMenu();
     loadCorvanePlugin();
     runPlugins();
@@ -132,7 +141,11 @@ bool AppController::checkWorkingDocument() {
     const QString problem = velmora::cachesDirectoryProblem();
     const QString working = QString::fromUtf8(s_sharedApplication.getTempFilePath());
     if (!working.isEmpty()) {
-        if (!problem.isEmpty())
+        // Only when it went to the private folder: taking the working
+        // document may have used the caches folder's last room, which the
+        // running document then reports itself.
+        const QString temporary = velmora::temporaryDirectory();
+        if (!problem.isEmpty() && !temporary.isEmpty() && working.startsWith(temporary + QLatin1Char('/')))
             openAlert(QMessageBox::Warning, name, QStringLiteral("%1 cannot use its caches folder").arg(name),
                       QStringLiteral("%1\n\nYour working document is kept in \u201c%2\u201d for this session and "
                                      "removed when %3 quits.")
@@ -151,6 +164,24 @@ bool AppController::checkWorkingDocument() {
     box.exec();
     closeMainWindow();
     return false;
+}
+
+void AppController::checkWorkingDocumentWrites() {
+    const std::string why = s_sharedApplication.workingDocumentProblem();
+    if (why.empty()) {
+        m_bWriteProblemShown = false;
+        return;
+    }
+    if (m_bWriteProblemShown) return;
+    m_bWriteProblemShown = true;
+    const QString name = applicationName();
+    const QString working = QString::fromUtf8(s_sharedApplication.getTempFilePath());
+    CCLog("%s cannot write its working document %s: %s", name.toUtf8().constData(), working.toUtf8().constData(),
+          why.c_str());
+    openAlert(QMessageBox::Warning, name, QStringLiteral("%1 cannot write its working document").arg(name),
+              QStringLiteral("\u201c%1\u201d: %2.\n\nWhat you do now may be lost when %3 ends. Save the document "
+                             "to a disk with room (File > Save As), or make room on this one.")
+                  .arg(working, QString::fromStdString(why), name));
 }
 
 // ---- window delegate ----------------------------------------------------------

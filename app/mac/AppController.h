@@ -110,7 +110,10 @@ private:
     void showAbout();
     QAction* sameItemOfAPlugin(QAction* own) const;
     void finishPendingClose(bool saved);
-    void showSaveFailure(const QString& path);
+    void showSaveFailure(const QString& path, const QString& why);
+    // Tells the user, once each time it begins, that the working document
+    // does not take the changes made, and why.
+    void checkWorkingDocumentWrites();
     void closeMainWindow();
 
     void setFullScreen(bool fullScreen);
@@ -124,6 +127,7 @@ private:
     bool m_bLaunched = false;
     QString m_pSaveFormat;
     QString m_lastSaveError;
+    bool m_bWriteProblemShown = false;
 
     QAction* m_aboutMenu = nullptr;
     QAction* m_hideMenu = nullptr;

@@ -132,14 +132,15 @@ void AppController::showAbout() {
 bool AppController::saveTo(const QString& path) {
     m_bSaveInProgress = true;
     int result = -1;
+    std::string why;
     {
         cocos2d::CCGLContextGuard guard(m_glView);
-        result = sharedApplication().saveDocumentCopy(path.toUtf8().constData());
+        result = sharedApplication().saveDocumentCopy(path.toUtf8().constData(), &why);
     }
     m_bSaveInProgress = false;
     if (result != 0) {
-        cocos2d::CCLog("Error saving: %s", path.toUtf8().constData());
-        showSaveFailure(path);
+        cocos2d::CCLog("Error saving: %s: %s", path.toUtf8().constData(), why.c_str());
+        showSaveFailure(path, QString::fromStdString(why));
         return false;
     }
     m_lastSaveError.clear();
@@ -147,10 +148,10 @@ bool AppController::saveTo(const QString& path) {
     return true;
 }
 
-void AppController::showSaveFailure(const QString& path) {
-    m_lastSaveError = QStringLiteral("The document could not be saved to \"%1\". Nothing was changed there; "
+void AppController::showSaveFailure(const QString& path, const QString& why) {
+    m_lastSaveError = QStringLiteral("The document could not be saved to \"%1\": %2. Nothing was changed there; "
                                      "your work is still open.")
-                          .arg(path);
+                          .arg(path, why.isEmpty() ? QStringLiteral("the reason is not known") : why);
     openAlert(QMessageBox::Warning, QStringLiteral("Save failed"), QStringLiteral("Save failed"), m_lastSaveError);
 }
 
@@ -186,7 +187,7 @@ void AppController::saveAs(const QString& suggestedName) {
         // The panel asked about replacing the name it returned, not about
         // the name with the extension added here.
         const QString extension = QStringLiteral(".") + m_pSaveFormat;
-        const bool completed = !path.endsWith(extension);
+        const bool completed = !path.endsWith(extension, Qt::CaseInsensitive);
         if (completed) path += extension;
         saved = maySaveTo(path, !completed) && saveTo(path);
         if (saved) {

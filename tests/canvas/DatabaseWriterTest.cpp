@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "CDatabase.h"
+#include "SmallDisk.h"
 #include "StoreTestSupport.h"
 
 using storetest::Cell;
@@ -181,6 +182,45 @@ TEST(CDatabaseWriterTest, ACellNeverMergesIntoAnotherLayersRow) {
 }
 
 // Rows are written in queue order: cells by stroke, then row, then column.
+// The file's disk fills: the writer says why, and a copy saved elsewhere has
+// the rows the file refused, up to the step shown (later ones were undone).
+TEST(CDatabaseWriterTest, ACopyHasTheRowsAFullDiskRefusedUpToTheStepShown) {
+    velmora::test::SmallDisk disk(velmora::test::scratchDir() + "/full-disk", 4 << 20);
+    if (!disk.ok()) GTEST_SKIP() << disk.why();
+    const std::string path = disk.path() + "/doc.lkdb";
+    CDatabase db(path.c_str(), 8000);
+    ASSERT_TRUE(db.IsOpen());
+    auto stroke = [&db](int id, int cells) {
+        for (int x = 0; x < cells; ++x) Save(db, id, x, id);
+        myeventinfo end;
+        end.EventIndex = id;
+        end.EventClass = END_ONE_STROKE;
+        end.StrokeID = id;
+        end.Para1 = 1;
+        ASSERT_EQ(0, db.SaveEventInfo(&end));
+    };
+    stroke(1, 1);
+    ASSERT_EQ(0, db.WaitFinfishSaving());
+    disk.fillTo(0);
+    stroke(2, 20);
+    stroke(3, 2);
+    for (int i = 0; i < 200 && db.GetWriteProblem().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_EQ("No space left on device", db.GetWriteProblem());
+
+    const std::string copy = NewDocPath("copy-of-full");
+    ASSERT_EQ(0, db.SaveCopyTo(copy.c_str(), 2)) << db.GetSaveError();
+    RawDb saved(copy);
+    EXPECT_EQ(Cell(1, 0, 1), saved.Blob(1, 0, 1));
+    EXPECT_EQ(Cell(2, 19, 2), saved.Blob(2, 19, 2));
+    EXPECT_EQ(20, saved.Int("SELECT COUNT(*) FROM StrokesDataInfo WHERE StrokeID = 2"));
+    EXPECT_EQ(0, saved.Int("SELECT COUNT(*) FROM StrokesDataInfo WHERE StrokeID = 3"));
+    EXPECT_EQ(2, saved.Int("SELECT MAX(EventIndex) FROM EventDataInfo"));
+    // A save onto the full disk says why.
+    EXPECT_EQ(-1, db.SaveCopyTo((disk.path() + "/copy.lkdb").c_str()));
+    EXPECT_EQ("No space left on device", db.GetSaveError());
+}
+
 TEST(CDatabaseWriterTest, CellsAreWrittenOldestStrokeFirst) {
     std::string path = NewDocPath("order");
     CDatabase db(path.c_str(), 8000);

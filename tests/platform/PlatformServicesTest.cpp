@@ -14,6 +14,7 @@
 #include "ResourceRoot.h"
 #include "ScratchHome.h"
 #include "Settings.h"
+#include "SmallDisk.h"
 #include "WidgetFixture.h"
 
 TEST(ResourceRoot, HonoursTheOverrideAndStripsTheSlash) {
@@ -36,6 +37,25 @@ TEST(Paths, LiveInTheUsersFoldersAndTheTemporaryOneIsPrivate) {
     const QFileInfo temp(velmora::temporaryDirectory());
     ASSERT_TRUE(temp.isDir());
     EXPECT_EQ(temp.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), 0);
+}
+
+// The GL driver keeps its shader cache beside ours and faults writing it on
+// a full disk: it is turned off when the caches folder has no room, only then.
+TEST(Paths, TheDriverCacheIsTurnedOffWhenTheCachesFolderHasNoRoom) {
+    velmora::test::guiApplication();
+    velmora::test::SmallDisk disk(velmora::test::scratchDir() + "/driver-cache");
+    if (!disk.ok()) GTEST_SKIP() << disk.why();
+    const std::string cacheHome = std::getenv("XDG_CACHE_HOME");
+    setenv("XDG_CACHE_HOME", disk.path().c_str(), 1);
+    unsetenv("MESA_SHADER_CACHE_DISABLE");
+    velmora::turnDriverCacheOffWithoutRoom();
+    EXPECT_EQ(std::getenv("MESA_SHADER_CACHE_DISABLE"), nullptr);
+    disk.fillTo(96 << 10);
+    velmora::turnDriverCacheOffWithoutRoom();
+    const char* off = std::getenv("MESA_SHADER_CACHE_DISABLE");
+    EXPECT_STREQ(off ? off : "", "true");
+    unsetenv("MESA_SHADER_CACHE_DISABLE");
+    setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
 }
 
 TEST(Settings, RoundTripsABool) {

@@ -21,7 +21,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "OwnerLock.h"
 
 namespace {
 
@@ -184,6 +189,67 @@ TEST(ExportFailure, StopFlagWritesNothing) {
     EXPECT_EQ(saveBitmapImageToFile(roundTripFixture(), old, &stop), SaveOutcome::Cancelled);
     EXPECT_EQ(contentOf(old), QByteArray("kept"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+// The temporary of an image save is a hidden ".velmora-save-XXXXXX" beside
+// the target, locked while the save runs, so that the next save into that
+// folder removes one a process left when it ended mid-save (a second
+// termination signal ends it at once); its own goes with the rename.
+TEST(ExportTemporary, IsLockedWhileTheSaveRunsAndOnesOfEndedSavesGo) {
+    QTemporaryDir dir;
+    const QString crashed = dir.filePath(QStringLiteral(".velmora-save-Ab3dE6"));
+    writeFile(crashed, "half a picture");
+    const QString path = dir.filePath(QStringLiteral("cut.png"));
+    QStringList duringTheSave;
+    int lockError = 0;
+    QImage picture(64, 48, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(qRgba(10, 200, 30, 255));
+    PngRowStream stream{picture.size(), [&](int y) -> const uchar* {
+                            if (y == 20) {
+                                duringTheSave = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+                                const int folder = ::open(QFile::encodeName(dir.path()).constData(),
+                                                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                                for (const QString& name : duringTheSave) {
+                                    const velmora::OwnerLock taken =
+                                        velmora::OwnerLock::takeOver(folder, QFile::encodeName(name).toStdString());
+                                    lockError = taken.valid() ? 0 : errno;
+                                }
+                                ::close(folder);
+                            }
+                            return picture.constScanLine(y);
+                        },
+                        {}};
+    QString error;
+    ASSERT_EQ(savePngRowStream(stream, path, nullptr, &error), SaveOutcome::Written) << error.toStdString();
+    ASSERT_EQ(duringTheSave.size(), 1) << duringTheSave.join(' ').toStdString();
+    EXPECT_TRUE(duringTheSave.front().startsWith(QStringLiteral(".velmora-save-")));
+    EXPECT_EQ(lockError, EWOULDBLOCK);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cut.png")});
+    EXPECT_EQ(QImage(path).pixel(3, 40), qRgba(10, 200, 30, 255));
+}
+
+// A new picture takes the mode the umask gives, a replaced one keeps its
+// mode, and a name that is a link stays one while the file it names is written.
+TEST(ExportTemporary, ModesAndLinksAreKept) {
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("new.png"));
+    const QString kept = dir.filePath(QStringLiteral("kept.png"));
+    const QString link = dir.filePath(QStringLiteral("link.png"));
+    writeFile(kept, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0604), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("kept.png"), link));
+    const mode_t old = umask(077);
+    EXPECT_EQ(saveBitmapImageToFile(roundTripFixture(), fresh), SaveOutcome::Written);
+    EXPECT_EQ(saveBitmapImageToFile(roundTripFixture(), link), SaveOutcome::Written);
+    umask(old);
+    auto modeOf = [](const QString& file) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    EXPECT_EQ(modeOf(fresh), 0600u);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(modeOf(kept), 0604u);
+    EXPECT_FALSE(QImage(kept).isNull());
 }
 
 // --- Composition ---------------------------------------------------------------------

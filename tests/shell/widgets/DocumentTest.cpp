@@ -9,11 +9,16 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,6 +34,7 @@
 #include "ScratchHome.h"
 #include "Paths.h"
 #include "ShellFixture.h"
+#include "SmallDisk.h"
 #include "cocoa/CCInteger.h"
 #include "platform/linux/CCGLContextGuard.h"
 #include "support/CCNotificationCenter.h"
@@ -81,6 +87,37 @@ private:
     bool m_ok = false;
 };
 
+// An exclusive flock on a file, held by a child process as a save running in
+// another process holds its temporary; let go when the child ends.
+class LockedByAnotherProcess {
+public:
+    explicit LockedByAnotherProcess(const std::string& path) {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        m_child = fork();
+        if (m_child == 0) {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            const char locked = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 1 : 0;
+            [[maybe_unused]] const ssize_t written = ::write(ready[1], &locked, 1);
+            for (;;) pause();
+        }
+        char locked = 0;
+        m_ok = m_child > 0 && ::read(ready[0], &locked, 1) == 1 && locked;
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~LockedByAnotherProcess() {
+        if (m_child <= 0) return;
+        ::kill(m_child, SIGKILL);
+        waitpid(m_child, nullptr, 0);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    pid_t m_child = -1;
+    bool m_ok = false;
+};
+
 class DocumentTest : public ShellTest {
 protected:
     STVD_CONTEXT context() { return drawView()->context(); }
@@ -106,6 +143,21 @@ protected:
         for (size_t i = 3; i < rgba.size(); i += 4)
             if (rgba[i]) return true;
         return false;
+    }
+
+    // Save As with this name typed is refused, with the reason.
+    void expectRefusedAsWorkingDocument(const std::string& name) {
+        SCOPED_TRACE(name);
+        scriptDialogs({QString::fromStdString(name)});
+        menuItem("Save As...")->trigger();
+        QMessageBox* refusal = nullptr;
+        EXPECT_TRUE(waitFor([&] { return (refusal = visibleMessageBox("Cannot save there")) != nullptr; }));
+        if (refusal) {
+            const QString why = refusal->informativeText();
+            EXPECT_TRUE(why.contains("working document")) << why.toStdString();
+            refusal->close();
+            waitFor([] { return !visibleMessageBox("Cannot save there"); });
+        }
     }
 
     // A point of the GL view in the window's pixels.
@@ -270,6 +322,78 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveAsCompletedNameTest,
                                            CompletedNameCase{"Replaced", true, "Replace", true}),
                          [](const ::testing::TestParamInfo<CompletedNameCase>& info) { return info.param.name; });
 
+TEST_F(DocumentTest, SaveAsKeepsTheExtensionTypedInAnyCase) {
+    REQUIRE_CANVAS();
+    paintStroke(-50, 50, 0);
+    const std::string folder = scratchDir() + "/upper";
+    fs::create_directories(folder);
+    scriptDialogs({QString::fromStdString(folder + "/Doc.LKDB")});
+
+    menuItem("Save As...")->trigger();
+
+    EXPECT_EQ(0u, readAll(folder + "/Doc.LKDB").rfind("SQLite format 3", 0));
+    EXPECT_FALSE(fs::exists(folder + "/Doc.LKDB.lkdb"));
+    EXPECT_EQ(folder + "/Doc.LKDB", drawView()->getSaveFilePath());
+    EXPECT_EQ("Doc", controller().window()->windowTitle().toStdString());
+}
+
+// The mode of a saved document: what the umask gives a new file, the mode of
+// the file it replaces otherwise. A name that is a symbolic link stays one;
+// the file it names is written.
+struct SavedFileCase {
+    std::string name;
+    mode_t umask;
+    int existingMode;  // of the file replaced; -1 for none
+    bool throughLink;  // the name typed is a link to a file in another folder
+    mode_t expected;
+};
+
+void PrintTo(const SavedFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SavedFileTest : public DocumentTest, public ::testing::WithParamInterface<SavedFileCase> {};
+
+TEST_P(SavedFileTest, TakesTheModeDueAndWritesThroughLinks) {
+    REQUIRE_CANVAS();
+    const SavedFileCase& c = GetParam();
+    paintStroke(-50, 50, 0);
+    const std::string folder = scratchDir() + "/modes-" + c.name;
+    const std::string elsewhere = folder + "/elsewhere";
+    fs::create_directories(elsewhere);
+    const std::string typed = folder + "/doc.lkdb";
+    const std::string written = c.throughLink ? elsewhere + "/real.lkdb" : typed;
+    if (c.throughLink) fs::create_symlink("elsewhere/real.lkdb", typed);
+    if (c.existingMode >= 0) {
+        std::ofstream(written) << "the user's older document";
+        ASSERT_EQ(0, chmod(written.c_str(), mode_t(c.existingMode)));
+    }
+    scriptDialogs({QString::fromStdString(typed)});
+
+    const mode_t old = umask(c.umask);
+    menuItem("Save As...")->trigger();
+    umask(old);
+
+    EXPECT_TRUE(controller().lastSaveError().isEmpty()) << controller().lastSaveError().toStdString();
+    EXPECT_EQ(0u, readAll(written).rfind("SQLite format 3", 0));
+    struct stat info {};
+    ASSERT_EQ(0, lstat(written.c_str(), &info));
+    EXPECT_EQ(c.expected, info.st_mode & 07777) << std::oct << (info.st_mode & 07777);
+    ASSERT_EQ(0, lstat(typed.c_str(), &info));
+    EXPECT_EQ(c.throughLink, S_ISLNK(info.st_mode));
+    // No temporary is left in either folder.
+    for (const std::string& f : {folder, elsewhere})
+        for (const auto& entry : fs::directory_iterator(f))
+            EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".velmora-save")) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SavedFileTest,
+    ::testing::Values(SavedFileCase{"NewUnderUmask077", 077, -1, false, 0600},
+                      SavedFileCase{"NewUnderUmask002", 002, -1, false, 0664},
+                      SavedFileCase{"ReplacedKeepsItsMode", 077, 0604, false, 0604},
+                      SavedFileCase{"ThroughALink", 022, 0640, true, 0640},
+                      SavedFileCase{"ThroughALinkToNoFileYet", 077, -1, true, 0600}),
+    [](const ::testing::TestParamInfo<SavedFileCase>& info) { return info.param.name; });
+
 // Working documents are emptied when an instance starts: a save onto one
 // would be lost. Names come as typed, with or without the extension, and
 // through a link to the caches folder.
@@ -289,19 +413,7 @@ TEST_F(DocumentTest, SaveAsRefusesTheWorkingDocumentsOfEveryInstance) {
 
     const std::string typed[] = {own, own.substr(0, own.size() - 5), others[0], others[1],
                                  link + "/1374142160.064110-2"};
-    for (const std::string& name : typed) {
-        SCOPED_TRACE(name);
-        scriptDialogs({QString::fromStdString(name)});
-        menuItem("Save As...")->trigger();
-        QMessageBox* refusal = nullptr;
-        EXPECT_TRUE(waitFor([&] { return (refusal = visibleMessageBox("Cannot save there")) != nullptr; }));
-        if (refusal) {
-            const QString why = refusal->informativeText();
-            EXPECT_TRUE(why.contains("working document")) << why.toStdString();
-            refusal->close();
-            waitFor([] { return !visibleMessageBox("Cannot save there"); });
-        }
-    }
+    for (const std::string& name : typed) expectRefusedAsWorkingDocument(name);
     for (const std::string& other : others) EXPECT_EQ("another instance's work", readAll(other));
     EXPECT_EQ(ownSize, fs::file_size(own));
     EXPECT_EQ(own, drawView()->getTempFilePath());
@@ -311,10 +423,38 @@ TEST_F(DocumentTest, SaveAsRefusesTheWorkingDocumentsOfEveryInstance) {
     for (const std::string& other : others) fs::remove(other);
 }
 
-// A save writes a hidden temporary beside the target and renames it; one
-// left by a crashed save is removed by the next save into that folder, one
-// of a live save or of another machine is not.
-TEST_F(DocumentTest, ASaveRemovesTheTemporariesOfCrashedSavesInItsFolder) {
+// The same folder mounted a second time is another spelling of it that no
+// path comparison sees through.
+TEST_F(DocumentTest, SaveAsRefusesTheWorkingDocumentsThroughAnotherMountOfTheirFolder) {
+    REQUIRE_CANVAS();
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a folder a second time needs root";
+    paintStroke(-50, 50, 0);
+    drawView()->setNeedSave(true);
+    const std::string own = drawView()->getTempFilePath();
+    const std::string bound = scratchDir() + "/caches-bound";
+    fs::create_directories(bound);
+    if (mount(fs::path(own).parent_path().c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no bind mount: " << std::strerror(errno);
+    struct stat before {}, after {};
+    ASSERT_EQ(0, stat(own.c_str(), &before));
+
+    for (const std::string& name : {bound + "/" + fs::path(own).filename().string(), bound + "/1374142160.000000-3"})
+        expectRefusedAsWorkingDocument(name);
+    umount2(bound.c_str(), MNT_DETACH);
+
+    ASSERT_EQ(0, stat(own.c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_FALSE(fs::exists(fs::path(own).parent_path() / "1374142160.000000-3.lkdb"));
+    EXPECT_EQ("", std::string(drawView()->getSaveFilePath()));
+}
+
+// A save writes a hidden temporary beside the target and renames it, holding
+// a lock on it meanwhile. The next save into that folder removes what saves
+// of ended processes left, with SQLite's companions, and nothing of a save
+// still running, wherever its process runs; of older versions' temporaries,
+// named by process and host and never locked, only those from before the
+// machine started.
+TEST_F(DocumentTest, ASaveRemovesWhatSavesOfEndedProcessesLeftInItsFolder) {
     REQUIRE_CANVAS();
     paintStroke(-50, 50, 0);
     const std::string folder = scratchDir() + "/stale";
@@ -325,26 +465,58 @@ TEST_F(DocumentTest, ASaveRemovesTheTemporariesOfCrashedSavesInItsFolder) {
     waitpid(gone, nullptr, 0);
     char host[256] = {};
     gethostname(host, sizeof host - 1);
-    const std::string here = std::string("@") + host + "-";
-    const std::string crashed = folder + "/.velmora-save-" + std::to_string(gone) + here + "Ab3dE6";
-    const std::string kept[] = {
-        folder + "/.velmora-save-" + std::to_string(getpid()) + here + "Xy7wV8",     // a save running now
-        folder + "/.velmora-save-" + std::to_string(gone) + "@elsewhere-Qq1Rr2",       // another machine's
-        folder + "/.velmora-save-notes",                                              // not ours
+    const std::string older = ".velmora-save-" + std::to_string(gone) + "@" + host + "-";
+    struct Leftover {
+        std::string name;
+        bool removed;
+        bool beforeBoot = false;
     };
-    std::ofstream(crashed) << "half a document";
-    for (const std::string& k : kept) std::ofstream(k) << "keep";
+    std::vector<Leftover> leftovers = {
+        {".velmora-save-Ab3dE6", true},              // a crashed save's
+        {".velmora-save-Ab3dE6-wal", true},
+        {".velmora-save-Ab3dE6-shm", true},
+        {".velmora-save-Mm4Nn5-journal", true},      // one whose temporary went before
+        {".velmora-save-Xy7wV8", false},             // a save running in another process
+        {".velmora-save-Xy7wV8-wal", false},
+        {older + "Qq1Rr2", true, true},              // an older version's, from before the start
+        {older + "Qq1Rr2-journal", true, true},
+        {older + "Zz9Yy8", false},                   // perhaps running in another container
+        {".velmora-save-" + std::to_string(gone) + "@elsewhere-Pp3Oo4", false, true},
+        {".velmora-save-notes", false},
+    };
+    for (const Leftover& l : leftovers) {
+        std::ofstream(folder + "/" + l.name) << "left behind";
+        if (l.beforeBoot) {
+            timespec now{}, sinceBoot{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            clock_gettime(CLOCK_BOOTTIME, &sinceBoot);
+            const timespec times[2] = {{now.tv_sec - sinceBoot.tv_sec - 86400, 0},
+                                       {now.tv_sec - sinceBoot.tv_sec - 86400, 0}};
+            ASSERT_EQ(0, utimensat(AT_FDCWD, (folder + "/" + l.name).c_str(), times, 0));
+        }
+    }
+    if (geteuid() == 0) {
+        // Another user's, whose save ended: not ours to remove.
+        leftovers.push_back({".velmora-save-Oo5Ss6", false});
+        std::ofstream(folder + "/.velmora-save-Oo5Ss6") << "another user's";
+        ASSERT_EQ(0, chown((folder + "/.velmora-save-Oo5Ss6").c_str(), 65534, 65534));
+    }
+    LockedByAnotherProcess running(folder + "/.velmora-save-Xy7wV8");
+    ASSERT_TRUE(running.ok());
     scriptDialogs({QString::fromStdString(folder + "/saved.lkdb")});
 
     menuItem("Save As...")->trigger();
 
     EXPECT_TRUE(controller().lastSaveError().isEmpty()) << controller().lastSaveError().toStdString();
     EXPECT_EQ(0u, readAll(folder + "/saved.lkdb").rfind("SQLite format 3", 0));
-    EXPECT_FALSE(fs::exists(crashed));
-    for (const std::string& k : kept) EXPECT_TRUE(fs::exists(k)) << k;
-    int entries = 0;
+    size_t kept = 0;
+    for (const Leftover& l : leftovers) {
+        EXPECT_EQ(!l.removed, fs::exists(folder + "/" + l.name)) << l.name;
+        kept += !l.removed;
+    }
+    size_t entries = 0;
     for (const auto& entry : fs::directory_iterator(folder)) entries += entry.is_regular_file();
-    EXPECT_EQ(4, entries);
+    EXPECT_EQ(kept + 1, entries);
 }
 
 TEST_F(DocumentTest, SaveReplacesTheFileAtTheSavePathWithoutAsking) {
@@ -387,6 +559,67 @@ TEST_F(DocumentTest, ASaveThatFailsSaysSoAndChangesNothing) {
     EXPECT_EQ(1, entries);
 }
 
+// The disk of the working document fills while the user works: the user is
+// told at once and why, Save As to a folder with room keeps everything
+// (what the full disk refused too), and a save onto the full disk says why.
+class FullDiskTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        const std::string cacheHome = scratchDir() + "/filling-cache";
+        m_disk = std::make_unique<SmallDisk>(cacheHome, 16 << 20);
+        if (!m_disk->ok()) GTEST_SKIP() << m_disk->why();
+        m_oldCacheHome = std::getenv("XDG_CACHE_HOME");
+        setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
+        DocumentTest::SetUp();
+    }
+    void TearDown() override {
+        DocumentTest::TearDown();
+        if (!m_oldCacheHome.empty()) setenv("XDG_CACHE_HOME", m_oldCacheHome.c_str(), 1);
+        m_disk.reset();
+    }
+
+    std::unique_ptr<SmallDisk> m_disk;
+    std::string m_oldCacheHome;
+};
+
+TEST_F(FullDiskTest, TheUserIsToldAtOnceAndSaveAsElsewhereKeepsEverything) {
+    REQUIRE_CANVAS();
+    ASSERT_EQ(0u, std::string(drawView()->getTempFilePath()).find(m_disk->path())) << drawView()->getTempFilePath();
+    paintStroke(-200, 200, -40);
+    m_disk->fillTo(0);
+    paintStroke(-200, 150, 40);
+
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] { return (box = visibleMessageBox("Velmora cannot write its working document")) != nullptr; }));
+    EXPECT_TRUE(box->informativeText().contains("No space left on device")) << box->informativeText().toStdString();
+    keepArtefact(box->grab().toImage(), "shell-working-document-disk-full");
+    box->close();
+
+    const std::string roomy = scratchDir() + "/roomy/saved.lkdb";
+    fs::create_directories(fs::path(roomy).parent_path());
+    scriptDialogs({QString::fromStdString(roomy)});
+    menuItem("Save As...")->trigger();
+    EXPECT_TRUE(controller().lastSaveError().isEmpty()) << controller().lastSaveError().toStdString();
+    const STV_RECT both{-256, -64, 512, 128};
+    const std::vector<unsigned char> live = layerPixels(context(), both);
+    {
+        CCGLContextGuard guard(controller().glView());
+        STVD_CONTEXT reopened = STVD_OpenDatabaseAndTable2(roomy.c_str(), &DrawView::NotifyRefreshCallback, -1024,
+                                                           -1024, 2048, 2048, 2048, 2048);
+        ASSERT_TRUE(reopened);
+        EXPECT_TRUE(live == layerPixels(reopened, both));
+        STVD_CloseDatabase(reopened);
+    }
+
+    const std::string full = m_disk->path() + "/here.lkdb";
+    scriptDialogs({QString::fromStdString(full)});
+    menuItem("Save As...")->trigger();
+    EXPECT_TRUE(controller().lastSaveError().contains("No space left on device"))
+        << controller().lastSaveError().toStdString();
+    EXPECT_FALSE(fs::exists(full));
+}
+
 // A save panel during which the user quits.
 class QuitDuringSave : public DialogProvider {
 public:
@@ -420,11 +653,16 @@ TEST_F(DocumentTest, QuittingWaitsForThePendingSave) {
     EXPECT_EQ(1, m_terminations);
 }
 
-// A caches folder that cannot be made or written: the working document
-// goes to this run's private folder and the user is told where and why.
+// A caches folder that cannot be made or written, or has no room for a
+// working document: the working document goes to this run's private folder
+// and the user is told where and why. Run in a process of its own (as ctest
+// runs it) the first GL context is made with the full disk holding the
+// driver's cache, which faults unless it is turned off.
 struct UnusableCachesCase {
     std::string name;
-    bool readOnly;  // the folder exists but takes no files; else a file is in its way
+    enum { FileInTheWay, ReadOnly, OnADisk } kind;
+    size_t bytesLeft;    // on its disk
+    const char* reason;  // said to the user; null for any
 };
 
 void PrintTo(const UnusableCachesCase& c, std::ostream* os) { *os << c.name; }
@@ -432,12 +670,18 @@ void PrintTo(const UnusableCachesCase& c, std::ostream* os) { *os << c.name; }
 class UnusableCachesTest : public ShellTest, public ::testing::WithParamInterface<UnusableCachesCase> {
 protected:
     void SetUp() override {
-        const std::string cacheHome = scratchDir() + "/unusable-cache-" + GetParam().name;
+        const UnusableCachesCase& c = GetParam();
+        const std::string cacheHome = scratchDir() + "/unusable-cache-" + c.name;
         m_caches = cacheHome + "/Velmora/Velmora";
-        if (GetParam().readOnly) {
+        if (c.kind == UnusableCachesCase::ReadOnly) {
             fs::create_directories(m_caches);
             m_locked = std::make_unique<ReadOnlyFolder>(m_caches);
             if (!m_locked->ok()) GTEST_SKIP() << "this file system cannot make a folder read-only";
+        } else if (c.kind == UnusableCachesCase::OnADisk) {
+            m_disk = std::make_unique<SmallDisk>(cacheHome);
+            if (!m_disk->ok()) GTEST_SKIP() << m_disk->why();
+            fs::create_directories(m_caches);
+            m_disk->fillTo(c.bytesLeft);
         } else {
             std::ofstream(cacheHome) << "not a folder";
         }
@@ -449,11 +693,13 @@ protected:
         ShellTest::TearDown();
         if (!m_oldCacheHome.empty()) setenv("XDG_CACHE_HOME", m_oldCacheHome.c_str(), 1);
         m_locked.reset();
+        m_disk.reset();
     }
 
     std::string m_caches;
     std::string m_oldCacheHome;
     std::unique_ptr<ReadOnlyFolder> m_locked;
+    std::unique_ptr<SmallDisk> m_disk;
 };
 
 TEST_P(UnusableCachesTest, TheUserIsToldAndTheWorkingDocumentGoesToAPrivateFolder) {
@@ -464,6 +710,7 @@ TEST_P(UnusableCachesTest, TheUserIsToldAndTheWorkingDocumentGoesToAPrivateFolde
     const QString why = box->informativeText();
     EXPECT_TRUE(why.contains(QString::fromStdString(m_caches))) << why.toStdString();
     EXPECT_TRUE(why.contains(fallback)) << why.toStdString();
+    if (GetParam().reason) EXPECT_TRUE(why.contains(GetParam().reason)) << why.toStdString();
     keepArtefact(box->grab().toImage(), "shell-caches-unusable-" + GetParam().name);
     box->close();
 
@@ -472,10 +719,16 @@ TEST_P(UnusableCachesTest, TheUserIsToldAndTheWorkingDocumentGoesToAPrivateFolde
     EXPECT_TRUE(waitFor([this] { return drawView()->isDocumentOpen(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, UnusableCachesTest,
-                         ::testing::Values(UnusableCachesCase{"FileInTheWay", false},
-                                           UnusableCachesCase{"ReadOnly", true}),
-                         [](const ::testing::TestParamInfo<UnusableCachesCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnusableCachesTest,
+    ::testing::Values(UnusableCachesCase{"FileInTheWay", UnusableCachesCase::FileInTheWay, 0, nullptr},
+                      UnusableCachesCase{"ReadOnly", UnusableCachesCase::ReadOnly, 0, nullptr},
+                      UnusableCachesCase{"NearlyFull", UnusableCachesCase::OnADisk, 96 << 10,
+                                         "No space left on device"},
+                      UnusableCachesCase{"AlmostFull", UnusableCachesCase::OnADisk, 24 << 10,
+                                         "No space left on device"},
+                      UnusableCachesCase{"Full", UnusableCachesCase::OnADisk, 0, "No space left on device"}),
+    [](const ::testing::TestParamInfo<UnusableCachesCase>& info) { return info.param.name; });
 
 TEST_F(DocumentTest, ImportAddsACentredImageLayerFromACopyInDocuments) {
     REQUIRE_CANVAS("STVD_GetPos", "STVD_Layer_Add_ImageData", "STVD_GetBoundRect");

@@ -2,11 +2,16 @@
 // window services and a second running instance.
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -261,6 +266,55 @@ TEST_F(ShellTest, ASecondInstanceLeavesTheFirstsDocumentAlone) {
     EXPECT_TRUE(output.contains("1374142160.000000-2.lkdb")) << output.toStdString();
     ASSERT_TRUE(std::filesystem::exists(first));
     EXPECT_EQ(before, std::filesystem::file_size(first));
+}
+
+// Two instances sharing a temporary folder from different process-id spaces,
+// as in two containers: the first's process id means nothing to the second,
+// whose start must still leave the first's folder alone.
+TEST_F(ShellTest, AStartLeavesTheFolderOfAnInstanceInAnotherProcessIdSpace) {
+    if (geteuid() != 0) GTEST_SKIP() << "a separate process-id space (unshare) needs root";
+    const QString tmp = QString::fromStdString(scratchDir() + "/shared-tmp/");
+    QDir().mkpath(tmp);
+    // The first takes a process id there that no process has here.
+    int spaced = 300;
+    while (spaced < 30000 && !(::kill(spaced, 0) == -1 && errno == ESRCH)) ++spaced;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", tmp);
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start("unshare", {"--pid", "--fork", "--kill-child", "sh", "-c",
+                            QStringLiteral("i=2; while [ $i -lt %1 ]; do /bin/true; i=$((i+1)); done; "
+                                           "\"$0\" & wait")
+                                .arg(spaced),
+                            QString::fromLatin1(VELMORA_APP_BINARY)});
+    ASSERT_TRUE(first.waitForStarted(30000));
+    const QString firstFolder = QStringLiteral("velmora-%1-*").arg(spaced);
+    QString output;
+    const bool firstStarted = readUntil(
+        first, output, [&] { return !QDir(tmp).entryList({firstFolder}, QDir::Dirs).isEmpty() && output.contains(".lkdb"); },
+        60000);
+    if (!firstStarted) {
+        first.kill();
+        first.waitForFinished(30000);
+        GTEST_SKIP() << "no instance could be started in a process-id space of its own: " << output.toStdString();
+    }
+    const QString folder = tmp + QDir(tmp).entryList({firstFolder}, QDir::Dirs).first();
+
+    QProcess second;
+    startApplication(second, env);
+    ASSERT_TRUE(second.waitForStarted(30000));
+    const QString secondFolder = QStringLiteral("velmora-%1-*").arg(second.processId());
+    QString secondOutput;
+    const bool secondStarted = readUntil(
+        second, secondOutput, [&] { return !QDir(tmp).entryList({secondFolder}, QDir::Dirs).isEmpty(); }, 60000);
+    const bool kept = QFileInfo::exists(folder);
+    second.kill();
+    second.waitForFinished(30000);
+    first.kill();
+    first.waitForFinished(30000);
+    ASSERT_TRUE(secondStarted) << secondOutput.toStdString();
+    EXPECT_TRUE(kept) << folder.toStdString();
 }
 
 // With neither the caches folder nor a temporary folder to write to there

@@ -1,0 +1,178 @@
+#include "SaveTemporary.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+const std::string kPrefix = ".velmora-save-";
+const char* const kCompanions[] = {"-journal", "-wal", "-shm"};
+constexpr size_t kRandomLength = 6;
+constexpr int kMaxLinks = 40;
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool allOf(const std::string& text, size_t from, size_t length, int (*test)(int)) {
+    if (text.size() < from + length) return false;
+    return std::all_of(text.begin() + from, text.begin() + from + length,
+                       [test](char c) { return test(static_cast<unsigned char>(c)) != 0; });
+}
+
+// ".velmora-save-XXXXXX"
+bool isTemporaryName(const std::string& name) {
+    return name.size() == kPrefix.size() + kRandomLength && name.compare(0, kPrefix.size(), kPrefix) == 0 &&
+           allOf(name, kPrefix.size(), kRandomLength, isalnum);
+}
+
+// The host part of older versions' names.
+std::string hostName() {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0 || !host[0]) return "localhost";
+    std::string name(host);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') c = '_';
+    return name;
+}
+
+// ".velmora-save-<pid>@<host>-XXXXXX", made by older versions on this host.
+bool isOlderTemporaryName(const std::string& name, const std::string& host) {
+    if (name.compare(0, kPrefix.size(), kPrefix) != 0) return false;
+    const size_t at = name.find('@', kPrefix.size());
+    const std::string tail = "@" + host + "-";
+    return at != std::string::npos && at > kPrefix.size() && at - kPrefix.size() <= 9 &&
+           allOf(name, kPrefix.size(), at - kPrefix.size(), isdigit) &&
+           name.size() == at + tail.size() + kRandomLength && name.compare(at, tail.size(), tail) == 0 &&
+           allOf(name, at + tail.size(), kRandomLength, isalnum);
+}
+
+// The temporary a journal or WAL file belongs to; empty for other names.
+std::string companionOf(const std::string& name) {
+    for (const char* suffix : kCompanions) {
+        const size_t length = std::strlen(suffix);
+        if (name.size() > length && name.compare(name.size() - length, length, suffix) == 0)
+            return name.substr(0, name.size() - length);
+    }
+    return {};
+}
+
+bool isOwnRegularFile(int folderFd, const std::string& name, struct stat* info = nullptr) {
+    struct stat own;
+    if (!info) info = &own;
+    return fstatat(folderFd, name.c_str(), info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info->st_mode) &&
+           info->st_uid == geteuid();
+}
+
+// The companions go first: while the temporary exists no new save can take
+// its name and make companions of its own.
+void removeWithCompanions(int folderFd, const std::string& name) {
+    for (const char* suffix : kCompanions)
+        if (isOwnRegularFile(folderFd, name + suffix)) unlinkat(folderFd, (name + suffix).c_str(), 0);
+    unlinkat(folderFd, name.c_str(), 0);
+}
+
+}  // namespace
+
+SaveTemporary::SaveTemporary(const std::string& target) : m_target(replacedFile(target)) {
+    if (m_target.empty()) {
+        m_error = std::strerror(errno);
+        return;
+    }
+    const std::string folder = folderOf(m_target);
+    removeStale(folder);
+    // A new file gets the mode the umask (or the folder's default ACL) gives
+    // it; one that replaces a file is private until it takes that file's mode.
+    struct stat existing;
+    const bool replaces = stat(m_target.c_str(), &existing) == 0;
+    m_lock = OwnerLock::create(folder + "/" + kPrefix + std::string(kRandomLength, 'X'), replaces ? 0600 : 0666);
+    if (!m_lock.valid()) m_error = std::strerror(errno);
+}
+
+SaveTemporary::~SaveTemporary() {
+    if (m_lock.valid() && !m_committed) unlink(m_lock.path().c_str());
+}
+
+void SaveTemporary::fail() {
+    m_error = std::strerror(errno);
+    unlink(m_lock.path().c_str());
+    m_lock.release();
+}
+
+bool SaveTemporary::commit() {
+    if (!m_lock.valid()) return false;
+    // Where the file system keeps no modes (a FAT stick) the save goes on
+    // with the private one.
+    struct stat existing;
+    if (stat(m_target.c_str(), &existing) == 0) fchmod(m_lock.fd(), existing.st_mode & 0777);
+    if (fsync(m_lock.fd()) != 0 || rename(m_lock.path().c_str(), m_target.c_str()) != 0) {
+        fail();
+        return false;
+    }
+    m_committed = true;
+    m_lock.release();
+    // The rename itself reaches the disk with the folder.
+    const int folder = open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+    return true;
+}
+
+std::string SaveTemporary::replacedFile(const std::string& path) {
+    std::string file = path;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat info;
+        if (lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return file;
+        std::vector<char> named(PATH_MAX + 1);
+        const ssize_t length = readlink(file.c_str(), named.data(), named.size() - 1);
+        if (length <= 0) return {};
+        const std::string next(named.data(), static_cast<size_t>(length));
+        file = next[0] == '/' ? next : folderOf(file) + "/" + next;
+    }
+    errno = ELOOP;
+    return {};
+}
+
+void SaveTemporary::removeStale(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    const int folderFd = dirfd(dir);
+    const std::string host = hostName();
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+    for (const std::string& name : names) {
+        struct stat info;
+        if (isTemporaryName(name)) {
+            const OwnerLock lock = OwnerLock::takeOver(folderFd, name);
+            if (lock.valid()) removeWithCompanions(folderFd, name);
+        } else if (isOlderTemporaryName(name, host)) {
+            if (isOwnRegularFile(folderFd, name, &info) && OwnerLock::predatesBoot(info.st_mtim))
+                removeWithCompanions(folderFd, name);
+        } else {
+            // Left when the temporary went without them; a running save's
+            // temporary is there for as long as its companions are.
+            const std::string base = companionOf(name);
+            if ((isTemporaryName(base) || isOlderTemporaryName(base, host)) && isOwnRegularFile(folderFd, name) &&
+                fstatat(folderFd, base.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+                unlinkat(folderFd, name.c_str(), 0);
+        }
+    }
+    closedir(dir);
+}
+
+}  // namespace velmora
