@@ -10,8 +10,8 @@
 
 #include "FuzzSupport.h"
 #include "ImageDecoding.h"
-#include "ImageHeaderSize.h"
 #include "platform/CCImage.h"
+#include "platform/CCImageHeaderSize.h"
 
 using namespace cocos2d;
 
