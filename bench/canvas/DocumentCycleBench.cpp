@@ -15,6 +15,7 @@
 
 #include "CanvasBenchSupport.h"
 #include "STVD.h"
+#include "SampleDocument.h"
 
 namespace {
 
@@ -33,50 +34,12 @@ long ResidentKB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-std::vector<unsigned char> Pattern(int w, int h, int tint) {
-    std::vector<unsigned char> pixels;
-    pixels.reserve(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const unsigned char rgba[4] = {static_cast<unsigned char>(x * 3 + tint), static_cast<unsigned char>(y * 5),
-                                           static_cast<unsigned char>(tint), 255};
-            pixels.insert(pixels.end(), rgba, rgba + 4);
-        }
-    return pixels;
-}
-
-void Stroke(STVD_CONTEXT handle, void* brush, int x, int y) {
-    STVD_BeginOneStroke(handle);
-    for (int i = 0; i < 4; ++i) STVD_StrokeTo(handle, brush, 0x0000FF, x + 9 * i, y + 5 * i, 1.0f, 0.02f);
-    STVD_EndOneStroke(handle);
-}
-
 std::string MakeDocument() {
     const std::string path = ScratchPath("cycle");
-    STVD_CONTEXT handle =
-        STVD_OpenDatabaseAndTable2(path.c_str(), nullptr, 0, 0, kDocSide, kDocSide, kDocSide, kDocSide);
-    if (!handle) return {};
-    std::vector<unsigned char> red = Pattern(100, 70, 200);
-    STVD_LayerPaint_ImportImageData(handle, 1, red.data(), 100, 70, 10, 10);
-    const int second = STVD_Layer_Add(handle, 1);
-    void* brush = STVD_CreateBrushFromPackage(handle, "pen_1.bru");
-    Stroke(handle, brush, 120, 130);
-    Stroke(handle, brush, 30, 180);
-    STVD_Layer_SetOffset(handle, second, 6, -4);
-    STVD_Layer_SetAlpha(handle, second, 180, true);
-    std::vector<unsigned char> green = Pattern(60, 40, 40);
-    const int image = STVD_Layer_Add_ImageData(handle, IMAGE_LAYER, 2, green.data(), 60, 40, 150, 20);
-    STVD_Layer_AddImageFilter(handle, image, "Negative");
-    const int text = STVD_Layer_Add2(handle, 3, TEXT_LAYER);
-    STVD_LayerText_SetFont(handle, text, "Liberation Sans", 24, 0);
-    STVD_LayerText_SetText(handle, text, "Velmora");
-    STVD_Layer_SetActive(handle, 1);
-    STVD_DestroyBursh(handle, brush);
-    STVD_CloseDatabase(handle);
-    return path;
+    return velmora::test::WriteSampleDocument(path, kDocSide) ? path : std::string();
 }
 
-// The reporter's cycle, on a copy of the document so that it does not grow.
+// The cycle, on a copy of the document so that it does not grow.
 bool Cycle(const std::string& source, const std::string& path) {
     std::error_code ec;
     std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing, ec);
@@ -84,19 +47,7 @@ bool Cycle(const std::string& source, const std::string& path) {
     STVD_CONTEXT handle =
         STVD_OpenDatabaseAndTable2(path.c_str(), nullptr, 0, 0, kDocSide, kDocSide, kDocSide, kDocSide);
     if (!handle) return false;
-    STVD_WaitRefreshed2(handle);
-    STVD_UndoStroke(handle);
-    STVD_RedoStroke(handle);
-    void* brush = STVD_CreateBrushFromPackage(handle, "pen_1.bru");
-    if (brush) {
-        Stroke(handle, brush, 40, 40);
-        STVD_DestroyBursh(handle, brush);
-    }
-    STVD_StartRefreshing(handle);
-    STVD_WaitRefreshed2(handle);
-    std::vector<unsigned char> picture(static_cast<size_t>(kDocSide) * kDocSide * 4);
-    int w = kDocSide, h = kDocSide;
-    STVD_ExportAllToImageBuf(handle, picture.data(), &w, &h);
+    velmora::test::RunSampleSession(handle, 1, 1, kDocSide);
     STVD_CloseDatabase(handle);
     return true;
 }
