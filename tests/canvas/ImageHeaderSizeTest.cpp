@@ -7,9 +7,6 @@
 #include <QImage>
 #include <QString>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -151,19 +148,24 @@ std::string tinyGifOfAHugeFrame()
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
-long residentKB()
+// The process's resident size now and at its peak, in KB. The peak is its
+// memory's own (a process started by exec does not inherit its parent's).
+long statusKB(const std::string& field)
 {
-    long pages = 0;
-    long resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+    {
+        if (line.compare(0, field.size() + 1, field + ":") == 0)
+            return std::atol(line.c_str() + field.size() + 1);
+    }
+    return 0;
 }
 
 // Every way in to the decoders refuses it at once. Run in a process of its
 // own, whose peak resident size tells what the refusals cost.
 void refuseTinyGifEverywhere(const std::string& bytes, const std::string& path)
 {
-    const long before = residentKB();
+    const long before = statusKB("VmRSS");
     int refused = 0;
     CCImage* image = new CCImage();
     refused += !image->initWithImageData(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()));
@@ -177,9 +179,7 @@ void refuseTinyGifEverywhere(const std::string& bytes, const std::string& path)
     w = 16;
     h = 16;
     refused += GetImageInfo(path.c_str(), false, &w, &h, pixels.data(), 1) == -1;
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    const long grewMB = (usage.ru_maxrss - before) / 1024;
+    const long grewMB = (statusKB("VmHWM") - before) / 1024;
     std::fprintf(stderr, "%d of 5 entries refused; the peak grew by %ld MB\n", refused, grewMB);
     std::exit(refused == 5 && grewMB < 200 ? 0 : 1);
 }
