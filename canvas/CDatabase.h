@@ -58,7 +58,8 @@ public:
     // of range, no readable layer row) and the layer and event rows out of
     // range; 0, or -1 when the tables cannot be read to the end.
     int CountUnreadable(int& cells, int& rows);
-    // (waits) SQLite's quick check of the file: the faults found, 0 when sound.
+    // (waits) The check of the file's structure (FileStructureCheck.h): the
+    // faults found, 0 when sound.
     int CheckFileStructure();
     // (waits) The largest stroke id any cell or event row holds, and the
     // largest event index, readable or not: new numbers go beyond them, so

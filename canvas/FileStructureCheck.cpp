@@ -1,20 +1,75 @@
 #include "FileStructureCheck.h"
 
-#include <cstring>
+#include <string>
+#include <vector>
 
-int CountFileFaults(sqlite3* db) {
+namespace {
+
+// The table whose every row holds a cell's pixels, in overflow pages that
+// make up nearly all of a document's file.
+const char* const kCellTable = "StrokesDataInfo";
+
+std::string Quoted(const std::string& name) {
+    std::string quoted = "\"";
+    for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// The first column of every row as text; false when the statement fails.
+bool Texts(sqlite3* db, const std::string& sql, std::vector<std::string>& rows) {
     sqlite3_stmt* stmt = nullptr;
-    if (!db || sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        return 1;
+        return false;
     }
-    int faults = 0;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const unsigned char* line = sqlite3_column_text(stmt, 0);
-        if (!line || std::strcmp(reinterpret_cast<const char*>(line), "ok") != 0) ++faults;
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
     }
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE && faults == 0) faults = 1;
+    return rc == SQLITE_DONE;
+}
+
+// SQLite's quick check of one table and its indexes: the lines that are not "ok".
+int QuickCheckFaults(sqlite3* db, const std::string& table) {
+    std::vector<std::string> lines;
+    const bool finished = Texts(db, "PRAGMA main.quick_check(" + Quoted(table) + ");", lines);
+    int faults = 0;
+    for (const std::string& line : lines) faults += line != "ok";
+    return !finished && faults == 0 ? 1 : faults;
+}
+
+// The cell table's own pages, walked through the table and each of its
+// indexes: each must be readable and hold every row. 0 or 1.
+int CellTableFaults(sqlite3* db, const std::vector<std::string>& indexes) {
+    std::vector<std::string> rows;
+    if (!Texts(db, "SELECT COUNT(*) FROM main." + Quoted(kCellTable) + " NOT INDEXED;", rows) || rows.size() != 1)
+        return 1;
+    for (const std::string& index : indexes) {
+        std::vector<std::string> counted;
+        if (!Texts(db, "SELECT COUNT(1) FROM main." + Quoted(kCellTable) + " INDEXED BY " + Quoted(index) + ";",
+                   counted) ||
+            counted != rows)
+            return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int CountFileFaults(sqlite3* db) {
+    if (!db) return 1;
+    std::vector<std::string> tables;
+    std::vector<std::string> cellIndexes;
+    if (!Texts(db, "SELECT name FROM main.sqlite_schema WHERE type = 'table' ORDER BY name;", tables) ||
+        !Texts(db,
+               std::string("SELECT name FROM main.sqlite_schema WHERE type = 'index' AND tbl_name = '") + kCellTable +
+                   "' ORDER BY name;",
+               cellIndexes))
+        return 1;
+    int faults = 0;
+    for (const std::string& table : tables)
+        faults += table == kCellTable ? CellTableFaults(db, cellIndexes) : QuickCheckFaults(db, table);
     return faults;
 }

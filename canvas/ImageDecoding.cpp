@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "ImageHeaderSize.h"
 #include "ImageResampler.h"
 #include "ResourceLookup.h"
 #include "platform/CCImage.h"
+#include "platform/CCImageHeaderSize.h"
 
 using namespace cocos2d;
 

@@ -9,7 +9,7 @@
 // (damage says what), -1 for no canvas. A playback handle reports its
 // recorded document, whose structure is always checked.
 int STVD_GetDamage(STVD_CONTEXT handle, STVD_DAMAGE* damage);
-// Checks the structure of the open document's file (SQLite's quick check)
+// Checks the structure of the open document's file (FileStructureCheck.h)
 // and adds what it finds to the damage; then as STVD_GetDamage. For a
 // document that comes from elsewhere: the working document, new at every
 // start, needs none.

@@ -1,8 +1,8 @@
 // Photos through the decoders: the header size reader, the engine's image
 // decoding (the platform's readers and WebP) and the canvas's decode and
-// resample into a small buffer. Where the header reader gives a size and the
-// decoder reads the image, both must agree: the size query answers from the
-// header alone.
+// resample into a small buffer. A damaged header is never decoded, and where
+// the header reader gives a size and the decoder reads the image, both must
+// agree: the size query answers from the header alone.
 
 #include <cstdint>
 #include <string>
@@ -10,8 +10,8 @@
 
 #include "FuzzSupport.h"
 #include "ImageDecoding.h"
-#include "ImageHeaderSize.h"
 #include "platform/CCImage.h"
+#include "platform/CCImageHeaderSize.h"
 
 using namespace cocos2d;
 
@@ -21,19 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int headerHeight = 0;
     const ImageHeaderResult header = ReadImageHeaderSize(data, size, &headerWidth, &headerHeight);
 
-    // Damaged headers never reach the decoders from the canvas (GetImageInfo
-    // refuses them first), and the platform's bitmap reader makes a slow
-    // picture of garbage from some of them: leave those out here.
-    if (header != IMAGE_HEADER_INVALID)
+    // Every decoding path refuses a damaged header before decoding; where
+    // the header gives a size, the decoded image has it.
+    CCImage* image = new CCImage();
+    const bool decoded = image->initWithImageData(const_cast<uint8_t*>(data), static_cast<int>(size));
+    if (decoded && header == IMAGE_HEADER_INVALID) velmora::fuzz::Fail("an image with a damaged header was decoded");
+    if (decoded && header == IMAGE_HEADER_SIZE &&
+        (image->getWidth() != headerWidth || image->getHeight() != headerHeight))
     {
-        CCImage* image = new CCImage();
-        if (image->initWithImageData(const_cast<uint8_t*>(data), static_cast<int>(size)) &&
-            header == IMAGE_HEADER_SIZE && (image->getWidth() != headerWidth || image->getHeight() != headerHeight))
-        {
-            velmora::fuzz::Fail("the header's size is not the decoded image's");
-        }
-        image->release();
+        velmora::fuzz::Fail("the header's size is not the decoded image's");
     }
+    image->release();
 
     CCImage* webp = new CCImage();
     webp->initWithImageData(const_cast<uint8_t*>(data), static_cast<int>(size), CCImage::kFmtWebp);

@@ -310,13 +310,18 @@ int main(int argc, char** argv)
         seed("playback", edit.first, edit.second);
     }
 
-    for (const auto& entry : fs::directory_iterator(g_seeds / "image_decode")) copySeed("photo_import", entry.path());
-    // A GIF whose screen is vast and whose one frame is 2 x 2, and a JPEG
-    // cut short.
-    seed("photo_import", "vast-screen.gif",
+    // A GIF whose screen is vast and whose one frame is 2 x 2, and one
+    // without a screen whose frame claims 11308 x 11308.
+    seed("image_decode", "vast-screen.gif",
          Bytes("GIF89a\x16\xC0\x7D\x80\0\0\0\x2C\0\0\0\0\x02\0\x02\0\x80\0\0\0\xFF\xFF\xFF"
                "\x02\x03\x84\xA1\0\0\x3B",
                36));
+    seed("image_decode", "frame-without-screen.gif",
+         Bytes("GIF89a\0\0\0\0\x80\0\0\0\0\0\xFF\xFF\xFF\x2C\0\0\0\0\x2C\x2C\x2C\x2C\0"
+               "\x02\x03\x44\x01\0\0\x3B",
+               36));
+    for (const auto& entry : fs::directory_iterator(g_seeds / "image_decode")) copySeed("photo_import", entry.path());
+    // A JPEG cut short.
     const Bytes jpeg = encoded(picture, "jpg", 80);
     seed("photo_import", "cut.jpg", jpeg.substr(0, jpeg.size() * 3 / 5));
     std::printf("fuzz seeds written to %s\n", g_seeds.c_str());

@@ -1,11 +1,18 @@
 // What a size query of a photo costs next to decoding it: the query reads
-// the file's header only.
+// the file's header only. And what a damaged GIF of 36 bytes whose frame
+// claims 11308 x 11308 pixels (its screen 0 x 0) costs through every
+// decoding entry: refused from its header, in well under a second and
+// 200 MB; the counter "peakMB" is the growth of the process's peak.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "FileImageUtils.h"
+#include "platform/CCImage.h"
 
 namespace {
 
@@ -36,5 +43,40 @@ void BM_ImageDecode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ImageDecode)->Unit(benchmark::kMicrosecond);
+
+long PeakKB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, 6, "VmHWM:") == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+void BM_RefuseGifFrameWithoutScreen(benchmark::State& state) {
+    const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF,
+                                 0xFF, 0x2C, 0, 0, 0, 0, 0x2C, 0x2C, 0x2C, 0x2C, 0, 0x02, 0x03, 0x44, 0x01, 0, 0, 0x3B};
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-bench-frame.gif";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
+    std::vector<unsigned char> pixels(16 * 16 * 4);
+    const long peak = PeakKB();
+    for (auto _ : state) {
+        int accepted = 0;
+        cocos2d::CCImage* image = new cocos2d::CCImage();
+        accepted += image->initWithImageData(const_cast<unsigned char*>(gif), sizeof gif);
+        accepted += image->initWithImageFileThreadSafe(path.c_str());
+        image->release();
+        int width = 0, height = 0;
+        accepted += GetImageInfo(path.c_str(), false, &width, &height, nullptr, 1) == 0;
+        width = height = 16;
+        accepted += GetImageInfo(path.c_str(), false, &width, &height, pixels.data(), 1) == 0;
+        if (accepted) {
+            state.SkipWithError("a decoding entry took the damaged GIF");
+            break;
+        }
+    }
+    state.counters["peakMB"] = static_cast<double>(PeakKB() - peak) / 1024;
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_RefuseGifFrameWithoutScreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -458,8 +458,10 @@ CCNode* CCNode::getParent()
 
 void CCNode::childrenAlloc(void)
 {
-    m_pChildren = CCArray::createWithCapacity(4);
-    m_pChildren->retain();
+    // Owned, never autoreleased: the children go with the node, not at the
+    // frame loop's next drain of the pool (a node released before it, or
+    // outside the loop, would keep them and their textures until then).
+    m_pChildren = new CCArray(4);
 }
 
 CCNode* CCNode::getChildByTag(int aTag)

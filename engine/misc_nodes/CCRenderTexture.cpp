@@ -237,8 +237,15 @@ bool CCRenderTexture::initWithWidthAndHeight(int w, int h, CCTexture2DPixelForma
 
     m_pTexture->setAliasTexParameters();
 
-    CCSprite* pSprite = CCSprite::createWithTexture(m_pTexture);
-    // The sprite holds the texture from here on.
+    // The sprite holds the texture from here on. It is owned, never
+    // autoreleased: the texture goes with this object, not at the frame
+    // loop's next drain of the pool, which a document closed outside the
+    // loop, or many in one frame, would wait for with every texture it had.
+    CCSprite* pSprite = new CCSprite();
+    if (!pSprite->initWithTexture(m_pTexture))
+    {
+        CC_SAFE_RELEASE_NULL(pSprite);
+    }
     m_pTexture->release();
     if (!pSprite)
     {
@@ -247,6 +254,7 @@ bool CCRenderTexture::initWithWidthAndHeight(int w, int h, CCTexture2DPixelForma
         return false;
     }
     setSprite(pSprite);
+    pSprite->release();
 
     // The texture's rows run bottom-up.
     m_pSprite->setScaleY(-1);

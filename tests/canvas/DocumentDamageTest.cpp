@@ -4,9 +4,11 @@
 // exported, and damage to the file's structure is found by its check.
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "CanvasViewFixture.h"
+#include "FileStructureCheck.h"
 
 using canvastest::CanvasViewFixture;
 using canvastest::kBluePixel;
@@ -24,6 +26,11 @@ struct Damage {
 };
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class DocumentDamageTest : public CanvasViewFixture<256, 256>, public ::testing::WithParamInterface<Damage> {
 protected:
@@ -150,32 +157,74 @@ INSTANTIATE_TEST_SUITE_P(
                Damage::kNone, 1}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
-// Garbage over a page of the cell table: the document still opens, and the
-// check of its structure finds the damage.
+// Garbage over the first page of the cell table, of its indexes and of the
+// history: the document still opens, and the check of its structure finds
+// the damage.
 TEST_F(DocumentDamageTest, GarbageInsideTheFileIsFoundByTheCheck) {
     MakeDocument();
-    long long page = 0, pageSize = 0;
     {
         RawDb raw(m_path);
         ASSERT_EQ(SQLITE_OK, raw.Exec("PRAGMA wal_checkpoint(TRUNCATE);"));
-        page = raw.Int("SELECT rootpage FROM sqlite_master WHERE name = 'StrokesDataInfo'");
-        pageSize = raw.Int("PRAGMA page_size");
     }
-    ASSERT_GT(page, 1);
+    const std::string sound = ReadFile(m_path);
+    for (const char* object : {"StrokesDataInfo", "sqlite_autoindex_StrokesDataInfo_1", "StrokesDataInfoIndex4",
+                               "EventDataInfo"}) {
+        SCOPED_TRACE(object);
+        std::ofstream(m_path, std::ios::binary | std::ios::trunc) << sound;
+        long long page = 0, pageSize = 0;
+        {
+            RawDb raw(m_path);
+            page = raw.Int(std::string("SELECT rootpage FROM sqlite_master WHERE name = '") + object + "'");
+            pageSize = raw.Int("PRAGMA page_size");
+        }
+        ASSERT_GT(page, 1);
+        {
+            std::fstream file(m_path, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp((page - 1) * pageSize);
+            std::string garbage(4096, '\0');
+            for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 37 + 11);
+            file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+        }
+        ASSERT_NE(nullptr, Open(256, STV_RECT{0, 0, 256, 256}));
+        STVD_DAMAGE found;
+        EXPECT_EQ(1, STVD_CheckDocument(m_handle, &found));
+        EXPECT_GT(found.fileFaults, 0);
+        std::vector<unsigned char> picture(512 * 512 * 4);
+        int w = 512, h = 512;
+        STVD_ExportAllToImageBuf(m_handle, picture.data(), &w, &h);
+        Close();
+    }
+}
+
+// The check's cost does not follow the pixels: on a document of 600 cells
+// (nearly all of its pages are their pixels) it reads the cell table's own
+// pages and leaves the pixels to the reads that use them, which tell a
+// damaged cell from an empty one.
+TEST(FileStructureCheck, ReadsTheCellTableNotItsPixels) {
+    const std::string path = storetest::NewDocPath("check");
     {
-        std::fstream file(m_path, std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp((page - 1) * pageSize);
-        std::string garbage(4096, '\0');
-        for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 37 + 11);
-        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+        CDatabase db(path.c_str(), 2000);
+        lk_layer_info layer;
+        layer.layerID = 1;
+        layer.dOrder = 1;
+        ASSERT_EQ(0, db.UpdateOrCreateLayer(&layer));
+        for (int i = 0; i < 600; ++i)
+            db.SaveCellInfo(storetest::Cell(i + 1, i % 30, i / 30).data(), i % 30, i / 30, i + 1, 1);
+        ASSERT_EQ(0, db.WaitFinfishSaving());
     }
-    ASSERT_NE(nullptr, Open(256, STV_RECT{0, 0, 256, 256}));
-    STVD_DAMAGE found;
-    EXPECT_EQ(1, STVD_CheckDocument(m_handle, &found));
-    EXPECT_GT(found.fileFaults, 0);
-    std::vector<unsigned char> picture(512 * 512 * 4);
-    int w = 512, h = 512;
-    STVD_ExportAllToImageBuf(m_handle, picture.data(), &w, &h);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr));
+    EXPECT_EQ(0, CountFileFaults(db));
+    int read = 0, highest = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &read, &highest, 0);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &stmt, nullptr);
+    ASSERT_EQ(SQLITE_ROW, sqlite3_step(stmt));
+    const int pages = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    EXPECT_GT(pages, 600 * 4);
+    EXPECT_LT(read, pages / 8);
 }
 
 // Cells and events hidden because their layer id is out of range still hold

@@ -8,13 +8,18 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "FileImageUtils.h"
-#include "ImageHeaderSize.h"
 #include "ScratchHome.h"
+#include "platform/CCImage.h"
+#include "platform/CCImageHeaderSize.h"
+
+using namespace cocos2d;
 
 namespace {
 
@@ -130,6 +135,63 @@ TEST(ImageHeaderSize, DamagedBitmapIsRefusedBeforeDecoding)
     EXPECT_EQ(GetImageInfo(path.c_str(), false, &w, &h, pixels.data(), 1), -1);
 }
 
+// A GIF whose screen is 0 x 0 with one frame that claims 11308 x 11308
+// pixels, 36 bytes in all: the decoder would size its picture from the
+// frame, half a gigabyte filled for seconds.
+std::string tinyGifOfAHugeFrame()
+{
+    const unsigned char bytes[] = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0x80, 0, 0,         // screen 0 x 0
+                                   0, 0, 0, 0xFF, 0xFF, 0xFF,                                   // two colours
+                                   0x2C, 0, 0, 0, 0, 0x2C, 0x2C, 0x2C, 0x2C, 0,                 // frame 11308 x 11308
+                                   0x02, 0x03, 0x44, 0x01, 0x00, 0x00, 0x3B};                   // codes, end
+    static_assert(sizeof bytes == 36, "the reported file's size");
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// The process's resident size now and at its peak, in KB. The peak is its
+// memory's own (a process started by exec does not inherit its parent's).
+long statusKB(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+    {
+        if (line.compare(0, field.size() + 1, field + ":") == 0)
+            return std::atol(line.c_str() + field.size() + 1);
+    }
+    return 0;
+}
+
+// Every way in to the decoders refuses it at once. Run in a process of its
+// own, whose peak resident size tells what the refusals cost.
+void refuseTinyGifEverywhere(const std::string& bytes, const std::string& path)
+{
+    const long before = statusKB("VmRSS");
+    int refused = 0;
+    CCImage* image = new CCImage();
+    refused += !image->initWithImageData(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()));
+    refused += !image->initWithImageFile(path.c_str());
+    refused += !image->initWithImageFileThreadSafe(path.c_str());
+    image->release();
+    int w = 0;
+    int h = 0;
+    refused += GetImageInfo(path.c_str(), false, &w, &h, nullptr, 1) == -1;
+    std::vector<unsigned char> pixels(16 * 16 * 4);
+    w = 16;
+    h = 16;
+    refused += GetImageInfo(path.c_str(), false, &w, &h, pixels.data(), 1) == -1;
+    const long grewMB = (statusKB("VmHWM") - before) / 1024;
+    std::fprintf(stderr, "%d of 5 entries refused; the peak grew by %ld MB\n", refused, grewMB);
+    std::exit(refused == 5 && grewMB < 200 ? 0 : 1);
+}
+
+TEST(ImageHeaderSize, TinyGifOfAHugeFrameIsRefusedByEveryDecoder)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string bytes = tinyGifOfAHugeFrame();
+    const std::string path = writeBytes("huge-frame.gif", bytes);
+    EXPECT_EXIT(refuseTinyGifEverywhere(bytes, path), ::testing::ExitedWithCode(0), "5 of 5 entries refused");
+}
+
 std::string le16(int v)
 {
     return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
@@ -230,10 +292,13 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"Png", png(300, 200), IMAGE_HEADER_SIZE, 300, 200},
         HeaderCase{"PngTooWide", png(70000, 2), IMAGE_HEADER_INVALID, 0, 0},
         HeaderCase{"PngZeroHigh", png(5, 0), IMAGE_HEADER_INVALID, 0, 0},
+        HeaderCase{"PngOverTheAllocationLimit", png(40000, 30000), IMAGE_HEADER_INVALID, 0, 0},
         HeaderCase{"PngCutShort", png(5, 5).substr(0, 20), IMAGE_HEADER_INVALID, 0, 0},
         HeaderCase{"Gif", std::string("GIF89a") + le16(640) + le16(480) + std::string(3, '\0'), IMAGE_HEADER_SIZE, 640, 480},
-        HeaderCase{"GifWithoutScreenSize", std::string("GIF87a") + le16(0) + le16(0), IMAGE_HEADER_UNKNOWN, 0,
+        HeaderCase{"GifWithoutScreenSize", std::string("GIF87a") + le16(0) + le16(0), IMAGE_HEADER_INVALID, 0,
                    0},
+        HeaderCase{"GifWithoutScreenWidth", std::string("GIF89a") + le16(0) + le16(480) + std::string(3, '\0'),
+                   IMAGE_HEADER_INVALID, 0, 0},
         HeaderCase{"BmpInfoHeaderTopDown", bmp(40, 12, -7, 24, 0, 36 * 7), IMAGE_HEADER_SIZE, 12, 7},
         HeaderCase{"BmpCoreHeader", bmpCore(3, 4, 24, 12 * 4), IMAGE_HEADER_SIZE, 3, 4},
         HeaderCase{"BmpRunLengthIsNotMeasured", bmp(40, 300, 200, 8, 1, 10), IMAGE_HEADER_SIZE, 300, 200},

@@ -1,7 +1,7 @@
 // Render textures: drawing in texture pixels, read-back row order, the
 // caller's framebuffer, viewport and clear values surviving begin/end,
-// refusal of targets that cannot be rendered into, and the sprite showing
-// the texture upright.
+// refusal of targets that cannot be rendered into, the sprite showing the
+// texture upright, and the texture going with the object.
 
 #include <gtest/gtest.h>
 
@@ -285,6 +285,19 @@ TEST_F(RenderTextureTest, AutoDrawRendersTheOtherChildrenIntoTheTexture)
     EXPECT_EQ(rgba(0, 0, 255, 255), imagePixel(after, 12, 12));
     after->release();
     EXPECT_EQ(GLint(gl.framebuffer()), binding(GL_DRAW_FRAMEBUFFER_BINDING));
+}
+
+// A render texture released before the frame loop drains the autorelease
+// pool (a document closed in the same frame, or outside the loop) gives its
+// texture back to GL at once: nothing of it waits in the pool.
+TEST_F(RenderTextureTest, ReleasedOutsideTheFrameLoopItsTextureGoesAtOnce)
+{
+    CCRenderTexture* rt = new CCRenderTexture();
+    ASSERT_TRUE(rt->initWithWidthAndHeight(32, 16, kCCTexture2DPixelFormat_RGBA8888));
+    const GLuint texture = rt->getSprite()->getTexture()->getName();
+    ASSERT_TRUE(glIsTexture(texture));
+    rt->release();
+    EXPECT_FALSE(glIsTexture(texture));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <new>
 
+#include "platform/CCImageHeaderSize.h"
+
 NS_CC_BEGIN
 
 namespace {
@@ -74,8 +76,18 @@ bool ccDecodeImageData(const void* data, size_t length, unsigned int maxSide,
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
 
-    // Refuse oversized images from the header, before decoding a pixel.
-    const QSize declared = reader.size();
+    // Refuse damaged and oversized images from the header, before decoding a
+    // pixel. The reader's own size is the first frame's for a GIF, not the
+    // picture it makes, so the header is read here for the formats it knows.
+    int headerWidth = 0;
+    int headerHeight = 0;
+    const ImageHeaderResult header = ReadImageHeaderSize(static_cast<const unsigned char*>(data), length,
+                                                         &headerWidth, &headerHeight);
+    if (header == IMAGE_HEADER_INVALID)
+    {
+        return false;
+    }
+    const QSize declared = header == IMAGE_HEADER_SIZE ? QSize(headerWidth, headerHeight) : reader.size();
     if (declared.isValid() && (!sideAllowed(declared.width(), maxSide) ||
                                !sideAllowed(declared.height(), maxSide)))
     {

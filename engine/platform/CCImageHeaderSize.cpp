@@ -1,4 +1,4 @@
-#include "ImageHeaderSize.h"
+#include "platform/CCImageHeaderSize.h"
 
 #include <sys/stat.h>
 
@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+NS_CC_BEGIN
 
 namespace {
 
@@ -64,7 +66,7 @@ uint32_t le32(const unsigned char* p) { return (le16(p + 2) << 16) | le16(p); }
 
 ImageHeaderResult sized(long long w, long long h, int* width, int* height)
 {
-    if (w <= 0 || h <= 0 || w > kImageHeaderMaxSide || h > kImageHeaderMaxSide)
+    if (w <= 0 || h <= 0 || w > kImageHeaderMaxSide || h > kImageHeaderMaxSide || w * h * 4 > kImageHeaderMaxBytes)
         return IMAGE_HEADER_INVALID;
     *width = static_cast<int>(w);
     *height = static_cast<int>(h);
@@ -84,10 +86,11 @@ ImageHeaderResult readGif(ByteSource& in, int* width, int* height)
     unsigned char b[4];
     if (!in.Read(6, sizeof b, b))
         return IMAGE_HEADER_INVALID;
-    // Some writers leave the screen size 0 and size only the frames: let the
-    // decoder say what it makes of that.
-    if (le16(b) == 0 || le16(b + 2) == 0)
-        return IMAGE_HEADER_UNKNOWN;
+    // The decoder makes a picture of the logical screen and clips every
+    // frame to it, whatever size the frame claims. Only where a screen side
+    // is 0 does it take the first frame's extent instead: a few damaged bytes
+    // then make a picture of up to 128K a side, filled for seconds. Such a
+    // screen is refused as empty, as the photo import refuses it.
     return sized(le16(b), le16(b + 2), width, height);
 }
 
@@ -306,3 +309,5 @@ ImageHeaderResult ReadImageFileHeaderSize(const char* path, int* width, int* hei
     std::fclose(file);
     return result;
 }
+
+NS_CC_END
