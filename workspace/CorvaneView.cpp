@@ -18,6 +18,7 @@
 
 #include "ClickThroughViews.h"
 #include "DragDropImageView.h"
+#include "ElidedLabel.h"
 #include "MainThread.h"
 #include "NotificationCenter.h"
 #include "RectangleMarkerView.h"
@@ -152,7 +153,7 @@ void CorvaneView::initView() {
     // 1. Empty texts, title and version.
     m_zoomLabel->clear();
     m_infoLabel->clear();
-    m_statusInfoLabel->clear();
+    m_statusInfoLabel->setFullText(QString());
     setTitleLine(workspaceBundleName());
     m_versionLabel->setText(QStringLiteral("v%1").arg(workspaceBundleVersion()));
     m_statusProgress->hide();
@@ -200,9 +201,8 @@ void CorvaneView::buildStatusLine() {
     m_statusProgress->setMaximumWidth(60);
     m_statusProgress->setTextVisible(false);
     m_infoLabel = new QLabel(m_statusLine);
-    m_statusInfoLabel = new QLabel(m_statusLine);
+    m_statusInfoLabel = new ElidedLabel(m_statusLine);
     m_statusInfoLabel->setStyleSheet(QStringLiteral("color: #333;"));
-    m_statusInfoLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_imageViewCheckKnnMating = new MyImageViewIgnoreEvents(m_statusLine);
     m_imageViewCheckKnnMating->setImage(myLibraryImageNamed(QStringLiteral("mat-knn.png")));
     m_btnCheckKnnMating = new QCheckBox(QStringLiteral("KNN matting"), m_statusLine);
@@ -358,7 +358,7 @@ void CorvaneView::dealRefreshInfoStatus(const QString& text) {
 
 QString CorvaneView::infoText() const { return m_infoLabel->isVisible() ? m_infoLabel->text() : QString(); }
 
-QString CorvaneView::modeHint() const { return m_statusInfoLabel->text(); }
+QString CorvaneView::modeHint() const { return m_statusInfoLabel->fullText(); }
 
 void CorvaneView::setZoomLabel() {
     const float s = m_scribbleView->getCanvasScale();

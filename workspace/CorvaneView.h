@@ -12,6 +12,7 @@
 
 class DragDropBackgroundImageView;
 class DragDropImageView;
+class ElidedLabel;
 class MyImageViewIgnoreEvents;
 class MyViewIgnoreEvents;
 class QAbstractButton;
@@ -211,7 +212,7 @@ private:
     QLabel* m_zoomLabel = nullptr;
     QLabel* m_versionLabel = nullptr;
     QLabel* m_infoLabel = nullptr;
-    QLabel* m_statusInfoLabel = nullptr;
+    ElidedLabel* m_statusInfoLabel = nullptr;
     QProgressBar* m_statusProgress = nullptr;
     MyImageViewIgnoreEvents* m_statusBgImageView = nullptr;
     MyImageViewIgnoreEvents* m_imageViewCheckKnnMating = nullptr;

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "ClickThroughViews.h"
+#include "ElidedLabel.h"
 #include "NotificationCenter.h"
 #include "RectangleMarkerView.h"
 #include "ResultFloatSlider.h"
@@ -238,8 +239,7 @@ void CorvaneView::onRectangle(QAbstractButton* sender) {
     velmora::NotificationCenter::defaultCenter().post(kStopCutOutThread);
     if (m_scribbleView->getVelmoraMode() == 1 || !hasPhoto()) return;
     resumeCutModeButtonImage(sender ? sender : dynamic_cast<QAbstractButton*>(viewWithTag(200)));
-    m_statusInfoLabel->setText(QString::fromUtf8(kRectangleHint));
-    m_statusInfoLabel->setToolTip(m_statusInfoLabel->text());
+    m_statusInfoLabel->setFullText(QString::fromUtf8(kRectangleHint));
     m_scribbleView->setVelmoraMode(1);
     m_rectangleMarkerView->show();
     m_rectangleMarkerView->raise();
@@ -255,8 +255,7 @@ void CorvaneView::onRectangle(QAbstractButton* sender) {
 void CorvaneView::onTransparent(QAbstractButton* sender) {
     if (m_scribbleView->getVelmoraMode() == 2 || !hasPhoto()) return;
     resumeCutModeButtonImage(sender ? sender : dynamic_cast<QAbstractButton*>(viewWithTag(204)));
-    m_statusInfoLabel->setText(QString::fromUtf8(kTransparentHint));
-    m_statusInfoLabel->setToolTip(m_statusInfoLabel->text());
+    m_statusInfoLabel->setFullText(QString::fromUtf8(kTransparentHint));
     m_scribbleView->setVelmoraMode(2);
     m_rectangleMarkerView->setCanMove(false);
     m_rectangleMarkerView->hide();

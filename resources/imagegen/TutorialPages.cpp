@@ -54,7 +54,7 @@ const std::vector<Topic>& topics() {
          {{1, BigRect, "A rectangle much larger than the subject leaves the cut more to guess."},
           {1, SmallRect, "A rectangle that cuts through the subject loses the part outside it."},
           {1, Fg, "A green stroke over the background keeps it: take it back with Ctrl+Z."},
-          {1, Photo, "Wait until the status line is empty before you save."},
+          {1, Photo, "Before you save, wait until the status line no longer says \u201cThe object is being cut out.\u201d"},
           {1, Result, "JPEG has no transparency: choose PNG to keep it."},
           {1, Photo, "Zoom in for fine marks and press Fit to see the whole photo again."}}},
         {"Tips",

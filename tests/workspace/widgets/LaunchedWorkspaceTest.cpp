@@ -417,6 +417,32 @@ TEST_F(LaunchedWorkspace, InTheSmallestWindowEveryLabelShowsAndNothingCoversTheR
     EXPECT_FALSE(frameOf(controls).intersects(resultFrame));
     EXPECT_GE(frameOf(controls).top(), resultFrame.bottom());
     EXPECT_TRUE(window->rect().contains(frameOf(controls)));
+
+    // The status line in both modes: every label shows whole, but the mode
+    // hint, which is longer than the line, ends in an ellipsis and is shown
+    // whole as the tip.
+    QWidget* statusLine = view->radiusSlider()->parentWidget();
+    for (const char* mode : {"Rectangle", "Fine-tune"}) {
+        SCOPED_TRACE(mode);
+        if (QString::fromLatin1(mode) == QStringLiteral("Fine-tune")) {
+            ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Fine-tune")));
+            drained();
+        }
+        ASSERT_TRUE(pumpUntil([&] { return view->infoText().isEmpty(); }, 10000));
+        screenshot(QStringLiteral("smallest-window-status-%1.png").arg(QString::fromLatin1(mode)));
+        QLabel* hintLabel = nullptr;
+        for (QLabel* label : statusLine->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty()) continue;
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                << label->text().toStdString();
+            EXPECT_TRUE(window->rect().contains(frameOf(label))) << label->text().toStdString();
+            if (label->toolTip() == view->modeHint()) hintLabel = label;
+        }
+        ASSERT_TRUE(hintLabel) << view->modeHint().toStdString();
+        EXPECT_NE(hintLabel->text().toStdString(), view->modeHint().toStdString());
+        EXPECT_TRUE(hintLabel->text().endsWith(QChar(0x2026))) << hintLabel->text().toStdString();
+        EXPECT_TRUE(view->modeHint().startsWith(hintLabel->text().chopped(1))) << hintLabel->text().toStdString();
+    }
 }
 
 TEST_F(LaunchedWorkspace, TheSampleAndTutorialWindowsDescribeOurOwnSamples) {
