@@ -76,6 +76,17 @@ protected:
             20000));
         drained();
     }
+    // Opens the photo and fine-tunes with the marks cleared: the marker is
+    // hidden and both views show the photo itself.
+    void openShowingThePhoto(const QImage& photo, const QString& name) {
+        const QString path = scratchFile(name);
+        ASSERT_TRUE(photo.save(path));
+        ASSERT_NO_FATAL_FAILURE(open(path));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Fine-tune")));
+        drained();
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Clear")));
+        drained();
+    }
     // Until a refresh of the canvas has run to its end, the GL view shows the
     // composite of the last one, which after an import is empty: waits for no
     // refresh running and the frame that shows its end drawn.
@@ -171,14 +182,8 @@ TEST_F(LaunchedWorkspace, TinyPhotosKeepTheZoomWithinItsLimitsAndStayInTheirView
         QImage photo(size, QImage::Format_RGB32);
         photo.fill(kMagenta);
         if (size.width() > 1) photo.setPixelColor(0, 0, kCyan);
-        const QString path = scratchFile(QStringLiteral("tiny %1x%2.png").arg(size.width()).arg(size.height()));
-        ASSERT_TRUE(photo.save(path));
-        ASSERT_NO_FATAL_FAILURE(open(path));
-        // Fine-tuning with the marks cleared: the marker is hidden and both
-        // views show the photo itself.
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Fine-tune")));
-        drained();
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Clear")));
+        ASSERT_NO_FATAL_FAILURE(
+            openShowingThePhoto(photo, QStringLiteral("tiny %1x%2.png").arg(size.width()).arg(size.height())));
 
         int step = 0;
         auto check = [&](const char* after) {
@@ -336,13 +341,8 @@ TEST_F(LaunchedWorkspace, ZoomingKeepsThePointAtTheSurfacesCentre) {
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
                 photo.setPixel(x, y, qRgb(x * 255 / (size.width() - 1), y * 255 / (size.height() - 1), 90));
-        const QString path = scratchFile(QStringLiteral("ramp %1x%2.png").arg(size.width()).arg(size.height()));
-        ASSERT_TRUE(photo.save(path));
-        ASSERT_NO_FATAL_FAILURE(open(path));
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Fine-tune")));
-        drained();
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Clear")));
-        drained();
+        ASSERT_NO_FATAL_FAILURE(
+            openShowingThePhoto(photo, QStringLiteral("ramp %1x%2.png").arg(size.width()).arg(size.height())));
 
         const QPointF centre = QRectF(frameOf(surface)).center();
         int step = 0;
