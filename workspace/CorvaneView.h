@@ -194,6 +194,8 @@ private:
     void setButtonImage(int tag, const QString& image);
     // A window-modal alert over the workspace; returns at once.
     QMessageBox* showAlert(const QString& title, const QString& text);
+    // Says to wait, and answers true, while a cut runs or a photo is being
+    // imported.
     bool refuseWhileBusy();
     void openWaitingSampleLater(int delayMs);
     // Runs fn on the main thread after delayMs unless the view is gone.
@@ -252,6 +254,8 @@ private:
     std::atomic<int> m_nShownSavePercent{-1};  // worker: the percentage last handed to the sheet
     QProgressBar* m_treeProgressIndicator = nullptr;
     QString m_sSampleFilePath;
+    // Imports started and not yet run: the photo on show is about to go.
+    int m_nImportsPending = 0;
     QString m_lastAlertText;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

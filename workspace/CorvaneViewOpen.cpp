@@ -42,7 +42,9 @@ void CorvaneView::showImportControls() {
 
 void CorvaneView::startImport(const QString& path, bool sample) {
     showImportControls();
+    ++m_nImportsPending;
     later(100, [this, path, sample] {
+        --m_nImportsPending;
         if (sample) dealOpenSamples(path);
         else dealOpenImage(path);
     });

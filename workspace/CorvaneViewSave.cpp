@@ -28,6 +28,7 @@
 namespace {
 
 const char* const kBusyText = "The object is being cut out. Please wait a moment.";
+const char* const kImportingText = "The image is being imported. Please wait a moment.";
 const char* const kBigFileText = "It may take a few minutes to save big files, please wait!";
 const char* const kSavedText = "Save successfully";
 
@@ -57,14 +58,18 @@ int formatIndexOf(const QString& extension) {
 }  // namespace
 
 bool CorvaneView::refuseWhileBusy() {
+    // An import waiting to run would replace the photo under a save panel.
+    if (m_nImportsPending > 0) {
+        showAlert(workspaceBundleName(), QString::fromUtf8(kImportingText));
+        return true;
+    }
     if (m_scribbleView->isEndThreadStatus()) return false;
     showAlert(workspaceBundleName(), QString::fromUtf8(kBusyText));
     return true;
 }
 
 void CorvaneView::onSave() {
-    if (!hasPhoto() || modalWindowOpen()) return;
-    if (refuseWhileBusy()) return;
+    if (modalWindowOpen() || refuseWhileBusy() || !hasPhoto()) return;
     m_formatPopUp->setCurrentIndex(0);
     const QString base = QFileInfo(m_scribbleView->getImageFilePath()).completeBaseName();
     const QString proposed = QStringLiteral("%1_cut.png").arg(base);

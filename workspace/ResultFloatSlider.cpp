@@ -5,11 +5,15 @@
 
 ResultFloatSlider::ResultFloatSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
     setRange(0, kSteps);
-    connect(this, &QSlider::valueChanged, this, [this](int position) {
+    const auto follow = [this](int position) {
         if (m_syncing)
             return;
         m_value = m_min + (m_max - m_min) * float(position) / float(kSteps);
-    });
+    };
+    connect(this, &QSlider::valueChanged, this, follow);
+    // A dragged knob says it moved before its value changes: the float value
+    // follows first, so whoever hears the move reads where the knob is.
+    connect(this, &QSlider::sliderMoved, this, follow);
 }
 
 void ResultFloatSlider::setMinValue(float value) {

@@ -1,5 +1,6 @@
 #include "ResultImageWriter.h"
 
+#include "GifPalette.h"
 #include "PngStreamWriter.h"
 #include "SaveTemporary.h"
 
@@ -140,32 +141,23 @@ QByteArray encodeGif(const QImage& image, QString* error) {
         setError(error, QStringLiteral("A GIF image must be between 1 and 65535 pixels a side."));
         return {};
     }
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    const int w = rgba.width(), h = rgba.height();
-    const size_t count = size_t(w) * size_t(h);
-    std::vector<GifByteType> red(count), green(count), blue(count), index(count);
-    for (int y = 0; y < h; ++y) {
-        const uchar* row = rgba.constScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const size_t i = size_t(y) * w + x;
-            red[i] = row[x * 4];
-            green[i] = row[x * 4 + 1];
-            blue[i] = row[x * 4 + 2];
-        }
-    }
-    GifColorType palette[256] = {};
-    int colours = kTransparentIndex;  // one entry stays free for transparency
-    if (GifQuantizeBuffer(unsigned(w), unsigned(h), &colours, red.data(), green.data(), blue.data(),
-                          index.data(), palette) == GIF_ERROR) {
-        setError(error, QStringLiteral("The colours of the image could not be reduced for GIF."));
+    // The picture's own words when they are 0xAARRGGBB, so a full-size save
+    // holds no second copy of it.
+    const bool direct = image.format() == QImage::Format_ARGB32_Premultiplied ||
+                        image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
+    const QImage source = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
+    if (source.isNull()) {
+        setError(error, QStringLiteral("Not enough memory for the image."));
         return {};
     }
-    for (int y = 0; y < h; ++y) {
-        const uchar* row = rgba.constScanLine(y);
-        for (int x = 0; x < w; ++x)
-            if (row[x * 4 + 3] < 128)
-                index[size_t(y) * w + x] = kTransparentIndex;
-    }
+    const int w = source.width(), h = source.height();
+    const GifPixels pixels{source.constBits(), w, h, size_t(source.bytesPerLine()),
+                           source.format() == QImage::Format_ARGB32_Premultiplied};
+    GifPalette reduced(pixels, kTransparentIndex);  // one entry stays free for transparency
+    GifColorType palette[256] = {};
+    for (size_t i = 0; i < reduced.colours().size(); ++i)
+        palette[i] = {reduced.colours()[i].r, reduced.colours()[i].g, reduced.colours()[i].b};
+    std::vector<GifByteType> line(static_cast<size_t>(w));
 
     QByteArray bytes;
     int code = 0;
@@ -182,8 +174,10 @@ QByteArray encodeGif(const QImage& image, QString* error) {
     bool ok = map && EGifPutScreenDesc(gif, w, h, 8, 0, map) == GIF_OK &&
               EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
               EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_OK;
-    for (int y = 0; ok && y < h; ++y)
-        ok = EGifPutLine(gif, index.data() + size_t(y) * w, w) == GIF_OK;
+    for (int y = 0; ok && y < h; ++y) {
+        reduced.mapRow(pixels, y, kTransparentIndex, line.data());
+        ok = EGifPutLine(gif, line.data(), w) == GIF_OK;
+    }
     const int failure = gif->Error;
     if (map)
         GifFreeMapObject(map);

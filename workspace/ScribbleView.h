@@ -239,6 +239,8 @@ private:
     int m_nImageOriginalHeight = 0;
     std::atomic<bool> m_bNeedSave{true};
     std::unique_ptr<MatteManager> m_matteManager;
+    // The view the last zoom set and what its rounding dropped (SurfaceMetrics).
+    ViewRect m_zoomedView;
     int m_nOriginalOffsetX = 0;
     int m_nOriginalOffsetY = 0;
     QSizeF m_sizeDelataSum;

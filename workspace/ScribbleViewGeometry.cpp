@@ -73,6 +73,11 @@ SurfaceMetrics ScribbleView::metrics() const {
         STVD_GetPos(m_LKContext, &m.Vx, &m.Vy, &m.Vw, &m.Vh);
         STVD_GetCanvasSize(m_LKContext, &m.Cw, &m.Ch);
     }
+    const ViewRect& z = m_zoomedView;
+    if (z.x == m.Vx && z.y == m.Vy && z.width == m.Vw && z.height == m.Vh) {
+        m.fx = z.fx;
+        m.fy = z.fy;
+    }
     return m;
 }
 
@@ -170,12 +175,12 @@ void ScribbleView::changeCanvasScale(float scale) {
     if (scale <= 0 || m_sImageFilePath.isEmpty() || !m_LKContext) return;
     scale = std::min(scale, static_cast<float>(kMaxZoom));
     cocos2d::CCGLContextGuard guard;
-    const SurfaceMetrics m = metrics();
-    const QRectF frame = frameInSuperview();
-    const QPointF centre = convertNSViewPointToCanvasView(
-        surfaceToContent(QPointF(frame.x() + frame.width() / 2, frame.y() + frame.height() / 2)));
-    const ViewRect r = zoomedViewRect(m, {centre.x(), centre.y()}, scale);
+    // About the middle of the surface as the user sees it: the photo point
+    // shown there stays there.
+    const QPointF centre = surfaceToContent(QPointF(width() / 2.0, height() / 2.0));
+    const ViewRect r = zoomedViewRect(metrics(), {centre.x(), centre.y()}, scale);
     STVD_MoivingToPos(m_LKContext, r.x, r.y, r.width, r.height);
+    m_zoomedView = r;
     STVD_StartRefreshing(m_LKContext);
     m_fScale = scale;
     changeShowImageRect();

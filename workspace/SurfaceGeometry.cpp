@@ -41,12 +41,24 @@ void zoomLimits(double f, double& minZoom, double& maxZoom) {
     maxZoom = std::min(kMaxZoom, std::max(1.0, 6 * f));
 }
 
-ViewRect zoomedViewRect(const SurfaceMetrics& m, GeoPoint g, double s2) {
+GeoPoint layerPointAt(const SurfaceMetrics& m, GeoPoint p) {
+    const double k = m.Vw != 0 ? static_cast<double>(m.Cw) / m.Vw : m.s;
+    return {m.Vx + m.fx + m.Vw / 2 + (p.x - m.W / 2) / k + m.dx / (2 * m.s),
+            m.Vy + m.fy + m.Vh / 2 + ((m.H - p.y) - m.H / 2) / k - m.dy / (2 * m.s)};
+}
+
+ViewRect zoomedViewRect(const SurfaceMetrics& m, GeoPoint p, double s2) {
+    const GeoPoint g = layerPointAt(m, p);
     ViewRect r;
-    r.x = static_cast<int>(g.x - (g.x - m.Vx) * m.s / s2);
-    r.y = static_cast<int>(g.y - (g.y - m.Vy) * m.s / s2);
     r.width = static_cast<int>(m.Cw / s2);
     r.height = static_cast<int>(m.Ch / s2);
+    const double k2 = r.width != 0 ? static_cast<double>(m.Cw) / r.width : s2;
+    const double x = g.x - m.dx / (2 * s2) - (p.x - m.W / 2) / k2 - r.width / 2;
+    const double y = g.y + m.dy / (2 * s2) - ((m.H - p.y) - m.H / 2) / k2 - r.height / 2;
+    r.x = static_cast<int>(std::lround(x));
+    r.y = static_cast<int>(std::lround(y));
+    r.fx = x - r.x;
+    r.fy = y - r.y;
     return r;
 }
 

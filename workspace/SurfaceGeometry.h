@@ -12,6 +12,10 @@ struct SurfaceMetrics {
     int Cw = 0, Ch = 0;
     double s = 1;
     double dx = 0, dy = 0;
+    // What the last zoom's rounding dropped from the view origin, while the
+    // view is still the one it set: zooms in a row then keep their point
+    // instead of adding up their roundings.
+    double fx = 0, fy = 0;
 };
 
 struct GeoPoint {
@@ -25,6 +29,7 @@ struct GeoRect {
 
 struct ViewRect {
     int x = 0, y = 0, width = 0, height = 0;
+    double fx = 0, fy = 0;  // the exact origin less (x, y)
 };
 
 // Window point -> canvas pixel (whole numbers).
@@ -49,8 +54,14 @@ double fittedZoom(double fw, double fh, double w, double h, int canvasSide);
 // The zoom range of a photo whose fitted zoom is f: from min(1, f/2) to
 // max(1, 6f), at most kMaxZoom.
 void zoomLimits(double f, double& minZoom, double& maxZoom);
-// View rectangle after zooming from m.s to newScale about canvas pixel g.
-ViewRect zoomedViewRect(const SurfaceMetrics& m, GeoPoint g, double newScale);
+// The photo layer's canvas position shown at a window point, unrounded: the
+// display's placement undone, the window-size correction included (as for
+// stroke points).
+GeoPoint layerPointAt(const SurfaceMetrics& m, GeoPoint window);
+// View rectangle at zoom newScale that shows the layer point now at window
+// point p at that same point, to within half a canvas pixel (the rounding
+// of the origin, kept in fx, fy).
+ViewRect zoomedViewRect(const SurfaceMetrics& m, GeoPoint p, double newScale);
 // View origin during a live resize: from the origin stored when it began
 // and the summed size changes.
 void liveResizeOrigin(const SurfaceMetrics& m, int originX, int originY, double sumW, double sumH,

@@ -1,3 +1,4 @@
+#include "CIFilter.h"
 #include "CIRender.h"
 #include "FullSizeCutOut.h"
 #include "ResultExport.h"
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 #include "OwnerLock.h"
+#include "ScratchHome.h"
 
 namespace {
 
@@ -112,11 +114,71 @@ TEST_P(ExportRoundTrip, WritesItsFormatAndReadsBack) {
 
 const FormatRow kFormats[] = {
     {"png", "png", true, 0},   {"jpg", "jpeg", false, 12}, {"bmp", "bmp", false, 0},
-    {"tiff", "tiff", true, 0}, {"gif", "gif", false, 8},   {"jpeg", "png", true, 0},
+    {"tiff", "tiff", true, 0}, {"gif", "gif", false, 0},   {"jpeg", "png", true, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, ExportRoundTrip, ::testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.extension); });
+
+// The coffee photo, sepia-toned when asked, cut out in an ellipse over light
+// blue, with a transparent band on the left.
+QImage photoCutOutOverColour(bool sepia) {
+    QImage photo(QString::fromStdString(velmora::test::sourceResource("photos/coffee.png")));
+    if (photo.isNull()) return {};
+    if (sepia) {
+        auto filter = CIFilter::filterWithName("CISepiaTone");
+        filter->setInputImage(CIImageFromQImage(photo.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
+        photo = QImageFromCIImage(*filter->outputImage());
+    }
+    QImage out = photo.convertToFormat(QImage::Format_ARGB32);
+    const double cx = out.width() * 0.45, cy = out.height() * 0.5, rx = out.width() * 0.35, ry = out.height() * 0.45;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+            if (x < 30) out.setPixel(x, y, qRgba(0, 0, 0, 0));
+            else if (dx * dx + dy * dy > 1) out.setPixel(x, y, qRgb(173, 216, 230));
+        }
+    return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// A photo saved as GIF keeps its colours: a palette of the picture's own
+// colours, each pixel the nearest of them, within 1 % of the picture on
+// average and nowhere far off; transparency stays where it was.
+TEST(ExportGif, APhotoKeepsItsColours) {
+    for (const bool sepia : {false, true}) {
+        SCOPED_TRACE(sepia ? "sepia" : "plain");
+        const QImage source = photoCutOutOverColour(sepia);
+        ASSERT_FALSE(source.isNull());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cut.gif"));
+        QString error;
+        ASSERT_EQ(saveBitmapImageToFile(source, path, nullptr, &error), SaveOutcome::Written) << error.toStdString();
+        const QImage back = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(back.size(), source.size());
+        const QImage straight = source.convertToFormat(QImage::Format_ARGB32);
+        double sum = 0;
+        int worst = 0;
+        long count = 0;
+        for (int y = 0; y < back.height(); ++y)
+            for (int x = 0; x < back.width(); ++x) {
+                const QRgb a = straight.pixel(x, y), b = back.pixel(x, y);
+                if (qAlpha(a) == 0) {
+                    ASSERT_EQ(qAlpha(b), 0) << x << "," << y;
+                    continue;
+                }
+                ASSERT_EQ(qAlpha(b), 255) << x << "," << y;
+                const int e[] = {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                 std::abs(qBlue(a) - qBlue(b))};
+                sum += e[0] + e[1] + e[2];
+                worst = std::max({worst, e[0], e[1], e[2]});
+                count += 3;
+            }
+        const double mean = sum / count / 255;
+        EXPECT_LT(mean, 0.01);
+        EXPECT_LT(worst, 48);
+        if (sepia) back.save(velmora::test::artefactPath("gif-sepia-coffee.png"));
+    }
+}
 
 QByteArray contentOf(const QString& path) {
     QFile f(path);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "SurfaceGeometry.h"
 
@@ -81,15 +82,37 @@ TEST(SurfaceGeometry, StrokePointsAddHalfTheResizeCorrection) {
     EXPECT_EQ(y, 95);
 }
 
-TEST(SurfaceGeometry, ZoomKeepsTheCentrePixelInPlace) {
-    const SurfaceMetrics m = metrics(1.0);
-    const GeoPoint g{200, -50};
-    const ViewRect r = zoomedViewRect(m, g, 2.0);
-    EXPECT_EQ(r.width, 1024);
-    EXPECT_EQ(r.height, 1024);
-    // g keeps its relative place in the view: (g - V) / Vw is unchanged.
-    EXPECT_NEAR((g.x - r.x) / r.width, (g.x - m.Vx) / m.Vw, 1.0 / r.width);
-    EXPECT_NEAR((g.y - r.y) / r.height, (g.y - m.Vy) / m.Vh, 1.0 / r.height);
+// The layer point shown at a window point stays there, the window-size
+// correction included, and a long run of small zooms there and back does not
+// add up the rounding of the view's whole-pixel origin.
+TEST(SurfaceGeometry, ZoomKeepsTheLayerPointAtTheWindowPoint) {
+    for (const GeoPoint p : {GeoPoint{500, 350}, GeoPoint{187, 512.5}}) {
+        SurfaceMetrics m = metrics(0.7);
+        m.dx = -384;
+        m.dy = -216;
+        const GeoPoint g = layerPointAt(m, p);
+        std::vector<double> zooms;
+        for (int i = 1; i <= 60; ++i) zooms.push_back(0.7 + 0.05 * i);
+        for (int i = 59; i >= 0; --i) zooms.push_back(0.7 + 0.05 * i);
+        zooms.push_back(6.4);
+        for (const double s2 : zooms) {
+            const ViewRect r = zoomedViewRect(m, p, s2);
+            EXPECT_EQ(r.width, static_cast<int>(m.Cw / s2));
+            m.Vx = r.x;
+            m.Vy = r.y;
+            m.Vw = r.width;
+            m.Vh = r.height;
+            m.s = s2;
+            // As shown, with the view's whole-pixel origin.
+            SurfaceMetrics shown = m;
+            shown.fx = shown.fy = 0;
+            const GeoPoint now = layerPointAt(shown, p);
+            ASSERT_NEAR(now.x, g.x, 0.5 + 1e-9) << "zoom " << s2 << " at " << p.x;
+            ASSERT_NEAR(now.y, g.y, 0.5 + 1e-9) << "zoom " << s2 << " at " << p.x;
+            m.fx = r.fx;
+            m.fy = r.fy;
+        }
+    }
 }
 
 TEST(SurfaceGeometry, LiveResizeMovesTheOriginByHalfTheSummedChange) {

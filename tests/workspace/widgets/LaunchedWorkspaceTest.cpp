@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -74,6 +76,17 @@ protected:
             20000));
         drained();
     }
+    // Opens the photo and fine-tunes with the marks cleared: the marker is
+    // hidden and both views show the photo itself.
+    void openShowingThePhoto(const QImage& photo, const QString& name) {
+        const QString path = scratchFile(name);
+        ASSERT_TRUE(photo.save(path));
+        ASSERT_NO_FATAL_FAILURE(open(path));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Fine-tune")));
+        drained();
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Clear")));
+        drained();
+    }
     // Until a refresh of the canvas has run to its end, the GL view shows the
     // composite of the last one, which after an import is empty: waits for no
     // refresh running and the frame that shows its end drawn.
@@ -118,11 +131,29 @@ protected:
             }
         return box;
     }
-    void wheelOverSurface(int notches) {
-        const QPointF at = surfaceCentre();
+    void wheelOverSurface(int notches, QPointF at = {}) {
+        if (at.isNull()) at = surfaceCentre();
         QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, {},
                           Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(window->windowHandle(), &wheel);
+    }
+    // Drags the zoom slider's knob by a number of pixels.
+    void dragZoomSlider(int by) {
+        ResultFloatSlider* slider = view->zoomSlider();
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        const QRect knob = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        const QPoint from = slider->mapTo(window, knob.center());
+        QWindow* w = window->windowHandle();
+        QTest::mousePress(w, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 4; ++i) QTest::mouseMove(w, from + QPoint(by * i / 4, 0), 5);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, from + QPoint(by, 0));
+        QCoreApplication::processEvents();
     }
     void rightDrag(QPoint from, QPoint by) {
         QWindow* w = window->windowHandle();
@@ -151,14 +182,8 @@ TEST_F(LaunchedWorkspace, TinyPhotosKeepTheZoomWithinItsLimitsAndStayInTheirView
         QImage photo(size, QImage::Format_RGB32);
         photo.fill(kMagenta);
         if (size.width() > 1) photo.setPixelColor(0, 0, kCyan);
-        const QString path = scratchFile(QStringLiteral("tiny %1x%2.png").arg(size.width()).arg(size.height()));
-        ASSERT_TRUE(photo.save(path));
-        ASSERT_NO_FATAL_FAILURE(open(path));
-        // Fine-tuning with the marks cleared: the marker is hidden and both
-        // views show the photo itself.
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Fine-tune")));
-        drained();
-        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Clear")));
+        ASSERT_NO_FATAL_FAILURE(
+            openShowingThePhoto(photo, QStringLiteral("tiny %1x%2.png").arg(size.width()).arg(size.height())));
 
         int step = 0;
         auto check = [&](const char* after) {
@@ -301,6 +326,82 @@ TEST_F(LaunchedWorkspace, TheResultViewAndTheMarkerStayOnThePhotoWhateverMovesTh
         EXPECT_NEAR(now.y(), marker.y(), 1.0);
         EXPECT_NEAR(now.width(), marker.width(), 1.0);
         EXPECT_NEAR(now.height(), marker.height(), 1.0);
+    }
+}
+
+// Every zoom keeps the photo's point at the centre of the surface where it
+// is, for photos smaller and larger than the surface and after panning; the
+// wheel zooms about that centre too, wherever the pointer is. Fit, and 100%
+// which fits first, centre the photo.
+TEST_F(LaunchedWorkspace, ZoomingKeepsThePointAtTheSurfacesCentre) {
+    for (const QSize size : {QSize(120, 80), QSize(1500, 1000)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        // Red grows to the right, green downwards: a colour tells its place.
+        QImage photo(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                photo.setPixel(x, y, qRgb(x * 255 / (size.width() - 1), y * 255 / (size.height() - 1), 90));
+        ASSERT_NO_FATAL_FAILURE(
+            openShowingThePhoto(photo, QStringLiteral("ramp %1x%2.png").arg(size.width()).arg(size.height())));
+
+        const QPointF centre = QRectF(frameOf(surface)).center();
+        int step = 0;
+        // The photo point at the surface's centre, checked against the
+        // colour the screen shows there.
+        auto pointAtCentre = [&](const char* after) {
+            SCOPED_TRACE(after);
+            drained();
+            [&] { ASSERT_TRUE(pumpUntil([&] { return result->imageRect() == surface->getImageRectInView(); }, 3000)); }();
+            [&] { ASSERT_NO_FATAL_FAILURE(canvasShown()); }();
+            const QImage shot = screenshot(
+                QStringLiteral("zoom-centre-%1x%2-%3.png").arg(size.width()).arg(size.height()).arg(step++));
+            const double s = surface->getCanvasScale();
+            const QRectF r = inWindow(surface, surface->getImageRectInView());
+            const QPointF p((centre.x() - r.x()) / s, (centre.y() - r.y()) / s);
+            // The large photo is worked on reduced.
+            const QSizeF working(surface->imageWidth(), surface->imageHeight());
+            const QColor shown = shot.pixelColor(centre.toPoint());
+            const double levelX = (working.width() - 1) / 255.0, levelY = (working.height() - 1) / 255.0;
+            EXPECT_NEAR(shown.red() * levelX, p.x(), 1.5 * levelX + 1 + 1 / s);
+            EXPECT_NEAR(shown.green() * levelY, p.y(), 1.5 * levelY + 1 + 1 / s);
+            return p;
+        };
+        auto photoCentred = [&](const char* after) {
+            const QPointF p = pointAtCentre(after);
+            const double tolerance = 1 + 1 / surface->getCanvasScale();
+            EXPECT_NEAR(p.x(), surface->imageWidth() / 2.0, tolerance) << after;
+            EXPECT_NEAR(p.y(), surface->imageHeight() / 2.0, tolerance) << after;
+        };
+        const QPoint offCentre = surfaceCentre() + QPoint(surface->width() / 4, -surface->height() / 4);
+        const std::pair<const char*, std::function<void()>> zooms[] = {
+            {"Zoom in", [&] { click(QStringLiteral("Zoom in")); }},
+            {"Zoom in", [&] { click(QStringLiteral("Zoom in")); }},
+            {"wheel off the centre", [&] { wheelOverSurface(3, offCentre); }},
+            {"slider", [&] { dragZoomSlider(12); }},
+            {"Zoom out", [&] { click(QStringLiteral("Zoom out")); }},
+            {"wheel back", [&] { wheelOverSurface(-2, offCentre); }},
+        };
+        photoCentred("open");
+        for (const bool panned : {false, true}) {
+            if (panned) rightDrag(surfaceCentre(), QPoint(-90, 55));
+            QPointF before = pointAtCentre(panned ? "pan" : "start");
+            for (const auto& [name, zoom] : zooms) {
+                const float s0 = surface->getCanvasScale();
+                zoom();
+                const QPointF now = pointAtCentre(name);
+                EXPECT_NE(surface->getCanvasScale(), s0) << name << " did not zoom";
+                const double tolerance = 1 + 1 / surface->getCanvasScale();
+                EXPECT_NEAR(now.x(), before.x(), tolerance) << name << (panned ? " after panning" : "");
+                EXPECT_NEAR(now.y(), before.y(), tolerance) << name << (panned ? " after panning" : "");
+                before = now;
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("100%")));
+        EXPECT_EQ(surface->getCanvasScale(), 1.0f);
+        photoCentred("100%");
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Zoom in")));
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("Fit")));
+        photoCentred("Fit");
     }
 }
 

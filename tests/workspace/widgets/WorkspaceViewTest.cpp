@@ -284,6 +284,30 @@ TEST_F(WorkspaceView, SaveWritesTheChosenFormatAndReportsFailure) {
     EXPECT_EQ(dialogs->titles.size(), 4);  // open, two saves, the cancelled one
 }
 
+// Save asked for while a photo is being imported, the first one or one that
+// replaces a photo, says to wait and opens no save panel.
+TEST_F(WorkspaceView, SaveWhileAPhotoIsImportingSaysToWait) {
+    const QString wait = QStringLiteral("The image is being imported. Please wait a moment.");
+    const QString dir = QString::fromStdString(velmora::test::scratchDir());
+    ASSERT_TRUE(discPhoto(360, 240).save(dir + "/First.png"));
+    ASSERT_TRUE(discPhoto(240, 360).save(dir + "/Second.png"));
+    for (const QString name : {QStringLiteral("First.png"), QStringLiteral("Second.png")}) {
+        SCOPED_TRACE(name.toStdString());
+        const qsizetype asked = dialogs->titles.size();
+        dialogs->answers.push_back(dir + "/" + name);
+        view->onOpen();
+        dialogs->answers.push_back(dir + "/Early_cut.png");
+        view->onSave();
+        EXPECT_EQ(view->lastAlertText().toStdString(), wait.toStdString());
+        EXPECT_EQ(dialogs->titles.size(), asked + 1) << "only the open panel was asked";
+        for (QMessageBox* box : view->findChildren<QMessageBox*>()) box->close();
+        ASSERT_TRUE(pumpUntil([&] { return imported() && view->scribbleView()->getImageFilePath().endsWith(name); }, 20000));
+        ASSERT_TRUE(pumpUntil([&] { return view->scribbleView()->isEndThreadStatus(); }, 20000));
+        dialogs->answers.clear();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir + "/Early_cut.png"));
+}
+
 // A name chosen without an extension gets the format's: when that file is
 // there (here the photo itself, which the panel never asked about), the user
 // says first whether to replace it.
