@@ -34,6 +34,9 @@ function(velmora_gtest name)
   cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE velmora_testmain ${ARG_LIBS})
+  # Suites and benchmarks read the built resource root: shaders, the brush
+  # package and lists, the generated pictures.
+  add_dependencies(${name} resources)
   # Properties go to the discovered tests as one flat key/value list, so every
   # value must be a single non-empty item: a list-valued label or an empty
   # environment would shift the pairs behind it.
@@ -68,5 +71,6 @@ function(velmora_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE benchmark::benchmark_main ${ARG_LIBS})
+  add_dependencies(${name} resources)
   set_property(GLOBAL APPEND PROPERTY VELMORA_BENCHMARKS ${name})
 endfunction()

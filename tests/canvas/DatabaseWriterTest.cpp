@@ -304,8 +304,21 @@ TEST(CDatabaseWriterTest, KilledProcessKeepsEveryReportedCell) {
             }
             return true;
         };
-        const auto killAt = std::chrono::steady_clock::now() +
-                            std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 400)(random));
+        // Even rounds count the moment from the start, so a kill may land
+        // while the file opens or before any cell is written; odd ones from
+        // the first cell reported, however slow the start under load.
+        const auto delay = std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 400)(random));
+        if (round % 2 == 1) {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (reported.empty() && std::chrono::steady_clock::now() < limit) drain(5);
+            if (reported.empty()) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                close(fds[0]);
+                FAIL() << "round " << round << ": the writer reported no cell in 60 s";
+            }
+        }
+        const auto killAt = std::chrono::steady_clock::now() + delay;
         while (std::chrono::steady_clock::now() < killAt) drain(5);
         kill(pid, SIGKILL);
         int status = 0;
