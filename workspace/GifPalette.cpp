@@ -155,11 +155,16 @@ private:
 
 }  // namespace
 
-GifPalette::GifPalette(const GifPixels& pixels, int maxColours) {
+GifPalette::GifPalette(const GifPixels& pixels, int maxColours, const std::atomic<bool>* stop) {
     maxColours = std::clamp(maxColours, 1, 256);
     std::vector<ColourCell> cells(kGifCells);
     FewColours few(maxColours);
     for (int y = 0; y < pixels.height; ++y) {
+        // A full-size picture takes about a second to read; a Cancel must not wait for it.
+        if (stop && (y & 63) == 0 && stop->load()) {
+            m_stopped = true;
+            return;
+        }
         const uint32_t* row = gifRow(pixels, y);
         for (int x = 0; x < pixels.width; ++x) {
             int r, g, b;

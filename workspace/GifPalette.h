@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,8 +29,11 @@ struct GifPixels {
 class GifPalette {
 public:
     // At most maxColours (1 to 256) colours; none for a picture with no
-    // opaque pixel.
-    GifPalette(const GifPixels& pixels, int maxColours);
+    // opaque pixel. Raising stop ends the reading of the picture early with
+    // no colours (stopped() tells).
+    GifPalette(const GifPixels& pixels, int maxColours, const std::atomic<bool>* stop = nullptr);
+
+    bool stopped() const { return m_stopped; }
 
     const std::vector<GifColour>& colours() const { return m_colours; }
     // The palette index of each pixel of row y, or transparentIndex.
@@ -44,4 +48,5 @@ private:
     std::vector<int> m_sums;
     // Nearest index + 1 of each 24-bit colour met so far (0: not yet).
     std::vector<uint16_t> m_cache;
+    bool m_stopped = false;
 };

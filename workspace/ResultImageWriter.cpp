@@ -136,7 +136,7 @@ ResultImageType resultImageTypeForPath(const QString& path) {
     return ResultImageType::PNG;
 }
 
-QByteArray encodeGif(const QImage& image, QString* error) {
+QByteArray encodeGif(const QImage& image, QString* error, const std::atomic<bool>* stop) {
     if (image.isNull() || image.width() > 65535 || image.height() > 65535) {
         setError(error, QStringLiteral("A GIF image must be between 1 and 65535 pixels a side."));
         return {};
@@ -153,7 +153,9 @@ QByteArray encodeGif(const QImage& image, QString* error) {
     const int w = source.width(), h = source.height();
     const GifPixels pixels{source.constBits(), w, h, size_t(source.bytesPerLine()),
                            source.format() == QImage::Format_ARGB32_Premultiplied};
-    GifPalette reduced(pixels, kTransparentIndex);  // one entry stays free for transparency
+    GifPalette reduced(pixels, kTransparentIndex, stop);  // one entry stays free for transparency
+    if (reduced.stopped())
+        return {};
     GifColorType palette[256] = {};
     for (size_t i = 0; i < reduced.colours().size(); ++i)
         palette[i] = {reduced.colours()[i].r, reduced.colours()[i].g, reduced.colours()[i].b};
@@ -174,14 +176,22 @@ QByteArray encodeGif(const QImage& image, QString* error) {
     bool ok = map && EGifPutScreenDesc(gif, w, h, 8, 0, map) == GIF_OK &&
               EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
               EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_OK;
+    bool stopped = false;
     for (int y = 0; ok && y < h; ++y) {
+        if ((y & 63) == 0 && stopRaised(stop)) {
+            stopped = true;
+            break;
+        }
         reduced.mapRow(pixels, y, kTransparentIndex, line.data());
         ok = EGifPutLine(gif, line.data(), w) == GIF_OK;
     }
     const int failure = gif->Error;
     if (map)
         GifFreeMapObject(map);
-    if (EGifCloseFile(gif, &code) == GIF_ERROR || !ok) {
+    const bool closed = EGifCloseFile(gif, &code) != GIF_ERROR;
+    if (stopped)
+        return {};
+    if (!closed || !ok) {
         setError(error, QString::fromUtf8(GifErrorString(ok ? code : failure)));
         return {};
     }
@@ -207,7 +217,7 @@ SaveOutcome saveBitmapImageToFile(const QImage& image, const QString& path, cons
                                 [&](int y) { return source.constScanLine(y); }, {}, stop, reason);
         }
         if (type == ResultImageType::GIF) {
-            const QByteArray bytes = encodeGif(image, reason);
+            const QByteArray bytes = encodeGif(image, reason, stop);
             return !bytes.isEmpty() && file.write(bytes) == bytes.size();
         }
         static const char* const formats[] = {"png", "jpeg", "bmp", "tiff"};

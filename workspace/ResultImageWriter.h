@@ -42,5 +42,6 @@ SaveOutcome savePngRowStream(const PngRowStream& stream, const QString& path,
                              const std::atomic<bool>* stop = nullptr, QString* error = nullptr);
 
 // The GIF encoding alone: up to 255 colours quantised from the image plus one
-// transparent index (255). Empty on failure, with the reason in error.
-QByteArray encodeGif(const QImage& image, QString* error = nullptr);
+// transparent index (255). Empty on failure, with the reason in error, and
+// when stop is raised (error left alone then).
+QByteArray encodeGif(const QImage& image, QString* error = nullptr, const std::atomic<bool>* stop = nullptr);

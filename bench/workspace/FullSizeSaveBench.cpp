@@ -13,9 +13,11 @@
 // 2048 MiB; a run that misses one ends with an error.
 // Arg: background mode (1 transparent, 3 the photo).
 //
-// BM_FullSizeSaveCancel cancels the save as the save sheet's Cancel does,
-// once a third of its steps are done, and measures how long the cancel takes
-// to return (the worker is idle then). Target: at most a second, and no file.
+// BM_FullSizeSaveCancel cancels the save as the save sheet's Cancel does and
+// measures how long the cancel takes to return (the worker is idle then).
+// Arg 0: a PNG save, once a third of its steps are done; arg 1: a GIF save
+// (encoded whole), once the picture is composed and the encoder has begun.
+// Target: at most a second, and no file.
 
 #include <QApplication>
 #include <QComboBox>
@@ -121,7 +123,11 @@ public:
                 outcome = m_view.saveOriginalImage(m_out, nullptr, &progress);
                 saved = true;
             });
-        progress.stepDone = [this](SavePhase, int done, int total) {
+        progress.stepDone = [this](SavePhase phase, int done, int total) {
+            if (phase == SavePhase::Reading)
+                ++readingSteps;
+            if (phase == SavePhase::Composition)
+                ++composedBands;
             stepsDone = done;
             totalSteps = total;
         };
@@ -134,6 +140,8 @@ public:
         progress.seconds = {};
         stepsDone = 0;
         totalSteps = 0;
+        readingSteps = 0;
+        composedBands = 0;
         saved = false;
         outcome = SaveOutcome::Failed;
         m_surface.sharemattingOriginalPath();
@@ -153,6 +161,12 @@ public:
     std::atomic<bool> saved{false};
     std::atomic<SaveOutcome> outcome{SaveOutcome::Failed};
     std::atomic<int> stepsDone{0}, totalSteps{0};
+    std::atomic<int> readingSteps{0}, composedBands{0};
+    // Every band composed: a whole-picture encoder runs (each band counts
+    // four steps: cut-out, filters, composition, encoding).
+    bool composed() const {
+        return totalSteps > 0 && readingSteps + 4 * composedBands >= totalSteps;
+    }
 
 private:
     QString m_out;
@@ -220,7 +234,8 @@ BENCHMARK(BM_FullSizeSave)->Arg(1)->Arg(3)->UseManualTime()->Unit(benchmark::kSe
 
 void BM_FullSizeSaveCancel(benchmark::State& state) {
     application();
-    const QString out = folder().path() + "/cancelled.png";
+    const bool gif = state.range(0) == 1;
+    const QString out = folder().path() + (gif ? "/cancelled.gif" : "/cancelled.png");
     SaveScene scene(1, photo(), out);
     if (!scene.ready()) {
         state.SkipWithError("the photo could not be opened");
@@ -229,8 +244,10 @@ void BM_FullSizeSaveCancel(benchmark::State& state) {
     double cancel = 0.0;
     for (auto _ : state) {
         scene.start();
-        while (!scene.saved && (scene.totalSteps == 0 || scene.stepsDone * 3 < scene.totalSteps))
+        while (!scene.saved && (gif ? !scene.composed() : scene.totalSteps == 0 || scene.stepsDone * 3 < scene.totalSteps))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (gif)  // well into the palette's reading of the picture
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const int at = scene.stepsDone;
         const auto start = std::chrono::steady_clock::now();
         scene.cancel();
@@ -250,6 +267,6 @@ void BM_FullSizeSaveCancel(benchmark::State& state) {
     }
     state.counters["cancel_s"] = cancel;
 }
-BENCHMARK(BM_FullSizeSaveCancel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_FullSizeSaveCancel)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace

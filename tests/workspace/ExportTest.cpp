@@ -1,6 +1,7 @@
 #include "CIFilter.h"
 #include "CIRender.h"
 #include "FullSizeCutOut.h"
+#include "GifPalette.h"
 #include "ResultExport.h"
 #include "ResultFilterChain.h"
 #include "ResultImageWriter.h"
@@ -178,6 +179,23 @@ TEST(ExportGif, APhotoKeepsItsColours) {
         EXPECT_LT(worst, 48);
         if (sepia) back.save(velmora::test::artefactPath("gif-sepia-coffee.png"));
     }
+}
+
+// The GIF encoder itself heeds a raised stop, so a Cancel does not wait for
+// a full-size encode (seconds) to end: nothing comes out, and no error.
+TEST(ExportGif, ARaisedStopEndsTheEncoding) {
+    const QImage source = photoCutOutOverColour(false);
+    ASSERT_FALSE(source.isNull());
+    QString error;
+    ASSERT_FALSE(encodeGif(source, &error).isEmpty()) << error.toStdString();
+    std::atomic<bool> stop{true};
+    EXPECT_TRUE(encodeGif(source, &error, &stop).isEmpty());
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    const GifPixels pixels{source.constBits(), source.width(), source.height(), size_t(source.bytesPerLine()),
+                           true};
+    GifPalette palette(pixels, 255, &stop);
+    EXPECT_TRUE(palette.stopped());
+    EXPECT_TRUE(palette.colours().empty());
 }
 
 QByteArray contentOf(const QString& path) {
