@@ -25,7 +25,15 @@ set(VELMORA_SANITIZER_ENV "")
 if(VELMORA_SANITIZE STREQUAL "thread")
   set(VELMORA_SANITIZER_ENV "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/tsan.supp")
 elseif(VELMORA_SANITIZE)
-  set(VELMORA_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp")
+  # The leak checker's record of dynamically loaded libraries' thread-local
+  # blocks (the GL driver's) guesses an old C library's layout for a block
+  # that starts 16 bytes into a page, reads the allocator's own header as
+  # the block's bounds and crashes its tracer at exit. This C library
+  # allocates those blocks with malloc, reachable from the thread's own
+  # table, so they are scanned as heap without the record; our code keeps no
+  # thread-local data outside the static block.
+  set(VELMORA_SANITIZER_ENV
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:intercept_tls_get_addr=0")
 endif()
 
 # Fuzzing builds instrument every library for libFuzzer's coverage and run

@@ -51,7 +51,8 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export VELMORA_RESOURCES="$build/share/velmora"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
-export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp"
+# intercept_tls_get_addr=0: see VELMORA_SANITIZER_ENV in cmake/VelmoraCompiler.cmake.
+export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 seeds="$build/seeds"
