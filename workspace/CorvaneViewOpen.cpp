@@ -177,7 +177,9 @@ void CorvaneView::openSmaples(const QString& samplePath) {
 void CorvaneView::sampleAlertDidEnd(int choice) {
     if (choice == 2) later(100, [this] { dealOpenSamples(m_sSampleFilePath); });
     else if (choice == 0) later(50, [this] { onSave(); });
-    // Cancel: the sample stays waiting.
+    // Cancel keeps the photo: a sample left waiting would replace it at the
+    // end of the next save the user makes.
+    else m_sSampleFilePath.clear();
 }
 
 void CorvaneView::openWaitingSampleLater(int delayMs) {

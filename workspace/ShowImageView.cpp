@@ -181,6 +181,10 @@ void ShowImageView::initView() {
     m_filterPopBtnForeground->setObjectName(QStringLiteral("filterPopBtnForeground"));
     m_filterParaPopBtnForeground->setObjectName(QStringLiteral("filterParaPopBtnForeground"));
     m_sliderFilterForeground->setObjectName(QStringLiteral("sliderFilterForeground"));
+    // The parameter popups are refilled with each filter's names, which are
+    // longer than the ones they first show.
+    m_filterParaPopBtn->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_filterParaPopBtnForeground->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     // Popups: "Null", then the catalogue by display name.
     for (QComboBox* popup : {m_filterPopBtn, m_filterPopBtnForeground}) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -125,6 +127,40 @@ TEST_F(ResultViewWindow, CutOutOverEachBackground) {
     EXPECT_GE(sepia.red(), sepia.green());
     EXPECT_GE(sepia.green(), sepia.blue());
     view->composeImage().save(artefactPath(QStringLiteral("result-composition.png")));
+}
+
+// Filters are chosen from the keyboard as from the list: each step down
+// applies the next filter, so every parameter popup is seen with each of its
+// filter's parameter names, on both sides.
+TEST_F(ResultViewWindow, EveryFilterParameterNameShowsWhole) {
+    view->onImageBackground();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->filteredBackground().isNull(); }, 10000));
+    struct Side { const char* name; QComboBox* filters; QComboBox* parameters; };
+    for (const Side& side : {Side{"background", view->filterPopBtn(), view->filterParaPopBtn()},
+                             Side{"cut-out", view->filterPopBtnForeground(), view->filterParaPopBtnForeground()}}) {
+        ASSERT_TRUE(side.filters->isEnabled()) << side.name;
+        side.filters->setFocus();
+        while (side.filters->currentIndex() < side.filters->count() - 1) {
+            QTest::keyClick(side.filters, Qt::Key_Down);
+            QCoreApplication::processEvents();
+            QComboBox* popup = side.parameters;
+            for (int j = 0; popup->isEnabled() && j < popup->count(); ++j) {
+                popup->setFocus();
+                if (j > 0) QTest::keyClick(popup, Qt::Key_Down);
+                QCoreApplication::processEvents();
+                QStyleOptionComboBox option;
+                option.initFrom(popup);
+                option.currentText = popup->currentText();
+                const QRect text =
+                    popup->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, popup);
+                EXPECT_LE(popup->fontMetrics().horizontalAdvance(popup->currentText()), text.width())
+                    << side.name << ": " << side.filters->currentText().toStdString() << ", "
+                    << popup->currentText().toStdString();
+            }
+            side.filters->setFocus();
+        }
+    }
+    screenshot(QStringLiteral("result-view-parameter-names.png"));
 }
 
 TEST_F(ResultViewWindow, ClicksOnTheViewReachTheSurface) {

@@ -598,6 +598,45 @@ TEST(SampleWindow, TheCheckBoxTogglesTheSettingAndASamplePostsItsPath) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A sample chosen over a photo with a result asks first. Cancel keeps the
+// photo, also through later saves; Save opens the sample once that save is done.
+struct SampleAnswer {
+    const char* answer;
+    bool sampleOpens;
+};
+void PrintTo(const SampleAnswer& a, std::ostream* os) { *os << a.answer; }
+class SampleQuestion : public WorkspaceView, public ::testing::WithParamInterface<SampleAnswer> {};
+
+TEST_P(SampleQuestion, TheAnswerDecidesWhetherASaveOpensTheSample) {
+    const SampleAnswer c = GetParam();
+    openDisc();
+    ASSERT_TRUE(pumpUntil([&] { return view->scribbleView()->isEndThreadStatus() && view->showImageView()->hasForeground(); }, 20000));
+    auto* samples = new NQSampleWindowController();
+    samples->showHelpWindow();
+    clickInWindow(samples->sampleButton(1));
+    QMessageBox* question = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (question = view->findChild<QMessageBox*>("sampleAlert")) && question->isVisible(); }, 5000));
+    const QString target = QString::fromStdString(velmora::test::scratchDir()) + "/" + c.answer + "_cut.png";
+    dialogs->answers.push_back(target);
+    QAbstractButton* answer = nullptr;
+    for (QAbstractButton* b : question->buttons())
+        if (b->text() == QString::fromLatin1(c.answer)) answer = b;
+    ASSERT_TRUE(answer);
+    clickInWindow(answer);
+    QCoreApplication::processEvents();
+    if (QString::fromLatin1(c.answer) == "Cancel") view->onSave();  // later, a save of the photo's own
+    ASSERT_TRUE(pumpUntil([&] { return QFileInfo::exists(target); }, 10000)) << view->lastAlertText().toStdString();
+    QTest::qWait(1500);
+    ASSERT_TRUE(pumpUntil([&] { return view->scribbleView()->isEndThreadStatus(); }, 20000));
+    EXPECT_EQ(view->scribbleView()->getImageFilePath().endsWith("sample1.jpg"), c.sampleOpens)
+        << view->scribbleView()->getImageFilePath().toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SampleQuestion,
+                         ::testing::Values(SampleAnswer{"Cancel", false}, SampleAnswer{"Save", true}),
+                         [](const ::testing::TestParamInfo<SampleAnswer>& info) { return std::string(info.param.answer); });
+
 // A JPEG cut short opens with what could be decoded, and the user is told.
 TEST_F(WorkspaceView, AJpegCutShortIsTakenAndSaidToBeIncomplete) {
     QByteArray jpeg;
