@@ -20,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int headerWidth = 0;
     int headerHeight = 0;
     const ImageHeaderResult header = ReadImageHeaderSize(data, size, &headerWidth, &headerHeight);
+    // A few bytes may declare a picture of hundreds of megabytes that the
+    // decoders accept and fill for minutes under the sanitizers: slow by
+    // nature, not a fault. The refusals above the limits are tested apart.
+    constexpr long long kLargestDecoded = 64LL << 20;
+    if (header == IMAGE_HEADER_SIZE && static_cast<long long>(headerWidth) * headerHeight > kLargestDecoded) return 0;
 
     // Every decoding path refuses a damaged header before decoding; where
     // the header gives a size, the decoded image has it.
