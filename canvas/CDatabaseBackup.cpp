@@ -87,6 +87,6 @@ int CDatabase::SaveCopyTo(const char* path, int lastEvent) {
 
 std::string CDatabase::GetWriteProblem() {
     // A lock of the readers' that passes at the next try is no problem.
-    if (!m_writer.IsFailing()) return std::string();
-    return FailureReason(nullptr, m_writer.GetWriteError());
+    const int stuck = m_writer.GetStuckError();
+    return stuck == 0 ? std::string() : FailureReason(nullptr, stuck);
 }

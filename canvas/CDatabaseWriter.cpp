@@ -236,9 +236,9 @@ int CDatabaseWriter::GetWriteError() {
     return m_nLastError;
 }
 
-bool CDatabaseWriter::IsFailing() {
+int CDatabaseWriter::GetStuckError() {
     std::lock_guard<std::mutex> lock(m_mutexQueue);
-    return m_bFailing;
+    return m_bFailing ? m_nLastError : 0;
 }
 
 size_t CDatabaseWriter::GetQueuedCount() {

@@ -81,9 +81,10 @@ public:
 
     // SQLite code of the latest failed write, 0 while writing works.
     int GetWriteError();
-    // Whether the writer has reported itself stuck: a refusal that is not
-    // the readers' passing lock, or one of those that did not pass.
-    bool IsFailing();
+    // The code of the refusal that has the writer stuck, 0 while it is not:
+    // a refusal that is not the readers' passing lock, or one of those that
+    // did not pass. One look, so a recovery cannot fall between the two.
+    int GetStuckError();
     // A copy of the rows queued or in flight: what a copy of the file lacks,
     // all the more while the file refuses them.
     struct QueuedRows {
