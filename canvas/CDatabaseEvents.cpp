@@ -205,11 +205,7 @@ int CDatabase::DeleteRedoTail(int currentEvent, int& strokeID) {
     }
     // The next numbers go beyond every row left, readable or not: kept brush
     // events, and rows a damage hides, still hold theirs.
-    const int stroke = GetLargestUsedStroke();
-    last = GetLargestUsedEventIndex();
-    if (stroke < 0 || last < 0) return -1;
-    strokeID = stroke;
-    return last;
+    return GetLargestUsedNumbers(strokeID, last) == 0 ? last : -1;
 }
 
 int CDatabase::CutHistory(sqlite3* db, int currentEvent, int lastCellStroke) {
