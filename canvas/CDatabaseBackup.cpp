@@ -26,9 +26,7 @@ std::string FailureReason(sqlite3* db, int rc) {
 int LastQueuedCellStroke(const CDatabaseWriter::QueuedRows& rows, int lastEvent) {
     int stroke = 0;
     for (const myeventinfo& e : rows.events)
-        if (e.EventIndex <= lastEvent &&
-            (e.EventClass == END_ONE_STROKE || e.EventClass == LAYER_COPY || e.EventClass == LAYER_CONVERT))
-            stroke = std::max(stroke, e.StrokeID);
+        if (e.EventIndex <= lastEvent && StoresCells(e.EventClass)) stroke = std::max(stroke, e.StrokeID);
     return stroke;
 }
 

@@ -111,9 +111,11 @@ int CDatabase::GetEventClassFromEventIndex(int eventIndex) {
 }
 
 int CDatabase::GetMaxStrokeClassFromEventIndex(int eventIndex) {
-    // The events that store cells under their own stroke.
-    return ReadInt("SELECT MAX(StrokeID) FROM SoundEvents WHERE EventIndex <= ? AND EventClass IN (?, ?, ?)",
-                   {eventIndex, END_ONE_STROKE, LAYER_COPY, LAYER_CONVERT}, 0, 0);
+    std::string classes;
+    for (int stored : kCellStoringEvents) classes += (classes.empty() ? "" : ", ") + std::to_string(stored);
+    const std::string sql =
+        "SELECT MAX(StrokeID) FROM SoundEvents WHERE EventIndex <= ? AND EventClass IN (" + classes + ")";
+    return ReadInt(sql.c_str(), {eventIndex}, 0, 0);
 }
 
 int CDatabase::GetAllSetBackgroundEvents(std::vector<myeventinfo>& events) {

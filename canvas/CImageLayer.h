@@ -46,6 +46,8 @@ public:
     const CSTVImage& GetPicture() const { return m_picture; }
 
 private:
+    // Whether the layer has a visible limit to show a picture over.
+    bool ShowsPicture();
     void RebuildPicture();
 
     CSTVImage m_picture;
