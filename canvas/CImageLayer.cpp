@@ -79,7 +79,14 @@ int CImageLayer::RedoOneStroke(CDisplayTexture* target, int strokeID) {
 
 int CImageLayer::SetLayerLimited(STV_RECT rect) {
     const int rc = CPaintLayer::SetLayerLimited(rect);
-    RebuildPicture();
+    if (HasContent()) {
+        RebuildPicture();
+    } else {
+        // Over no cells the picture is blank: nothing is drawn without one,
+        // and an import that follows brings its own.
+        m_picture.Free();
+        SetNeedRefresh();
+    }
     return rc;
 }
 
