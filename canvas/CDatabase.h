@@ -64,10 +64,9 @@ public:
     // (waits) The largest stroke id any cell or event row holds, and the
     // largest event index, readable or not: new numbers go beyond them, so
     // they never meet a stored row. Numbers out of range are left out (no new
-    // number reaches them). 0 when there are none; -1 when the file cannot
-    // be read.
-    int GetLargestUsedStroke();
-    int GetLargestUsedEventIndex();
+    // number reaches them), and 0 stands for none. 0, or -1 with both left
+    // as they were when the file cannot be read.
+    int GetLargestUsedNumbers(int& stroke, int& eventIndex);
 
     // Layer rows.
     int UpdateOrCreateLayer(const lk_layer_info* info);

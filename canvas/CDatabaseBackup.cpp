@@ -26,9 +26,7 @@ std::string FailureReason(sqlite3* db, int rc) {
 int LastQueuedCellStroke(const CDatabaseWriter::QueuedRows& rows, int lastEvent) {
     int stroke = 0;
     for (const myeventinfo& e : rows.events)
-        if (e.EventIndex <= lastEvent &&
-            (e.EventClass == END_ONE_STROKE || e.EventClass == LAYER_COPY || e.EventClass == LAYER_CONVERT))
-            stroke = std::max(stroke, e.StrokeID);
+        if (e.EventIndex <= lastEvent && StoresCells(e.EventClass)) stroke = std::max(stroke, e.StrokeID);
     return stroke;
 }
 
@@ -87,6 +85,6 @@ int CDatabase::SaveCopyTo(const char* path, int lastEvent) {
 
 std::string CDatabase::GetWriteProblem() {
     // A lock of the readers' that passes at the next try is no problem.
-    if (!m_writer.IsFailing()) return std::string();
-    return FailureReason(nullptr, m_writer.GetWriteError());
+    const int stuck = m_writer.GetStuckError();
+    return stuck == 0 ? std::string() : FailureReason(nullptr, stuck);
 }

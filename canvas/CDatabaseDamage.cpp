@@ -75,7 +75,7 @@ int CDatabase::CountUnreadable(int& cells, int& rows) {
     return 0;
 }
 
-int CDatabase::GetLargestUsedStroke() {
+int CDatabase::GetLargestUsedNumbers(int& stroke, int& eventIndex) {
     if (!m_pDB) return -1;
     WaitFinfishSaving();
     // Rows still queued (a writer that cannot write) hold their numbers too.
@@ -83,21 +83,19 @@ int CDatabase::GetLargestUsedStroke() {
     m_writer.GetQueuedCells(-1, INT_MIN, INT_MAX, queued);
     const std::string range = " BETWEEN " + std::to_string(-kMaxHistoryNumber) + " AND " +
                               std::to_string(kMaxHistoryNumber);
+    // The event index keeps its floor of 0: the counters never go below it.
     const std::string sql = "SELECT MAX(IFNULL((SELECT MAX(StrokeID) FROM main.StrokesDataInfo WHERE StrokeID" +
                             range + "), 0), IFNULL((SELECT MAX(StrokeID) FROM main.EventDataInfo WHERE StrokeID" +
-                            range + "), 0))";
-    int stroke = ReadInt(sql.c_str(), {}, 0, -1);
-    if (stroke < 0) return -1;
-    for (const STROKE_POS& row : queued) stroke = std::max(stroke, row.StrokeID);
-    return stroke;
-}
-
-int CDatabase::GetLargestUsedEventIndex() {
-    if (!m_pDB) return -1;
-    WaitFinfishSaving();
-    const std::string sql = "SELECT MAX(0, IFNULL(MAX(EventIndex), 0)) FROM main.EventDataInfo WHERE EventIndex BETWEEN " +
-                            std::to_string(-kMaxHistoryNumber) + " AND " + std::to_string(kMaxHistoryNumber);
-    return ReadInt(sql.c_str(), {}, 0, -1);
+                            range + "), 0)), MAX(0, IFNULL((SELECT MAX(EventIndex) FROM main.EventDataInfo WHERE "
+                            "EventIndex" + range + "), 0))";
+    Reader reader(*this);
+    CSqlStatement stmt(reader.Get(), sql.c_str());
+    if (!stmt.IsValid() || stmt.Step() != SQLITE_ROW) return -1;
+    int largest = stmt.ColumnInt(0);
+    for (const STROKE_POS& row : queued) largest = std::max(largest, row.StrokeID);
+    stroke = largest;
+    eventIndex = stmt.ColumnInt(1);
+    return 0;
 }
 
 int CDatabase::CheckFileStructure() {

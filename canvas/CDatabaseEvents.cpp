@@ -111,9 +111,11 @@ int CDatabase::GetEventClassFromEventIndex(int eventIndex) {
 }
 
 int CDatabase::GetMaxStrokeClassFromEventIndex(int eventIndex) {
-    // The events that store cells under their own stroke.
-    return ReadInt("SELECT MAX(StrokeID) FROM SoundEvents WHERE EventIndex <= ? AND EventClass IN (?, ?, ?)",
-                   {eventIndex, END_ONE_STROKE, LAYER_COPY, LAYER_CONVERT}, 0, 0);
+    std::string classes;
+    for (int stored : kCellStoringEvents) classes += (classes.empty() ? "" : ", ") + std::to_string(stored);
+    const std::string sql =
+        "SELECT MAX(StrokeID) FROM SoundEvents WHERE EventIndex <= ? AND EventClass IN (" + classes + ")";
+    return ReadInt(sql.c_str(), {eventIndex}, 0, 0);
 }
 
 int CDatabase::GetAllSetBackgroundEvents(std::vector<myeventinfo>& events) {
@@ -205,11 +207,7 @@ int CDatabase::DeleteRedoTail(int currentEvent, int& strokeID) {
     }
     // The next numbers go beyond every row left, readable or not: kept brush
     // events, and rows a damage hides, still hold theirs.
-    const int stroke = GetLargestUsedStroke();
-    last = GetLargestUsedEventIndex();
-    if (stroke < 0 || last < 0) return -1;
-    strokeID = stroke;
-    return last;
+    return GetLargestUsedNumbers(strokeID, last) == 0 ? last : -1;
 }
 
 int CDatabase::CutHistory(sqlite3* db, int currentEvent, int lastCellStroke) {

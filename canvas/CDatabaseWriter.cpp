@@ -236,9 +236,9 @@ int CDatabaseWriter::GetWriteError() {
     return m_nLastError;
 }
 
-bool CDatabaseWriter::IsFailing() {
+int CDatabaseWriter::GetStuckError() {
     std::lock_guard<std::mutex> lock(m_mutexQueue);
-    return m_bFailing;
+    return m_bFailing ? m_nLastError : 0;
 }
 
 size_t CDatabaseWriter::GetQueuedCount() {
@@ -319,16 +319,14 @@ int CDatabaseWriter::WriteBatch() {
 
 CDatabaseWriter::QueuedRows CDatabaseWriter::CopyQueuedRows() {
     // In-flight rows first, then the queue, whose later save of a cell
-    // replaces the pixels and keeps the layer.
+    // replaces it (both are one layer's: a save of another is refused).
     QueuedRows rows;
     std::lock_guard<std::mutex> lock(m_mutexQueue);
     for (const CELL_QUEUE* queue : {&m_mapCellsInFlight, &m_mapCells})
         for (const auto& item : *queue) {
             CELL_INFO& copy = rows.cells[item.first];
-            if (!copy.pData) {
-                copy.layerID = item.second.layerID;
-                copy.pData.reset(new unsigned char[CELL_BYTES]);
-            }
+            copy.layerID = item.second.layerID;
+            if (!copy.pData) copy.pData.reset(new unsigned char[CELL_BYTES]);
             std::memcpy(copy.pData.get(), item.second.pData.get(), CELL_BYTES);
         }
     rows.events = m_vectorEventsInFlight;
@@ -343,9 +341,12 @@ int CDatabaseWriter::WriteQueuedRows(sqlite3* db, const QueuedRows& rows) {
     int rc = sqlite3_prepare_v2(db, kInsertCell, -1, &insertCell, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kInsertEvent, -1, &insertEvent, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    // WriteRows rolls back a failed row itself.
     if (rc == SQLITE_OK) rc = WriteRows(db, insertCell, insertEvent, rows.cells, rows.events);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) Rollback(db, rc);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) Rollback(db, rc);
+    }
     sqlite3_finalize(insertCell);
     sqlite3_finalize(insertEvent);
     return rc;

@@ -49,15 +49,16 @@ public:
     int Start(const std::string& path);
     // Writes everything queued, stops the thread and closes the connection.
     // 0, or -1 when items had to be given up because the file refused them
-    // or a cell met another layer's row.
+    // or the writer met another layer's stored row at a cell's key. A save
+    // SaveCellInfo refused at once is not counted: its caller had -1.
     int Stop();
     bool IsRunning() const { return m_thread.joinable(); }
 
     // Queue a copy; a second save of one cell in one stroke replaces the
     // queued content. -1 when not running, or when another layer's save of
-    // that stroke and place is queued or being written (a stored row of
-    // another layer is left as it is when the writer meets it, and counts as
-    // refused: Stop reports it).
+    // that stroke and place is queued or being written; such a refusal is
+    // not counted for Stop. A stored row of another layer is only met by
+    // the writer: it is left as it is, and Stop reports it.
     int SaveCellInfo(const unsigned char* cell, int posX, int posY, int strokeID, int layerID);
     int SaveEventInfo(const myeventinfo& info);
 
@@ -81,9 +82,10 @@ public:
 
     // SQLite code of the latest failed write, 0 while writing works.
     int GetWriteError();
-    // Whether the writer has reported itself stuck: a refusal that is not
-    // the readers' passing lock, or one of those that did not pass.
-    bool IsFailing();
+    // The code of the refusal that has the writer stuck, 0 while it is not:
+    // a refusal that is not the readers' passing lock, or one of those that
+    // did not pass. One look, so a recovery cannot fall between the two.
+    int GetStuckError();
     // A copy of the rows queued or in flight: what a copy of the file lacks,
     // all the more while the file refuses them.
     struct QueuedRows {

@@ -7,7 +7,7 @@
 CImageLayer::CImageLayer(const lk_layer_info* row, STV_RECT view, CDatabase* database,
                          LAYER_NOTIFY_CALLBACK callback, void* callbackData, int historyPosition)
     : CPaintLayer(row, view, database, callback, callbackData, historyPosition) {
-    if (m_rcLimited.width != 0 && m_rcLimited.height != 0 && bVisible()) RefreshImageFromCellsData(m_picture, false);
+    if (ShowsPicture()) RefreshImageFromCellsData(m_picture, false);
     m_bRecord = true;
 }
 
@@ -42,7 +42,7 @@ int CImageLayer::SetVisible(bool visible) {
     CVirtualLayer::SetVisible(visible);
     if (!visible)
         m_picture.Free();
-    else if (m_picture.IsEmpty() && m_rcLimited.width != 0)
+    else if (m_picture.IsEmpty() && ShowsPicture())
         RefreshImageFromCellsData(m_picture, false);
     return 0;
 }
@@ -53,8 +53,12 @@ int CImageLayer::ImportImageData(CDisplayTexture*, unsigned char* rgba, int w, i
     return rc;
 }
 
+bool CImageLayer::ShowsPicture() {
+    return m_rcLimited.width != 0 && m_rcLimited.height != 0 && bVisible();
+}
+
 void CImageLayer::RebuildPicture() {
-    if (m_rcLimited.width != 0 && m_rcLimited.height != 0 && bVisible())
+    if (ShowsPicture())
         RefreshImageFromCellsData(m_picture, true);
     else
         m_picture.Free();
@@ -75,7 +79,14 @@ int CImageLayer::RedoOneStroke(CDisplayTexture* target, int strokeID) {
 
 int CImageLayer::SetLayerLimited(STV_RECT rect) {
     const int rc = CPaintLayer::SetLayerLimited(rect);
-    RebuildPicture();
+    if (HasContent()) {
+        RebuildPicture();
+    } else {
+        // Over no cells the picture is blank: nothing is drawn without one,
+        // and an import that follows brings its own.
+        m_picture.Free();
+        SetNeedRefresh();
+    }
     return rc;
 }
 

@@ -29,7 +29,8 @@ public:
     int ImportImageData(CDisplayTexture* target, unsigned char* rgba, int w, int h, int x, int y,
                         int strokeID) override;
     // A step through the history, or a new limit, rebuilds the picture from
-    // the cells as they are at the layer's position.
+    // the cells as they are at the layer's position (a limit over no cells
+    // leaves no picture).
     int UndoOneStroke(CDisplayTexture* target, int strokeID) override;
     int RedoOneStroke(CDisplayTexture* target, int strokeID) override;
     int SetLayerLimited(STV_RECT rect) override;
@@ -46,6 +47,8 @@ public:
     const CSTVImage& GetPicture() const { return m_picture; }
 
 private:
+    // Whether the layer has a visible limit to show a picture over.
+    bool ShowsPicture();
     void RebuildPicture();
 
     CSTVImage m_picture;

@@ -45,8 +45,16 @@ int CPaintCanvas::OpenDatabase(const char* path, STV_RECT& view, STVD_NOTIFY_CAL
     // The counters go on beyond every number a row holds, also rows that
     // store no cell or cannot be read: a reused number would bring back an
     // undone step or write into a hidden row.
-    m_nCurrentStrokeID = std::max(0, m_pDatabase->GetLargestUsedStroke());
-    m_nCurrentEventIndex = m_nLastEventIndex = std::max(0, m_pDatabase->GetLargestUsedEventIndex());
+    int stroke = 0;
+    int last = 0;
+    if (m_pDatabase->GetLargestUsedNumbers(stroke, last) != 0) {
+        // Numbering from 0 would surely reuse numbers; the readable rows'
+        // are the best known.
+        stroke = m_pDatabase->GetMaxStroke(-1);
+        last = m_pDatabase->GetMaxEventIndex();
+    }
+    m_nCurrentStrokeID = std::max(0, stroke);
+    m_nCurrentEventIndex = m_nLastEventIndex = std::max(0, last);
     m_rcView = m_rcMovingTo = view;
     m_signManager.SetCanvasSize(width, height);
 
@@ -132,9 +140,11 @@ void CPaintCanvas::setPaintingStatus(enumPAINTING_STATUS status) {
                     // New events must not overwrite the tail that is still
                     // stored, nor new cells the undone ones.
                     printf("Error: the undone steps cannot be deleted from the document; new steps follow them.\n");
-                    m_nCurrentEventIndex = m_nLastEventIndex =
-                        std::max(m_nLastEventIndex, m_pDatabase->GetLargestUsedEventIndex());
-                    m_nCurrentStrokeID = std::max(m_nCurrentStrokeID, m_pDatabase->GetLargestUsedStroke());
+                    int largestStroke = m_nCurrentStrokeID;
+                    int largestEvent = m_nLastEventIndex;
+                    m_pDatabase->GetLargestUsedNumbers(largestStroke, largestEvent);
+                    m_nCurrentEventIndex = m_nLastEventIndex = std::max(m_nLastEventIndex, largestEvent);
+                    m_nCurrentStrokeID = std::max(m_nCurrentStrokeID, largestStroke);
                 }
             }
             ++m_nCurrentStrokeID;

@@ -66,3 +66,11 @@ struct myeventinfo {
 inline bool CarriesOffset(const myeventinfo& event) {
     return event.Para4 == 1.0f;
 }
+
+// The events that store cells under their own stroke.
+constexpr int kCellStoringEvents[] = {END_ONE_STROKE, LAYER_COPY, LAYER_CONVERT};
+inline bool StoresCells(int eventClass) {
+    for (int stored : kCellStoringEvents)
+        if (eventClass == stored) return true;
+    return false;
+}

@@ -5,7 +5,6 @@
 // check's, the counter "openMs" the opening's before it.
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -59,6 +58,10 @@ void BM_CheckDocumentStructureCold(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         STVD_CONTEXT handle = STVD_OpenDatabaseAndTable2(path.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
         openSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!handle) {
+            state.SkipWithError("the document does not open");
+            break;
+        }
         state.ResumeTiming();
         STVD_DAMAGE damage;
         faults += STVD_CheckDocument(handle, &damage) != 0;

@@ -6,14 +6,13 @@
 // no drain of the autorelease pool comes in between.
 
 #include <malloc.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CanvasBenchSupport.h"
+#include "ResidentMemory.h"
 #include "STVD.h"
 #include "SampleDocument.h"
 
@@ -24,15 +23,6 @@ using canvasbench::InitBrushes;
 using canvasbench::ScratchPath;
 
 const int kDocSide = 256;
-
-long ResidentKB() {
-    long pages = 0, resident = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm) return 0;
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 std::string MakeDocument() {
     const std::string path = ScratchPath("cycle");
@@ -72,7 +62,7 @@ void BM_DocumentOpenCloseCycle(benchmark::State& state) {
     const int measured = static_cast<int>(state.range(0));
     for (auto _ : state) {
         for (int i = 0; i < warmUp; ++i) Cycle(source, path);
-        const long rss = ResidentKB();
+        const double rss = bench_support::residentMiB();
         const long heap = HeapKB();
         for (int i = 0; i < measured; ++i) {
             if (!Cycle(source, path)) {
@@ -80,7 +70,7 @@ void BM_DocumentOpenCloseCycle(benchmark::State& state) {
                 return;
             }
         }
-        const double rssPerCycle = static_cast<double>(ResidentKB() - rss) / measured;
+        const double rssPerCycle = (bench_support::residentMiB() - rss) * 1024 / measured;
         const double heapPerCycle = static_cast<double>(HeapKB() - heap) / measured;
         state.counters["rssKBPerCycle"] = rssPerCycle;
         state.counters["heapKBPerCycle"] = heapPerCycle;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FileImageUtils.h"
+#include "ResidentMemory.h"
 #include "platform/CCImage.h"
 
 namespace {
@@ -44,13 +45,6 @@ void BM_ImageDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_ImageDecode)->Unit(benchmark::kMicrosecond);
 
-long PeakKB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.compare(0, 6, "VmHWM:") == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-
 void BM_RefuseGifFrameWithoutScreen(benchmark::State& state) {
     const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF,
                                  0xFF, 0x2C, 0, 0, 0, 0, 0x2C, 0x2C, 0x2C, 0x2C, 0, 0x02, 0x03, 0x44, 0x01, 0, 0, 0x3B};
@@ -58,7 +52,9 @@ void BM_RefuseGifFrameWithoutScreen(benchmark::State& state) {
     const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-bench-frame.gif";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
     std::vector<unsigned char> pixels(16 * 16 * 4);
-    const long peak = PeakKB();
+    // The peak an earlier benchmark left would hide this one's.
+    bench_support::resetPeakResident();
+    const double peak = bench_support::peakResidentMiB();
     for (auto _ : state) {
         int accepted = 0;
         cocos2d::CCImage* image = new cocos2d::CCImage();
@@ -74,7 +70,7 @@ void BM_RefuseGifFrameWithoutScreen(benchmark::State& state) {
             break;
         }
     }
-    state.counters["peakMB"] = static_cast<double>(PeakKB() - peak) / 1024;
+    state.counters["peakMB"] = bench_support::peakResidentMiB() - peak;
     std::remove(path.c_str());
 }
 BENCHMARK(BM_RefuseGifFrameWithoutScreen)->Unit(benchmark::kMicrosecond);

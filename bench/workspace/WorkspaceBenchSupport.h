@@ -3,9 +3,9 @@
 // the process's resident memory.
 #include <QApplication>
 
-#include <fstream>
 #include <memory>
-#include <string>
+
+#include "ResidentMemory.h"
 
 namespace workspace_bench {
 
@@ -21,19 +21,9 @@ inline QApplication& application() {
     return *app;
 }
 
-// A line "Key: value kB" of /proc/self/status, in MiB.
-inline double statusMiB(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stod(line.substr(prefix.size())) / 1024.0;
-    return 0.0;
-}
-inline double residentMiB() { return statusMiB("VmRSS"); }
-// The peak since the last reset.
-inline double peakResidentMiB() { return statusMiB("VmHWM"); }
-inline void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using bench_support::peakResidentMiB;
+using bench_support::residentMiB;
+using bench_support::resetPeakResident;
+using bench_support::statusMiB;
 
 }  // namespace workspace_bench

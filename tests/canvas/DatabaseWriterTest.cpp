@@ -159,7 +159,7 @@ TEST(CDatabaseWriterTest, ClosingOverARefusingFileReportsTheLoss) {
 
 // A cell never goes into another layer's row of the same stroke and place,
 // queued or stored: that row keeps its layer and pixels, the second save is
-// refused, and closing reports it.
+// refused, and closing reports a refusal at the stored row.
 TEST(CDatabaseWriterTest, ACellNeverMergesIntoAnotherLayersRow) {
     for (const bool stored : {false, true}) {
         SCOPED_TRACE(stored ? "stored" : "queued");
@@ -181,7 +181,6 @@ TEST(CDatabaseWriterTest, ACellNeverMergesIntoAnotherLayersRow) {
     }
 }
 
-// Rows are written in queue order: cells by stroke, then row, then column.
 // The file's disk fills: the writer says why, and a copy saved elsewhere has
 // the rows the file refused, up to the step shown (later ones were undone).
 TEST(CDatabaseWriterTest, ACopyHasTheRowsAFullDiskRefusedUpToTheStepShown) {
@@ -221,6 +220,7 @@ TEST(CDatabaseWriterTest, ACopyHasTheRowsAFullDiskRefusedUpToTheStepShown) {
     EXPECT_EQ("No space left on device", db.GetSaveError());
 }
 
+// Rows are written in queue order: cells by stroke, then row, then column.
 TEST(CDatabaseWriterTest, CellsAreWrittenOldestStrokeFirst) {
     std::string path = NewDocPath("order");
     CDatabase db(path.c_str(), 8000);

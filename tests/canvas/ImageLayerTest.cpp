@@ -117,6 +117,9 @@ TEST_F(ImageLayerTest, ALayerWithoutLimitHasNoPictureUntilAnImport) {
     ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
     EXPECT_TRUE(ImageLayer(id)->GetPicture().IsEmpty());
     EXPECT_EQ(0u, PicturePixel(canvas->GetActiveLayerTexture(), 0, 0));
+    // A limit over no cells builds no blank picture for the import to replace.
+    ASSERT_EQ(0, canvas->Layer_SetLimited(id, STV_RECT{0, 0, 8, 8}));
+    EXPECT_TRUE(ImageLayer(id)->GetPicture().IsEmpty());
     std::vector<unsigned char> pixels = Solid(8, 8, canvastest::kRedPixel);
     ASSERT_EQ(0, STVD_LayerPaint_ImportImageData(m_handle, id, pixels.data(), 8, 8, 0, 0));
     EXPECT_EQ(8, ImageLayer(id)->GetPicture().GetWidth());
