@@ -548,7 +548,11 @@ void ShowImageView::dealOpenBgImage(const QString& path) {
     m_backgroundReadStop = stop;
     m_backgroundReader = std::thread([this, path, stop, request] {
         // As the photo is shown: a phone photo's orientation applies.
+        // A stopped read's result is dropped, and the main thread may be
+        // waiting for this thread: the slow steps are not started then.
         QImage file = readPooledImage(path, stop.get());
+        if (*stop)
+            return;
         const QSize fileSize = file.size();
         // The background is worked on at no more than the working size.
         const int longer = std::max(file.width(), file.height());
@@ -559,6 +563,8 @@ void ShowImageView::dealOpenBgImage(const QString& path) {
                                       : QSize(int(float(file.width()) * k), kWorkingSizeLimit);
             file = file.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             trimImageMemory();  // the full-size pixels are done with
+            if (*stop)
+                return;
         }
         std::shared_ptr<const CIImage> source = file.isNull() ? nullptr : CIImageFromQImage(file);
         file = QImage();
