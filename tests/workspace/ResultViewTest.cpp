@@ -23,7 +23,9 @@
 #include <thread>
 
 #include <QBuffer>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -318,7 +320,7 @@ TEST_F(ResultView, BackgroundModes) {
 // lets the writer send a 160 x 120 PNG.
 class SlowPhoto {
 public:
-    explicit SlowPhoto(const QString& path) {
+    explicit SlowPhoto(const QString& path) : m_path(path) {
         QBuffer buffer(&m_png);
         buffer.open(QIODevice::WriteOnly);
         rampImage(160, 120).save(&buffer, "PNG");
@@ -326,7 +328,7 @@ public:
         if (m_made)
             m_writer = std::thread([this, path] {
                 QFile pipe(path);
-                if (!pipe.open(QIODevice::WriteOnly))  // waits for the reader
+                if (!pipe.open(QIODevice::WriteOnly) || m_abandoned)  // waits for the reader
                     return;
                 opened = true;
                 const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -339,18 +341,29 @@ public:
     ~SlowPhoto() { release(); }
     bool made() const { return m_made; }
     bool readerCame() { return QTest::qWaitFor([&] { return opened.load(); }, 30000); }
+    // Never hangs: when no reader came, a reader end opened here lets the
+    // writer's open return, and the writer then leaves without writing.
     void release() {
         m_released = true;
-        if (m_writer.joinable())
-            m_writer.join();
+        if (!m_writer.joinable())
+            return;
+        int reader = -1;
+        if (!opened) {
+            m_abandoned = true;
+            reader = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK);
+        }
+        m_writer.join();
+        if (reader >= 0)
+            ::close(reader);
     }
 
     std::atomic<bool> opened{false}, releasedInTime{false};
 
 private:
+    QString m_path;
     QByteArray m_png;
     bool m_made = false;
-    std::atomic<bool> m_released{false};
+    std::atomic<bool> m_released{false}, m_abandoned{false};
     std::thread m_writer;
 };
 
