@@ -188,7 +188,10 @@ private:
     bool hasPhoto() const;
     bool hasPhotoPath() const;
     bool modalWindowOpen() const;
-    void startImport(const QString& path, bool sample);
+    void startImport(const QString& path);
+    // Runs an import after delayMs; until then a save is refused, as the
+    // photo it would save is about to be replaced.
+    void laterImport(int delayMs, std::function<void()> import);
     void showImportControls();
     void setZoomRange();
     void setButtonImage(int tag, const QString& image);

@@ -40,13 +40,16 @@ void CorvaneView::showImportControls() {
     dealRefreshInfoStatus(QStringLiteral("Image is being imported."));
 }
 
-void CorvaneView::startImport(const QString& path, bool sample) {
+void CorvaneView::startImport(const QString& path) {
     showImportControls();
+    laterImport(100, [this, path] { dealOpenImage(path); });
+}
+
+void CorvaneView::laterImport(int delayMs, std::function<void()> import) {
     ++m_nImportsPending;
-    later(100, [this, path, sample] {
+    later(delayMs, [this, import = std::move(import)] {
         --m_nImportsPending;
-        if (sample) dealOpenSamples(path);
-        else dealOpenImage(path);
+        import();
     });
 }
 
@@ -57,7 +60,7 @@ void CorvaneView::onOpen() {
     const QString path = velmora::DialogProvider::current().openFile(
         this, QStringLiteral("Open"), {QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')))});
     if (path.isEmpty()) return;
-    startImport(path, false);
+    startImport(path);
 }
 
 void CorvaneView::openImage(const QStringList& fileNames) {
@@ -69,7 +72,7 @@ void CorvaneView::openImage(const QStringList& fileNames) {
     bool readable = false;
     for (const QString& type : readableImageTypes()) readable = readable || lower.endsWith(QLatin1Char('.') + type);
     if (!readable) return;
-    startImport(path, false);
+    startImport(path);
 }
 
 int CorvaneView::dealOpenImage(const QString& path) {
@@ -136,7 +139,7 @@ void CorvaneView::onPaste() {
                   QStringLiteral("The pasted picture could not be stored: %1").arg(file.errorString()));
         return;
     }
-    startImport(path, false);
+    startImport(path);
 }
 
 // --- Samples ---------------------------------------------------------------------
@@ -171,11 +174,11 @@ void CorvaneView::openSmaples(const QString& samplePath) {
         alert->open();
         return;
     }
-    later(100, [this] { dealOpenSamples(m_sSampleFilePath); });
+    laterImport(100, [this] { dealOpenSamples(m_sSampleFilePath); });
 }
 
 void CorvaneView::sampleAlertDidEnd(int choice) {
-    if (choice == 2) later(100, [this] { dealOpenSamples(m_sSampleFilePath); });
+    if (choice == 2) laterImport(100, [this] { dealOpenSamples(m_sSampleFilePath); });
     else if (choice == 0) later(50, [this] { onSave(); });
     // Cancel keeps the photo: a sample left waiting would replace it at the
     // end of the next save the user makes.
@@ -184,7 +187,7 @@ void CorvaneView::sampleAlertDidEnd(int choice) {
 
 void CorvaneView::openWaitingSampleLater(int delayMs) {
     if (m_sSampleFilePath.isEmpty()) return;
-    later(delayMs, [this] {
+    laterImport(delayMs, [this] {
         if (!m_sSampleFilePath.isEmpty()) dealOpenSamples(m_sSampleFilePath);
     });
 }

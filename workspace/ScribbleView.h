@@ -180,6 +180,8 @@ private:
     STV_RECT imageRegion() const;
     CutRect cutRectFromMarker() const;
     void postStatus(const QString& text);
+    // Raises or clears the stop of the matting and of the filters together.
+    void setComputeStops(bool stop);
     void postFullSizeFailure(const QString& error);
     void setFullSizeCutOut(std::shared_ptr<const FullSizeCutOut> cutOut);
 

@@ -124,19 +124,15 @@ void ScribbleView::sharemattingOriginalPath() {
 int ScribbleView::stopCutOutImageThread() {
     ++m_nRequestSerial;
     m_worker->stop();
-    if (m_matteManager) m_matteManager->stopMatting(true);
-    // A full-size save runs its composition inside the request.
-    if (m_showImageView) m_showImageView->cancelDrawFiltersInThread(true);
+    // The filters too: a full-size save runs its composition inside the request.
+    setComputeStops(true);
     return 0;
 }
 
 int ScribbleView::cancelCutOutImageThread() {
     if (!m_worker) return 0;
     ++m_nRequestSerial;
-    m_worker->cancel([this] {
-        if (m_matteManager) m_matteManager->stopMatting(true);
-        if (m_showImageView) m_showImageView->cancelDrawFiltersInThread(true);
-    });
+    m_worker->cancel([this] { setComputeStops(true); });
     return 0;
 }
 
@@ -161,6 +157,11 @@ void ScribbleView::setMatteAlgorithm(int algorithm) {
 
 // --- Running (worker) ------------------------------------------------------------
 
+void ScribbleView::setComputeStops(bool stop) {
+    if (m_matteManager) m_matteManager->stopMatting(stop);
+    if (m_showImageView) m_showImageView->cancelDrawFiltersInThread(stop);
+}
+
 void ScribbleView::postStatus(const QString& text) {
     QVariantMap info;
     info[kNotificationObjectKey] = text;
@@ -181,12 +182,8 @@ void ScribbleView::runRequest(const CutOutRequest& request) {
     // The stops of an earlier request are cleared; a Cancel that landed
     // since the worker took this one (its own stop, cleared only at the take)
     // stands: checked after the clearing, so it is never undone.
-    if (m_matteManager) m_matteManager->stopMatting(false);
-    if (m_showImageView) m_showImageView->cancelDrawFiltersInThread(false);
-    if (m_worker->isStopped()) {
-        if (m_matteManager) m_matteManager->stopMatting(true);
-        if (m_showImageView) m_showImageView->cancelDrawFiltersInThread(true);
-    }
+    setComputeStops(false);
+    if (m_worker->isStopped()) setComputeStops(true);
     if (const char* text = statusTextOf(c)) postStatus(QString::fromUtf8(text));
     try {
         if (request.pixels) {

@@ -430,8 +430,10 @@ void ShowImageView::onTransparentBackground() {
     const int mode = m_nBackgroundMode;
     if (mode == BackgroundTransparent)
         return;
-    if (mode == BackgroundOriginal || mode == BackgroundImageFile)
+    if (mode == BackgroundOriginal || mode == BackgroundImageFile) {
+        dropBackgroundRead();
         setBackgroundControlsEnabled(false);
+    }
     m_nBackgroundMode = BackgroundTransparent;
     update();
 }
@@ -451,8 +453,10 @@ void ShowImageView::onColorBackground() {
 void ShowImageView::changeColor(const QColor& color) {
     setBackgroundColor(color.toRgb());
     const int mode = m_nBackgroundMode;
-    if (mode == BackgroundOriginal || mode == BackgroundImageFile)
+    if (mode == BackgroundOriginal || mode == BackgroundImageFile) {
+        dropBackgroundRead();
         setBackgroundControlsEnabled(false);
+    }
     m_nBackgroundMode = BackgroundColor;
     update();
 }
@@ -462,15 +466,8 @@ void ShowImageView::onImageBackground() {
         return;
     if (!m_scribbleView || m_scribbleView->getImageFilePath().isEmpty())
         return;
-    m_nBackgroundMode = BackgroundOriginal;
-    postStatus(QStringLiteral("Background Image is being imported."));
     const QString original = m_scribbleView->imageFileOriginalPath();
-    const QString path = original.isEmpty() ? m_scribbleView->getImageFilePath() : original;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_sBackgroundPath = path;
-    }
-    QTimer::singleShot(50, this, [this, path] { dealOpenBgImage(path); });
+    askBackgroundRead(BackgroundOriginal, original.isEmpty() ? m_scribbleView->getImageFilePath() : original, 50);
 }
 
 void ShowImageView::onDragedBackgroundPhoto() {
@@ -513,13 +510,32 @@ void ShowImageView::setBackgroundImageFile(const QString& path) {
                   QStringLiteral("The picture is likely to be damaged, please import the correct picture."));
         return;
     }
-    m_nBackgroundMode = BackgroundImageFile;
+    askBackgroundRead(BackgroundImageFile, path, 100);
+}
+
+void ShowImageView::askBackgroundRead(int mode, const QString& path, int delayMs) {
+    m_nBackgroundMode = mode;
     postStatus(QStringLiteral("Background Image is being imported."));
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_sBackgroundPath = path;
     }
-    QTimer::singleShot(100, this, [this, path] { dealOpenBgImage(path); });
+    const unsigned request = ++m_nBackgroundRequest;
+    m_bBackgroundReadPending = true;
+    QTimer::singleShot(delayMs, this, [this, path, request] {
+        if (request == m_nBackgroundRequest)
+            dealOpenBgImage(path);
+    });
+}
+
+void ShowImageView::dropBackgroundRead() {
+    ++m_nBackgroundRequest;
+    if (m_backgroundReadStop)
+        m_backgroundReadStop->store(true);  // the next read joins its thread
+    if (m_bBackgroundReadPending) {
+        m_bBackgroundReadPending = false;
+        postStatus(QString());  // nothing is being imported any more
+    }
 }
 
 void ShowImageView::dealOpenBgImage(const QString& path) {
@@ -527,11 +543,16 @@ void ShowImageView::dealOpenBgImage(const QString& path) {
     // main thread while the status says so, and a newer background replaces
     // a read still running.
     endBackgroundRead();
+    const unsigned request = m_nBackgroundRequest;
     auto stop = std::make_shared<std::atomic<bool>>(false);
     m_backgroundReadStop = stop;
-    m_backgroundReader = std::thread([this, path, stop] {
+    m_backgroundReader = std::thread([this, path, stop, request] {
         // As the photo is shown: a phone photo's orientation applies.
+        // A stopped read's result is dropped, and the main thread may be
+        // waiting for this thread: the slow steps are not started then.
         QImage file = readPooledImage(path, stop.get());
+        if (*stop)
+            return;
         const QSize fileSize = file.size();
         // The background is worked on at no more than the working size.
         const int longer = std::max(file.width(), file.height());
@@ -542,11 +563,16 @@ void ShowImageView::dealOpenBgImage(const QString& path) {
                                       : QSize(int(float(file.width()) * k), kWorkingSizeLimit);
             file = file.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             trimImageMemory();  // the full-size pixels are done with
+            if (*stop)
+                return;
         }
         std::shared_ptr<const CIImage> source = file.isNull() ? nullptr : CIImageFromQImage(file);
         file = QImage();
         QMetaObject::invokeMethod(
-            this, [this, stop, source, fileSize] { showBackgroundFile(source, fileSize, *stop); },
+            this,
+            [this, stop, request, source, fileSize] {
+                showBackgroundFile(source, fileSize, *stop || request != m_nBackgroundRequest);
+            },
             Qt::QueuedConnection);
     });
 }
@@ -560,7 +586,8 @@ void ShowImageView::endBackgroundRead() {
 
 void ShowImageView::showBackgroundFile(std::shared_ptr<const CIImage> source, QSize fileSize, bool replaced) {
     if (replaced)
-        return;  // a newer background is on its way
+        return;  // a newer background is on its way, or another was chosen
+    m_bBackgroundReadPending = false;
     if (!source || fileSize.isEmpty()) {
         postStatus(QString());  // nothing is being imported any more
         return;

@@ -165,6 +165,10 @@ private:
     void initView();
     void layoutControls();
     void setBackgroundImage(const velmora::Notification& notification);
+    // Sets the mode and, after delayMs, reads path as the background.
+    void askBackgroundRead(int mode, const QString& path, int delayMs);
+    // Another background was chosen: a read asked for is not shown.
+    void dropBackgroundRead();
     // Stops a background read still running and waits for its thread.
     void endBackgroundRead();
     // On the main thread, once a background file is read (source null when
@@ -237,4 +241,6 @@ private:
     QSizeF m_viewSize;                     // the view's size, for the worker's save
     std::thread m_backgroundReader;        // reads a background file
     std::shared_ptr<std::atomic<bool>> m_backgroundReadStop;
+    unsigned m_nBackgroundRequest = 0;      // numbers the background reads asked for
+    bool m_bBackgroundReadPending = false;  // one asked for is not shown yet
 };

@@ -18,10 +18,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <QBuffer>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -312,37 +316,100 @@ TEST_F(ResultView, BackgroundModes) {
 // The "Photo" background reads the full-size photo off the main thread: the
 // window answers while the file is still coming (here a pipe whose writer
 // waits until the main thread has run again).
+// The photo behind the cut-out is a pipe: its reader blocks until release()
+// lets the writer send a 160 x 120 PNG.
+class SlowPhoto {
+public:
+    explicit SlowPhoto(const QString& path) : m_path(path) {
+        QBuffer buffer(&m_png);
+        buffer.open(QIODevice::WriteOnly);
+        rampImage(160, 120).save(&buffer, "PNG");
+        m_made = mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        if (m_made)
+            m_writer = std::thread([this, path] {
+                QFile pipe(path);
+                if (!pipe.open(QIODevice::WriteOnly) || m_abandoned)  // waits for the reader
+                    return;
+                opened = true;
+                const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!m_released && std::chrono::steady_clock::now() < bound)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                releasedInTime = m_released.load();
+                pipe.write(m_png);
+            });
+    }
+    ~SlowPhoto() { release(); }
+    bool made() const { return m_made; }
+    bool readerCame() { return QTest::qWaitFor([&] { return opened.load(); }, 30000); }
+    // Never hangs: when no reader came, a reader end opened here lets the
+    // writer's open return, and the writer then leaves without writing.
+    void release() {
+        m_released = true;
+        if (!m_writer.joinable())
+            return;
+        int reader = -1;
+        if (!opened) {
+            m_abandoned = true;
+            reader = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK);
+        }
+        m_writer.join();
+        if (reader >= 0)
+            ::close(reader);
+    }
+
+    std::atomic<bool> opened{false}, releasedInTime{false};
+
+private:
+    QString m_path;
+    QByteArray m_png;
+    bool m_made = false;
+    std::atomic<bool> m_released{false}, m_abandoned{false};
+    std::thread m_writer;
+};
+
 TEST_F(ResultView, ThePhotoBackgroundIsReadWhileTheWindowAnswers) {
     openPhoto(rampImage(80, 60));
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(rampImage(160, 120).save(&buffer, "PNG"));
-    }
     surface.originalPath = dir.filePath(QStringLiteral("full.png"));
-    ASSERT_EQ(mkfifo(QFile::encodeName(surface.originalPath).constData(), 0600), 0);
-    std::atomic<bool> opened{false}, answered{false}, answeredWhileReading{false};
-    std::thread writer([&] {
-        QFile pipe(surface.originalPath);
-        if (!pipe.open(QIODevice::WriteOnly))  // waits for the reader
-            return;
-        opened = true;
-        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!answered && std::chrono::steady_clock::now() < bound)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        answeredWhileReading = answered.load();
-        pipe.write(png);
-    });
+    SlowPhoto photo(surface.originalPath);
+    ASSERT_TRUE(photo.made());
     view->onImageBackground();
-    const bool readerCame = QTest::qWaitFor([&] { return opened.load(); }, 30000);
-    answered = true;
-    writer.join();
+    const bool readerCame = photo.readerCame();
+    photo.release();
     ASSERT_TRUE(readerCame);
-    EXPECT_TRUE(answeredWhileReading);
+    EXPECT_TRUE(photo.releasedInTime);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->filteredBackground().isNull(); }, 10000));
     EXPECT_EQ(view->bgImageRect(), QRectF(0, 0, 160, 120));
 }
+
+// Another background chosen, or a new photo imported (which turns the view
+// transparent), while the photo is still being read: the late read is dropped.
+class ResultViewLeavesPhoto : public ResultView, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ResultViewLeavesPhoto, ALateReadDoesNotComeBack) {
+    openPhoto(rampImage(80, 60));
+    surface.originalPath = dir.filePath(QStringLiteral("full.png"));
+    SlowPhoto photo(surface.originalPath);
+    ASSERT_TRUE(photo.made());
+    Posts status(QStringLiteral("refreshInfoStatus"));
+    view->onImageBackground();
+    ASSERT_TRUE(photo.readerCame());
+    const int chosen = GetParam();
+    if (chosen == ShowImageView::BackgroundColor)
+        view->changeColor(Qt::darkCyan);
+    else
+        view->onTransparentBackground();
+    photo.release();
+    // Long enough for the read and its answer, had it not been dropped.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !view->filteredBackground().isNull(); }, 1500));
+    EXPECT_EQ(view->getBackgroundMode(), chosen);
+    EXPECT_FALSE(view->filterPopBtn()->isEnabled());
+    EXPECT_FALSE(view->sliderFilter()->isEnabled());
+    EXPECT_FALSE(view->filterParaPopBtn()->isEnabled());
+    EXPECT_EQ(status.texts, (QStringList{QStringLiteral("Background Image is being imported."), QString()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, ResultViewLeavesPhoto,
+                         ::testing::Values(int(ShowImageView::BackgroundTransparent), int(ShowImageView::BackgroundColor)));
 
 TEST_F(ResultView, CutAlgorithmSelector) {
     Posts changes(QStringLiteral("changeTrimap"));

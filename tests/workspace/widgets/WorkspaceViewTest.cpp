@@ -3,6 +3,8 @@
 // opened through the open panel, on the real views.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QCheckBox>
@@ -289,19 +291,32 @@ TEST_F(WorkspaceView, SaveWritesTheChosenFormatAndReportsFailure) {
 TEST_F(WorkspaceView, SaveWhileAPhotoIsImportingSaysToWait) {
     const QString wait = QStringLiteral("The image is being imported. Please wait a moment.");
     const QString dir = QString::fromStdString(velmora::test::scratchDir());
+    ASSERT_TRUE(discPhoto(300, 300).save(dir + "/Sample.png"));
+    QImage trimap(300, 300, QImage::Format_Grayscale8);
+    trimap.fill(128);
+    ASSERT_TRUE(trimap.save(dir + "/Sample_trimap.png"));
     ASSERT_TRUE(discPhoto(360, 240).save(dir + "/First.png"));
     ASSERT_TRUE(discPhoto(240, 360).save(dir + "/Second.png"));
-    for (const QString name : {QStringLiteral("First.png"), QStringLiteral("Second.png")}) {
+    // A sample chosen with no photo open comes in without a panel.
+    const std::pair<QString, bool> rows[] = {
+        {QStringLiteral("Sample.png"), true}, {QStringLiteral("First.png"), false}, {QStringLiteral("Second.png"), false}};
+    for (const auto& [name, sample] : rows) {
         SCOPED_TRACE(name.toStdString());
         const qsizetype asked = dialogs->titles.size();
-        dialogs->answers.push_back(dir + "/" + name);
-        view->onOpen();
+        if (sample) {
+            view->openSmaples(dir + "/" + name);
+        } else {
+            dialogs->answers.push_back(dir + "/" + name);
+            view->onOpen();
+        }
         dialogs->answers.push_back(dir + "/Early_cut.png");
         view->onSave();
         EXPECT_EQ(view->lastAlertText().toStdString(), wait.toStdString());
-        EXPECT_EQ(dialogs->titles.size(), asked + 1) << "only the open panel was asked";
+        EXPECT_EQ(dialogs->titles.size(), asked + (sample ? 0 : 1)) << "only the open panel was asked";
         for (QMessageBox* box : view->findChildren<QMessageBox*>()) box->close();
-        ASSERT_TRUE(pumpUntil([&] { return imported() && view->scribbleView()->getImageFilePath().endsWith(name); }, 20000));
+        ASSERT_TRUE(pumpUntil([&, name = name, sample = sample] {
+            return (sample || imported()) && view->scribbleView()->getImageFilePath().endsWith(name);
+        }, 20000));
         ASSERT_TRUE(pumpUntil([&] { return view->scribbleView()->isEndThreadStatus(); }, 20000));
         dialogs->answers.clear();
     }
