@@ -29,6 +29,9 @@
 
 namespace {
 
+// Reading a photo as the background takes seconds in the sanitizer builds.
+constexpr int kBackgroundReadMs = 60000;
+
 using result_test::cutOutImage;
 using result_test::FakeScribbleSurface;
 using result_test::rampImage;
@@ -80,7 +83,7 @@ protected:
     // Loads a background file the way a drop does and waits for it.
     void loadBackground(const QString& path) {
         view->setBackgroundImageFile(path);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->filteredBackground().isNull(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->filteredBackground().isNull(); }, kBackgroundReadMs));
     }
 
     void choose(QComboBox* popup, int item, void (ShowImageView::*action)()) {
@@ -303,7 +306,7 @@ TEST_F(ResultView, BackgroundModes) {
     view->onImageBackground();
     EXPECT_EQ(view->getBackgroundMode(), 3);
     EXPECT_EQ(view->backgroundPath(), surface.originalPath);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->filteredBackground().isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->filteredBackground().isNull(); }, kBackgroundReadMs));
     EXPECT_EQ(status.texts.count(QStringLiteral("Background Image is being imported.")), 1);
     EXPECT_TRUE(view->filterPopBtn()->isEnabled());
 
@@ -377,7 +380,7 @@ TEST_F(ResultView, ThePhotoBackgroundIsReadWhileTheWindowAnswers) {
     photo.release();
     ASSERT_TRUE(readerCame);
     EXPECT_TRUE(photo.releasedInTime);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->filteredBackground().isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->filteredBackground().isNull(); }, kBackgroundReadMs));
     EXPECT_EQ(view->bgImageRect(), QRectF(0, 0, 160, 120));
 }
 
@@ -558,7 +561,7 @@ TEST_F(ResultView, OverAnOpaqueBackgroundTheSavedPictureIsOpaqueToItsEdges) {
     };
 
     view->onImageBackground();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->filteredBackground().isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->filteredBackground().isNull(); }, kBackgroundReadMs));
     ASSERT_EQ(view->backgroundFiltersInfo().size(), 1u);  // Disc Blur
     EXPECT_EQ(notOpaque(savedAt(false)), 0) << "photo, working size";
     view->changeColor(QColor(10, 20, 30));
@@ -571,7 +574,7 @@ TEST_F(ResultView, OverAnOpaqueBackgroundTheSavedPictureIsOpaqueToItsEdges) {
     surface.originalHeight = 2000;
     EXPECT_EQ(notOpaque(savedAt(true)), 0) << "colour, full size";
     view->onImageBackground();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->bgImageRect().width() == 1472; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->bgImageRect().width() == 1472; }, kBackgroundReadMs));
     const QImage saved = savedAt(true);
     EXPECT_EQ(saved.size(), QSize(3000, 2000));
     EXPECT_EQ(notOpaque(saved), 0) << "photo, full size";
