@@ -51,10 +51,28 @@ TEST(Paths, TheDriverCacheIsTurnedOffWhenTheCachesFolderHasNoRoom) {
     velmora::turnDriverCacheOffWithoutRoom();
     EXPECT_EQ(std::getenv("MESA_SHADER_CACHE_DISABLE"), nullptr);
     disk.fillTo(96 << 10);
+    // The choice is settled once a caches folder: a fresh one on the full disk.
+    setenv("XDG_CACHE_HOME", (disk.path() + "/later").c_str(), 1);
     velmora::turnDriverCacheOffWithoutRoom();
     const char* off = std::getenv("MESA_SHADER_CACHE_DISABLE");
     EXPECT_STREQ(off ? off : "", "true");
     unsetenv("MESA_SHADER_CACHE_DISABLE");
+    setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
+}
+
+// The caches folder is chosen once a run: the folder the working document
+// went to and the reason shown agree however the disk fills later.
+TEST(Paths, TheCachesFolderAndItsProblemAreSettledOnce) {
+    velmora::test::guiApplication();
+    velmora::test::SmallDisk disk(velmora::test::scratchDir() + "/settled-caches");
+    if (!disk.ok()) GTEST_SKIP() << disk.why();
+    const std::string cacheHome = std::getenv("XDG_CACHE_HOME");
+    setenv("XDG_CACHE_HOME", disk.path().c_str(), 1);
+    const QString chosen = velmora::cachesDirectory();
+    EXPECT_TRUE(chosen.startsWith(QString::fromStdString(disk.path()))) << chosen.toStdString();
+    disk.fillTo(96 << 10);
+    EXPECT_EQ(velmora::cachesDirectoryProblem().toStdString(), "");
+    EXPECT_EQ(velmora::cachesDirectory().toStdString(), chosen.toStdString());
     setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
 }
 
