@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "CDatabase.h"
+#include "SameFile.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const int kCentreSpan = 16;
 bool SameFile(const char* a, const char* b) {
     struct stat sa, sb;
     if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return strcmp(a, b) == 0;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return velmora::sameFile(sa, sb);
 }
 
 }  // namespace

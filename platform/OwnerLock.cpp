@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "SameFile.h"
+
 namespace velmora {
 namespace {
 
@@ -16,8 +18,6 @@ constexpr int kNameAttempts = 100;
 // Clocks of a machine drift and are set; a minute keeps the boot's moment
 // from being misread.
 constexpr time_t kBootMarginSeconds = 60;
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 void fillName(std::string& path) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "OwnerLock.h"
 
@@ -71,7 +72,6 @@ constexpr off_t kRoomNeeded = 512 * 1024;
 
 // Why the folder (made first when missing) cannot take a working document:
 // no file can be made there, or there is no room for one. Empty when it can.
-// Asked each time: the folder may be mended, or filled, while we run.
 QString unusableBecause(const QString& folder) {
     if (folder.isEmpty()) return QStringLiteral("no such folder is known");
     std::error_code ec;
@@ -93,21 +93,35 @@ QString unusableBecause(const QString& folder) {
     return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
 }
 
+struct CachesChoice {
+    QString caches;   // the user's
+    QString folder;   // the one used
+    QString problem;  // what kept the user's from being used
+};
+
+// Settled on first use: the working document, the engine's files and what
+// the user is told agree for the rest of the run, however the disk fills.
+// Settled again only when the user's caches folder is another one.
+CachesChoice cachesChoice() {
+    static std::mutex mutex;
+    static CachesChoice choice;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const QString caches = userCaches();
+    if (choice.folder.isEmpty() || choice.caches != caches) {
+        const QString why = unusableBecause(caches);
+        const QString temporary = why.isEmpty() ? QString() : temporaryDirectory();
+        choice = {caches, temporary.isEmpty() ? caches : temporary + QStringLiteral("/caches"),
+                  why.isEmpty() ? QString()
+                                : QStringLiteral("The caches folder \u201c%1\u201d cannot be used: %2.").arg(caches, why)};
+    }
+    return choice;
+}
+
 }  // namespace
 
-QString cachesDirectory() {
-    const QString caches = userCaches();
-    if (unusableBecause(caches).isEmpty()) return caches;
-    const QString temporary = temporaryDirectory();
-    return temporary.isEmpty() ? caches : ensure(temporary + QStringLiteral("/caches"));
-}
+QString cachesDirectory() { return ensure(cachesChoice().folder); }
 
-QString cachesDirectoryProblem() {
-    const QString caches = userCaches();
-    const QString why = unusableBecause(caches);
-    if (why.isEmpty()) return QString();
-    return QStringLiteral("The caches folder \u201c%1\u201d cannot be used: %2.").arg(caches, why);
-}
+QString cachesDirectoryProblem() { return cachesChoice().problem; }
 
 QString documentsDirectory() {
     return ensure(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
@@ -129,7 +143,7 @@ void turnDriverCacheOffWithoutRoom() {
     // The driver keeps its cache beside ours unless told otherwise, and
     // faults writing through its mapping of a file on a full disk.
     if (qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DIR")) return;
-    if (!unusableBecause(userCaches()).isEmpty()) qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+    if (!cachesDirectoryProblem().isEmpty()) qputenv("MESA_SHADER_CACHE_DISABLE", "true");
 }
 
 }  // namespace velmora

@@ -6,10 +6,10 @@ namespace velmora {
 // Folders the program writes to. Each is created on first use.
 // The user's caches folder for the application; when files cannot be made
 // there, or it has no room for a working document, a folder in this
-// process's temporary folder instead.
+// process's temporary folder instead. Chosen once a run, on first use.
 QString cachesDirectory();
-// What keeps the user's caches folder from being used, naming it and giving
-// the system's reason; empty when it can be.
+// What kept the user's caches folder from being chosen, naming it and giving
+// the system's reason; empty when it was.
 QString cachesDirectoryProblem();
 QString documentsDirectory();
 // An owner-only folder of this process, removed when the process ends; never

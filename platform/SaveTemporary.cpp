@@ -103,7 +103,7 @@ SaveTemporary::SaveTemporary(const std::string& target) : m_target(replacedFile(
 }
 
 SaveTemporary::~SaveTemporary() {
-    if (m_lock.valid() && !m_committed) unlink(m_lock.path().c_str());
+    if (m_lock.valid()) unlink(m_lock.path().c_str());
 }
 
 void SaveTemporary::fail() {
@@ -115,14 +115,17 @@ void SaveTemporary::fail() {
 bool SaveTemporary::commit() {
     if (!m_lock.valid()) return false;
     // Where the file system keeps no modes (a FAT stick) the save goes on
-    // with the private one.
+    // with the private one; where the user is not in the file's group, with
+    // the user's group.
     struct stat existing;
-    if (stat(m_target.c_str(), &existing) == 0) fchmod(m_lock.fd(), existing.st_mode & 0777);
+    if (stat(m_target.c_str(), &existing) == 0) {
+        static_cast<void>(fchown(m_lock.fd(), uid_t(-1), existing.st_gid) == 0);
+        fchmod(m_lock.fd(), existing.st_mode & 0777);
+    }
     if (fsync(m_lock.fd()) != 0 || rename(m_lock.path().c_str(), m_target.c_str()) != 0) {
         fail();
         return false;
     }
-    m_committed = true;
     m_lock.release();
     // The rename itself reaches the disk with the folder.
     const int folder = open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -138,9 +141,14 @@ std::string SaveTemporary::replacedFile(const std::string& path) {
     for (int hop = 0; hop < kMaxLinks; ++hop) {
         struct stat info;
         if (lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return file;
-        std::vector<char> named(PATH_MAX + 1);
-        const ssize_t length = readlink(file.c_str(), named.data(), named.size() - 1);
+        std::vector<char> named(PATH_MAX);
+        const ssize_t length = readlink(file.c_str(), named.data(), named.size());
         if (length <= 0) return {};
+        // A target that fills the buffer may have been cut short.
+        if (size_t(length) >= named.size()) {
+            errno = ENAMETOOLONG;
+            return {};
+        }
         const std::string next(named.data(), static_cast<size_t>(length));
         file = next[0] == '/' ? next : folderOf(file) + "/" + next;
     }

@@ -26,9 +26,9 @@ public:
     const std::string& path() const { return m_lock.path(); }
     // Open for reading and writing.
     int fd() const { return m_lock.fd(); }
-    // Gives the temporary the mode of the file it replaces (a new file keeps
-    // the mode the umask gave it), syncs it, renames it over that file and
-    // syncs the folder. On failure false, with error() set and the temporary
+    // Gives the temporary the mode and group of the file it replaces (a new
+    // file keeps the mode the umask gave it), syncs it, renames it over that
+    // file and syncs the folder. On failure false, with error() set and the temporary
     // removed; the old file is as it was.
     bool commit();
 
@@ -48,7 +48,6 @@ private:
     std::string m_target;
     OwnerLock m_lock;
     std::string m_error;
-    bool m_committed = false;
 };
 
 }  // namespace velmora

@@ -15,6 +15,7 @@
 #include "MainView.h"
 #include "STVD.h"
 #include "STVPaint.h"
+#include "SameFile.h"
 #include "SaveTemporary.h"
 #include "WorkingDocumentLock.h"
 #include "cocoa/CCString.h"
@@ -124,8 +125,7 @@ bool DrawView::isWorkingDocument(const char* path) const {
     if (!m_tempFilePath.empty()) folders.push_back(std::filesystem::path(m_tempFilePath).parent_path().string());
     for (const std::string& candidate : folders) {
         struct stat info;
-        if (stat(candidate.c_str(), &info) != 0 || info.st_dev != folder.st_dev || info.st_ino != folder.st_ino)
-            continue;
+        if (stat(candidate.c_str(), &info) != 0 || !velmora::sameFile(info, folder)) continue;
         for (double number : {kWorkingDocumentNumber, kSecondDocumentNumber})
             if (WorkingDocumentLock::isDocumentName(name, numberName(number))) return true;
     }

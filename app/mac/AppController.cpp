@@ -141,11 +141,9 @@ bool AppController::checkWorkingDocument() {
     const QString problem = velmora::cachesDirectoryProblem();
     const QString working = QString::fromUtf8(s_sharedApplication.getTempFilePath());
     if (!working.isEmpty()) {
-        // Only when it went to the private folder: taking the working
-        // document may have used the caches folder's last room, which the
-        // running document then reports itself.
-        const QString temporary = velmora::temporaryDirectory();
-        if (!problem.isEmpty() && !temporary.isEmpty() && working.startsWith(temporary + QLatin1Char('/')))
+        // The problem was settled with the folder the working document went
+        // to; without a private folder it went to the caches folder after all.
+        if (!problem.isEmpty() && !velmora::temporaryDirectory().isEmpty())
             openAlert(QMessageBox::Warning, name, QStringLiteral("%1 cannot use its caches folder").arg(name),
                       QStringLiteral("%1\n\nYour working document is kept in \u201c%2\u201d for this session and "
                                      "removed when %3 quits.")

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "DialogProvider.h"
@@ -39,23 +40,48 @@ TEST(Paths, LiveInTheUsersFoldersAndTheTemporaryOneIsPrivate) {
     EXPECT_EQ(temp.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), 0);
 }
 
+// The user's caches folder on a small disk of the test's own.
+class CachesOnASmallDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        velmora::test::guiApplication();
+        m_disk = std::make_unique<velmora::test::SmallDisk>(velmora::test::scratchDir() + "/" +
+                                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        if (!m_disk->ok()) GTEST_SKIP() << m_disk->why();
+        m_cacheHome = std::getenv("XDG_CACHE_HOME");
+        setenv("XDG_CACHE_HOME", m_disk->path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (!m_cacheHome.empty()) setenv("XDG_CACHE_HOME", m_cacheHome.c_str(), 1);
+    }
+
+    std::unique_ptr<velmora::test::SmallDisk> m_disk;
+    std::string m_cacheHome;
+};
+
 // The GL driver keeps its shader cache beside ours and faults writing it on
 // a full disk: it is turned off when the caches folder has no room, only then.
-TEST(Paths, TheDriverCacheIsTurnedOffWhenTheCachesFolderHasNoRoom) {
-    velmora::test::guiApplication();
-    velmora::test::SmallDisk disk(velmora::test::scratchDir() + "/driver-cache");
-    if (!disk.ok()) GTEST_SKIP() << disk.why();
-    const std::string cacheHome = std::getenv("XDG_CACHE_HOME");
-    setenv("XDG_CACHE_HOME", disk.path().c_str(), 1);
+TEST_F(CachesOnASmallDisk, TheDriverCacheIsTurnedOffWhenTheCachesFolderHasNoRoom) {
     unsetenv("MESA_SHADER_CACHE_DISABLE");
     velmora::turnDriverCacheOffWithoutRoom();
     EXPECT_EQ(std::getenv("MESA_SHADER_CACHE_DISABLE"), nullptr);
-    disk.fillTo(96 << 10);
+    m_disk->fillTo(96 << 10);
+    // The choice is settled once a caches folder: a fresh one on the full disk.
+    setenv("XDG_CACHE_HOME", (m_disk->path() + "/later").c_str(), 1);
     velmora::turnDriverCacheOffWithoutRoom();
     const char* off = std::getenv("MESA_SHADER_CACHE_DISABLE");
     EXPECT_STREQ(off ? off : "", "true");
     unsetenv("MESA_SHADER_CACHE_DISABLE");
-    setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
+}
+
+// The caches folder is chosen once a run: the folder the working document
+// went to and the reason shown agree however the disk fills later.
+TEST_F(CachesOnASmallDisk, TheFolderAndItsProblemAreSettledOnce) {
+    const QString chosen = velmora::cachesDirectory();
+    EXPECT_TRUE(chosen.startsWith(QString::fromStdString(m_disk->path()))) << chosen.toStdString();
+    m_disk->fillTo(96 << 10);
+    EXPECT_EQ(velmora::cachesDirectoryProblem().toStdString(), "");
+    EXPECT_EQ(velmora::cachesDirectory().toStdString(), chosen.toStdString());
 }
 
 TEST(Settings, RoundTripsABool) {

@@ -40,13 +40,19 @@ TEST(LeakChecker, ADynamicThreadLocalBlockAtAnyAddressEndsTheRunCleanly) {
         }
         const char* block = touch();
         for (void* chunk : steering) std::free(chunk);
-        std::fprintf(stderr, "thread-local block at offset %ld of its page\n", long(intptr_t(block) & 4095));
+        if ((intptr_t(block) & 4095) != 16) {
+            std::fprintf(stderr, "thread-local block at offset %ld of its page\n", long(intptr_t(block) & 4095));
+            _exit(4);
+        }
         dlclose(library);
         std::exit(0);  // the leak check runs here
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    ASSERT_NE(WEXITSTATUS(status), 3) << "the thread-local test library did not load";
+    ASSERT_NE(WEXITSTATUS(status), 4)
+        << "the steering missed: the thread-local block did not start 16 bytes into a page, so nothing was reproduced";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the leak check at exit failed (see its output above)";
 #endif
 }

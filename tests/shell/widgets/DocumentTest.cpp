@@ -16,12 +16,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "AppDelegate.h"
 #include "CIEAGLView.h"
@@ -337,8 +339,8 @@ TEST_F(DocumentTest, SaveAsKeepsTheExtensionTypedInAnyCase) {
     EXPECT_EQ("Doc", controller().window()->windowTitle().toStdString());
 }
 
-// The mode of a saved document: what the umask gives a new file, the mode of
-// the file it replaces otherwise. A name that is a symbolic link stays one;
+// The mode of a saved document: what the umask gives a new file, the mode
+// and group of the file it replaces otherwise. A name that is a symbolic link stays one;
 // the file it names is written.
 struct SavedFileCase {
     std::string name;
@@ -350,9 +352,20 @@ struct SavedFileCase {
 
 void PrintTo(const SavedFileCase& c, std::ostream* os) { *os << c.name; }
 
+// A group the user may give a file other than the one new files get; -1
+// when there is none.
+gid_t otherGroup() {
+    if (geteuid() == 0) return getegid() == 65534 ? 65533 : 65534;
+    std::vector<gid_t> groups(size_t(std::max(getgroups(0, nullptr), 0)));
+    groups.resize(size_t(std::max(getgroups(int(groups.size()), groups.data()), 0)));
+    for (gid_t group : groups)
+        if (group != getegid()) return group;
+    return gid_t(-1);
+}
+
 class SavedFileTest : public DocumentTest, public ::testing::WithParamInterface<SavedFileCase> {};
 
-TEST_P(SavedFileTest, TakesTheModeDueAndWritesThroughLinks) {
+TEST_P(SavedFileTest, TakesTheModeAndGroupDueAndWritesThroughLinks) {
     REQUIRE_CANVAS();
     const SavedFileCase& c = GetParam();
     paintStroke(-50, 50, 0);
@@ -362,9 +375,12 @@ TEST_P(SavedFileTest, TakesTheModeDueAndWritesThroughLinks) {
     const std::string typed = folder + "/doc.lkdb";
     const std::string written = c.throughLink ? elsewhere + "/real.lkdb" : typed;
     if (c.throughLink) fs::create_symlink("elsewhere/real.lkdb", typed);
+    gid_t replacedGroup = gid_t(-1);
     if (c.existingMode >= 0) {
         std::ofstream(written) << "the user's older document";
         ASSERT_EQ(0, chmod(written.c_str(), mode_t(c.existingMode)));
+        replacedGroup = otherGroup();
+        if (replacedGroup != gid_t(-1)) ASSERT_EQ(0, chown(written.c_str(), uid_t(-1), replacedGroup));
     }
     scriptDialogs({QString::fromStdString(typed)});
 
@@ -377,6 +393,7 @@ TEST_P(SavedFileTest, TakesTheModeDueAndWritesThroughLinks) {
     struct stat info {};
     ASSERT_EQ(0, lstat(written.c_str(), &info));
     EXPECT_EQ(c.expected, info.st_mode & 07777) << std::oct << (info.st_mode & 07777);
+    if (replacedGroup != gid_t(-1)) EXPECT_EQ(replacedGroup, info.st_gid);
     ASSERT_EQ(0, lstat(typed.c_str(), &info));
     EXPECT_EQ(c.throughLink, S_ISLNK(info.st_mode));
     // No temporary is left in either folder.
