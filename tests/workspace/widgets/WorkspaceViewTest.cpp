@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMainWindow>
@@ -131,6 +132,19 @@ protected:
         return view->lastAlertText();
     }
     bool imported() { return view->scribbleView()->getVelmoraMode() == 1; }
+    // The worker idle for a whole second: a cut that ends queues the
+    // matting, so one idle moment between the two is not the end.
+    bool workerSettles(int boundMs) {
+        QElapsedTimer idle;
+        return pumpUntil([&] {
+            if (!view->scribbleView()->isEndThreadStatus() || !view->showImageView()->hasForeground()) {
+                idle.invalidate();
+                return false;
+            }
+            if (!idle.isValid()) idle.start();
+            return idle.elapsed() >= 1000;
+        }, boundMs);
+    }
 
     QMainWindow window;
     CorvaneView* view = nullptr;
@@ -625,7 +639,7 @@ class SampleQuestion : public WorkspaceView, public ::testing::WithParamInterfac
 TEST_P(SampleQuestion, TheAnswerDecidesWhetherASaveOpensTheSample) {
     const SampleAnswer c = GetParam();
     openDisc();
-    ASSERT_TRUE(pumpUntil([&] { return view->scribbleView()->isEndThreadStatus() && view->showImageView()->hasForeground(); }, 20000));
+    ASSERT_TRUE(workerSettles(30000));
     auto* samples = new NQSampleWindowController();
     samples->showHelpWindow();
     clickInWindow(samples->sampleButton(1));
