@@ -1,5 +1,8 @@
 // A snapshot of an open document, written safely over a file of the user's.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -15,7 +18,8 @@ namespace {
 // ENOSPC, its I/O errors keep the system's code.
 std::string FailureReason(sqlite3* db, int rc) {
     if ((rc & 0xff) == SQLITE_FULL) return strerror(ENOSPC);
-    std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // A rollback after the failure may have cleared the connection's error.
+    std::string why = db && sqlite3_errcode(db) != SQLITE_OK ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const int system = db ? sqlite3_system_errno(db) : 0;
     if (system != 0) why += std::string(" (") + strerror(system) + ")";
     return why;
@@ -30,6 +34,59 @@ int LastQueuedCellStroke(const CDatabaseWriter::QueuedRows& rows, int lastEvent)
     return stroke;
 }
 
+// The first column of the first row as text, or "" when the statement fails.
+std::string FirstText(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string text;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* value = sqlite3_column_text(stmt, 0);
+        if (value) text = reinterpret_cast<const char*>(value);
+    }
+    sqlite3_finalize(stmt);
+    return text;
+}
+
+// The copy keeps no write-ahead log: whatever goes into it after the
+// snapshot is written into the file itself, where a write the disk refuses
+// fails the statement. In WAL mode those rows would reach the file only in
+// the checkpoint at closing, whose failure closing does not report. The copy
+// is private until it is renamed, and a failed save drops it, so it needs
+// no journal on disk and no syncs before the one that precedes the rename.
+int KeepNoLog(sqlite3* copy) {
+    // Exclusive: a log opened for a moment keeps its index in memory.
+    const char* const settings = "PRAGMA locking_mode = EXCLUSIVE; PRAGMA synchronous = OFF;";
+    const int rc = sqlite3_exec(copy, settings, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    // The snapshot's first page says WAL, as the document's does: the first
+    // read opens the log; leaving it marks the file as one without.
+    if (FirstText(copy, "SELECT COUNT(*) FROM main.sqlite_schema;").empty() ||
+        FirstText(copy, "PRAGMA main.journal_mode = MEMORY;") != "memory")
+        return sqlite3_errcode(copy) != SQLITE_OK ? sqlite3_errcode(copy) : SQLITE_ERROR;
+    return SQLITE_OK;
+}
+
+int Big(const unsigned char* bytes) {
+    return int((unsigned(bytes[0]) << 24) | (unsigned(bytes[1]) << 16) | (unsigned(bytes[2]) << 8) | bytes[3]);
+}
+
+// Why the closed copy is not whole by itself: a journal or log left beside
+// it holds part of it, its header is not a file without a log, or its
+// length is not the pages its header counts. Empty when it is whole.
+std::string Unfinished(int fd, const std::string& path) {
+    struct stat info;
+    for (const char* companion : {"-journal", "-wal"})
+        if (lstat((path + companion).c_str(), &info) == 0) return "the copy was left unfinished";
+    unsigned char header[100];
+    if (fstat(fd, &info) != 0 || pread(fd, header, sizeof header, 0) != ssize_t(sizeof header))
+        return "the copy cannot be read back";
+    const unsigned pageSize = header[16] == 0 && header[17] == 1 ? 65536u : (unsigned(header[16]) << 8) | header[17];
+    const bool sizeKnown = Big(header + 24) == Big(header + 92);  // the count is as new as the last change
+    if (std::memcmp(header, "SQLite format 3", 16) != 0 || header[18] != 1 || header[19] != 1 || !sizeKnown ||
+        off_t(pageSize) * unsigned(Big(header + 28)) != info.st_size)
+        return "the copy was left unfinished";
+    return {};
+}
+
 }  // namespace
 
 int CDatabase::RefuseSave(const char* path, const std::string& why) {
@@ -42,6 +99,9 @@ int CDatabase::SaveCopyTo(const char* path, int lastEvent) {
     m_strSaveError.clear();
     if (!path || !*path) return RefuseSave("(no name)", "no file name");
     if (!m_pDB) return RefuseSave(path, "the document is not open");
+    // A target that cannot be replaced is said before any waiting.
+    velmora::SaveTemporary temporary(path);
+    if (!temporary.ok()) return RefuseSave(path, temporary.error());
     WaitFinfishSaving();
     // What the file refused (a full disk) goes into the copy from the queue.
     // Taken before the snapshot: a row committed in between is in both, and
@@ -54,10 +114,9 @@ int CDatabase::SaveCopyTo(const char* path, int lastEvent) {
         lastCellStroke = std::max(lastCellStroke, LastQueuedCellStroke(queued, lastEvent));
     }
 
-    velmora::SaveTemporary temporary(path);
-    if (!temporary.ok()) return RefuseSave(path, temporary.error());
     sqlite3* copy = nullptr;
     int rc = sqlite3_open_v2(temporary.path().c_str(), &copy, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode = MEMORY;", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup* backup = sqlite3_backup_init(copy, "main", m_pDB, "main");
         if (backup) {
@@ -69,6 +128,7 @@ int CDatabase::SaveCopyTo(const char* path, int lastEvent) {
             rc = sqlite3_errcode(copy);
         }
     }
+    if (rc == SQLITE_OK) rc = KeepNoLog(copy);
     if (rc == SQLITE_OK) rc = CDatabaseWriter::WriteQueuedRows(copy, queued);
     // Undone steps stay in the working file, for its redo, but not in a copy.
     if (rc == SQLITE_OK && lastEvent >= 0 && CutHistory(copy, lastEvent, lastCellStroke) != 0)
@@ -79,6 +139,9 @@ int CDatabase::SaveCopyTo(const char* path, int lastEvent) {
         why = "the copy cannot be closed";
     }
     if (rc != SQLITE_OK) return RefuseSave(path, why);
+    // Only a file that is whole by itself takes the place of the old one.
+    why = Unfinished(temporary.fd(), temporary.path());
+    if (!why.empty()) return RefuseSave(path, why);
     if (!temporary.commit()) return RefuseSave(path, temporary.error());
     return 0;
 }
