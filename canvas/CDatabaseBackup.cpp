@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CDatabase.h"
+#include "CSqlStatement.h"
 #include "SaveTemporary.h"
 
 namespace {
@@ -34,38 +35,30 @@ int LastQueuedCellStroke(const CDatabaseWriter::QueuedRows& rows, int lastEvent)
     return stroke;
 }
 
-// The first column of the first row as text, or "" when the statement fails.
-std::string FirstText(sqlite3* db, const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    std::string text;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
-        const unsigned char* value = sqlite3_column_text(stmt, 0);
-        if (value) text = reinterpret_cast<const char*>(value);
+// The copy is private until it is renamed, and a failed save drops it: it
+// needs no journal on disk, no syncs before the one that precedes the rename
+// and no locks for others. Exclusive, a log opened for a moment keeps its
+// index in memory.
+const char* const kCopySettings =
+    "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;";
+
+// The snapshot's first page says WAL, as the document's does: what is
+// written into the copy after it would go into a log and reach the file
+// only in the checkpoint at closing, whose failure closing does not report.
+// The first read opens that log; leaving it at once marks the file as one
+// without, and those rows go into the file itself, where a write the disk
+// refuses fails its statement.
+int LeaveWal(sqlite3* copy) {
+    int rc = CSqlStatement(copy, "SELECT COUNT(*) FROM main.sqlite_schema;").Step();
+    if (rc == SQLITE_ROW) {
+        CSqlStatement leave(copy, "PRAGMA main.journal_mode = MEMORY;");
+        rc = leave.Step();
+        if (rc == SQLITE_ROW && leave.ColumnText(0) == "memory") return SQLITE_OK;
     }
-    sqlite3_finalize(stmt);
-    return text;
+    return rc != SQLITE_ROW && rc != SQLITE_DONE ? rc : SQLITE_ERROR;
 }
 
-// The copy keeps no write-ahead log: whatever goes into it after the
-// snapshot is written into the file itself, where a write the disk refuses
-// fails the statement. In WAL mode those rows would reach the file only in
-// the checkpoint at closing, whose failure closing does not report. The copy
-// is private until it is renamed, and a failed save drops it, so it needs
-// no journal on disk and no syncs before the one that precedes the rename.
-int KeepNoLog(sqlite3* copy) {
-    // Exclusive: a log opened for a moment keeps its index in memory.
-    const char* const settings = "PRAGMA locking_mode = EXCLUSIVE; PRAGMA synchronous = OFF;";
-    const int rc = sqlite3_exec(copy, settings, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    // The snapshot's first page says WAL, as the document's does: the first
-    // read opens the log; leaving it marks the file as one without.
-    if (FirstText(copy, "SELECT COUNT(*) FROM main.sqlite_schema;").empty() ||
-        FirstText(copy, "PRAGMA main.journal_mode = MEMORY;") != "memory")
-        return sqlite3_errcode(copy) != SQLITE_OK ? sqlite3_errcode(copy) : SQLITE_ERROR;
-    return SQLITE_OK;
-}
-
-int Big(const unsigned char* bytes) {
+int BigEndian(const unsigned char* bytes) {
     return int((unsigned(bytes[0]) << 24) | (unsigned(bytes[1]) << 16) | (unsigned(bytes[2]) << 8) | bytes[3]);
 }
 
@@ -80,9 +73,9 @@ std::string Unfinished(int fd, const std::string& path) {
     if (fstat(fd, &info) != 0 || pread(fd, header, sizeof header, 0) != ssize_t(sizeof header))
         return "the copy cannot be read back";
     const unsigned pageSize = header[16] == 0 && header[17] == 1 ? 65536u : (unsigned(header[16]) << 8) | header[17];
-    const bool sizeKnown = Big(header + 24) == Big(header + 92);  // the count is as new as the last change
+    const bool sizeKnown = BigEndian(header + 24) == BigEndian(header + 92);  // the count is as new as the last change
     if (std::memcmp(header, "SQLite format 3", 16) != 0 || header[18] != 1 || header[19] != 1 || !sizeKnown ||
-        off_t(pageSize) * unsigned(Big(header + 28)) != info.st_size)
+        off_t(pageSize) * unsigned(BigEndian(header + 28)) != info.st_size)
         return "the copy was left unfinished";
     return {};
 }
@@ -116,7 +109,7 @@ int CDatabase::SaveCopyTo(const char* path, int lastEvent) {
 
     sqlite3* copy = nullptr;
     int rc = sqlite3_open_v2(temporary.path().c_str(), &copy, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode = MEMORY;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(copy, kCopySettings, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup* backup = sqlite3_backup_init(copy, "main", m_pDB, "main");
         if (backup) {
@@ -128,7 +121,7 @@ int CDatabase::SaveCopyTo(const char* path, int lastEvent) {
             rc = sqlite3_errcode(copy);
         }
     }
-    if (rc == SQLITE_OK) rc = KeepNoLog(copy);
+    if (rc == SQLITE_OK) rc = LeaveWal(copy);
     if (rc == SQLITE_OK) rc = CDatabaseWriter::WriteQueuedRows(copy, queued);
     // Undone steps stay in the working file, for its redo, but not in a copy.
     if (rc == SQLITE_OK && lastEvent >= 0 && CutHistory(copy, lastEvent, lastCellStroke) != 0)
