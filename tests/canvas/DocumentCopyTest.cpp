@@ -54,7 +54,6 @@ public:
         if (!m_disk.ok()) return;
         m_db = std::make_unique<CDatabase>((folder + "/doc.lkdb").c_str(), 8000);
     }
-    const SmallDisk& disk() const { return m_disk; }
     SmallDisk& disk() { return m_disk; }
     CDatabase& db() { return *m_db; }
 
