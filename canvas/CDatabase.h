@@ -135,10 +135,12 @@ public:
     // written first, then the file is copied through SQLite's online backup
     // into a temporary file beside the file path names (see
     // velmora::SaveTemporary), with what the file refused to take from the
-    // queue, flushed to disk and renamed over it. With lastEvent not
-    // negative, the copy's history ends there, as DeleteRedoTail would end
-    // it. 0, or -1 with path untouched and the reason in GetSaveError
-    // (CDatabaseBackup.cpp).
+    // queue, flushed to disk and renamed over it. The copy keeps no
+    // write-ahead log, and takes the old file's place only when it is whole
+    // by itself. With lastEvent not negative, the copy's history ends there,
+    // as DeleteRedoTail would end it. 0, or -1 with path untouched and the
+    // reason in GetSaveError, also when path names something other than a
+    // regular file, such as a named pipe or a device (CDatabaseBackup.cpp).
     int SaveCopyTo(const char* path, int lastEvent = -1);
     const std::string& GetSaveError() const { return m_strSaveError; }
     // Why the file does not take the queued rows, in the system's words

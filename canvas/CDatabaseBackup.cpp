@@ -1,5 +1,8 @@
 // A snapshot of an open document, written safely over a file of the user's.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -7,6 +10,7 @@
 #include <string>
 
 #include "CDatabase.h"
+#include "CSqlStatement.h"
 #include "SaveTemporary.h"
 
 namespace {
@@ -15,7 +19,8 @@ namespace {
 // ENOSPC, its I/O errors keep the system's code.
 std::string FailureReason(sqlite3* db, int rc) {
     if ((rc & 0xff) == SQLITE_FULL) return strerror(ENOSPC);
-    std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // A rollback after the failure may have cleared the connection's error.
+    std::string why = db && sqlite3_errcode(db) != SQLITE_OK ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const int system = db ? sqlite3_system_errno(db) : 0;
     if (system != 0) why += std::string(" (") + strerror(system) + ")";
     return why;
@@ -30,6 +35,51 @@ int LastQueuedCellStroke(const CDatabaseWriter::QueuedRows& rows, int lastEvent)
     return stroke;
 }
 
+// The copy is private until it is renamed, and a failed save drops it: it
+// needs no journal on disk, no syncs before the one that precedes the rename
+// and no locks for others. Exclusive, a log opened for a moment keeps its
+// index in memory.
+const char* const kCopySettings =
+    "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;";
+
+// The snapshot's first page says WAL, as the document's does: what is
+// written into the copy after it would go into a log and reach the file
+// only in the checkpoint at closing, whose failure closing does not report.
+// The first read opens that log; leaving it at once marks the file as one
+// without, and those rows go into the file itself, where a write the disk
+// refuses fails its statement.
+int LeaveWal(sqlite3* copy) {
+    int rc = CSqlStatement(copy, "SELECT COUNT(*) FROM main.sqlite_schema;").Step();
+    if (rc == SQLITE_ROW) {
+        CSqlStatement leave(copy, "PRAGMA main.journal_mode = MEMORY;");
+        rc = leave.Step();
+        if (rc == SQLITE_ROW && leave.ColumnText(0) == "memory") return SQLITE_OK;
+    }
+    return rc != SQLITE_ROW && rc != SQLITE_DONE ? rc : SQLITE_ERROR;
+}
+
+int BigEndian(const unsigned char* bytes) {
+    return int((unsigned(bytes[0]) << 24) | (unsigned(bytes[1]) << 16) | (unsigned(bytes[2]) << 8) | bytes[3]);
+}
+
+// Why the closed copy is not whole by itself: a journal or log left beside
+// it holds part of it, its header is not a file without a log, or its
+// length is not the pages its header counts. Empty when it is whole.
+std::string Unfinished(int fd, const std::string& path) {
+    struct stat info;
+    for (const char* companion : {"-journal", "-wal"})
+        if (lstat((path + companion).c_str(), &info) == 0) return "the copy was left unfinished";
+    unsigned char header[100];
+    if (fstat(fd, &info) != 0 || pread(fd, header, sizeof header, 0) != ssize_t(sizeof header))
+        return "the copy cannot be read back";
+    const unsigned pageSize = header[16] == 0 && header[17] == 1 ? 65536u : (unsigned(header[16]) << 8) | header[17];
+    const bool sizeKnown = BigEndian(header + 24) == BigEndian(header + 92);  // the count is as new as the last change
+    if (std::memcmp(header, "SQLite format 3", 16) != 0 || header[18] != 1 || header[19] != 1 || !sizeKnown ||
+        off_t(pageSize) * unsigned(BigEndian(header + 28)) != info.st_size)
+        return "the copy was left unfinished";
+    return {};
+}
+
 }  // namespace
 
 int CDatabase::RefuseSave(const char* path, const std::string& why) {
@@ -42,6 +92,9 @@ int CDatabase::SaveCopyTo(const char* path, int lastEvent) {
     m_strSaveError.clear();
     if (!path || !*path) return RefuseSave("(no name)", "no file name");
     if (!m_pDB) return RefuseSave(path, "the document is not open");
+    // A target that cannot be replaced is said before any waiting.
+    velmora::SaveTemporary temporary(path);
+    if (!temporary.ok()) return RefuseSave(path, temporary.error());
     WaitFinfishSaving();
     // What the file refused (a full disk) goes into the copy from the queue.
     // Taken before the snapshot: a row committed in between is in both, and
@@ -54,10 +107,9 @@ int CDatabase::SaveCopyTo(const char* path, int lastEvent) {
         lastCellStroke = std::max(lastCellStroke, LastQueuedCellStroke(queued, lastEvent));
     }
 
-    velmora::SaveTemporary temporary(path);
-    if (!temporary.ok()) return RefuseSave(path, temporary.error());
     sqlite3* copy = nullptr;
     int rc = sqlite3_open_v2(temporary.path().c_str(), &copy, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(copy, kCopySettings, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup* backup = sqlite3_backup_init(copy, "main", m_pDB, "main");
         if (backup) {
@@ -69,6 +121,7 @@ int CDatabase::SaveCopyTo(const char* path, int lastEvent) {
             rc = sqlite3_errcode(copy);
         }
     }
+    if (rc == SQLITE_OK) rc = LeaveWal(copy);
     if (rc == SQLITE_OK) rc = CDatabaseWriter::WriteQueuedRows(copy, queued);
     // Undone steps stay in the working file, for its redo, but not in a copy.
     if (rc == SQLITE_OK && lastEvent >= 0 && CutHistory(copy, lastEvent, lastCellStroke) != 0)
@@ -79,6 +132,9 @@ int CDatabase::SaveCopyTo(const char* path, int lastEvent) {
         why = "the copy cannot be closed";
     }
     if (rc != SQLITE_OK) return RefuseSave(path, why);
+    // Only a file that is whole by itself takes the place of the old one.
+    why = Unfinished(temporary.fd(), temporary.path());
+    if (!why.empty()) return RefuseSave(path, why);
     if (!temporary.commit()) return RefuseSave(path, temporary.error());
     return 0;
 }

@@ -27,8 +27,9 @@ int STVD_GetCanvasSize(STVD_CONTEXT handle, int* width, int* height);
 // writer has written everything queued, copies the file through SQLite's
 // online backup, with what the file refused of the queue, into a temporary
 // file beside path (beside the file it names when it is a symbolic link),
-// flushes it to disk and renames it over that file. 0, or -1 with path
-// untouched and the reason in STVD_GetSaveError.
+// flushes it to disk and renames it over that file, once it is whole by
+// itself. 0, or -1 with path untouched and the reason in STVD_GetSaveError;
+// what is not a regular file (a named pipe, a device) is never replaced.
 int STVD_SaveDocumentCopy(STVD_CONTEXT handle, const char* path);
 // Why the handle's latest STVD_SaveDocumentCopy failed, in the system's
 // words where it has them; "" after one that worked.

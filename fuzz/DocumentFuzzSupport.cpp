@@ -161,6 +161,11 @@ void ExerciseDocument(STVD_CONTEXT handle) {
     int x = 0, y = 0, w = 0, h = 0;
     STVD_GetBoundRect(handle, -1, &x, &y, &w, &h);
     STVD_CheckDocument(handle, &damage);
+    // Save As of what opened, with the session's undone steps left out.
+    const std::string copy = PrivateFolder() + "/saved-copy.lkdb";
+    if (STVD_SaveDocumentCopy(handle, copy.c_str()) != 0 && !*STVD_GetSaveError(handle))
+        Fail("a refused save gives no reason");
+    RemoveDocument(copy);
 }
 
 void RemoveDocument(const std::string& path) {

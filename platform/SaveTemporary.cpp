@@ -85,6 +85,19 @@ void removeWithCompanions(int folderFd, const std::string& name) {
     unlinkat(folderFd, name.c_str(), 0);
 }
 
+// Why a save may not put a file in the place of what the name holds: a
+// rename would turn a pipe, a socket or a device into a plain file. Empty
+// for a regular file, and for nothing at all.
+std::string notAFile(const std::string& file) {
+    struct stat info;
+    if (lstat(file.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+    if (S_ISDIR(info.st_mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(info.st_mode)) return "it is a named pipe, not a file";
+    if (S_ISSOCK(info.st_mode)) return "it is a socket, not a file";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "it is a device, not a file";
+    return "it is not a regular file";
+}
+
 }  // namespace
 
 SaveTemporary::SaveTemporary(const std::string& target) : m_target(replacedFile(target)) {
@@ -92,6 +105,8 @@ SaveTemporary::SaveTemporary(const std::string& target) : m_target(replacedFile(
         m_error = std::strerror(errno);
         return;
     }
+    m_error = notAFile(m_target);
+    if (!m_error.empty()) return;
     const std::string folder = folderOf(m_target);
     removeStale(folder);
     // A new file gets the mode the umask (or the folder's default ACL) gives
@@ -103,13 +118,29 @@ SaveTemporary::SaveTemporary(const std::string& target) : m_target(replacedFile(
 }
 
 SaveTemporary::~SaveTemporary() {
-    if (m_lock.valid()) unlink(m_lock.path().c_str());
+    if (m_lock.valid()) remove();
 }
 
-void SaveTemporary::fail() {
-    m_error = std::strerror(errno);
-    unlink(m_lock.path().c_str());
+void SaveTemporary::fail(const std::string& why) {
+    m_error = why;
+    remove();
+}
+
+void SaveTemporary::remove() {
+    // What SQLite kept beside the temporary is this save's too.
+    const int folder = open(folderOf(m_lock.path()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        removeWithCompanions(folder, m_lock.path().substr(m_lock.path().find_last_of('/') + 1));
+        close(folder);
+    } else {
+        unlink(m_lock.path().c_str());
+    }
     m_lock.release();
+}
+
+std::string SaveTemporary::refusal(const std::string& target) {
+    const std::string file = replacedFile(target);
+    return file.empty() ? std::strerror(errno) : notAFile(file);
 }
 
 bool SaveTemporary::commit() {
@@ -122,8 +153,19 @@ bool SaveTemporary::commit() {
         static_cast<void>(fchown(m_lock.fd(), uid_t(-1), existing.st_gid) == 0);
         fchmod(m_lock.fd(), existing.st_mode & 0777);
     }
-    if (fsync(m_lock.fd()) != 0 || rename(m_lock.path().c_str(), m_target.c_str()) != 0) {
-        fail();
+    if (fsync(m_lock.fd()) != 0) {
+        fail(std::strerror(errno));
+        return false;
+    }
+    // Asked again as late as can be: what the name holds may have changed
+    // while the file was written.
+    const std::string notFile = notAFile(m_target);
+    if (!notFile.empty()) {
+        fail(notFile);
+        return false;
+    }
+    if (rename(m_lock.path().c_str(), m_target.c_str()) != 0) {
+        fail(std::strerror(errno));
         return false;
     }
     m_lock.release();

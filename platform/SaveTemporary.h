@@ -13,9 +13,11 @@ namespace velmora {
 class SaveTemporary {
 public:
     // Removes the stale temporaries of the folder, then makes one beside the
-    // file a save to target replaces. See ok() and error().
+    // file a save to target replaces. See ok() and error(); refused when that
+    // file is there but is not a regular file (see refusal()).
     explicit SaveTemporary(const std::string& target);
-    // Removes the temporary unless it was committed.
+    // Removes the temporary, with the journal and WAL files SQLite kept
+    // beside it, unless it was committed.
     ~SaveTemporary();
     SaveTemporary(const SaveTemporary&) = delete;
     SaveTemporary& operator=(const SaveTemporary&) = delete;
@@ -29,8 +31,16 @@ public:
     // Gives the temporary the mode and group of the file it replaces (a new
     // file keeps the mode the umask gave it), syncs it, renames it over that
     // file and syncs the folder. On failure false, with error() set and the temporary
-    // removed; the old file is as it was.
+    // removed; the old file is as it was. What the target is is checked
+    // again before the rename.
     bool commit();
+
+    // Why a save to target would be refused before any of it is written, for
+    // a save that works long before it makes its temporary: the links cannot
+    // be followed, or what they lead to is there but is not a regular file
+    // (a folder, a named pipe, a socket, a device), which a rename would
+    // replace by a plain file. Empty when nothing speaks against the save.
+    static std::string refusal(const std::string& target);
 
     // The file a save to path replaces: path with its symbolic links
     // followed, so that the link stays and the file it names is written.
@@ -43,7 +53,8 @@ public:
     static void removeStale(const std::string& folder);
 
 private:
-    void fail();
+    void fail(const std::string& why);
+    void remove();
 
     std::string m_target;
     OwnerLock m_lock;

@@ -18,6 +18,7 @@
 #include "MainThread.h"
 #include "NotificationCenter.h"
 #include "ResultExport.h"
+#include "ResultImageWriter.h"
 #include "ResultSaveOutcome.h"
 #include "ScribbleView.h"
 #include "Settings.h"
@@ -126,6 +127,12 @@ void CorvaneView::changeFileFormat() {
 void CorvaneView::dealSaveImage(const QString& path) {
     m_sSaveFilePath.clear();
     if (!m_showImageView) return;
+    // A pipe or a device at the name is refused before the full-size work.
+    const QString refused = resultSaveRefusal(path);
+    if (!refused.isEmpty()) {
+        showAlert(QStringLiteral("Attention"), QStringLiteral("The file could not be saved: %1").arg(refused));
+        return;
+    }
     m_sSaveFilePath = path;
     if (!m_scribbleView->imageFileOriginalPath().isEmpty()) {
         // A reduced photo: the worker makes the full-size result and writes

@@ -228,6 +228,12 @@ SaveOutcome streamToPng(FullSizeComposition& composition, const QString& path, c
 SaveOutcome saveOriginalResultImage(const ResultExportState& state, const QString& path,
                                     const std::atomic<bool>* stop, QString* error, SaveProgress* progress) {
     SaveOutcome outcome = SaveOutcome::Failed;
+    // A target no save may replace is said before the full-size work.
+    const QString refused = resultSaveRefusal(path);
+    if (!refused.isEmpty()) {
+        report(&outcome, error, SaveOutcome::Failed, refused);
+        return outcome;
+    }
     // The bands never throw; reading the inputs or the whole picture's
     // encoders may, when memory runs out.
     try {

@@ -88,7 +88,7 @@ QImage composeOriginalResultImage(const ResultExportState& state, const std::ato
 
 // The same composition written to path; a PNG is encoded on a thread of its
 // own as the bands are done. Nothing is written when the composition fails
-// or is cancelled.
+// or is cancelled; a target no save may replace fails before any of it.
 SaveOutcome saveOriginalResultImage(const ResultExportState& state, const QString& path,
                                     const std::atomic<bool>* stop, QString* error,
                                     SaveProgress* progress = nullptr);

@@ -29,20 +29,30 @@ constexpr qint64 kFastPngPixels = qint64(2048) * 2048;
 constexpr int kFastPngLevel = 1;
 
 // The temporary file of a save, whose writes fail once stop is set, so an
-// encoder in the middle of a large image gives up at its next write.
+// encoder in the middle of a large image gives up at its next write. Opened
+// unbuffered, every write the disk refuses passes here and is remembered:
+// an encoder may go on past one and report success (the TIFF one does), and
+// the seek it makes next clears the file's own error.
 class StoppableSaveFile : public QFile {
 public:
     explicit StoppableSaveFile(const std::atomic<bool>* stop) : m_stop(stop) {}
+
+    // The reason of the first write the file refused; empty when none was.
+    const QString& refusedWrite() const { return m_refused; }
 
 protected:
     qint64 writeData(const char* data, qint64 length) override {
         if (m_stop && m_stop->load())
             return -1;
-        return QFile::writeData(data, length);
+        const qint64 written = QFile::writeData(data, length);
+        if (written != length && m_refused.isEmpty())
+            m_refused = error() != QFileDevice::NoError ? errorString() : QStringLiteral("a write was cut short");
+        return written;
     }
 
 private:
     const std::atomic<bool>* m_stop;
+    QString m_refused;
 };
 
 bool stopRaised(const std::atomic<bool>* stop) { return stop && stop->load(); }
@@ -90,6 +100,10 @@ bool writePngRows(QIODevice* file, QSize size, bool alpha, bool premultiplied,
     return ok;
 }
 
+QString couldNotWrite(const QString& path, const QString& reason) {
+    return QStringLiteral("Could not write %1: %2").arg(path, reason);
+}
+
 // Opens the temporary file, lets encode write it and commits it, or leaves
 // nothing behind. The temporary is named and locked so that a later save
 // into the folder removes it should this process end mid-save.
@@ -98,19 +112,21 @@ SaveOutcome writeThroughTemporaryFile(const QString& path, const std::atomic<boo
     if (stopRaised(stop))
         return SaveOutcome::Cancelled;
     auto failed = [&](const QString& reason) {
-        setError(error, QStringLiteral("Could not write %1: %2").arg(path, reason));
+        setError(error, couldNotWrite(path, reason));
         return SaveOutcome::Failed;
     };
     velmora::SaveTemporary temporary(QFile::encodeName(path).toStdString());
     StoppableSaveFile file(stop);
     if (!temporary.ok())
         return failed(QString::fromLocal8Bit(temporary.error().c_str()));
-    if (!file.open(temporary.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+    if (!file.open(temporary.fd(), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
         return failed(file.errorString());
     QString reason;
     const bool encoded = encode(file, &reason);
     if (stopRaised(stop))
         return SaveOutcome::Cancelled;
+    if (!file.refusedWrite().isEmpty())
+        return failed(file.refusedWrite());
     if (!encoded)
         return failed(file.error() != QFileDevice::NoError ? file.errorString() : reason);
     if (!file.flush())
@@ -122,6 +138,11 @@ SaveOutcome writeThroughTemporaryFile(const QString& path, const std::atomic<boo
 }
 
 }  // namespace
+
+QString resultSaveRefusal(const QString& path) {
+    const std::string why = velmora::SaveTemporary::refusal(QFile::encodeName(path).toStdString());
+    return why.empty() ? QString() : couldNotWrite(path, QString::fromLocal8Bit(why.c_str()));
+}
 
 ResultImageType resultImageTypeForPath(const QString& path) {
     const QString extension = QFileInfo(path).suffix();

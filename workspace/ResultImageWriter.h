@@ -27,6 +27,11 @@ ResultImageType resultImageTypeForPath(const QString& path);
 SaveOutcome saveBitmapImageToFile(const QImage& image, const QString& path,
                                   const std::atomic<bool>* stop = nullptr, QString* error = nullptr);
 
+// Why a save to path would be refused before anything of it is made (a
+// target that is not a regular file, past its links), in the words the save
+// itself would fail with; empty when nothing speaks against the save.
+QString resultSaveRefusal(const QString& path);
+
 // A picture written as PNG while it is made, with the same settings as
 // saveBitmapImageToFile. row(y), asked for rows top first, waits until row y
 // is made and answers its pixels (32-bit premultiplied ARGB, the layout of

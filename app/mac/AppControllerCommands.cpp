@@ -16,6 +16,7 @@
 #include "NQHelpWindowController.h"
 #include "NotificationCenter.h"
 #include "PluginModule.h"
+#include "SaveTemporary.h"
 #include "Settings.h"
 #include "WorkspacePlugin.h"
 #include "platform/CCCommon.h"
@@ -206,6 +207,13 @@ bool AppController::maySaveTo(const QString& path, bool panelAsked) {
                   QStringLiteral("\u201c%1\u201d is a working document of %2, which empties it when %2 starts. "
                                  "Choose another name or folder.")
                       .arg(target.fileName(), applicationName()));
+        return false;
+    }
+    // A pipe or a device at the name is never replaced: said at once, not
+    // after a question whether to replace it.
+    const std::string refused = velmora::SaveTemporary::refusal(path.toUtf8().constData());
+    if (!refused.empty()) {
+        showSaveFailure(path, QString::fromStdString(refused));
         return false;
     }
     if (panelAsked || !target.exists()) return true;

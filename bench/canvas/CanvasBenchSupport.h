@@ -118,6 +118,32 @@ inline bool InitBrushes(benchmark::State& state) {
     return false;
 }
 
+// A document of one layer and `cells` painted cells whose pixels differ
+// from cell to cell, each cell a stroke of its own, ended by its event when
+// asked (the event table stays empty otherwise).
+inline std::string CellsDocument(const std::string& name, int cells, bool strokeEvents = false) {
+    const std::string path = ScratchPath(name);
+    CDatabase db(path.c_str(), 2000);
+    lk_layer_info row;
+    row.layerID = 1;
+    row.dOrder = 1;
+    db.UpdateOrCreateLayer(&row);
+    std::vector<unsigned char> cell(CELL_BYTES);
+    for (int i = 0; i < cells; ++i) {
+        for (int b = 0; b < CELL_BYTES; ++b) cell[b] = static_cast<unsigned char>(i * 7 + b % 251);
+        db.SaveCellInfo(cell.data(), i % 64, i / 64, i + 1, 1);
+        if (!strokeEvents) continue;
+        myeventinfo end;
+        end.EventIndex = i + 1;
+        end.EventClass = END_ONE_STROKE;
+        end.StrokeID = i + 1;
+        end.Para1 = 1;
+        db.SaveEventInfo(&end);
+    }
+    db.WaitFinfishSaving();
+    return path;
+}
+
 // A 2048 x 2048 document of four paint layers whose every cell is painted.
 inline std::string PaintedDocument() {
     static std::string path;

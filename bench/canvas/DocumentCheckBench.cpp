@@ -17,23 +17,6 @@ namespace {
 
 using canvasbench::GLScope;
 using canvasbench::kSide;
-using canvasbench::ScratchPath;
-
-std::string CellsDocument(int cells) {
-    const std::string path = ScratchPath("check");
-    CDatabase db(path.c_str(), 2000);
-    lk_layer_info row;
-    row.layerID = 1;
-    row.dOrder = 1;
-    db.UpdateOrCreateLayer(&row);
-    std::vector<unsigned char> cell(CELL_BYTES);
-    for (int i = 0; i < cells; ++i) {
-        for (int b = 0; b < CELL_BYTES; ++b) cell[b] = static_cast<unsigned char>(i * 7 + b % 251);
-        db.SaveCellInfo(cell.data(), i % 64, i / 64, i + 1, 1);
-    }
-    db.WaitFinfishSaving();
-    return path;
-}
 
 void DropFromCache(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY);
@@ -49,7 +32,7 @@ void BM_CheckDocumentStructureCold(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    const std::string path = CellsDocument(static_cast<int>(state.range(0)));
+    const std::string path = canvasbench::CellsDocument("check", static_cast<int>(state.range(0)));
     double openSeconds = 0;
     int faults = 0;
     for (auto _ : state) {

@@ -166,10 +166,17 @@ TEST(CDatabaseWriterTest, ACellNeverMergesIntoAnotherLayersRow) {
         const std::string path = NewDocPath("merge");
         CDatabase db(path.c_str(), 8000);
         ASSERT_TRUE(db.IsOpen());
+        // Held by another connection, the file keeps the first row queued
+        // however soon the writer runs.
+        RawDb blocker(path);
+        if (!stored) ASSERT_EQ(SQLITE_OK, blocker.Exec("BEGIN IMMEDIATE;"));
         Save(db, 5, 2, 3, 1);
         if (stored) ASSERT_EQ(0, db.WaitFinfishSaving());
         const int rc = db.SaveCellInfo(Cell(5, 2, 3, 2).data(), 2, 3, 5, 2);
-        if (!stored) EXPECT_EQ(-1, rc);
+        if (!stored) {
+            EXPECT_EQ(-1, rc);
+            ASSERT_EQ(SQLITE_OK, blocker.Exec("COMMIT;"));
+        }
         Save(db, 5, 3, 3, 2);  // the other layer's own place is kept
         ASSERT_EQ(0, db.WaitFinfishSaving());
         EXPECT_EQ(-1, db.GetCellInfo(nullptr, 2, 3, 5, 2, nullptr));

@@ -30,6 +30,7 @@
 
 #include "OwnerLock.h"
 #include "ScratchHome.h"
+#include "SmallDisk.h"
 
 namespace {
 
@@ -330,6 +331,128 @@ TEST(ExportTemporary, ModesAndLinksAreKept) {
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(modeOf(kept), 0604u);
     EXPECT_FALSE(QImage(kept).isNull());
+}
+
+// A noisy picture with soft alpha, which no encoder shrinks much.
+QImage noisyCutOut(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgba((x * 7919 + y * 104729) % 251, (x * y) % 253, (x + 3 * y) % 256,
+                                       x < width / 8 ? 0 : 128 + (x * 31 + y) % 128));
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// What is in a folder besides the fillers of its disk.
+QStringList savedNamesIn(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.removeIf([](const QString& name) { return name.startsWith(QStringLiteral("filler-")); });
+    return names;
+}
+
+// Each format, and the PNG written while it is made, onto a small disk that
+// holds an older result, filled to every level of free room from none to
+// more than the file takes: the save gives the very bytes a save with room
+// gives, or fails with a reason and leaves the older file as it was.
+TEST(ExportFailure, AFillingDiskGivesAWholeFileOrKeepsTheOldOne) {
+    const QImage picture = noisyCutOut(160, 120);
+    const QString roomy = QString::fromStdString(velmora::test::scratchDir() + "/roomy-export");
+    QDir().mkpath(roomy);
+    const std::string folder = velmora::test::scratchDir() + "/filling-export";
+    for (const char* extension : {"png", "jpg", "bmp", "tiff", "gif", "stream.png"}) {
+        SCOPED_TRACE(extension);
+        const bool streamed = QByteArray(extension) == "stream.png";
+        auto save = [&](const QString& path, QString* error) {
+            if (!streamed) return saveBitmapImageToFile(picture, path, nullptr, error);
+            const PngRowStream stream{picture.size(), [&](int y) { return picture.constScanLine(y); }, {}};
+            return savePngRowStream(stream, path, nullptr, error);
+        };
+        const QString name = QStringLiteral("cut.") + QString::fromLatin1(extension);
+        QString error;
+        ASSERT_EQ(save(roomy + "/" + name, &error), SaveOutcome::Written) << error.toStdString();
+        const QByteArray whole = contentOf(roomy + "/" + name);
+        ASSERT_FALSE(QImage::fromData(whole).isNull());
+        int written = 0, failed = 0;
+        for (qint64 left = 0; left <= whole.size() + (32 << 10); left += 4 << 10) {
+            SCOPED_TRACE(std::to_string(left >> 10) + " KiB free");
+            velmora::test::SmallDisk disk(folder, 1 << 20);
+            if (!disk.ok()) GTEST_SKIP() << disk.why();
+            const QString path = QString::fromStdString(folder) + "/" + name;
+            writeFile(path, "the user's earlier result");
+            disk.fillTo(size_t(left));
+            error.clear();
+            const SaveOutcome outcome = save(path, &error);
+            if (outcome == SaveOutcome::Written) {
+                ++written;
+                EXPECT_TRUE(contentOf(path) == whole) << contentOf(path).size() << " bytes of " << whole.size();
+            } else {
+                ++failed;
+                EXPECT_EQ(outcome, SaveOutcome::Failed);
+                EXPECT_FALSE(error.isEmpty());
+                EXPECT_EQ(contentOf(path), QByteArray("the user's earlier result"));
+            }
+            EXPECT_EQ(savedNamesIn(QString::fromStdString(folder)), QStringList{name});
+            if (HasFailure()) return;
+        }
+        EXPECT_GT(written, 0);
+        EXPECT_GT(failed, 0);
+    }
+}
+
+// A named pipe or a device node at the name, or behind a link, is refused
+// with the reason and stays as it was; a link to a plain file is saved
+// through. The full-size save says so before it makes anything.
+TEST(ExportFailure, OnlyAPlainFileIsReplaced) {
+    QTemporaryDir dir;
+    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    ASSERT_EQ(::mkfifo((folder + "/pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("pipe.png", (folder + "/link-to-pipe.png").c_str()), 0);
+    struct stat null {};
+    const bool device = ::stat("/dev/null", &null) == 0 &&
+                        ::mknod((folder + "/device.png").c_str(), S_IFCHR | 0666, null.st_rdev) == 0;
+    if (!device) std::printf("the device rows are skipped: %s\n", std::strerror(errno));
+    writeFile(dir.filePath(QStringLiteral("file.png")), "old");
+    ASSERT_EQ(::symlink("file.png", (folder + "/link-to-file.png").c_str()), 0);
+    auto kind = [](const QString& path) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0
+                   ? QStringLiteral("%1:%2").arg(info.st_mode & S_IFMT).arg(info.st_rdev)
+                   : QString();
+    };
+    const struct {
+        const char* name;
+        const char* reason;  // null: the save goes through
+    } rows[] = {{"pipe.png", "it is a named pipe, not a file"},
+                {"link-to-pipe.png", "it is a named pipe, not a file"},
+                {"device.png", "it is a device, not a file"},
+                {"link-to-file.png", nullptr}};
+    const PngRowStream stream{QSize(40, 30),
+                              [picture = roundTripFixture()](int y) { return picture.constScanLine(y); }, {}};
+    ResultExportState state;  // no cut-out: a full-size save gets to none of its work
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.filePath(QString::fromLatin1(row.name));
+        if (!device && QByteArray(row.name) == "device.png") continue;
+        const QString before = kind(path);
+        QString error;
+        if (!row.reason) {
+            EXPECT_EQ(saveBitmapImageToFile(roundTripFixture(), path, nullptr, &error), SaveOutcome::Written);
+            EXPECT_FALSE(QImage(path).isNull());
+        } else {
+            const QString expected = QStringLiteral("Could not write %1: %2").arg(path, QString::fromLatin1(row.reason));
+            EXPECT_EQ(saveBitmapImageToFile(roundTripFixture(), path, nullptr, &error), SaveOutcome::Failed);
+            EXPECT_EQ(error.toStdString(), expected.toStdString());
+            error.clear();
+            EXPECT_EQ(savePngRowStream(stream, path, nullptr, &error), SaveOutcome::Failed);
+            EXPECT_EQ(error.toStdString(), expected.toStdString());
+            error.clear();
+            EXPECT_EQ(saveOriginalResultImage(state, path, nullptr, &error), SaveOutcome::Failed);
+            EXPECT_EQ(error.toStdString(), expected.toStdString());
+        }
+        EXPECT_EQ(kind(path), before);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files | QDir::System).filter(QStringLiteral(".velmora")),
+              QStringList());
 }
 
 // --- Composition ---------------------------------------------------------------------

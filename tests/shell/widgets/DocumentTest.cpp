@@ -1,10 +1,13 @@
 // The working document in the running application: strokes on screen,
 // panning, saving and importing.
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <fcntl.h>
@@ -410,6 +413,48 @@ INSTANTIATE_TEST_SUITE_P(
                       SavedFileCase{"ThroughALink", 022, 0640, true, 0640},
                       SavedFileCase{"ThroughALinkToNoFileYet", 077, -1, true, 0600}),
     [](const ::testing::TestParamInfo<SavedFileCase>& info) { return info.param.name; });
+
+// A named pipe at the name is never replaced: Save As says why, at once for
+// a name it completes (no question whether to replace it), leaves the pipe,
+// and the work stays to be saved.
+TEST_F(DocumentTest, SaveAsOntoANamedPipeSaysWhyAndLeavesIt) {
+    REQUIRE_CANVAS();
+    paintStroke(-50, 50, 0);
+    drawView()->setNeedSave(true);
+    const std::string folder = scratchDir() + "/pipes";
+    fs::create_directories(folder);
+    const std::string pipe = folder + "/doc.lkdb";
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    QString asked;
+    QTimer cancelQuestions;
+    cancelQuestions.setInterval(10);
+    QObject::connect(&cancelQuestions, &QTimer::timeout, [&asked] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || !box->text().contains("already exists")) continue;
+            asked = box->text();
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == "Cancel") button->click();
+        }
+    });
+    cancelQuestions.start();
+    for (const std::string& typed : {pipe, folder + "/doc"}) {
+        SCOPED_TRACE(typed);
+        scriptDialogs({QString::fromStdString(typed)});
+        menuItem("Save As...")->trigger();
+        EXPECT_TRUE(controller().lastSaveError().contains("it is a named pipe, not a file"))
+            << controller().lastSaveError().toStdString();
+        QMessageBox* failed = nullptr;
+        EXPECT_TRUE(waitFor([&] { return (failed = visibleMessageBox("Save failed")) != nullptr; }));
+        if (failed) failed->close();
+    }
+    cancelQuestions.stop();
+    EXPECT_EQ("", asked.toStdString());
+    struct stat info {};
+    EXPECT_TRUE(lstat(pipe.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(drawView()->doesNeedSave());
+    EXPECT_EQ("", std::string(drawView()->getSaveFilePath()));
+}
 
 // Working documents are emptied when an instance starts: a save onto one
 // would be lost. Names come as typed, with or without the extension, and

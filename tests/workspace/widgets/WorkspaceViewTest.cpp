@@ -376,7 +376,8 @@ TEST_F(WorkspaceView, SavingOverAFileThePanelDidNotAskAboutAsksFirst) {
 }
 
 // A reduced photo's save shows its steps on the sheet, and the sheet's
-// Cancel ends it with nothing written.
+// Cancel ends it with nothing written. A named pipe at the chosen name is
+// refused at once, before any of the full-size work.
 TEST_F(WorkspaceView, BigSaveShowsItsStepsAndCancelStopsIt) {
     const QString dir = QString::fromStdString(velmora::test::scratchDir());
     photo = dir + "/Big.png";
@@ -458,6 +459,31 @@ TEST_F(WorkspaceView, BigSaveShowsItsStepsAndCancelStopsIt) {
     EXPECT_FALSE(view->saveProgressWindow()->isVisible());
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), files);  // nothing written, no temporary file
     EXPECT_TRUE(view->lastAlertText().isEmpty());
+
+    hold = false;
+    struct ShowCounter : QObject {
+        int shows = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            shows += event->type() == QEvent::Show;
+            return false;
+        }
+    } sheetShows;
+    view->saveProgressWindow()->installEventFilter(&sheetShows);
+    const QString pipe = dir + "/Big_pipe.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    dialogs->answers.push_back(pipe);
+    view->onSave();
+    ASSERT_TRUE(pumpUntil([&] { return !view->lastAlertText().isEmpty(); }, 60000));
+    EXPECT_EQ(view->lastAlertText().toStdString(),
+              "The file could not be saved: Could not write " + pipe.toStdString() + ": it is a named pipe, not a file");
+    EXPECT_EQ(sheetShows.shows, 0);  // the full-size work never started
+    view->saveProgressWindow()->removeEventFilter(&sheetShows);
+    QCoreApplication::processEvents();
+    view->scribbleView()->waitUntilWorkerDrained();
+    EXPECT_EQ(steps().size(), afterCancel);  // no step of the full-size save was made
+    struct stat info {};
+    EXPECT_TRUE(::lstat(QFile::encodeName(pipe).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+    for (QMessageBox* box : view->findChildren<QMessageBox*>()) box->close();
     velmora::NotificationCenter::defaultCenter().removeObserver(&done);
 }
 
