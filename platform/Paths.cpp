@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 #include "OwnerLock.h"
@@ -31,10 +32,10 @@ QString ensure(const QString& path) {
 const char kOwnerFile[] = ".velmora-owner";
 
 // A process that was killed could not remove its temporary folder; the next
-// start removes the folders of this user's whose run has ended: whose owner
-// file nobody holds, or, for older versions that kept no such file, that
-// predate the machine's start. A process id in the name says nothing about a
-// process in another container.
+// start removes the folders of this user's whose run has ended: owner-only
+// folders holding an owner file that nobody holds. A name alone proves
+// nothing (a user's "velmora-2024-photos" looks like ours), nor does a
+// process id in it, which says nothing about a process in another container.
 void removeStaleTemporaryDirectories(const QDir& parent) {
     static const QRegularExpression ours(QStringLiteral("^velmora-\\d+-[A-Za-z0-9]{6}$"));
     for (const QFileInfo& entry :
@@ -44,13 +45,25 @@ void removeStaleTemporaryDirectories(const QDir& parent) {
                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (folder < 0) continue;
         struct stat info;
-        if (fstat(folder, &info) == 0 && info.st_uid == ::geteuid()) {
+        if (fstat(folder, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 07777) == S_IRWXU) {
             const OwnerLock owner = OwnerLock::takeOver(folder, kOwnerFile);
-            if (owner.valid() || (errno == ENOENT && OwnerLock::predatesBoot(info.st_mtim)))
-                QDir(entry.absoluteFilePath()).removeRecursively();
+            if (owner.valid()) QDir(entry.absoluteFilePath()).removeRecursively();
         }
         ::close(folder);
     }
+}
+
+// The folder the system keeps temporary files in: TMPDIR when it names a
+// folder, else /tmp. Never the current folder, which QDir::tempPath() gives
+// for a TMPDIR that names nothing. Empty when neither is a folder.
+QString temporaryParent() {
+    const QString named = QDir::tempPath();
+    if (!named.isEmpty() && QFileInfo(named).isDir()) return named;
+    const QString fallback = QStringLiteral("/tmp");
+    if (!QFileInfo(fallback).isDir()) return {};
+    qWarning("Velmora: TMPDIR \"%s\" is not a folder; temporary files go to %s.",
+             qEnvironmentVariable("TMPDIR").toLocal8Bit().constData(), qPrintable(fallback));
+    return fallback;
 }
 
 // Locks the folder's owner file, made under another name and renamed once
@@ -130,13 +143,21 @@ QString documentsDirectory() {
 QString temporaryDirectory() {
     // QTemporaryDir makes the folder with mode 0700. The process id in its
     // name is for people; liveness is the owner file's lock.
-    static QTemporaryDir dir([] {
-        const QDir parent(QDir::tempPath());
-        removeStaleTemporaryDirectories(parent);
-        return parent.filePath(QStringLiteral("velmora-%1-XXXXXX").arg(QCoreApplication::applicationPid()));
-    }());
-    static const OwnerLock owner = dir.isValid() ? claimFolder(dir.path()) : OwnerLock();
-    return dir.isValid() && owner.valid() ? dir.path() : QString();
+    struct Folder {
+        std::unique_ptr<QTemporaryDir> dir;
+        OwnerLock owner;
+    };
+    static const Folder folder = [] {
+        Folder made;
+        const QString parent = temporaryParent();
+        if (parent.isEmpty()) return made;
+        removeStaleTemporaryDirectories(QDir(parent));
+        made.dir = std::make_unique<QTemporaryDir>(
+            QDir(parent).filePath(QStringLiteral("velmora-%1-XXXXXX").arg(QCoreApplication::applicationPid())));
+        if (made.dir->isValid()) made.owner = claimFolder(made.dir->path());
+        return made;
+    }();
+    return folder.dir && folder.dir->isValid() && folder.owner.valid() ? folder.dir->path() : QString();
 }
 
 void turnDriverCacheOffWithoutRoom() {
