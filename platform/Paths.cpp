@@ -107,9 +107,10 @@ QString unusableBecause(const QString& folder) {
 }
 
 struct CachesChoice {
-    QString caches;   // the user's
-    QString folder;   // the one used
-    QString problem;  // what kept the user's from being used
+    QString caches;    // the user's
+    QString folder;    // the one used
+    QString problem;   // what kept the user's from being used
+    QString fallback;  // what keeps the one used in its place from taking the document either
 };
 
 // Settled on first use: the working document, the engine's files and what
@@ -123,9 +124,16 @@ CachesChoice cachesChoice() {
     if (choice.folder.isEmpty() || choice.caches != caches) {
         const QString why = unusableBecause(caches);
         const QString temporary = why.isEmpty() ? QString() : temporaryDirectory();
-        choice = {caches, temporary.isEmpty() ? caches : temporary + QStringLiteral("/caches"),
+        // The folder taken in its place is probed alike: on the same full
+        // disk it has no room either.
+        const QString folder = temporary.isEmpty() ? caches : temporary + QStringLiteral("/caches");
+        const QString fallbackWhy = temporary.isEmpty() ? QString() : unusableBecause(folder);
+        choice = {caches, folder,
                   why.isEmpty() ? QString()
-                                : QStringLiteral("The caches folder \u201c%1\u201d cannot be used: %2.").arg(caches, why)};
+                                : QStringLiteral("The caches folder \u201c%1\u201d cannot be used: %2.").arg(caches, why),
+                  fallbackWhy.isEmpty()
+                      ? QString()
+                      : QStringLiteral("The private folder \u201c%1\u201d cannot be used either: %2.").arg(folder, fallbackWhy)};
     }
     return choice;
 }
@@ -135,6 +143,8 @@ CachesChoice cachesChoice() {
 QString cachesDirectory() { return ensure(cachesChoice().folder); }
 
 QString cachesDirectoryProblem() { return cachesChoice().problem; }
+
+QString cachesFallbackProblem() { return cachesChoice().fallback; }
 
 QString documentsDirectory() {
     return ensure(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));

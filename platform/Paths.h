@@ -11,6 +11,10 @@ QString cachesDirectory();
 // What kept the user's caches folder from being chosen, naming it and giving
 // the system's reason; empty when it was.
 QString cachesDirectoryProblem();
+// What keeps the private folder chosen in its place from taking a working
+// document either (no room on its disk too), naming it and giving the
+// system's reason; empty when it can, or when it was not chosen.
+QString cachesFallbackProblem();
 QString documentsDirectory();
 // An owner-only folder of this process, removed when the process ends; never
 // a fixed name in the shared /tmp. The first call also removes the folders
