@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -60,10 +62,7 @@ QString temporaryParent() {
     const QString named = QDir::tempPath();
     if (!named.isEmpty() && QFileInfo(named).isDir()) return named;
     const QString fallback = QStringLiteral("/tmp");
-    if (!QFileInfo(fallback).isDir()) return {};
-    qWarning("Velmora: TMPDIR \"%s\" is not a folder; temporary files go to %s.",
-             qEnvironmentVariable("TMPDIR").toLocal8Bit().constData(), qPrintable(fallback));
-    return fallback;
+    return QFileInfo(fallback).isDir() ? fallback : QString();
 }
 
 // Locks the folder's owner file, made under another name and renamed once
@@ -168,6 +167,13 @@ QString temporaryDirectory() {
         return made;
     }();
     return folder.dir && folder.dir->isValid() && folder.owner.valid() ? folder.dir->path() : QString();
+}
+
+void dropTemporaryFolderSettingThatNamesNoFolder() {
+    const QByteArray named = qgetenv("TMPDIR");
+    if (named.isEmpty() || QFileInfo(QFile::decodeName(named)).isDir()) return;
+    std::fprintf(stderr, "Velmora: TMPDIR \"%s\" is not a folder; temporary files go to /tmp.\n", named.constData());
+    qunsetenv("TMPDIR");
 }
 
 void turnDriverCacheOffWithoutRoom() {

@@ -11,6 +11,7 @@
 #include "TerminationSignals.h"
 
 int main(int argc, char** argv) {
+    velmora::dropTemporaryFolderSettingThatNamesNoFolder();
     // One point is one framebuffer pixel, as the engine's arithmetic expects.
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     QSurfaceFormat format;

@@ -193,10 +193,12 @@ TEST_P(StartUp, RemovesOnlyWhatProvesToBeOursAndNeverWorksInTheCurrentFolder) {
     QProcess app;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), named);
+    // As on a desktop without one, Qt makes a runtime folder in the
+    // temporary folder.
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     app.setProcessEnvironment(environment);
     app.setWorkingDirectory(home);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.setStandardOutputFile(QProcess::nullDevice());
+    app.setProcessChannelMode(QProcess::MergedChannels);
     app.start(QString::fromLatin1(VELMORA_APP_BINARY), {large});
     ASSERT_TRUE(app.waitForStarted(30000));
     const QString own = QStringLiteral("velmora-%1-*").arg(app.processId());
@@ -205,11 +207,18 @@ TEST_P(StartUp, RemovesOnlyWhatProvesToBeOursAndNeverWorksInTheCurrentFolder) {
         return found.isEmpty() ? QString() : tmp + found.first();
     };
     // The photo's copies are made in the run's own folder.
-    const bool copied =
-        pumpUntil([&] { return !ownFolder().isEmpty() && holds(ownFolder(), QStringLiteral(".png")); }, 120000);
+    QString output;
+    const bool copied = pumpUntil(
+        [&] {
+            output += QString::fromLocal8Bit(app.readAll());
+            return !ownFolder().isEmpty() && holds(ownFolder(), QStringLiteral(".png"));
+        },
+        120000);
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
     app.waitForFinished(60000);
+    output += QString::fromLocal8Bit(app.readAll());
     EXPECT_TRUE(copied);
+    EXPECT_FALSE(output.contains("defaulting to '/runtime-")) << output.toStdString();
 
     EXPECT_FALSE(QFileInfo::exists(killedRun)) << killedRun.toStdString();
     for (const QString& folder : {usersFolder, sharedFolder, albums})
