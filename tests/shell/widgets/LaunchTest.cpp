@@ -345,6 +345,27 @@ bool startWithReadOnlyTmp(QProcess& process, const QProcessEnvironment& environm
     return true;
 }
 
+// How the started application took the photo it was given: whether it said
+// the photo could not be imported, and was still running then. Ends it.
+struct ImportOutcome {
+    bool refused = false;
+    bool running = false;
+    QString output;
+};
+
+ImportOutcome awaitImport(QProcess& app) {
+    ImportOutcome outcome;
+    if (!app.waitForStarted(30000)) return outcome;
+    outcome.refused = readUntil(
+        app, outcome.output,
+        [&] { return outcome.output.contains("could not be imported") || app.state() == QProcess::NotRunning; },
+        60000);
+    outcome.running = app.state() == QProcess::Running;
+    app.kill();
+    app.waitForFinished(30000);
+    return outcome;
+}
+
 // With neither the caches folder nor a temporary folder to write to there
 // is nowhere to keep the work: the application says so and goes no further.
 // A TMPDIR that names no folder leaves /tmp, read-only here.
@@ -393,16 +414,10 @@ TEST_F(ShellTest, WithoutATemporaryFolderAPhotoIsRefusedAndNothingIsMadeInTheCur
     QProcess app;
     QString why;
     if (!startWithReadOnlyTmp(app, env, writable, current, {photo}, &why)) GTEST_SKIP() << why.toStdString();
-    ASSERT_TRUE(app.waitForStarted(30000));
-    QString output;
-    const bool refused = readUntil(
-        app, output, [&] { return output.contains("could not be imported") || app.state() == QProcess::NotRunning; },
-        60000);
-    const bool running = app.state() == QProcess::Running;
-    app.kill();
-    app.waitForFinished(30000);
-    ASSERT_TRUE(refused) << output.toStdString();
-    EXPECT_TRUE(running) << output.toStdString();
+    const ImportOutcome outcome = awaitImport(app);
+    const QString& output = outcome.output;
+    ASSERT_TRUE(outcome.refused) << output.toStdString();
+    EXPECT_TRUE(outcome.running) << output.toStdString();
     EXPECT_TRUE(output.contains("No private temporary folder could be made")) << output.toStdString();
     EXPECT_FALSE(output.contains("damaged")) << output.toStdString();
     EXPECT_TRUE(QDir(current).isEmpty()) << QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
@@ -419,16 +434,10 @@ TEST_F(ShellTest, UnderAFileSizeLimitAPhotoIsRefusedWithTheReasonAndTheApplicati
     QProcess app;
     app.setProcessChannelMode(QProcess::MergedChannels);
     app.start("prlimit", {"--fsize=2000000", QString::fromLatin1(VELMORA_APP_BINARY), photo});
-    ASSERT_TRUE(app.waitForStarted(30000));
-    QString output;
-    const bool refused = readUntil(
-        app, output, [&] { return output.contains("could not be imported") || app.state() == QProcess::NotRunning; },
-        60000);
-    const bool running = app.state() == QProcess::Running;
-    app.kill();
-    app.waitForFinished(30000);
-    ASSERT_TRUE(refused) << output.toStdString();
-    EXPECT_TRUE(running) << output.toStdString();
+    const ImportOutcome outcome = awaitImport(app);
+    const QString& output = outcome.output;
+    ASSERT_TRUE(outcome.refused) << output.toStdString();
+    EXPECT_TRUE(outcome.running) << output.toStdString();
     EXPECT_TRUE(output.contains("File too large")) << output.toStdString();
 }
 
