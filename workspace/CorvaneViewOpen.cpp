@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include "DialogProvider.h"
@@ -125,10 +124,8 @@ void CorvaneView::onPaste() {
     QString why;
     std::shared_ptr<const QTemporaryDir> folder = m_scribbleView->newImportCopies(&why);
     const QString path = folder ? QDir(folder->path()).filePath(QStringLiteral("pasted.png")) : QString();
-    QSaveFile file(path);
-    if (folder && (!file.open(QIODevice::WriteOnly) ||
-                   !image.convertToFormat(QImage::Format_ARGB32).save(&file, "png") || !file.commit()))
-        why = QStringLiteral("\u201c%1\u201d: %2").arg(folder->path(), file.errorString());
+    if (folder && writePhotoCopy(image.convertToFormat(QImage::Format_ARGB32), path, &why).isEmpty())
+        why = QStringLiteral("\u201c%1\u201d: %2").arg(m_scribbleView->temporaryFolder(), why);
     if (!why.isEmpty()) {
         showAlert(QStringLiteral("Attention"), QStringLiteral("The pasted picture could not be stored. %1.").arg(why));
         return;

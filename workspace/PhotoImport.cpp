@@ -147,9 +147,8 @@ QString photoImportErrorText(int error, const QString& reason) {
     case kPhotoNoAccess:
         return QStringLiteral("The picture cannot be opened: you have no permission to read the file.");
     case kPhotoNotStored:
-        return QStringLiteral("The picture could not be imported: no working copy of it could be written in the "
-                              "temporary folder%1.")
-            .arg(reason.isEmpty() ? QString() : QStringLiteral(" ") + reason);
+        return QStringLiteral("The picture could not be imported: no working copy of it could be written.%1")
+            .arg(reason.isEmpty() ? QString() : QStringLiteral(" %1.").arg(reason));
     case kPhotoIncomplete:
         return QStringLiteral(
             "The picture is incomplete: its file is cut short or damaged, so part of the picture is missing.");

@@ -152,7 +152,7 @@ std::shared_ptr<const QTemporaryDir> ScribbleView::newImportCopies(QString* why)
     QDir().mkpath(parent);
     auto copies = std::make_shared<const QTemporaryDir>(QDir(parent).filePath(QStringLiteral("import-XXXXXX")));
     if (!copies->isValid()) {
-        if (why) *why = QStringLiteral("\u201c%1\u201d: %2").arg(parent, copies->errorString());
+        if (why) *why = QStringLiteral("\u201c%1\u201d: %2").arg(temporary, copies->errorString());
         return nullptr;
     }
     return copies;

@@ -75,7 +75,7 @@ int ScribbleView::importImage(const QString& path, std::shared_ptr<const QTempor
             workingFile = writePhotoCopy(picture, folder.filePath(QStringLiteral("working/") + name), &why);
     }
     if (workingFile.isEmpty() || (reduced && photoCopy.isEmpty())) {
-        m_sImportProblem = QStringLiteral("\u201c%1\u201d: %2").arg(folder.path(), why);
+        m_sImportProblem = QStringLiteral("\u201c%1\u201d: %2").arg(temporaryFolder(), why);
         return kPhotoNotStored;
     }
     std::vector<unsigned char> rgba;
