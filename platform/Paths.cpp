@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,8 +13,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 #include "OwnerLock.h"
@@ -31,10 +34,10 @@ QString ensure(const QString& path) {
 const char kOwnerFile[] = ".velmora-owner";
 
 // A process that was killed could not remove its temporary folder; the next
-// start removes the folders of this user's whose run has ended: whose owner
-// file nobody holds, or, for older versions that kept no such file, that
-// predate the machine's start. A process id in the name says nothing about a
-// process in another container.
+// start removes the folders of this user's whose run has ended: owner-only
+// folders holding an owner file that nobody holds. A name alone proves
+// nothing (a user's "velmora-2024-photos" looks like ours), nor does a
+// process id in it, which says nothing about a process in another container.
 void removeStaleTemporaryDirectories(const QDir& parent) {
     static const QRegularExpression ours(QStringLiteral("^velmora-\\d+-[A-Za-z0-9]{6}$"));
     for (const QFileInfo& entry :
@@ -44,13 +47,22 @@ void removeStaleTemporaryDirectories(const QDir& parent) {
                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (folder < 0) continue;
         struct stat info;
-        if (fstat(folder, &info) == 0 && info.st_uid == ::geteuid()) {
+        if (fstat(folder, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 07777) == S_IRWXU) {
             const OwnerLock owner = OwnerLock::takeOver(folder, kOwnerFile);
-            if (owner.valid() || (errno == ENOENT && OwnerLock::predatesBoot(info.st_mtim)))
-                QDir(entry.absoluteFilePath()).removeRecursively();
+            if (owner.valid()) QDir(entry.absoluteFilePath()).removeRecursively();
         }
         ::close(folder);
     }
+}
+
+// The folder the system keeps temporary files in: TMPDIR when it names a
+// folder, else /tmp. Never the current folder, which QDir::tempPath() gives
+// for a TMPDIR that names nothing. Empty when neither is a folder.
+QString temporaryParent() {
+    const QString named = QDir::tempPath();
+    if (!named.isEmpty() && QFileInfo(named).isDir()) return named;
+    const QString fallback = QStringLiteral("/tmp");
+    return QFileInfo(fallback).isDir() ? fallback : QString();
 }
 
 // Locks the folder's owner file, made under another name and renamed once
@@ -94,9 +106,10 @@ QString unusableBecause(const QString& folder) {
 }
 
 struct CachesChoice {
-    QString caches;   // the user's
-    QString folder;   // the one used
-    QString problem;  // what kept the user's from being used
+    QString caches;    // the user's
+    QString folder;    // the one used
+    QString problem;   // what kept the user's from being used
+    QString fallback;  // what keeps the one used in its place from taking the document either
 };
 
 // Settled on first use: the working document, the engine's files and what
@@ -110,9 +123,16 @@ CachesChoice cachesChoice() {
     if (choice.folder.isEmpty() || choice.caches != caches) {
         const QString why = unusableBecause(caches);
         const QString temporary = why.isEmpty() ? QString() : temporaryDirectory();
-        choice = {caches, temporary.isEmpty() ? caches : temporary + QStringLiteral("/caches"),
+        // The folder taken in its place is probed alike: on the same full
+        // disk it has no room either.
+        const QString folder = temporary.isEmpty() ? caches : temporary + QStringLiteral("/caches");
+        const QString fallbackWhy = temporary.isEmpty() ? QString() : unusableBecause(folder);
+        choice = {caches, folder,
                   why.isEmpty() ? QString()
-                                : QStringLiteral("The caches folder \u201c%1\u201d cannot be used: %2.").arg(caches, why)};
+                                : QStringLiteral("The caches folder \u201c%1\u201d cannot be used: %2.").arg(caches, why),
+                  fallbackWhy.isEmpty()
+                      ? QString()
+                      : QStringLiteral("The private folder \u201c%1\u201d cannot be used either: %2.").arg(folder, fallbackWhy)};
     }
     return choice;
 }
@@ -123,6 +143,8 @@ QString cachesDirectory() { return ensure(cachesChoice().folder); }
 
 QString cachesDirectoryProblem() { return cachesChoice().problem; }
 
+QString cachesFallbackProblem() { return cachesChoice().fallback; }
+
 QString documentsDirectory() {
     return ensure(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
@@ -130,13 +152,28 @@ QString documentsDirectory() {
 QString temporaryDirectory() {
     // QTemporaryDir makes the folder with mode 0700. The process id in its
     // name is for people; liveness is the owner file's lock.
-    static QTemporaryDir dir([] {
-        const QDir parent(QDir::tempPath());
-        removeStaleTemporaryDirectories(parent);
-        return parent.filePath(QStringLiteral("velmora-%1-XXXXXX").arg(QCoreApplication::applicationPid()));
-    }());
-    static const OwnerLock owner = dir.isValid() ? claimFolder(dir.path()) : OwnerLock();
-    return dir.isValid() && owner.valid() ? dir.path() : QString();
+    struct Folder {
+        std::unique_ptr<QTemporaryDir> dir;
+        OwnerLock owner;
+    };
+    static const Folder folder = [] {
+        Folder made;
+        const QString parent = temporaryParent();
+        if (parent.isEmpty()) return made;
+        removeStaleTemporaryDirectories(QDir(parent));
+        made.dir = std::make_unique<QTemporaryDir>(
+            QDir(parent).filePath(QStringLiteral("velmora-%1-XXXXXX").arg(QCoreApplication::applicationPid())));
+        if (made.dir->isValid()) made.owner = claimFolder(made.dir->path());
+        return made;
+    }();
+    return folder.dir && folder.dir->isValid() && folder.owner.valid() ? folder.dir->path() : QString();
+}
+
+void dropTemporaryFolderSettingThatNamesNoFolder() {
+    const QByteArray named = qgetenv("TMPDIR");
+    if (named.isEmpty() || QFileInfo(QFile::decodeName(named)).isDir()) return;
+    std::fprintf(stderr, "Velmora: TMPDIR \"%s\" is not a folder; temporary files go to /tmp.\n", named.constData());
+    qunsetenv("TMPDIR");
 }
 
 void turnDriverCacheOffWithoutRoom() {

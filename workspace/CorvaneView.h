@@ -25,6 +25,7 @@ class QMenu;
 class QMessageBox;
 class QProgressBar;
 class QPushButton;
+class QTemporaryDir;
 class QToolButton;
 class RectangleMarkerView;
 class ResultFloatSlider;
@@ -108,7 +109,8 @@ public:
     // --- Open, paste, samples, help (CorvaneViewOpen.cpp) -------------------
     void onOpen();
     void openImage(const QStringList& fileNames);
-    int dealOpenImage(const QString& path);
+    // pasted: the folder of newImportCopies that holds a pasted picture at path.
+    int dealOpenImage(const QString& path, std::shared_ptr<const QTemporaryDir> pasted = nullptr);
     void onPaste();
     void onSamples();
     void openSmaples(const QString& samplePath);
@@ -188,7 +190,7 @@ private:
     bool hasPhoto() const;
     bool hasPhotoPath() const;
     bool modalWindowOpen() const;
-    void startImport(const QString& path);
+    void startImport(const QString& path, std::shared_ptr<const QTemporaryDir> pasted = nullptr);
     // Runs an import after delayMs; until then a save is refused, as the
     // photo it would save is about to be replaced.
     void laterImport(int delayMs, std::function<void()> import);

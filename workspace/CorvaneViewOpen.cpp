@@ -11,7 +11,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QTemporaryDir>
 
 #include "DialogProvider.h"
 #include "NQHelpWindowController.h"
@@ -40,9 +40,9 @@ void CorvaneView::showImportControls() {
     dealRefreshInfoStatus(QStringLiteral("Image is being imported."));
 }
 
-void CorvaneView::startImport(const QString& path) {
+void CorvaneView::startImport(const QString& path, std::shared_ptr<const QTemporaryDir> pasted) {
     showImportControls();
-    laterImport(100, [this, path] { dealOpenImage(path); });
+    laterImport(100, [this, path, pasted] { dealOpenImage(path, pasted); });
 }
 
 void CorvaneView::laterImport(int delayMs, std::function<void()> import) {
@@ -75,15 +75,17 @@ void CorvaneView::openImage(const QStringList& fileNames) {
     startImport(path);
 }
 
-int CorvaneView::dealOpenImage(const QString& path) {
+int CorvaneView::dealOpenImage(const QString& path, std::shared_ptr<const QTemporaryDir> pasted) {
     if (!m_scribbleView) return -1;
     // Importing cancels the running cut first, so nothing of the old photo
     // lands on the new one.
-    const int result = m_scribbleView->importImage(path);
+    const int result = m_scribbleView->importImage(path, std::move(pasted));
     dealRefreshInfoStatus(QString());
     if (result < 0) {
         // The current photo and its marks stay as they were.
-        showAlert(QStringLiteral("Attention"), photoImportErrorText(result));
+        const QString text = photoImportErrorText(result, m_scribbleView->importProblem());
+        qWarning("Velmora: %s could not be imported. %s", qPrintable(path), qPrintable(text));
+        showAlert(QStringLiteral("Attention"), text);
         if (!hasPhoto()) {
             m_helpLeftView->show();
             m_helpRightView->show();
@@ -115,31 +117,20 @@ void CorvaneView::onPaste() {
     if (!data || !data->hasImage()) return;
     const QImage image = qvariant_cast<QImage>(data->imageData());
     if (image.isNull()) return;
-    // Every paste gets a folder of its own: a large paste's reduced copy is
-    // made beside it, never over it, and the full-size pixels stay for the
-    // full-size save while this photo is open.
-    const QString temporary = m_scribbleView->ensureTemporaryFolder();
-    if (temporary.isEmpty()) {
-        showAlert(QStringLiteral("Attention"), QStringLiteral("The pasted picture could not be stored."));
+    // A paste is stored once, in a folder of its own that its import takes
+    // as the photo's copy: a large paste's reduced copy is made beside it,
+    // and the full-size pixels stay for the full-size save while this photo
+    // is open. A paste replaced before its import ran goes with its folder.
+    QString why;
+    std::shared_ptr<const QTemporaryDir> folder = m_scribbleView->newImportCopies(&why);
+    const QString path = folder ? QDir(folder->path()).filePath(QStringLiteral("pasted.png")) : QString();
+    if (folder && writePhotoCopy(image.convertToFormat(QImage::Format_ARGB32), path, &why).isEmpty())
+        why = QStringLiteral("\u201c%1\u201d: %2").arg(m_scribbleView->temporaryFolder(), why);
+    if (!why.isEmpty()) {
+        showAlert(QStringLiteral("Attention"), QStringLiteral("The pasted picture could not be stored. %1.").arg(why));
         return;
     }
-    QDir folder(QDir(temporary).filePath(QStringLiteral("PhotoImage_Resize")));
-    int n = 1;
-    while (folder.exists(QStringLiteral("paste-%1").arg(n))) ++n;
-    const QString pasteFolder = folder.filePath(QStringLiteral("paste-%1").arg(n));
-    if (!QDir().mkpath(pasteFolder)) {
-        showAlert(QStringLiteral("Attention"), QStringLiteral("The pasted picture could not be stored."));
-        return;
-    }
-    const QString path = QDir(pasteFolder).filePath(QStringLiteral("pasted.png"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !image.convertToFormat(QImage::Format_ARGB32).save(&file, "png") || !file.commit()) {
-        showAlert(QStringLiteral("Attention"),
-                  QStringLiteral("The pasted picture could not be stored: %1").arg(file.errorString()));
-        return;
-    }
-    startImport(path);
+    startImport(path, std::move(folder));
 }
 
 // --- Samples ---------------------------------------------------------------------
@@ -198,8 +189,7 @@ void CorvaneView::dealOpenSamples(const QString& path) {
         const int result = path.isEmpty() ? -1 : m_scribbleView->openSample(path);
         dealRefreshInfoStatus(QString());
         if (result != 0) {
-            showAlert(QStringLiteral("Attention"),
-                      QStringLiteral("The picture is likely to be damaged, please import the correct picture."));
+            showAlert(QStringLiteral("Attention"), photoImportErrorText(result, m_scribbleView->importProblem()));
         } else {
             setMainWindowTitle(path);
             later(500, [this] { onTransparent(dynamic_cast<QAbstractButton*>(viewWithTag(204))); });

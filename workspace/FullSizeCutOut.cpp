@@ -13,8 +13,10 @@ constexpr int kCutOutRowsPerPiece = 16;
 
 }  // namespace
 
-FullSizeCutOut::FullSizeCutOut(QString photoPath, QSize size, cv::Mat alpha, cv::Mat background)
+FullSizeCutOut::FullSizeCutOut(QString photoPath, QSize size, cv::Mat alpha, cv::Mat background,
+                               std::shared_ptr<const void> photoFiles)
     : m_photoPath(std::move(photoPath)),
+      m_photoFiles(std::move(photoFiles)),
       m_size(size),
       m_alpha(std::move(alpha)),
       m_background(std::move(background)) {

@@ -5,6 +5,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <memory>
 #include <vector>
 
 // The full-size cut-out of a reduced photo, made from the full-size photo and
@@ -18,7 +19,9 @@ class FullSizeCutOut {
 public:
     // alpha: 8-bit, one channel; background: 8-bit, three channels, red
     // first; both of any size (the working size). size: the photo as shown.
-    FullSizeCutOut(QString photoPath, QSize size, cv::Mat alpha, cv::Mat background);
+    // photoFiles: held as long as the cut-out, so the photo's file stays.
+    FullSizeCutOut(QString photoPath, QSize size, cv::Mat alpha, cv::Mat background,
+                   std::shared_ptr<const void> photoFiles = nullptr);
 
     const QString& photoPath() const { return m_photoPath; }
     QSize size() const { return m_size; }
@@ -40,6 +43,7 @@ private:
     static Taps taps(int from, int to);
 
     QString m_photoPath;
+    std::shared_ptr<const void> m_photoFiles;
     QSize m_size;
     cv::Mat m_alpha;
     cv::Mat m_background;

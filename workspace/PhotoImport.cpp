@@ -135,7 +135,7 @@ bool resetImageSize(int& width, int& height) {
     return false;
 }
 
-QString photoImportErrorText(int error) {
+QString photoImportErrorText(int error, const QString& reason) {
     switch (error) {
     case kPhotoOk:
         return {};
@@ -146,6 +146,9 @@ QString photoImportErrorText(int error) {
             "The picture is too large to import: it has more pixels than can be read.");
     case kPhotoNoAccess:
         return QStringLiteral("The picture cannot be opened: you have no permission to read the file.");
+    case kPhotoNotStored:
+        return QStringLiteral("The picture could not be imported: no working copy of it could be written.%1")
+            .arg(reason.isEmpty() ? QString() : QStringLiteral(" %1.").arg(reason));
     case kPhotoIncomplete:
         return QStringLiteral(
             "The picture is incomplete: its file is cut short or damaged, so part of the picture is missing.");
@@ -243,19 +246,31 @@ int decodePhoto(const QString& path, int width, int height, std::vector<unsigned
     return photoPixels(photo.image, width, height, rgba);
 }
 
-QString writePhotoCopy(const QImage& image, const QString& destination) {
+QString writePhotoCopy(const QImage& image, const QString& destination, QString* why) {
     if (image.isNull()) return {};
-    QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly)) return {};
-    if (!image.save(&file, "PNG") || !file.commit()) return {};
-    return destination;
+    // Encoded first: an encoder that meets a short write only says that it
+    // failed, where the file's own write gives the system's reason.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        if (why) *why = QStringLiteral("the picture could not be encoded");
+        return {};
+    }
+    buffer.close();
+    return writeFileCopy(png, destination, why);
 }
 
-QString writeFileCopy(const QByteArray& bytes, const QString& destination) {
+QString writeFileCopy(const QByteArray& bytes, const QString& destination, QString* why) {
     QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly)) return {};
-    if (file.write(bytes) != bytes.size() || !file.commit()) return {};
-    return destination;
+    qint64 written = 0;
+    // A short write (a disk filling up) carries no reason; the next write
+    // fails with it.
+    if (file.open(QIODevice::WriteOnly))
+        for (qint64 n = 0; written < bytes.size() && (n = file.write(bytes.constData() + written, bytes.size() - written)) > 0;)
+            written += n;
+    if (written == bytes.size() && file.commit()) return destination;
+    if (why) *why = file.errorString();
+    return {};
 }
 
 QString resizeFile(const QString& source, const QString& destination, int width, int height) {

@@ -22,11 +22,13 @@ enum PhotoImportError : int {
     kPhotoEmpty = -2,       // an empty file or an image without pixels
     kPhotoTooLarge = -3,    // over the decoder's limits
     kPhotoNoAccess = -4,    // the file may not be read (its permissions)
+    kPhotoNotStored = -5,   // its working copies could not be written (no room, a file size limit)
     kPhotoIncomplete = 1,   // imported, but the decoder found data missing or damaged
 };
 
-// The message shown for an import error or an incomplete photo.
-QString photoImportErrorText(int error);
+// The message shown for an import error or an incomplete photo; reason, when
+// given, says what kept the copies from being written and where.
+QString photoImportErrorText(int error, const QString& reason = QString());
 
 // A photo read for an import: the file is read once, the size the decoder
 // will produce (for a GIF its logical screen, which the decoder allocates
@@ -50,10 +52,11 @@ LoadedPhoto loadPhotoData(const QByteArray& bytes);
 int photoPixels(const QImage& image, int width, int height, std::vector<unsigned char>& rgba);
 
 // Writes the picture as PNG to destination, atomically (a partly written
-// file never replaces it). Returns destination, or an empty string.
-QString writePhotoCopy(const QImage& image, const QString& destination);
+// file never replaces it, and is removed). Returns destination, or an empty
+// string with the system's reason in *why when given.
+QString writePhotoCopy(const QImage& image, const QString& destination, QString* why = nullptr);
 // Writes a file's bytes to destination, as atomically.
-QString writeFileCopy(const QByteArray& bytes, const QString& destination);
+QString writeFileCopy(const QByteArray& bytes, const QString& destination, QString* why = nullptr);
 
 // Size of the photo as shown, EXIF orientation applied, read from the
 // header. Refuses what the decoder would refuse before decoding a pixel.

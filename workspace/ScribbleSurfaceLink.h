@@ -26,6 +26,10 @@ public:
     virtual QString imageFileOriginalPath() const = 0;  // full-size photo
     // The full-size cut-out of the last full-size request (null before one).
     virtual std::shared_ptr<const FullSizeCutOut> fullSizeCutOut() const = 0;
+    // Keeps the current photo's files (the working file and the full-size
+    // photo) for as long as it is held: a reader of them holds it while it
+    // reads, since the next import lets them go. Null while no photo is loaded.
+    virtual std::shared_ptr<const void> photoFiles() const = 0;
     virtual int imageOriginalWidth() const = 0;
     virtual int imageOriginalHeight() const = 0;
     virtual int imageHeight() const = 0; // working photo height

@@ -44,6 +44,7 @@ ScribbleView::~ScribbleView() {
     velmora::NotificationCenter::defaultCenter().removeObserver(this);
     m_dataTraimapMask.clear();
     releaseData();
+    m_importCopies.reset();
     m_temporaryDir.reset();  // removes the reduced copies and the full-size matte
 }
 
@@ -128,13 +129,33 @@ QString ScribbleView::temporaryFolder() const { return m_temporaryDir ? m_tempor
 
 QString ScribbleView::ensureTemporaryFolder() {
     if (!m_temporaryDir) {
-        m_temporaryDir = std::make_unique<QTemporaryDir>(QDir(velmora::temporaryDirectory()).filePath("workspace-XXXXXX"));
+        // Without the process's own folder there is none: a template with an
+        // empty folder would be made in the current one.
+        const QString parent = velmora::temporaryDirectory();
+        if (parent.isEmpty()) return QString();
+        m_temporaryDir = std::make_unique<QTemporaryDir>(QDir(parent).filePath("workspace-XXXXXX"));
         if (!m_temporaryDir->isValid()) {
             m_temporaryDir.reset();
             return QString();
         }
     }
     return m_temporaryDir->path();
+}
+
+std::shared_ptr<const QTemporaryDir> ScribbleView::newImportCopies(QString* why) {
+    const QString temporary = ensureTemporaryFolder();
+    if (temporary.isEmpty()) {
+        if (why) *why = QStringLiteral("No private temporary folder could be made");
+        return nullptr;
+    }
+    const QString parent = QDir(temporary).filePath(QStringLiteral("PhotoImage_Resize"));
+    QDir().mkpath(parent);
+    auto copies = std::make_shared<const QTemporaryDir>(QDir(parent).filePath(QStringLiteral("import-XXXXXX")));
+    if (!copies->isValid()) {
+        if (why) *why = QStringLiteral("\u201c%1\u201d: %2").arg(temporary, copies->errorString());
+        return nullptr;
+    }
+    return copies;
 }
 
 // --- Tools -------------------------------------------------------------------

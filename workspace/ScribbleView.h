@@ -59,6 +59,7 @@ public:
     QString getImageFilePath() const override { return m_sImageFilePath; }
     QString imageFileOriginalPath() const override { return m_sImageFileOriginalPath; }
     std::shared_ptr<const FullSizeCutOut> fullSizeCutOut() const override;
+    std::shared_ptr<const void> photoFiles() const override { return m_importCopies; }
     int imageOriginalWidth() const override { return m_nImageOriginalWidth; }
     int imageOriginalHeight() const override { return m_nImageOriginalHeight; }
     int imageHeight() const override { return m_nImageHeight; }
@@ -104,10 +105,19 @@ public:
     // --- Photo import ------------------------------------------------------------
     // 0, kPhotoIncomplete for a photo imported with parts missing, or a
     // PhotoImportError / -1 (see PhotoImport.h). A photo that cannot be
-    // imported leaves the current photo and marks untouched.
-    int importImage(const QString& path);
+    // imported leaves the current photo and marks untouched, and none of its
+    // copies. adopted: a folder of newImportCopies that holds the file at
+    // path (a paste), which becomes the import's own copy as it stands.
+    int importImage(const QString& path, std::shared_ptr<const QTemporaryDir> adopted = nullptr);
+    // What kept the last import's copies from being written, and where.
+    QString importProblem() const { return m_sImportProblem; }
+    // A folder of its own for an import's copies in the private temporary
+    // folder, removed with everything in it when the last holder lets go;
+    // null, with the reason in *why, when none can be made.
+    std::shared_ptr<const QTemporaryDir> newImportCopies(QString* why);
     // Places the decoded working picture (rgba: its pixels, bottom row first).
     int dealImportImage(const QString& workingFile, const QImage& picture, std::vector<unsigned char>& rgba);
+    // 0, or why the sample could not be opened: an import error, or -1.
     int openSample(const QString& path);
 
     // --- Results ----------------------------------------------------------------
@@ -260,7 +270,10 @@ private:
     bool m_bAwaitingCutTrimap = false;
     uint64_t m_nRunningSerial = 0;         // worker: the request running
     std::unique_ptr<QTemporaryDir> m_temporaryDir;
-    int m_nImportCount = 0;
+    // The current photo's copies; the full-size cut-out and a background
+    // read hold them too while they read them.
+    std::shared_ptr<const QTemporaryDir> m_importCopies;
+    QString m_sImportProblem;
     std::shared_ptr<int> m_alive;
     std::unique_ptr<CutOutWorker> m_worker;  // last: joined first
 };

@@ -3,8 +3,11 @@
 #include "ScribbleView.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -25,7 +28,7 @@ constexpr int kImageLayerType = 2;
 
 }  // namespace
 
-int ScribbleView::importImage(const QString& path) {
+int ScribbleView::importImage(const QString& path, std::shared_ptr<const QTemporaryDir> adopted) {
     // The photo is read and decoded once, and everything that can fail on
     // the file is checked before anything of the current photo is touched:
     // a bad file leaves the photo and the marks.
@@ -37,44 +40,59 @@ int ScribbleView::importImage(const QString& path) {
     int h = originalHeight;
     const bool reduced = resetImageSize(w, h);
 
-    if (ensureTemporaryFolder().isEmpty()) return kPhotoUnreadable;
     // Each import has a folder of its own, so a copy never lands on the
-    // photo itself, on an earlier photo's copy or on its full-size copy.
-    const int importIndex = m_nImportCount + 1;
-    const QString folder = QDir(m_temporaryDir->path()).filePath(QStringLiteral("PhotoImage_Resize/%1").arg(importIndex));
+    // photo itself, on an earlier photo's copy or on its full-size copy; it
+    // goes with everything in it once nothing holds it.
+    m_sImportProblem.clear();
+    const bool pasted = adopted != nullptr;
+    std::shared_ptr<const QTemporaryDir> copies = pasted ? std::move(adopted) : newImportCopies(&m_sImportProblem);
+    if (!copies) return kPhotoNotStored;
+    const QDir folder(copies->path());
     const QImage picture =
         reduced ? photo.image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : photo.image;
     photo.image = QImage();
     // Everything read of the photo later (the full-size save, the "Photo"
     // background) reads the import's own copies, made from the bytes decoded
     // now: a save over the photo's file, or any other change to it, never
-    // reaches them.
-    if (!QDir().mkpath(folder)) return kPhotoUnreadable;
+    // reaches them. A paste's file, in the folder already, is its own copy.
     const QString name = QFileInfo(path).fileName();
-    const QString workingFile = reduced || photo.oriented ? writePhotoCopy(picture, QDir(folder).filePath(name))
-                                                          : writeFileCopy(photo.file, QDir(folder).filePath(name));
-    if (workingFile.isEmpty()) return kPhotoUnreadable;
-    QString originalFile;
-    if (reduced) {
-        if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("original")))) return kPhotoUnreadable;
-        originalFile = writeFileCopy(photo.file, QDir(folder).filePath(QStringLiteral("original/") + name));
-        if (originalFile.isEmpty()) return kPhotoUnreadable;
-    }
+    const bool encoded = reduced || photo.oriented;  // the working picture is not the file as it stands
+    QString why;
+    QString photoCopy;  // the file's bytes: the full-size photo of a reduced one
+    if (pasted)
+        photoCopy = path;
+    else if (reduced || !photo.oriented)
+        photoCopy = writeFileCopy(photo.file, folder.filePath(name), &why);
     photo.file = QByteArray();
+    QString workingFile = encoded ? QString() : photoCopy;
+    if (encoded && why.isEmpty()) {
+        std::error_code made;
+        std::filesystem::create_directory(QFile::encodeName(folder.filePath(QStringLiteral("working"))).toStdString(),
+                                          made);
+        if (made)
+            why = QString::fromLocal8Bit(made.message().c_str());
+        else
+            workingFile = writePhotoCopy(picture, folder.filePath(QStringLiteral("working/") + name), &why);
+    }
+    if (workingFile.isEmpty() || (reduced && photoCopy.isEmpty())) {
+        m_sImportProblem = QStringLiteral("\u201c%1\u201d: %2").arg(temporaryFolder(), why);
+        return kPhotoNotStored;
+    }
     std::vector<unsigned char> rgba;
     const int converted = photoPixels(picture, w, h, rgba);
     if (converted != kPhotoOk) return converted;
 
     cancelCutOutImageThread();
     initImageData();
-    m_nImportCount = importIndex;
+    // The previous photo's copies go unless a reader still holds them.
+    m_importCopies = std::move(copies);
     if (m_showImageView) {
         m_showImageView->setImage(QImage());
         m_showImageView->setNeedsDisplay();
     }
     m_nImageOriginalWidth = originalWidth;
     m_nImageOriginalHeight = originalHeight;
-    m_sImageFileOriginalPath = originalFile;
+    m_sImageFileOriginalPath = reduced ? photoCopy : QString();
 
     if (m_LKContext) {
         cocos2d::CCGLContextGuard guard;
@@ -85,7 +103,10 @@ int ScribbleView::importImage(const QString& path) {
         if (count >= 1) STVD_Layer_SetVisible(m_LKContext, STVD_Layer_GetIDWithOrder(m_LKContext, 0), false);
     }
     const int placed = dealImportImage(workingFile, picture, rgba);
-    if (placed != 0) return placed;
+    if (placed != 0) {
+        m_importCopies.reset();
+        return placed;
+    }
     return photo.incomplete ? kPhotoIncomplete : 0;
 }
 
@@ -158,7 +179,8 @@ int ScribbleView::dealImportImage(const QString& workingFile, const QImage& pict
 }
 
 int ScribbleView::openSample(const QString& path) {
-    if (importImage(path) != 0) return -1;
+    const int imported = importImage(path);
+    if (imported != 0) return imported < 0 ? imported : -1;
     const QFileInfo sample(path);
     const QString trimapPath = sample.dir().filePath(sample.completeBaseName() + "_trimap.png");
     std::vector<unsigned char> rgba;

@@ -262,7 +262,8 @@ int ScribbleView::dealSharemattingOriginalPath(const CutOutRequest&) {
         cv::Mat alpha, background;
         if (!m_matteManager->copyWorkingMatte(alpha, background)) return -1;
         setFullSizeCutOut(std::make_shared<FullSizeCutOut>(
-            original, QSize(m_nImageOriginalWidth, m_nImageOriginalHeight), std::move(alpha), std::move(background)));
+            original, QSize(m_nImageOriginalWidth, m_nImageOriginalHeight), std::move(alpha), std::move(background),
+            photoFiles()));
         m_bNeedSave = false;
     }
     velmora::NotificationCenter::defaultCenter().post(kSaveOriginalImage, this);

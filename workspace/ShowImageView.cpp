@@ -467,7 +467,8 @@ void ShowImageView::onImageBackground() {
     if (!m_scribbleView || m_scribbleView->getImageFilePath().isEmpty())
         return;
     const QString original = m_scribbleView->imageFileOriginalPath();
-    askBackgroundRead(BackgroundOriginal, original.isEmpty() ? m_scribbleView->getImageFilePath() : original, 50);
+    askBackgroundRead(BackgroundOriginal, original.isEmpty() ? m_scribbleView->getImageFilePath() : original, 50,
+                      m_scribbleView->photoFiles());
 }
 
 void ShowImageView::onDragedBackgroundPhoto() {
@@ -513,7 +514,7 @@ void ShowImageView::setBackgroundImageFile(const QString& path) {
     askBackgroundRead(BackgroundImageFile, path, 100);
 }
 
-void ShowImageView::askBackgroundRead(int mode, const QString& path, int delayMs) {
+void ShowImageView::askBackgroundRead(int mode, const QString& path, int delayMs, std::shared_ptr<const void> files) {
     m_nBackgroundMode = mode;
     postStatus(QStringLiteral("Background Image is being imported."));
     {
@@ -522,9 +523,9 @@ void ShowImageView::askBackgroundRead(int mode, const QString& path, int delayMs
     }
     const unsigned request = ++m_nBackgroundRequest;
     m_bBackgroundReadPending = true;
-    QTimer::singleShot(delayMs, this, [this, path, request] {
+    QTimer::singleShot(delayMs, this, [this, path, request, files] {
         if (request == m_nBackgroundRequest)
-            dealOpenBgImage(path);
+            dealOpenBgImage(path, files);
     });
 }
 
@@ -538,7 +539,7 @@ void ShowImageView::dropBackgroundRead() {
     }
 }
 
-void ShowImageView::dealOpenBgImage(const QString& path) {
+void ShowImageView::dealOpenBgImage(const QString& path, std::shared_ptr<const void> files) {
     // A full-size photo takes seconds to read: it is read and reduced off the
     // main thread while the status says so, and a newer background replaces
     // a read still running.
@@ -546,7 +547,7 @@ void ShowImageView::dealOpenBgImage(const QString& path) {
     const unsigned request = m_nBackgroundRequest;
     auto stop = std::make_shared<std::atomic<bool>>(false);
     m_backgroundReadStop = stop;
-    m_backgroundReader = std::thread([this, path, stop, request] {
+    m_backgroundReader = std::thread([this, path, stop, request, files = std::move(files)] {
         // As the photo is shown: a phone photo's orientation applies.
         // A stopped read's result is dropped, and the main thread may be
         // waiting for this thread: the slow steps are not started then.

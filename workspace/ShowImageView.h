@@ -93,8 +93,9 @@ public:
     void onImageBackground();                 // the original photo
     void onDragedBackgroundPhoto();           // pick an image file
     void setBackgroundImageFile(const QString& path);
-    // Reads the background file off the main thread, then shows it.
-    void dealOpenBgImage(const QString& path);
+    // Reads the background file off the main thread, then shows it; files
+    // is held until the read is done.
+    void dealOpenBgImage(const QString& path, std::shared_ptr<const void> files = nullptr);
     bool checkDragedImage();
     void setBackgroundMode(int mode) { m_nBackgroundMode = mode; }
     int getBackgroundMode() const { return m_nBackgroundMode.load(); }
@@ -166,7 +167,7 @@ private:
     void layoutControls();
     void setBackgroundImage(const velmora::Notification& notification);
     // Sets the mode and, after delayMs, reads path as the background.
-    void askBackgroundRead(int mode, const QString& path, int delayMs);
+    void askBackgroundRead(int mode, const QString& path, int delayMs, std::shared_ptr<const void> files = nullptr);
     // Another background was chosen: a read asked for is not shown.
     void dropBackgroundRead();
     // Stops a background read still running and waits for its thread.

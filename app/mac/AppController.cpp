@@ -139,22 +139,35 @@ bool AppController::applicationDidFinishLaunching() {
 bool AppController::checkWorkingDocument() {
     const QString name = applicationName();
     const QString problem = velmora::cachesDirectoryProblem();
+    const QString noRoom = velmora::cachesFallbackProblem();
     const QString working = QString::fromUtf8(s_sharedApplication.getTempFilePath());
     if (!working.isEmpty()) {
         // The problem was settled with the folder the working document went
         // to; without a private folder it went to the caches folder after all.
-        if (!problem.isEmpty() && !velmora::temporaryDirectory().isEmpty())
+        if (!noRoom.isEmpty()) {
+            // Said at once, and once: the check of the document's writes
+            // would only find the same.
+            m_bWriteProblemShown = true;
+            CCLog("%s has no room for its working document: %s %s", name.toUtf8().constData(),
+                  problem.toUtf8().constData(), noRoom.toUtf8().constData());
+            openAlert(QMessageBox::Warning, name, QStringLiteral("%1 has no room for its working document").arg(name),
+                      QStringLiteral("%1 %2\n\nWhat you do now may be lost when %3 ends. Make room on the disk, or "
+                                     "save the document to a disk with room (File > Save As).")
+                          .arg(problem, noRoom, name));
+        } else if (!problem.isEmpty() && !velmora::temporaryDirectory().isEmpty()) {
             openAlert(QMessageBox::Warning, name, QStringLiteral("%1 cannot use its caches folder").arg(name),
                       QStringLiteral("%1\n\nYour working document is kept in \u201c%2\u201d for this session and "
                                      "removed when %3 quits.")
                           .arg(problem, QFileInfo(working).absolutePath(), name));
+        }
         return true;
     }
     // Nothing drawn could be kept, nor saved: stop before the user starts.
     const QString why =
         problem.isEmpty()
             ? QStringLiteral("No working document could be made in \u201c%1\u201d.").arg(velmora::cachesDirectory())
-            : problem + QStringLiteral(" No private folder could be made in its place either.");
+            : problem + QLatin1Char(' ') +
+                  (noRoom.isEmpty() ? QStringLiteral("No private folder could be made in its place either.") : noRoom);
     CCLog("%s cannot keep its working document: %s", name.toUtf8().constData(), why.toUtf8().constData());
     QMessageBox box(QMessageBox::Critical, name, QStringLiteral("%1 cannot keep its working document").arg(name),
                     QMessageBox::Ok, m_window.get());

@@ -2,6 +2,7 @@
 #include <QImageReader>
 #include <QSurfaceFormat>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,6 +11,7 @@
 #include "TerminationSignals.h"
 
 int main(int argc, char** argv) {
+    velmora::dropTemporaryFolderSettingThatNamesNoFolder();
     // One point is one framebuffer pixel, as the engine's arithmetic expects.
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     QSurfaceFormat format;
@@ -20,6 +22,9 @@ int main(int argc, char** argv) {
     format.setSwapInterval(1);
     QSurfaceFormat::setDefaultFormat(format);
 
+    // A file size limit (ulimit -f) fails the write that passes it, which
+    // says so, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));

@@ -21,6 +21,7 @@ public:
     float scale = 0.0f;
     QString imagePath, originalPath;
     std::shared_ptr<const FullSizeCutOut> cutOut;
+    std::shared_ptr<const void> files;
     int originalWidth = 0, originalHeight = 0, workingHeight = 0;
 
     struct Received {
@@ -33,6 +34,7 @@ public:
     QString getImageFilePath() const override { return imagePath; }
     QString imageFileOriginalPath() const override { return originalPath; }
     std::shared_ptr<const FullSizeCutOut> fullSizeCutOut() const override { return cutOut; }
+    std::shared_ptr<const void> photoFiles() const override { return files; }
     int imageOriginalWidth() const override { return originalWidth; }
     int imageOriginalHeight() const override { return originalHeight; }
     int imageHeight() const override { return workingHeight; }

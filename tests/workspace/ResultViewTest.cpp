@@ -384,6 +384,24 @@ TEST_F(ResultView, ThePhotoBackgroundIsReadWhileTheWindowAnswers) {
     EXPECT_EQ(view->bgImageRect(), QRectF(0, 0, 160, 120));
 }
 
+// A new import lets the old photo's files go while its "Photo" background
+// is still being read: the read holds them until it is done.
+TEST_F(ResultView, ABackgroundReadHoldsThePhotosFilesUntilItIsDone) {
+    openPhoto(rampImage(80, 60));
+    surface.originalPath = dir.filePath(QStringLiteral("full.png"));
+    surface.files = std::make_shared<int>();
+    const std::weak_ptr<const void> files = surface.files;
+    SlowPhoto photo(surface.originalPath);
+    ASSERT_TRUE(photo.made());
+    view->onImageBackground();
+    ASSERT_TRUE(photo.readerCame());
+    view->onTransparentBackground();
+    surface.files.reset();
+    EXPECT_FALSE(files.expired());
+    photo.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return files.expired(); }, kBackgroundReadMs));
+}
+
 // Another background chosen, or a new photo imported (which turns the view
 // transparent), while the photo is still being read: the late read is dropped.
 class ResultViewLeavesPhoto : public ResultView, public ::testing::WithParamInterface<int> {};

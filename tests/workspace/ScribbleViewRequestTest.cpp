@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "FullSizeCutOut.h"
 #include "MatteManager.h"
 #include "PhotoImport.h"
+#include "SmallDisk.h"
 #include "ScribbleView.h"
 #include "WidgetFixture.h"
 #include "WorkspaceFixture.h"
@@ -222,10 +224,7 @@ TEST_F(SurfaceRequests, AFullSizeRequestPreparesTheCutOutAndASecondSaveReusesIt)
     EXPECT_EQ(cutOut->photoPath(), surface->imageFileOriginalPath());
     // No full-size intermediate: the private folder holds the reduced copy
     // and the photo as it was opened, nothing else.
-    QDirIterator files(surface->temporaryFolder(), QDir::Files, QDirIterator::Subdirectories);
-    int count = 0;
-    for (; files.hasNext(); files.next()) ++count;
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(filesUnder(surface->temporaryFolder()).size(), 2);
 
     log.clear();
     surface->sharemattingOriginalPath();
@@ -239,6 +238,65 @@ TEST_F(SurfaceRequests, AFullSizeRequestPreparesTheCutOutAndASecondSaveReusesIt)
     surface->sharemattingOriginalPath();
     ASSERT_TRUE(drained());
     EXPECT_NE(surface->fullSizeCutOut(), cutOut);
+}
+
+// An import's copies go once a newer import has replaced it: the private
+// folder holds the current photo's files alone however often photos come.
+TEST_F(SurfaceRequests, RepeatedImportsKeepOnlyTheCurrentPhotosCopies) {
+    const QString photos[] = {photo("first.png", 2000, 1500), photo("second.png", 1500, 1800)};
+    for (int round = 0; round < 4; ++round)
+        for (const QString& path : photos) {
+            ASSERT_EQ(surface->importImage(path), 0);
+            const QString name = QFileInfo(path).fileName();
+            const QStringList files = filesUnder(surface->temporaryFolder());
+            ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+            EXPECT_TRUE(files[0].endsWith("/" + name) && files[1].endsWith("/working/" + name))
+                << files.join(' ').toStdString();
+        }
+}
+
+// A full-size save reads the photo's copy from the cut-out it holds: a newer
+// import lets the copy go only once the save has let go of it.
+TEST_F(SurfaceRequests, APhotosCopyStaysWhileASaveStillReadsIt) {
+    ASSERT_EQ(surface->importImage(photo("strip.png", 1600, 100)), 0);
+    surface->setVelmoraMode(1);
+    surface->cutWithScribble();
+    ASSERT_TRUE(pumpUntil([&] { return surface->hasTrimapMask(); }));
+    ASSERT_TRUE(drained());
+    surface->sharemattingOriginalPath();
+    ASSERT_TRUE(drained());
+    std::shared_ptr<const FullSizeCutOut> saving = surface->fullSizeCutOut();
+    ASSERT_TRUE(saving);
+    const QString original = saving->photoPath();
+
+    ASSERT_EQ(surface->importImage(photo("disc.png", 240, 160)), 0);
+    EXPECT_TRUE(QFileInfo::exists(original));
+    EXPECT_EQ(QImage(original).size(), QSize(1600, 100));
+    saving.reset();
+    EXPECT_FALSE(QFileInfo::exists(original));
+    EXPECT_EQ(filesUnder(surface->temporaryFolder()).size(), 1);
+}
+
+// With no room for its copies an import says so, leaves none of them and
+// keeps the current photo.
+TEST_F(SurfaceRequests, AnImportWithoutRoomForItsCopiesSaysSoAndLeavesNothing) {
+    const QString copies = QDir(surface->ensureTemporaryFolder()).filePath(QStringLiteral("PhotoImage_Resize"));
+    velmora::test::SmallDisk disk(QFile::encodeName(copies).toStdString());
+    if (!disk.ok()) GTEST_SKIP() << disk.why();
+    ASSERT_EQ(surface->importImage(photo("disc.png", 240, 160)), 0);
+    const QStringList kept = filesUnder(copies);
+    const QString large = photo("large.png", 1600, 1200);
+    // Room for the photo's bytes but not its working copy, for part of them, none.
+    const size_t bytes = QFileInfo(large).size();
+    for (size_t left : {bytes + 4096, bytes / 2, size_t(0)}) {
+        SCOPED_TRACE(left);
+        disk.fillTo(left);
+        EXPECT_EQ(surface->importImage(large), kPhotoNotStored);
+        EXPECT_TRUE(surface->importProblem().contains("No space left on device"))
+            << surface->importProblem().toStdString();
+        EXPECT_EQ(QFileInfo(surface->getImageFilePath()).fileName(), QStringLiteral("disc.png"));
+        EXPECT_EQ(filesUnder(copies).filter(QRegularExpression("^(?!filler-)")), kept);
+    }
 }
 
 // Cuts, matting, stops and cancels in random order while the worker hands

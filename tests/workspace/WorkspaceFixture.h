@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -222,6 +224,15 @@ inline bool canvasViewFunctionsBuilt(void* canvas) {
 }
 
 // Runs the main event loop until done() or the bound; true when done.
+// The files under folder, by their paths in it, sorted.
+inline QStringList filesUnder(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
 inline bool pumpUntil(const std::function<bool()>& done, int boundMs = 60000) {
     QElapsedTimer timer;
     timer.start();

@@ -725,6 +725,7 @@ struct UnusableCachesCase {
     enum { FileInTheWay, ReadOnly, OnADisk } kind;
     size_t bytesLeft;    // on its disk
     const char* reason;  // said to the user; null for any
+    bool temporaryOnTheDisk = false;  // TMPDIR on the same disk
 };
 
 void PrintTo(const UnusableCachesCase& c, std::ostream* os) { *os << c.name; }
@@ -743,6 +744,11 @@ protected:
             m_disk = std::make_unique<SmallDisk>(cacheHome);
             if (!m_disk->ok()) GTEST_SKIP() << m_disk->why();
             fs::create_directories(m_caches);
+            if (c.temporaryOnTheDisk) {
+                fs::create_directories(cacheHome + "/tmp");
+                m_oldTmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+                setenv("TMPDIR", (cacheHome + "/tmp").c_str(), 1);
+            }
             m_disk->fillTo(c.bytesLeft);
         } else {
             std::ofstream(cacheHome) << "not a folder";
@@ -754,12 +760,17 @@ protected:
     void TearDown() override {
         ShellTest::TearDown();
         if (!m_oldCacheHome.empty()) setenv("XDG_CACHE_HOME", m_oldCacheHome.c_str(), 1);
+        if (GetParam().temporaryOnTheDisk) {
+            if (m_oldTmpdir.empty()) unsetenv("TMPDIR");
+            else setenv("TMPDIR", m_oldTmpdir.c_str(), 1);
+        }
         m_locked.reset();
         m_disk.reset();
     }
 
     std::string m_caches;
     std::string m_oldCacheHome;
+    std::string m_oldTmpdir;
     std::unique_ptr<ReadOnlyFolder> m_locked;
     std::unique_ptr<SmallDisk> m_disk;
 };
@@ -790,6 +801,35 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusableCachesCase{"AlmostFull", UnusableCachesCase::OnADisk, 24 << 10,
                                          "No space left on device"},
                       UnusableCachesCase{"Full", UnusableCachesCase::OnADisk, 0, "No space left on device"}),
+    [](const ::testing::TestParamInfo<UnusableCachesCase>& info) { return info.param.name; });
+
+// The private folder on the same full disk has no room either: the user is
+// told so at once, not that the document is kept there, and the check of the
+// document's writes adds no second message. The temporary folder is made
+// once a process: the case runs in a process of its own, as ctest runs it.
+class NoRoomForTheWorkingDocumentTest : public UnusableCachesTest {};
+
+TEST_P(NoRoomForTheWorkingDocumentTest, TheUserIsToldAtOnceThatNeitherFolderHasRoom) {
+    const QString fallback = temporaryDirectory();
+    if (!fallback.startsWith(QString::fromStdString(m_disk->path())))
+        GTEST_SKIP() << "the temporary folder was made before the test, in " << fallback.toStdString();
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (box = visibleMessageBox("Velmora has no room for its working document")); }));
+    EXPECT_FALSE(visibleMessageBox("Velmora cannot use its caches folder"));
+    const QString why = box->informativeText();
+    EXPECT_TRUE(why.contains(QString::fromStdString(m_caches))) << why.toStdString();
+    EXPECT_TRUE(why.contains(fallback)) << why.toStdString();
+    EXPECT_EQ(why.count("No space left on device"), 2) << why.toStdString();
+    EXPECT_TRUE(why.contains("File > Save As")) << why.toStdString();
+    keepArtefact(box->grab().toImage(), "shell-caches-no-room-" + GetParam().name);
+    EXPECT_FALSE(waitFor([] { return visibleMessageBox("Velmora cannot write its working document") != nullptr; }, 2000));
+    box->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, NoRoomForTheWorkingDocumentTest,
+    ::testing::Values(UnusableCachesCase{"NearlyFull", UnusableCachesCase::OnADisk, 96 << 10, nullptr, true},
+                      UnusableCachesCase{"AlmostFull", UnusableCachesCase::OnADisk, 48 << 10, nullptr, true}),
     [](const ::testing::TestParamInfo<UnusableCachesCase>& info) { return info.param.name; });
 
 TEST_F(DocumentTest, ImportAddsACentredImageLayerFromACopyInDocuments) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -317,16 +318,68 @@ TEST_F(ShellTest, AStartLeavesTheFolderOfAnInstanceInAnotherProcessIdSpace) {
     EXPECT_TRUE(kept) << folder.toStdString();
 }
 
+// The application, started in the folder current, in a mount namespace of
+// its own in which /tmp, where the system keeps temporary files, is
+// read-only but for the folder writable. Root only; false (with the reason)
+// when no such namespace can be made.
+bool startWithReadOnlyTmp(QProcess& process, const QProcessEnvironment& environment, const QString& writable,
+                          const QString& current, const QStringList& arguments, QString* why) {
+    if (geteuid() != 0) {
+        *why = QStringLiteral("a mount namespace of its own needs root");
+        return false;
+    }
+    QProcess probe;
+    probe.start("unshare", {"--mount", "sh", "-c", "mount --rbind /tmp /tmp && mount -o remount,bind,ro /tmp"});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0) {
+        *why = QStringLiteral("no mount namespace could be made: ") + QString::fromLocal8Bit(probe.readAllStandardError());
+        return false;
+    }
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(current);
+    process.start("unshare", QStringList{"--mount", "sh", "-c",
+                                         "mount --bind \"$1\" \"$1\" && mount --rbind /tmp /tmp && "
+                                         "mount -o remount,bind,ro /tmp && shift && exec \"$@\"",
+                                         "sh", writable, QString::fromLatin1(VELMORA_APP_BINARY)} +
+                                 arguments);
+    return true;
+}
+
+// How the started application took the photo it was given: whether it said
+// the photo could not be imported, and was still running then. Ends it.
+struct ImportOutcome {
+    bool refused = false;
+    bool running = false;
+    QString output;
+};
+
+ImportOutcome awaitImport(QProcess& app) {
+    ImportOutcome outcome;
+    if (!app.waitForStarted(30000)) return outcome;
+    outcome.refused = readUntil(
+        app, outcome.output,
+        [&] { return outcome.output.contains("could not be imported") || app.state() == QProcess::NotRunning; },
+        60000);
+    outcome.running = app.state() == QProcess::Running;
+    app.kill();
+    app.waitForFinished(30000);
+    return outcome;
+}
+
 // With neither the caches folder nor a temporary folder to write to there
 // is nowhere to keep the work: the application says so and goes no further.
+// A TMPDIR that names no folder leaves /tmp, read-only here.
 TEST_F(ShellTest, WithNowhereToKeepTheWorkingDocumentTheApplicationStopsAndSaysWhy) {
     const std::string blocked = scratchDir() + "/not-a-folder";
     std::ofstream(blocked) << "a file where folders should be";
+    const QString current = QString::fromStdString(scratchDir() + "/nowhere-current");
+    QDir().mkpath(current);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CACHE_HOME", QString::fromStdString(blocked));
     env.insert("TMPDIR", QString::fromStdString(blocked));
     QProcess app;
-    startApplication(app, env);
+    QString why;
+    if (!startWithReadOnlyTmp(app, env, current, current, {}, &why)) GTEST_SKIP() << why.toStdString();
     ASSERT_TRUE(app.waitForStarted(30000));
     QString output;
     const bool said = readUntil(
@@ -340,6 +393,52 @@ TEST_F(ShellTest, WithNowhereToKeepTheWorkingDocumentTheApplicationStopsAndSaysW
     EXPECT_TRUE(output.contains(QString::fromStdString(blocked + "/Velmora/Velmora"))) << output.toStdString();
     // The message stays until the user has read it.
     EXPECT_TRUE(waiting) << output.toStdString();
+    EXPECT_TRUE(QDir(current).isEmpty());
+}
+
+// Without a temporary folder (a TMPDIR that names no folder, /tmp read-only)
+// a photo is refused as one whose copies cannot be written, and nothing is
+// made in the folder the application was started from.
+TEST_F(ShellTest, WithoutATemporaryFolderAPhotoIsRefusedAndNothingIsMadeInTheCurrentFolder) {
+    const QString writable = QString::fromStdString(scratchDir() + "/no-temporary");
+    const QString current = writable + "/current";
+    QDir().mkpath(current);
+    QDir().mkpath(writable + "/cache");
+    const QString photo = writable + "/photo.png";
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(photo));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CACHE_HOME", writable + "/cache");
+    env.insert("TMPDIR", writable + "/no-such-folder");
+    QProcess app;
+    QString why;
+    if (!startWithReadOnlyTmp(app, env, writable, current, {photo}, &why)) GTEST_SKIP() << why.toStdString();
+    const ImportOutcome outcome = awaitImport(app);
+    const QString& output = outcome.output;
+    ASSERT_TRUE(outcome.refused) << output.toStdString();
+    EXPECT_TRUE(outcome.running) << output.toStdString();
+    EXPECT_TRUE(output.contains("No private temporary folder could be made")) << output.toStdString();
+    EXPECT_FALSE(output.contains("damaged")) << output.toStdString();
+    EXPECT_TRUE(QDir(current).isEmpty()) << QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+}
+
+// Under a file size limit (ulimit -f) a photo whose copy would pass it is
+// refused with the reason, and the application goes on.
+TEST_F(ShellTest, UnderAFileSizeLimitAPhotoIsRefusedWithTheReasonAndTheApplicationGoesOn) {
+    const QString photo = QString::fromStdString(scratchDir() + "/noise.bmp");
+    QImage noise(1200, 900, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 251, (x * y) % 253, 40));
+    ASSERT_TRUE(noise.save(photo));
+    QProcess app;
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start("prlimit", {"--fsize=2000000", QString::fromLatin1(VELMORA_APP_BINARY), photo});
+    const ImportOutcome outcome = awaitImport(app);
+    const QString& output = outcome.output;
+    ASSERT_TRUE(outcome.refused) << output.toStdString();
+    EXPECT_TRUE(outcome.running) << output.toStdString();
+    EXPECT_TRUE(output.contains("File too large")) << output.toStdString();
 }
 
 }  // namespace

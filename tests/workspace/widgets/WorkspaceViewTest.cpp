@@ -6,8 +6,10 @@
 #include <utility>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -23,12 +25,15 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cmath>
 #include <mutex>
 #include <numeric>
@@ -731,4 +736,59 @@ TEST_F(WorkspaceView, AGifWhoseScreenIsTooLargeIsRefusedBeforeDecoding) {
     const QString alert = openPhoto(write("Vast.gif", gif));
     EXPECT_FALSE(imported());
     EXPECT_EQ(photoImportErrorText(kPhotoTooLarge), alert);
+}
+
+// A file size limit (ulimit -f) stops an import's copies as a full disk
+// does: the user is told so, not that the picture is damaged; the photo that
+// was open stays, and nothing of the refused one is left. In a child process,
+// which alone runs under the limit.
+TEST_F(WorkspaceView, AnImportWhoseCopiesMeetAFileSizeLimitSaysSoAndLeavesNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    openDisc();
+    QImage noise(1600, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 251, (x * y) % 253, (x + 3 * y) % 256));
+    const QString large = QString::fromStdString(velmora::test::scratchDir()) + "/Noise.png";
+    ASSERT_TRUE(noise.save(large));
+    const QString folder = view->scribbleView()->temporaryFolder();
+    const QStringList kept = filesUnder(folder);
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 256 << 10;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const QString alert = openPhoto(large);
+            const QStringList left = filesUnder(folder);
+            std::fprintf(stderr, "alert: %s\nfiles: %s\n", qPrintable(alert), qPrintable(left.join(' ')));
+            const bool said = alert.startsWith(photoImportErrorText(kPhotoNotStored).chopped(1)) &&
+                              alert.contains(QStringLiteral("File too large"));
+            const bool stayed = view->scribbleView()->getImageFilePath().endsWith(QStringLiteral("Beach.JPG"));
+            std::_Exit(said && stayed && left == kept ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A paste is stored once: its file is the photo's own copy, beside the
+// reduced working copy of a large one; a newer paste's files replace it.
+TEST_F(WorkspaceView, APasteIsStoredOnceAndGoesWhenReplaced) {
+    QApplication::clipboard()->setImage(discPhoto(600, 400));
+    view->onPaste();
+    ASSERT_TRUE(pumpUntil([&] { return imported(); }, 20000));
+    const QString folder = view->scribbleView()->temporaryFolder();
+    QStringList files = filesUnder(folder);
+    ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
+    EXPECT_TRUE(files[0].endsWith("/pasted.png"));
+    EXPECT_EQ(QImage(folder + "/" + files[0]), discPhoto(600, 400).convertToFormat(QImage::Format_ARGB32));
+
+    QApplication::clipboard()->setImage(discPhoto(2000, 1500));
+    view->onPaste();
+    ASSERT_TRUE(pumpUntil([&] { return view->scribbleView()->imageOriginalWidth() == 2000; }, 20000));
+    files = filesUnder(folder);
+    ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+    EXPECT_EQ(QImage(folder + "/" + files[0]).size(), QSize(2000, 1500));
+    EXPECT_EQ(QImage(folder + "/" + files[1]).size(), QSize(1472, 1104));
+    EXPECT_TRUE(files[1].endsWith("/working/pasted.png"));
 }
