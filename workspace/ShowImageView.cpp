@@ -333,11 +333,14 @@ void ShowImageView::paintEvent(QPaintEvent*) {
     QImage foreground, background;
     QRectF imageRect, backgroundRect;
     QColor color;
-    const int mode = m_nBackgroundMode;
+    int mode = BackgroundInitial;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_showImage.isNull())
             return;  // nothing at all without a foreground
+        // While a chosen background is read, the one before stays: its
+        // pixels are the ones still held.
+        mode = m_bBackgroundReadPending ? m_nSettledBackgroundMode : m_nBackgroundMode.load();
         foreground = m_bForegroundFilterShown && !m_cgFilterImageForeground.isNull() ? m_cgFilterImageForeground
                                                                                       : m_showImage;
         background = m_cgFilterImage;

@@ -95,8 +95,8 @@ public:
     void setBackgroundImageFile(const QString& path);
     // Reads the background file off the main thread, then shows it.
     void dealOpenBgImage(const QString& path);
-    // A background chosen is not shown yet: what Save and Copy would take is
-    // still the one before, so they wait. Any thread.
+    // A background chosen is not shown yet: the view still shows the one
+    // before, and Save and Copy wait. Any thread.
     bool isReadingBackground() const;
     bool checkDragedImage();
     void setBackgroundMode(int mode) { m_nBackgroundMode = mode; }
@@ -243,8 +243,8 @@ private:
     QSizeF m_viewSize;                     // the view's size, for the worker's save
     unsigned m_nBackgroundRequest = 0;      // numbers the background reads asked for
     bool m_bBackgroundReadPending = false;  // one asked for is not shown yet; under m_mutex
-    // The background shown before the read pending, brought back when its
-    // file cannot be read.
+    // The background shown before the read pending: drawn while it lasts,
+    // and brought back when the file cannot be read. Under m_mutex.
     int m_nSettledBackgroundMode = BackgroundInitial;
     QString m_sSettledBackgroundPath;
     // Last: its threads end before the rest of the view goes.

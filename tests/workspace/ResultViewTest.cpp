@@ -551,9 +551,12 @@ TEST_P(ResultViewBackgroundChange, SaveAndCopyWaitForTheNewBackground) {
     Posts status(QStringLiteral("refreshInfoStatus"));
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("before"));
+    const QImage shownBefore = rendered();
     choose(*view);
 
-    // At once: nothing is composed, saved or copied.
+    // At once: the view shows what it showed, and nothing is composed, saved
+    // or copied.
+    EXPECT_EQ(result_test::largestDifference(rendered(), shownBefore), 0);
     const QImage atOnce = view->composeImage();
     QString workingError, fullError;
     const SaveOutcome working = view->saveImage(dir.filePath(QStringLiteral("working.png")), &workingError);
