@@ -58,6 +58,9 @@ private:
     const std::atomic<bool>* m_stop;
 };
 
+// What the decoders' checks read of a file's start, with room to spare.
+constexpr qint64 kProbeBytes = 64 * 1024;
+
 // Large photos are over the reader's default allocation limit.
 void allowLargePhotos() {
     static std::once_flag once;
@@ -206,6 +209,10 @@ QImage readPooledImage(const QString& path, const std::atomic<bool>* stop) {
     StoppableFile file(path, stop);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    // Qt picks a file's decoder under one lock for the whole process, and
+    // some candidates read the file's first bytes to decide: those are read
+    // here first, so a file on a slow disk holds no other image's reading.
+    file.peek(kProbeBytes);
     QImageReader reader(&file);
     reader.setAutoTransform(false);
     QImage image = newPooledImage(reader.size(), reader.imageFormat());

@@ -64,6 +64,12 @@ bool CorvaneView::refuseWhileBusy() {
         showAlert(workspaceBundleName(), QString::fromUtf8(kImportingText));
         return true;
     }
+    // A background chosen but not read yet: a save now would mix it with
+    // the one before.
+    if (m_showImageView && m_showImageView->isReadingBackground()) {
+        showAlert(workspaceBundleName(), backgroundPendingText());
+        return true;
+    }
     if (m_scribbleView->isEndThreadStatus()) return false;
     showAlert(workspaceBundleName(), QString::fromUtf8(kBusyText));
     return true;

@@ -98,6 +98,8 @@ bool FullSizeComposition::open(SaveOutcome* outcome, QString* error) {
             *outcome = SaveOutcome::NothingToSave;
         return false;
     }
+    if (m_state.backgroundPending)
+        return fail(outcome, error, backgroundPendingText());
     const FullSizeCutOut* cutOut = m_state.originalCutOut.get();
     if (!cutOut || cutOut->size().isEmpty())
         return fail(outcome, error, QStringLiteral("The full-size cut-out has not been made."));

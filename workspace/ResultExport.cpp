@@ -44,6 +44,10 @@ void drawImage(QPainter& painter, const QImage& image, const QRectF& target) {
 
 }  // namespace
 
+QString backgroundPendingText() {
+    return QStringLiteral("The background image is being imported. Please wait a moment.");
+}
+
 QSize resultImageFileSize(const QString& path) { return orientedImageFileSize(path); }
 
 ResultOutputLayout resultOutputLayout(QSize outputSize, const ResultExportState& state) {
@@ -64,7 +68,7 @@ ResultOutputLayout resultOutputLayout(QSize outputSize, const ResultExportState&
 }
 
 QImage composeResultImage(const ResultExportState& state) {
-    if (!state.hasForeground || state.foreground.isNull())
+    if (!state.hasForeground || state.foreground.isNull() || state.backgroundPending)
         return {};
     const QSize size = hasBackgroundImage(state.backgroundMode)
                            ? resultImageFileSize(state.backgroundPath)

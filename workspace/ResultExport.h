@@ -23,6 +23,9 @@ class FullSizeCutOut;
 // What a composition reads of the result view, taken in one piece.
 struct ResultExportState {
     bool hasForeground = false;
+    // A background chosen is still being read: the rest is the one shown
+    // before, so nothing is composed from it (see backgroundPendingText).
+    bool backgroundPending = false;
     int backgroundMode = 0;
     QColor backgroundColor;
     QString backgroundPath;            // modes 3 and 4: the background file
@@ -53,6 +56,10 @@ struct ResultOutputLayout {
 // size = imageRect's size times kx.
 ResultOutputLayout resultOutputLayout(QSize outputSize, const ResultExportState& state);
 
+// What a save or a copy asked for while a chosen background is still being
+// read is told.
+QString backgroundPendingText();
+
 // The pixel size of an image file as it is shown (orientation applied);
 // empty when unreadable.
 QSize resultImageFileSize(const QString& path);
@@ -73,8 +80,8 @@ struct SaveProgress {
 };
 
 // Working size: the output is the background file's size in modes 3 and 4,
-// else the working foreground size. Null without a foreground (or when the
-// background file cannot be read).
+// else the working foreground size. Null without a foreground, while a
+// background is pending, or when the background file cannot be read.
 QImage composeResultImage(const ResultExportState& state);
 
 // Full size: the photo (and a background file) read at full size, then band
@@ -82,7 +89,7 @@ QImage composeResultImage(const ResultExportState& state);
 // working matte, the recorded chains replayed on it and on the background (in
 // tiles of at most 2048 x 2048), the cut-out laid over the background. Null
 // with the outcome (Cancelled, Failed with a reason, NothingToSave) when it
-// cannot be made.
+// cannot be made; Failed while a background is pending.
 QImage composeOriginalResultImage(const ResultExportState& state, const std::atomic<bool>* stop,
                                   SaveOutcome* outcome, QString* error, SaveProgress* progress = nullptr);
 

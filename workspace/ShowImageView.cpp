@@ -27,6 +27,7 @@
 #include <QWheelEvent>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -38,7 +39,6 @@ const QString kChangeTrimap = QStringLiteral("changeTrimap");
 const QString kObjectKey = QStringLiteral("object");
 
 constexpr int kCutAlgorithmButtonTag = 500;
-constexpr int kWorkingSizeLimit = 1472;
 
 void postStatus(const QString& text) {
     velmora::NotificationCenter::defaultCenter().post(kRefreshInfoStatus, nullptr, {{kObjectKey, text}});
@@ -86,7 +86,6 @@ ShowImageView::ShowImageView(QWidget* parent) : QWidget(parent) {
 }
 
 ShowImageView::~ShowImageView() {
-    endBackgroundRead();
     velmora::NotificationCenter::defaultCenter().removeObserver(this);
     DestroyImageFilter(m_imageFilterHandle);
     DestroyImageFilter(m_imageFilterHandleForeground);
@@ -334,11 +333,14 @@ void ShowImageView::paintEvent(QPaintEvent*) {
     QImage foreground, background;
     QRectF imageRect, backgroundRect;
     QColor color;
-    const int mode = m_nBackgroundMode;
+    int mode = BackgroundInitial;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_showImage.isNull())
             return;  // nothing at all without a foreground
+        // While a chosen background is read, the one before stays: its
+        // pixels are the ones still held.
+        mode = m_bBackgroundReadPending ? m_nSettledBackgroundMode : m_nBackgroundMode.load();
         foreground = m_bForegroundFilterShown && !m_cgFilterImageForeground.isNull() ? m_cgFilterImageForeground
                                                                                       : m_showImage;
         background = m_cgFilterImage;
@@ -431,7 +433,7 @@ void ShowImageView::onTransparentBackground() {
     if (mode == BackgroundTransparent)
         return;
     if (mode == BackgroundOriginal || mode == BackgroundImageFile) {
-        dropBackgroundRead();
+        dropBackgroundRead(BackgroundTransparent);
         setBackgroundControlsEnabled(false);
     }
     m_nBackgroundMode = BackgroundTransparent;
@@ -454,7 +456,7 @@ void ShowImageView::changeColor(const QColor& color) {
     setBackgroundColor(color.toRgb());
     const int mode = m_nBackgroundMode;
     if (mode == BackgroundOriginal || mode == BackgroundImageFile) {
-        dropBackgroundRead();
+        dropBackgroundRead(BackgroundColor);
         setBackgroundControlsEnabled(false);
     }
     m_nBackgroundMode = BackgroundColor;
@@ -497,7 +499,10 @@ bool ShowImageView::checkDragedImage() {
 void ShowImageView::setBackgroundImageFile(const QString& path) {
     if (!checkDragedImage())
         return;
-    if (!QFileInfo(path).isFile())
+    // Only the name is looked at here: the reader reads the file, on a slow
+    // disk or at a hundred megapixels as readily, and says when it cannot.
+    const QFileInfo file(path);
+    if (!file.exists() || file.isDir())
         return;
     const QString lower = path.toLower();
     bool readableType = false;
@@ -505,92 +510,81 @@ void ShowImageView::setBackgroundImageFile(const QString& path) {
         readableType = readableType || lower.endsWith(type);
     if (!readableType)
         return;
-    QImageReader reader(path);
-    if (reader.read().isNull()) {
-        showAlert(QStringLiteral("Attention"),
-                  QStringLiteral("The picture is likely to be damaged, please import the correct picture."));
-        return;
-    }
     askBackgroundRead(BackgroundImageFile, path, 100);
 }
 
 void ShowImageView::askBackgroundRead(int mode, const QString& path, int delayMs, std::shared_ptr<const void> files) {
-    m_nBackgroundMode = mode;
-    postStatus(QStringLiteral("Background Image is being imported."));
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bBackgroundReadPending) {
+            m_nSettledBackgroundMode = m_nBackgroundMode;
+            m_sSettledBackgroundPath = m_sBackgroundPath;
+        }
+        // Until it is read, what a save would take is the background before:
+        // Save and Copy wait (isReadingBackground).
+        m_bBackgroundReadPending = true;
+        m_nBackgroundMode = mode;
         m_sBackgroundPath = path;
     }
+    postStatus(QStringLiteral("Background Image is being imported."));
     const unsigned request = ++m_nBackgroundRequest;
-    m_bBackgroundReadPending = true;
     QTimer::singleShot(delayMs, this, [this, path, request, files] {
         if (request == m_nBackgroundRequest)
             dealOpenBgImage(path, files);
     });
 }
 
-void ShowImageView::dropBackgroundRead() {
+bool ShowImageView::isReadingBackground() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bBackgroundReadPending;
+}
+
+void ShowImageView::dropBackgroundRead(int mode) {
     ++m_nBackgroundRequest;
-    if (m_backgroundReadStop)
-        m_backgroundReadStop->store(true);  // the next read joins its thread
-    if (m_bBackgroundReadPending) {
-        m_bBackgroundReadPending = false;
-        postStatus(QString());  // nothing is being imported any more
+    m_backgroundReader.stop();
+    bool wasPending = false;
+    {
+        // The new mode with the end of the wait: a save never sees the one
+        // without the other.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_nBackgroundMode = mode;
+        wasPending = std::exchange(m_bBackgroundReadPending, false);
     }
+    if (wasPending)
+        postStatus(QString());  // nothing is being imported any more
 }
 
 void ShowImageView::dealOpenBgImage(const QString& path, std::shared_ptr<const void> files) {
     // A full-size photo takes seconds to read: it is read and reduced off the
     // main thread while the status says so, and a newer background replaces
-    // a read still running.
-    endBackgroundRead();
+    // a read still running without waiting for it.
     const unsigned request = m_nBackgroundRequest;
-    auto stop = std::make_shared<std::atomic<bool>>(false);
-    m_backgroundReadStop = stop;
-    m_backgroundReader = std::thread([this, path, stop, request, files = std::move(files)] {
-        // As the photo is shown: a phone photo's orientation applies.
-        // A stopped read's result is dropped, and the main thread may be
-        // waiting for this thread: the slow steps are not started then.
-        QImage file = readPooledImage(path, stop.get());
-        if (*stop)
-            return;
-        const QSize fileSize = file.size();
-        // The background is worked on at no more than the working size.
-        const int longer = std::max(file.width(), file.height());
-        if (longer > kWorkingSizeLimit) {
-            const float k = float(kWorkingSizeLimit) / float(longer);
-            const QSize reduced = file.width() >= file.height()
-                                      ? QSize(kWorkingSizeLimit, int(float(file.height()) * k))
-                                      : QSize(int(float(file.width()) * k), kWorkingSizeLimit);
-            file = file.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            trimImageMemory();  // the full-size pixels are done with
-            if (*stop)
-                return;
-        }
-        std::shared_ptr<const CIImage> source = file.isNull() ? nullptr : CIImageFromQImage(file);
-        file = QImage();
+    m_backgroundReader.read(path, std::move(files), [this, request](const BackgroundImageReader::Result& read) {
         QMetaObject::invokeMethod(
             this,
-            [this, stop, request, source, fileSize] {
-                showBackgroundFile(source, fileSize, *stop || request != m_nBackgroundRequest);
-            },
+            [this, request, read] { showBackgroundFile(read.source, read.fileSize, request != m_nBackgroundRequest); },
             Qt::QueuedConnection);
     });
-}
-
-void ShowImageView::endBackgroundRead() {
-    if (m_backgroundReadStop)
-        m_backgroundReadStop->store(true);
-    if (m_backgroundReader.joinable())
-        m_backgroundReader.join();
 }
 
 void ShowImageView::showBackgroundFile(std::shared_ptr<const CIImage> source, QSize fileSize, bool replaced) {
     if (replaced)
         return;  // a newer background is on its way, or another was chosen
-    m_bBackgroundReadPending = false;
     if (!source || fileSize.isEmpty()) {
+        // The background before comes back whole, and a chosen file that
+        // could not be read says so.
+        const int asked = m_nBackgroundMode;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_nBackgroundMode = m_nSettledBackgroundMode;
+            m_sBackgroundPath = m_sSettledBackgroundPath;
+            m_bBackgroundReadPending = false;
+        }
         postStatus(QString());  // nothing is being imported any more
+        update();
+        if (asked == BackgroundImageFile)
+            showAlert(QStringLiteral("Attention"),
+                      QStringLiteral("The picture is likely to be damaged, please import the correct picture."));
         return;
     }
     // Fit the file into the view, keeping its aspect, and centre it.
@@ -606,6 +600,11 @@ void ShowImageView::showBackgroundFile(std::shared_ptr<const CIImage> source, QS
     const QRectF destination(fw * 0.5 - (w / 2), fh * 0.5 - (h / 2), w, h);
     m_nBackgroundFileWidth = fileSize.width();
     setImageBackground(source, QRectF(0, 0, source->width(), source->height()), destination);
+    {
+        // Shown whole (pixels, places, filter records): saves may take it.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bBackgroundReadPending = false;
+    }
     postStatus(QString());
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "BackgroundImageReader.h"
 #include "ResultFilterRecord.h"
 #include "ResultSaveOutcome.h"
 
@@ -12,7 +13,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 class CIImage;
 class QColorDialog;
@@ -96,6 +96,9 @@ public:
     // Reads the background file off the main thread, then shows it; files
     // is held until the read is done.
     void dealOpenBgImage(const QString& path, std::shared_ptr<const void> files = nullptr);
+    // A background chosen is not shown yet: the view still shows the one
+    // before, and Save and Copy wait. Any thread.
+    bool isReadingBackground() const;
     bool checkDragedImage();
     void setBackgroundMode(int mode) { m_nBackgroundMode = mode; }
     int getBackgroundMode() const { return m_nBackgroundMode.load(); }
@@ -168,12 +171,11 @@ private:
     void setBackgroundImage(const velmora::Notification& notification);
     // Sets the mode and, after delayMs, reads path as the background.
     void askBackgroundRead(int mode, const QString& path, int delayMs, std::shared_ptr<const void> files = nullptr);
-    // Another background was chosen: a read asked for is not shown.
-    void dropBackgroundRead();
-    // Stops a background read still running and waits for its thread.
-    void endBackgroundRead();
+    // Another background (mode) was chosen: a read asked for is not shown.
+    void dropBackgroundRead(int mode);
     // On the main thread, once a background file is read (source null when
-    // it could not be): fitted into the view unless replaced meanwhile.
+    // it could not be): fitted into the view unless replaced meanwhile; one
+    // that could not be read brings the background before back.
     void showBackgroundFile(std::shared_ptr<const CIImage> source, QSize fileSize, bool replaced);
     void showAlert(const QString& title, const QString& text);
     void forwardMouseEvent(QMouseEvent* event);
@@ -240,8 +242,12 @@ private:
     bool m_bForegroundFilterShown = false; // foreground popup item other than "Null"
     int m_nBackgroundFileWidth = 0;        // pixel width of the background file
     QSizeF m_viewSize;                     // the view's size, for the worker's save
-    std::thread m_backgroundReader;        // reads a background file
-    std::shared_ptr<std::atomic<bool>> m_backgroundReadStop;
     unsigned m_nBackgroundRequest = 0;      // numbers the background reads asked for
-    bool m_bBackgroundReadPending = false;  // one asked for is not shown yet
+    bool m_bBackgroundReadPending = false;  // one asked for is not shown yet; under m_mutex
+    // The background shown before the read pending: drawn while it lasts,
+    // and brought back when the file cannot be read. Under m_mutex.
+    int m_nSettledBackgroundMode = BackgroundInitial;
+    QString m_sSettledBackgroundPath;
+    // Last: its threads end before the rest of the view goes.
+    BackgroundImageReader m_backgroundReader;
 };

@@ -19,6 +19,7 @@ ResultExportState ShowImageView::exportState() const {
     // The worker reads the size the view last had; the main thread its own.
     state.viewSize = QThread::currentThread() == thread() ? QSizeF(size()) : m_viewSize;
     state.hasForeground = !m_showImage.isNull();
+    state.backgroundPending = m_bBackgroundReadPending;
     state.backgroundMode = m_nBackgroundMode;
     state.backgroundColor = m_backgroundColor;
     state.backgroundPath = m_sBackgroundPath;
@@ -37,9 +38,15 @@ ResultExportState ShowImageView::exportState() const {
 QImage ShowImageView::composeImage() const { return composeResultImage(exportState()); }
 
 SaveOutcome ShowImageView::saveImage(const QString& path, QString* error) {
-    const QImage image = composeImage();
+    const ResultExportState state = exportState();
+    if (state.hasForeground && state.backgroundPending) {
+        if (error)
+            *error = backgroundPendingText();
+        return SaveOutcome::Failed;
+    }
+    const QImage image = composeResultImage(state);
     if (image.isNull()) {
-        if (!hasForeground())
+        if (!state.hasForeground)
             return SaveOutcome::NothingToSave;
         if (error)
             *error = QStringLiteral("The result could not be composed (is the background image still there?).");

@@ -55,29 +55,7 @@ using workspace_bench::application;
 using workspace_bench::peakResidentMiB;
 using workspace_bench::resetPeakResident;
 
-// A phone-like photo: a warm disc on a graded, grainy ground, as JPEG.
-QString generatedPhoto(const QString& folder) {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    const double cx = kWidth / 2.0, cy = kHeight / 2.0, r = kHeight * 0.3;
-    for (int y = 0; y < kHeight; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
-            const unsigned h = (unsigned(x) * 2654435761u) ^ (unsigned(y) * 40503u);
-            const int grain = int((h >> 13) % 17) - 8;
-            const double d = std::hypot(x - cx, y - cy);
-            int R, G, B;
-            if (d < r) {
-                R = 225 - int(40 * d / r), G = 180 - int(30 * d / r), B = 40;
-            } else {
-                R = 40 + x * 60 / kWidth, G = 70 + y * 80 / kHeight, B = 150 + (x + y) * 50 / (kWidth + kHeight);
-            }
-            row[x] = qRgb(std::clamp(R + grain, 0, 255), std::clamp(G + grain, 0, 255), std::clamp(B + grain, 0, 255));
-        }
-    }
-    const QString path = folder + "/photo.jpg";
-    image.save(path, "jpg", 90);
-    return path;
-}
+using workspace_bench::generatedPhoto;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -181,7 +159,7 @@ QTemporaryDir& folder() {
 }
 
 const QString& photo() {
-    static const QString path = generatedPhoto(folder().path());
+    static const QString path = generatedPhoto(folder().path() + "/photo.jpg", kWidth, kHeight);
     return path;
 }
 

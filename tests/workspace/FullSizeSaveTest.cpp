@@ -246,22 +246,7 @@ TEST_F(FullSizeSave, ACancelAsTheRequestIsTakenIsNotUndone) {
 
 namespace {
 
-// The largest difference of any channel (straight alpha) between two pictures
-// of one size; 256 when the sizes differ.
-int largestDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size() || a.isNull())
-        return 256;
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
-    int worst = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int i = 0; i < x.width(); ++i)
-            for (int shift : {0, 8, 16, 24})
-                worst = std::max(worst, std::abs(int((p[i] >> shift) & 0xff) - int((q[i] >> shift) & 0xff)));
-    }
-    return worst;
-}
+using result_test::largestDifference;
 
 class PlacedSave : public FullSizeSave {
 protected:

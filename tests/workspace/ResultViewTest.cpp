@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,6 +58,9 @@ protected:
     void SetUp() override {
         view = std::make_unique<ShowImageView>();
         view->resize(800, 600);
+        // As a shown view hears it: the worker's full-size save reads the size from it.
+        QResizeEvent resized(QSize(800, 600), QSize());
+        QCoreApplication::sendEvent(view.get(), &resized);
         QCoreApplication::sendPostedEvents();
         view->setScribbleView(&surface);
         surface.resize(800, 600);
@@ -291,12 +295,17 @@ TEST_F(ResultView, BackgroundModes) {
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("\x89PNG not really");
     broken.close();
+    // The reader finds the damage: the alert comes from it, and the colour stays.
     view->setBackgroundImageFile(broken.fileName());
-    EXPECT_EQ(view->getBackgroundMode(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->findChild<QMessageBox*>(QStringLiteral("resultAlert")); },
+                                kBackgroundReadMs));
     alert = view->findChild<QMessageBox*>(QStringLiteral("resultAlert"));
-    ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->text(), QStringLiteral("Attention"));
+    EXPECT_EQ(alert->informativeText(),
+              QStringLiteral("The picture is likely to be damaged, please import the correct picture."));
+    EXPECT_EQ(view->getBackgroundMode(), 2);
     alert->close();
+    QCoreApplication::processEvents();
 
     // The original photo, asked for twice, is loaded once; a reduced photo's
     // full-size file is the one used.
@@ -309,6 +318,19 @@ TEST_F(ResultView, BackgroundModes) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->filteredBackground().isNull(); }, kBackgroundReadMs));
     EXPECT_EQ(status.texts.count(QStringLiteral("Background Image is being imported.")), 1);
     EXPECT_TRUE(view->filterPopBtn()->isEnabled());
+
+    // A damaged picture chosen over the photo brings the photo back whole:
+    // Save takes it again.
+    const QImage overPhoto = view->composeImage();
+    view->setBackgroundImageFile(broken.fileName());
+    EXPECT_TRUE(view->composeImage().isNull());  // while it is read
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->findChild<QMessageBox*>(QStringLiteral("resultAlert")); },
+                                kBackgroundReadMs));
+    view->findChild<QMessageBox*>(QStringLiteral("resultAlert"))->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->getBackgroundMode(), 3);
+    EXPECT_EQ(view->backgroundPath(), surface.originalPath);
+    EXPECT_EQ(result_test::largestDifference(view->composeImage(), overPhoto), 0);
 
     // Leaving the image modes disables the background filter controls.
     view->onTransparentBackground();
@@ -431,6 +453,169 @@ TEST_P(ResultViewLeavesPhoto, ALateReadDoesNotComeBack) {
 
 INSTANTIATE_TEST_SUITE_P(Choices, ResultViewLeavesPhoto,
                          ::testing::Values(int(ShowImageView::BackgroundTransparent), int(ShowImageView::BackgroundColor)));
+
+// An image file chosen as the background is read by the reader alone: the
+// window answers while the file is still coming, and another background
+// chosen meanwhile (at once, or after Transparent) shows without waiting for
+// the first one's reader.
+struct SlowChoice {
+    const char* label;
+    bool another;       // another image is chosen while the first is read
+    bool transparent;   // ... after Transparent
+};
+
+void PrintTo(const SlowChoice& c, std::ostream* os) { *os << c.label; }
+
+class ResultViewSlowImage : public ResultView, public ::testing::WithParamInterface<SlowChoice> {};
+
+TEST_P(ResultViewSlowImage, TheFileIsReadWhileTheWindowAnswers) {
+    const SlowChoice& choice = GetParam();
+    openPhoto(rampImage(80, 60));
+    const QString slowPath = dir.filePath(QStringLiteral("slow.png"));
+    SlowPhoto slow(slowPath);
+    ASSERT_TRUE(slow.made());
+    view->setBackgroundImageFile(slowPath);
+    const bool readerCame = slow.readerCame();
+    QRectF expected(0, 0, 160, 120);
+    QString path = slowPath;
+    if (choice.another && readerCame) {
+        if (choice.transparent)
+            view->onTransparentBackground();
+        path = writeImage(QStringLiteral("other.png"), rampImage(300, 500));
+        view->setBackgroundImageFile(path);
+        expected = QRectF(0, 0, 300, 500);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->bgImageRect() == expected; }, kBackgroundReadMs))
+            << "the other background shows while the first file is still coming";
+    }
+    slow.release();
+    ASSERT_TRUE(readerCame);
+    EXPECT_TRUE(slow.releasedInTime);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->bgImageRect() == expected; }, kBackgroundReadMs));
+    QTest::qWait(300);  // a replaced read's late answer is dropped
+    EXPECT_EQ(view->bgImageRect(), expected);
+    EXPECT_EQ(view->backgroundPath(), path);
+    EXPECT_EQ(view->getBackgroundMode(), ShowImageView::BackgroundImageFile);
+}
+
+const SlowChoice kSlowChoices[] = {
+    {"Chosen", false, false},
+    {"AnotherChosenMeanwhile", true, false},
+    {"TransparentThenAnother", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Choices, ResultViewSlowImage, ::testing::ValuesIn(kSlowChoices),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Save and Copy pressed right after a background was chosen, before it is
+// read: they say to wait and write nothing, rather than mixing the new
+// background's file with the old one's pixels and place. Once read, the
+// working-size and full-size saves are what a view that only ever had the new
+// background writes.
+struct BackgroundChange {
+    const char* label;
+    bool fromImage;  // an image background is shown before
+    bool toPhoto;    // the photo is chosen, else another image
+};
+
+void PrintTo(const BackgroundChange& c, std::ostream* os) { *os << c.label; }
+
+class ResultViewBackgroundChange : public ResultView, public ::testing::WithParamInterface<BackgroundChange> {};
+
+TEST_P(ResultViewBackgroundChange, SaveAndCopyWaitForTheNewBackground) {
+    const BackgroundChange& change = GetParam();
+    const QString wait = QStringLiteral("The background image is being imported. Please wait a moment.");
+    // A 400 x 300 corner cut-out off the centre, of a 1600 x 1200 photo.
+    surface.cutOut = result_test::cornerCutOut(dir.filePath(QStringLiteral("full.png")), 1600, 1200);
+    auto prepare = [&](ShowImageView& v) {
+        v.setImage(result_test::cornerCutOutImage(400, 300));
+        v.setImageSize(QSizeF(400, 300));
+        v.changeImageRect(QRectF(120, 170, 400, 300));
+        v.onTransparentBackground();
+        QCoreApplication::processEvents();
+    };
+    auto choose = [&](ShowImageView& v) {
+        if (change.toPhoto)
+            v.onImageBackground();
+        else
+            v.setBackgroundImageFile(writeImage(QStringLiteral("second.png"), rampImage(1200, 400).mirrored(true, false)));
+    };
+    auto saveFullSize = [&](ShowImageView& v, const QString& name, QString* error) {
+        SaveOutcome outcome = SaveOutcome::Written;
+        std::thread worker([&] { outcome = v.saveOriginalImage(dir.filePath(name), error); });
+        worker.join();
+        return outcome;
+    };
+    openPhoto(result_test::cornerCutOutImage(400, 300));
+    surface.originalPath = surface.cutOut->photoPath();
+    surface.originalWidth = 1600;
+    surface.originalHeight = 1200;
+
+    // What a view that only ever had the new background shows and saves.
+    ShowImageView fresh;
+    fresh.resize(800, 600);
+    QResizeEvent resized(QSize(800, 600), QSize());
+    QCoreApplication::sendEvent(&fresh, &resized);
+    fresh.setScribbleView(&surface);
+    prepare(fresh);
+    choose(fresh);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fresh.filteredBackground().isNull(); }, kBackgroundReadMs));
+    const QImage freshComposed = fresh.composeImage();
+    ASSERT_FALSE(freshComposed.isNull());
+    ASSERT_EQ(saveFullSize(fresh, QStringLiteral("fresh-full.png"), nullptr), SaveOutcome::Written);
+
+    prepare(*view);
+    if (change.fromImage)
+        loadBackground(writeImage(QStringLiteral("first.png"), rampImage(900, 500)));
+    Posts status(QStringLiteral("refreshInfoStatus"));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    const QImage shownBefore = rendered();
+    choose(*view);
+
+    // At once: the view shows what it showed, and nothing is composed, saved
+    // or copied.
+    EXPECT_EQ(result_test::largestDifference(rendered(), shownBefore), 0);
+    const QImage atOnce = view->composeImage();
+    QString workingError, fullError;
+    const SaveOutcome working = view->saveImage(dir.filePath(QStringLiteral("working.png")), &workingError);
+    const bool copied = view->copyToClipboard();
+    const SaveOutcome full = saveFullSize(*view, QStringLiteral("full-size.png"), &fullError);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status.texts.size() >= 2 && status.texts.last().isEmpty(); },
+                                kBackgroundReadMs));
+    const QImage settled = view->composeImage();
+    ASSERT_FALSE(settled.isNull());
+    EXPECT_TRUE(atOnce.isNull()) << "composed at once, " << result_test::largestDifference(atOnce, settled)
+                                 << " off the settled result";
+    EXPECT_EQ(working, SaveOutcome::Failed);
+    EXPECT_EQ(workingError.toStdString(), wait.toStdString());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("working.png"))));
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
+    EXPECT_EQ(full, SaveOutcome::Failed);
+    EXPECT_EQ(fullError.toStdString(), wait.toStdString());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("full-size.png"))));
+
+    // Once read: the new background alone.
+    EXPECT_LE(result_test::largestDifference(settled, freshComposed), 1);
+    ASSERT_EQ(view->saveImage(dir.filePath(QStringLiteral("working.png"))), SaveOutcome::Written);
+    EXPECT_LE(result_test::largestDifference(QImage(dir.filePath(QStringLiteral("working.png"))), freshComposed), 1);
+    ASSERT_EQ(saveFullSize(*view, QStringLiteral("full-size.png"), nullptr), SaveOutcome::Written);
+    EXPECT_LE(result_test::largestDifference(QImage(dir.filePath(QStringLiteral("full-size.png"))),
+                                             QImage(dir.filePath(QStringLiteral("fresh-full.png")))),
+              1);
+    EXPECT_TRUE(view->copyToClipboard());
+    EXPECT_LE(result_test::largestDifference(clipboard->image(), freshComposed), 1);
+}
+
+const BackgroundChange kBackgroundChanges[] = {
+    {"FromTransparencyToAnImage", false, false},
+    {"FromAnImageToAnother", true, false},
+    {"FromAnImageToThePhoto", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, ResultViewBackgroundChange, ::testing::ValuesIn(kBackgroundChanges),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ResultView, CutAlgorithmSelector) {
     Posts changes(QStringLiteral("changeTrimap"));

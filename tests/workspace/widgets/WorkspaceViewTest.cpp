@@ -342,6 +342,42 @@ TEST_F(WorkspaceView, SaveWhileAPhotoIsImportingSaysToWait) {
     EXPECT_FALSE(QFileInfo::exists(dir + "/Early_cut.png"));
 }
 
+// Save and Copy pressed while a background chosen with "Image..." is still
+// being read say to wait, open no panel and copy nothing; once it is read,
+// Save writes the cut-out over it at the background's size.
+TEST_F(WorkspaceView, SaveAndCopyWhileABackgroundIsReadSayToWait) {
+    const QString wait = QStringLiteral("The background image is being imported. Please wait a moment.");
+    const QString dir = QString::fromStdString(velmora::test::scratchDir());
+    openDisc();
+    ASSERT_TRUE(pumpUntil([&] { return view->showImageView()->hasForeground(); }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return view->scribbleView()->isEndThreadStatus(); }, 20000));
+    const QString background = dir + "/Wide.jpg";
+    ASSERT_TRUE(discPhoto(1200, 400).save(background, "jpg"));
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+
+    auto* imageButton = view->findChild<QPushButton*>(QStringLiteral("imageBackground"));
+    ASSERT_NE(imageButton, nullptr);
+    dialogs->answers.push_back(background);
+    imageButton->click();
+    const qsizetype asked = dialogs->titles.size();
+    dialogs->answers.push_back(dir + "/Early_cut.png");
+    view->onSave();
+    EXPECT_EQ(view->lastAlertText().toStdString(), wait.toStdString());
+    EXPECT_EQ(dialogs->titles.size(), asked) << "no save panel";
+    for (QMessageBox* box : view->findChildren<QMessageBox*>()) box->close();
+    view->onCopyToClipboard();
+    EXPECT_EQ(view->lastAlertText().toStdString(), wait.toStdString());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    for (QMessageBox* box : view->findChildren<QMessageBox*>()) box->close();
+
+    ASSERT_TRUE(pumpUntil([&] { return !view->showImageView()->filteredBackground().isNull(); }, 20000));
+    view->onSave();
+    ASSERT_TRUE(pumpUntil([&] { return QFileInfo::exists(dir + "/Early_cut.png"); }, 5000));
+    EXPECT_EQ(QImage(dir + "/Early_cut.png").size(), QSize(1200, 400));
+    dialogs->answers.clear();
+    view->scribbleView()->waitUntilWorkerDrained();
+}
+
 // A name chosen without an extension gets the format's: when that file is
 // there (here the photo itself, which the panel never asked about), the user
 // says first whether to replace it.

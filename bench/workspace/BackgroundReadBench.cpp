@@ -1,0 +1,193 @@
+// The main thread's part in a 108-megapixel background image (a generated
+// 12000 x 9000 JPEG) chosen with "Image...", as the window lives it: the view
+// runs on the main thread, whose events are processed until the background
+// shows. Each case times every call the main thread makes into the window
+// (the choice itself and each round of events) and reports the longest one,
+// the window's longest freeze (hold_ms), and their sum (main_ms), for the
+// phase the case is about:
+//   arg 0, choosing: from the choice until the big background shows; also
+//          the peak resident memory it adds (peak_MiB);
+//   arg 1, replacing: a small image chosen while the big one is read, until
+//          the small one shows;
+//   arg 2, leaving: Transparent chosen while the big one is read, then a
+//          small image, until it shows.
+// The second arg is how long after the big one's choice the window's events
+// ran before: 300 ms finds its reader decoding, 1000 ms later on.
+// shown_ms is the wall time of the phase. Target: no hold over 250 ms; a run
+// that misses it ends with an error.
+
+#include <QApplication>
+#include <QResizeEvent>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "CIRender.h"
+#include "NotificationCenter.h"
+#include "ScribbleSurfaceLink.h"
+#include "ShowImageView.h"
+#include "WorkspaceBenchSupport.h"
+
+namespace {
+
+using workspace_bench::application;
+using workspace_bench::generatedPhoto;
+using workspace_bench::peakResidentMiB;
+using workspace_bench::residentMiB;
+using workspace_bench::resetPeakResident;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kHoldTargetMs = 250.0;
+
+// A photo is open, as far as the result view asks.
+class OpenPhoto : public ScribbleSurfaceLink {
+public:
+    float getCanvasScale() const override { return 1.0f; }
+    QString getImageFilePath() const override { return QStringLiteral("photo.jpg"); }
+    QString imageFileOriginalPath() const override { return {}; }
+    std::shared_ptr<const FullSizeCutOut> fullSizeCutOut() const override { return nullptr; }
+    int imageOriginalWidth() const override { return 0; }
+    int imageOriginalHeight() const override { return 0; }
+    int imageHeight() const override { return 0; }
+    QWidget* surfaceWidget() override { return nullptr; }
+    std::shared_ptr<const void> photoFiles() const override { return nullptr; }
+};
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const QString& bigImage() {
+    static const QString path = generatedPhoto(folder().path() + "/big.jpg", 12000, 9000);
+    return path;
+}
+
+const QString& smallImage() {
+    static const QString path = generatedPhoto(folder().path() + "/small.jpg", 1200, 800);
+    return path;
+}
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The main thread's calls into the window, timed.
+struct MainThread {
+    double longest = 0.0, total = 0.0;
+
+    void run(const std::function<void()>& call) {
+        const auto start = Clock::now();
+        call();
+        const double ms = msSince(start);
+        longest = std::max(longest, ms);
+        total += ms;
+    }
+    // Events are processed as the window's loop does, until done holds.
+    void until(const std::function<bool()>& done) {
+        while (!done()) {
+            run([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // Events for a while (a read gets going meanwhile).
+    void during(double ms) {
+        const auto start = Clock::now();
+        until([&] { return msSince(start) >= ms; });
+    }
+};
+
+void BM_BackgroundImageRead(benchmark::State& state) {
+    application();
+    // As the program has it once a photo was opened.
+    readPooledImage(smallImage());
+    const int which = int(state.range(0));
+    bigImage();
+    OpenPhoto photo;
+    ShowImageView view;
+    view.resize(800, 600);
+    QResizeEvent resized(QSize(800, 600), QSize());
+    QCoreApplication::sendEvent(&view, &resized);
+    view.setScribbleView(&photo);
+    // The status line empties once a background has come in (or is no longer read).
+    bool statusCleared = false;
+    velmora::NotificationCenter::defaultCenter().addObserver(
+        &view, QStringLiteral("refreshInfoStatus"), nullptr, [&](const velmora::Notification& n) {
+            statusCleared = n.userInfo.value(QStringLiteral("object")).toString().isEmpty();
+        });
+    auto shows = [&](QSizeF source) {
+        return [&, source] { return statusCleared && view.bgImageRect().size() == source; };
+    };
+    const QSizeF big(1472, 1104), small(1200, 800);
+
+    double longest = 0.0, total = 0.0, wall = 0.0, peak = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // From transparency, with every earlier read ended.
+        view.onTransparentBackground();
+        MainThread idle;
+        idle.during(3000);
+        state.ResumeTiming();
+
+        MainThread main;
+        Clock::time_point start;
+        const double before = residentMiB();
+        resetPeakResident();
+        statusCleared = false;
+        if (which == 0) {
+            start = Clock::now();
+            main.run([&] { view.setBackgroundImageFile(bigImage()); });
+            main.until(shows(big));
+            peak = std::max(peak, peakResidentMiB() - before);
+        } else {
+            MainThread choosing;
+            choosing.run([&] { view.setBackgroundImageFile(bigImage()); });
+            choosing.during(double(state.range(1)));  // the big one is being read
+            start = Clock::now();
+            if (which == 2)
+                main.run([&] { view.onTransparentBackground(); });
+            statusCleared = false;
+            main.run([&] { view.setBackgroundImageFile(smallImage()); });
+            main.until(shows(small));
+        }
+        wall += msSince(start);
+        longest = std::max(longest, main.longest);
+        total += main.total;
+    }
+    velmora::NotificationCenter::defaultCenter().removeObserver(&view);
+    const double n = double(state.iterations());
+    state.counters["hold_ms"] = longest;
+    state.counters["main_ms"] = total / n;
+    state.counters["shown_ms"] = wall / n;
+    if (which == 0)
+        state.counters["peak_MiB"] = peak;
+    const char* names[] = {"choosing", "replacing", "leaving"};
+    std::printf("%s", names[which]);
+    if (which > 0)
+        std::printf(" %d ms on", int(state.range(1)));
+    std::printf(": longest hold %.0f ms, main thread %.0f ms, shown after %.0f ms", longest, total / n, wall / n);
+    if (which == 0)
+        std::printf(", peak %.0f MiB more", peak);
+    std::printf("\n");
+    if (longest > kHoldTargetMs)
+        state.SkipWithError("the window was held longer than the target");
+}
+
+BENCHMARK(BM_BackgroundImageRead)
+    ->ArgNames({"case", "after_ms"})
+    ->Args({0, 0})
+    ->Args({1, 300})
+    ->Args({1, 1000})
+    ->Args({2, 300})
+    ->Args({2, 1000})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
