@@ -26,21 +26,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     constexpr long long kLargestDecoded = 64LL << 20;
     if (header == IMAGE_HEADER_SIZE && static_cast<long long>(headerWidth) * headerHeight > kLargestDecoded) return 0;
 
-    // Every decoding path refuses a damaged header before decoding; where
-    // the header gives a size, the decoded image has it.
-    CCImage* image = new CCImage();
-    const bool decoded = image->initWithImageData(const_cast<uint8_t*>(data), static_cast<int>(size));
-    if (decoded && header == IMAGE_HEADER_INVALID) velmora::fuzz::Fail("an image with a damaged header was decoded");
-    if (decoded && header == IMAGE_HEADER_SIZE &&
-        (image->getWidth() != headerWidth || image->getHeight() != headerHeight))
+    // Every decoding path, the platform's readers and WebP's, refuses a
+    // damaged header before decoding; where the header gives a size, the
+    // decoded image has it.
+    for (CCImage::EImageFormat kind : {CCImage::kFmtUnKnown, CCImage::kFmtWebp})
     {
-        velmora::fuzz::Fail("the header's size is not the decoded image's");
+        CCImage* image = new CCImage();
+        const bool decoded = image->initWithImageData(const_cast<uint8_t*>(data), static_cast<int>(size), kind);
+        if (decoded && header == IMAGE_HEADER_INVALID) velmora::fuzz::Fail("an image with a damaged header was decoded");
+        if (decoded && header == IMAGE_HEADER_SIZE &&
+            (image->getWidth() != headerWidth || image->getHeight() != headerHeight))
+        {
+            velmora::fuzz::Fail("the header's size is not the decoded image's");
+        }
+        image->release();
     }
-    image->release();
-
-    CCImage* webp = new CCImage();
-    webp->initWithImageData(const_cast<uint8_t*>(data), static_cast<int>(size), CCImage::kFmtWebp);
-    webp->release();
 
     const std::string path = velmora::fuzz::WriteInput("fuzz.image", data, size);
     int width = 0;

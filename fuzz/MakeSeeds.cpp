@@ -320,6 +320,8 @@ int main(int argc, char** argv)
          Bytes("GIF89a\0\0\0\0\x80\0\0\0\0\0\xFF\xFF\xFF\x2C\0\0\0\0\x2C\x2C\x2C\x2C\0"
                "\x02\x03\x44\x01\0\0\x3B",
                36));
+    // A WebP whose extended header declares 27377 x 25009: 2.7 GB of RGBA.
+    seed("image_decode", "vast-canvas.webp", Bytes("RIFF\x16\0\0\0WEBPVP8X\x0A\0\0\0\0\0\0\0\xF0\x6A\0\xB0\x61\0", 30));
     for (const auto& entry : fs::directory_iterator(g_seeds / "image_decode")) copySeed("photo_import", entry.path());
     // A JPEG cut short.
     const Bytes jpeg = encoded(picture, "jpg", 80);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/CCFileUtils.h"
+#include "platform/CCImageHeaderSize.h"
 #include "platform/linux/CCImageLinux.h"
 
 NS_CC_BEGIN
@@ -141,19 +142,33 @@ bool CCImage::initWithImageData(void* pData, int nDataLen, EImageFormat eFmt,
 
 bool CCImage::_initWithWebpData(void* pData, int nDataLen)
 {
+    const uint8_t* bytes = static_cast<const uint8_t*>(pData);
+    // The header check every decoding path makes: a damaged header, or a
+    // picture over the limits, is refused before room is made for it. A few
+    // bytes may declare gigabytes; libwebp would take them.
+    int headerWidth = 0;
+    int headerHeight = 0;
+    const ImageHeaderResult header =
+        ReadImageHeaderSize(bytes, static_cast<size_t>(nDataLen), &headerWidth, &headerHeight);
+    if (header == IMAGE_HEADER_INVALID)
+    {
+        return false;
+    }
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
     {
         return false;
     }
-    const uint8_t* bytes = static_cast<const uint8_t*>(pData);
     if (WebPGetFeatures(bytes, static_cast<size_t>(nDataLen), &config.input) != VP8_STATUS_OK)
     {
         return false;
     }
+    // A bare bitstream has no header the reader knows: its own size meets
+    // the same limits. Where the header gave a size, the decoder's must be it.
     const int width = config.input.width;
     const int height = config.input.height;
-    if (width <= 0 || height <= 0 ||
+    if (!ImageSizeAllowed(width, height) ||
+        (header == IMAGE_HEADER_SIZE && (width != headerWidth || height != headerHeight)) ||
         static_cast<unsigned int>(width) > m_uMaxImageSide ||
         static_cast<unsigned int>(height) > m_uMaxImageSide)
     {

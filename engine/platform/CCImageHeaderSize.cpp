@@ -66,7 +66,7 @@ uint32_t le32(const unsigned char* p) { return (le16(p + 2) << 16) | le16(p); }
 
 ImageHeaderResult sized(long long w, long long h, int* width, int* height)
 {
-    if (w <= 0 || h <= 0 || w > kImageHeaderMaxSide || h > kImageHeaderMaxSide || w * h * 4 > kImageHeaderMaxBytes)
+    if (!ImageSizeAllowed(w, h))
         return IMAGE_HEADER_INVALID;
     *width = static_cast<int>(w);
     *height = static_cast<int>(h);
@@ -288,6 +288,12 @@ ImageHeaderResult readHeader(ByteSource& in, int* width, int* height)
 }
 
 }  // namespace
+
+bool ImageSizeAllowed(long long width, long long height)
+{
+    return width > 0 && height > 0 && width <= kImageHeaderMaxSide && height <= kImageHeaderMaxSide &&
+           width * height * 4 <= kImageHeaderMaxBytes;
+}
 
 ImageHeaderResult ReadImageHeaderSize(const unsigned char* data, size_t length, int* width, int* height)
 {

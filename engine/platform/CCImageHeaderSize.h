@@ -22,6 +22,9 @@ enum ImageHeaderResult {
 const int kImageHeaderMaxSide = 65535;
 const long long kImageHeaderMaxBytes = 2048LL * 1024 * 1024;
 
+// Whether a picture of this size is within those limits.
+bool ImageSizeAllowed(long long width, long long height);
+
 // From the first `length` bytes of an image file.
 ImageHeaderResult ReadImageHeaderSize(const unsigned char* data, size_t length, int* width, int* height);
 // From a file; IMAGE_HEADER_INVALID when it cannot be read at all.

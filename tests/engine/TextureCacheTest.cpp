@@ -4,6 +4,9 @@
 #include <QImage>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "cocoa/CCAutoreleasePool.h"
 #include "cocoa/CCDictionary.h"
 #include "platform/CCFileUtils.h"
+#include "platform/CCImage.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureCache.h"
 
@@ -272,4 +276,75 @@ TEST_F(TextureCacheGL, PurgingWithPendingLoadsJoinsTheLoader)
     runFramesUntilIdle(target, &perFrame);
     EXPECT_EQ(target->textures.size(), 1u);
     target->release();
+}
+
+namespace {
+
+// A WebP of 30 bytes whose extended header declares a canvas of w x h.
+Bytes forgedWebp(uint32_t w, uint32_t h)
+{
+    Bytes riff = {'R', 'I', 'F', 'F', 22, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0, 0, 0, 0, 0, 0};
+    for (uint32_t side : {w - 1, h - 1}) {
+        for (int shift = 0; shift < 24; shift += 8) riff.push_back(static_cast<unsigned char>(side >> shift));
+    }
+    return riff;
+}
+
+// The process's own figures from /proc, in KB: its virtual size's peak
+// (VmPeak) and its resident peak (VmHWM).
+long statusKB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string key = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, key.size(), key) == 0) return std::atol(line.c_str() + key.size());
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A few bytes that declare a picture over the decoders' limits (above 2048
+// MiB of RGBA, the second with a side beyond the GL's) are refused from the
+// header by every way in to the decoders: the image's three entries, by
+// kind and by content, and the texture cache's two. Run in a process of its
+// own, whose peak sizes tell that no room was made for the picture.
+TEST_F(TextureCacheGL, WebpDeclaringAHugePictureIsRefusedByEveryEntry)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto refuseEverywhere = [this] {
+        int entries = 0;
+        int refused = 0;
+        const long virtualBefore = statusKB("VmPeak");
+        const long residentBefore = statusKB("VmHWM");
+        for (const auto& side : {std::pair<uint32_t, uint32_t>{27377, 25009}, {61457, 25009}}) {
+            Bytes bytes = forgedWebp(side.first, side.second);
+            const std::string path = scratchFile("huge-" + std::to_string(side.first) + ".webp");
+            writeFile(path, bytes);
+            CCImage* image = new CCImage();
+            const int size = static_cast<int>(bytes.size());
+            for (bool ok : {image->initWithImageData(bytes.data(), size, CCImage::kFmtWebp),
+                            image->initWithImageData(bytes.data(), size),
+                            image->initWithImageFile(path.c_str(), CCImage::kFmtWebp),
+                            image->initWithImageFileThreadSafe(path.c_str(), CCImage::kFmtWebp),
+                            cache()->addImage(path.c_str()) != nullptr}) {
+                ++entries;
+                refused += !ok;
+            }
+            image->release();
+            LoadTarget* target = new LoadTarget();
+            cache()->addImageAsync(path.c_str(), target, callfuncO_selector(LoadTarget::loaded));
+            std::vector<size_t> perFrame;
+            runFramesUntilIdle(target, &perFrame);
+            ++entries;
+            refused += target->textures.empty() && CCTextureCache::pendingAsyncCount() == 0;
+            target->release();
+        }
+        const long virtualMB = (statusKB("VmPeak") - virtualBefore) / 1024;
+        const long residentMB = (statusKB("VmHWM") - residentBefore) / 1024;
+        std::fprintf(stderr, "%d of %d entries refused; the peaks grew by %ld MB (virtual), %ld MB (resident)\n",
+                     refused, entries, virtualMB, residentMB);
+        std::exit(refused == entries && virtualMB < 1024 && residentMB < 200 ? 0 : 1);
+    };
+    EXPECT_EXIT(refuseEverywhere(), ::testing::ExitedWithCode(0), "12 of 12 entries refused");
 }
