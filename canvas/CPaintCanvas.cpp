@@ -5,6 +5,7 @@
 
 #include "CDatabase.h"
 #include "CDisplayTexture.h"
+#include "CFileCheckThread.h"
 #include "CLKContextInfo.h"
 #include "CMovingBackgroundTexture.h"
 #include "CVirtualLayer.h"
@@ -93,6 +94,8 @@ int CPaintCanvas::OpenDatabase(const char* path, STV_RECT& view, STVD_NOTIFY_CAL
 }
 
 CPaintCanvas::~CPaintCanvas() {
+    // The check of the file is interrupted first: closing does not wait for it.
+    m_pFileCheck.reset();
     delete m_pMovingBackgroundTexture;
     m_pMovingBackgroundTexture = nullptr;
     CDisplayTexture** textures[] = {&m_pActiveLayerTexture, &m_pUpperLayersTexture, &m_pLowerLayersTexture,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 
 class CDatabase;
 class CDisplayTexture;
+class CFileCheckThread;
 class CMovingBackgroundTexture;
 class CVirtualLayer;
 
@@ -168,12 +170,22 @@ public:
     void ActivateOnly(CVirtualLayer* layer);
 
     // ---- Damage (CPaintCanvasDamage.cpp) ----
-    // What opening found unreadable in the document; all 0 for a sound one.
-    const STVD_DAMAGE& GetDamage() const { return m_damage; }
+    // What opening found unreadable in the document, with the faults the
+    // full check of its file found once that has ended; all 0 for a sound
+    // one. Reading it takes the news (TakeNewDamage).
+    const STVD_DAMAGE& GetDamage();
     bool IsDamaged() const;
     // Adds the faults of the file's structure to the damage: for a document
     // that comes from elsewhere. 0 sound, 1 damaged, -1 without a document.
     int CheckDocument();
+    // Begins the full check of the open document's file on a thread of its
+    // own (CFileCheckThread); the canvas's destruction stops it.
+    void StartFileCheck();
+    // Whether that check runs still.
+    bool IsCheckingFile();
+    // True once, when the full check has found faults in a file whose
+    // damage, as last read, showed none: the damage then says what.
+    bool TakeNewDamage();
 
     // ---- Undo and redo (CPaintCanvasUndo.cpp) ----
     // 0 after a step, -1 when no step with a visible effect is left (nothing
@@ -353,6 +365,9 @@ protected:
     void SetLayersRecord();
     // The rows of database that cannot be read, into the damage.
     void FindDamage(CDatabase* database);
+    // What the full check found once it has ended, into the damage.
+    void CollectFileCheck();
+    void PrintDamage(const char* file) const;
     // Opening: the rows may name no usable layer to paint on, or several.
     void ChooseActiveLayer();
     // Undo of a layer's creation: the layer active before it, when known.
@@ -391,6 +406,9 @@ protected:
     int m_nCanvasHeight = 0;
     std::map<int, LK_PLUGIN_MODULE> m_mapPlugin;
     STVD_DAMAGE m_damage;
+    std::unique_ptr<CFileCheckThread> m_pFileCheck;
+    bool m_bFileCheckCollected = false;
+    bool m_bNewDamage = false;
     // Guards the layer list against a reader on another thread; the main
     // thread takes it only to change the list.
     std::mutex m_mutexLayers;

@@ -31,13 +31,19 @@ bool Texts(sqlite3* db, const std::string& sql, std::vector<std::string>& rows) 
     return rc == SQLITE_DONE;
 }
 
-// SQLite's quick check of one table and its indexes: the lines that are not "ok".
-int QuickCheckFaults(sqlite3* db, const std::string& table) {
+// The lines of one of SQLite's checks that are not "ok"; at least 1 when
+// the check cannot run to its end.
+int CheckFaults(sqlite3* db, const std::string& pragma) {
     std::vector<std::string> lines;
-    const bool finished = Texts(db, "PRAGMA main.quick_check(" + Quoted(table) + ");", lines);
+    const bool finished = Texts(db, pragma, lines);
     int faults = 0;
     for (const std::string& line : lines) faults += line != "ok";
     return !finished && faults == 0 ? 1 : faults;
+}
+
+// SQLite's quick check of one table and its indexes.
+int QuickCheckFaults(sqlite3* db, const std::string& table) {
+    return CheckFaults(db, "PRAGMA main.quick_check(" + Quoted(table) + ");");
 }
 
 // The cell table's own pages, walked through the table and each of its
@@ -72,4 +78,8 @@ int CountFileFaults(sqlite3* db) {
     for (const std::string& table : tables)
         faults += table == kCellTable ? CellTableFaults(db, cellIndexes) : QuickCheckFaults(db, table);
     return faults;
+}
+
+int CountAllFileFaults(sqlite3* db) {
+    return db ? CheckFaults(db, "PRAGMA main.integrity_check;") : 1;
 }

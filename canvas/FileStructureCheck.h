@@ -10,3 +10,9 @@
 // damaged cell from an empty one. The number of faults found, 0 for a sound
 // file; a check that cannot run to its end counts as a fault.
 int CountFileFaults(sqlite3* db);
+
+// SQLite's integrity check of the whole file: every page, the cells' pixel
+// pages included, and every index entry against its row. Its cost follows
+// the file's size, so it runs beside an open document (CFileCheckThread).
+// Counted as CountFileFaults counts; an interrupted check counts as a fault.
+int CountAllFileFaults(sqlite3* db);

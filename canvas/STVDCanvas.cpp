@@ -32,7 +32,9 @@ int STVD_OpenDatabase(STVD_CONTEXT handle, const char* path, STVD_NOTIFY_CALLBAC
     CPaintCanvas* canvas = CanvasOf(handle);
     if (!canvas) return -1;
     STV_RECT view = Rect(viewX, viewY, viewW, viewH);
-    return canvas->OpenDatabase(path, view, callback, canvasW, canvasH);
+    if (canvas->OpenDatabase(path, view, callback, canvasW, canvasH) != 0) return -1;
+    canvas->StartFileCheck();
+    return 0;
 }
 
 STVD_CONTEXT STVD_OpenDatabaseAndTable2(const char* path, STVD_NOTIFY_CALLBACK callback, int viewX, int viewY,
@@ -44,6 +46,7 @@ STVD_CONTEXT STVD_OpenDatabaseAndTable2(const char* path, STVD_NOTIFY_CALLBACK c
         delete canvas;
         return nullptr;
     }
+    canvas->StartFileCheck();
     return MakeHandle(canvas);
 }
 

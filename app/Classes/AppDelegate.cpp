@@ -79,6 +79,7 @@ int AppDelegate::saveDocumentCopy(const char* path, std::string* why) {
 std::string AppDelegate::workingDocumentProblem() {
     return m_pMainView ? m_pMainView->workingDocumentProblem() : std::string();
 }
+bool AppDelegate::reportNewDocumentDamage() { return m_pMainView && m_pMainView->reportNewDocumentDamage(); }
 bool AppDelegate::isWorkingDocument(const char* path) { return m_pMainView && m_pMainView->isWorkingDocument(path); }
 void AppDelegate::canvasZoomLeft() { FORWARD(canvasZoomLeft()); }
 void AppDelegate::canvasZoomRight() { FORWARD(canvasZoomRight()); }

@@ -216,6 +216,11 @@ std::string DrawView::workingDocumentProblem() const {
     return std::string();
 }
 
+bool DrawView::reportNewDocumentDamage() {
+    if (!m_pContext || !m_bDocumentOpen || STVD_TakeNewDamage(m_pContext, nullptr) != 1) return false;
+    return reportDocumentDamage(m_pContext);
+}
+
 void DrawView::saveImage(unsigned char* buffer, int* width, int* height, const char** path) {
     if (m_pContext) STVD_ExportAllToImageBuf(m_pContext, buffer, width, height);
     if (path) *path = m_tempFilePath.c_str();

@@ -97,6 +97,10 @@ public:
     // Why the working document cannot be opened or does not take the
     // changes made (a full disk); empty while it works.
     std::string workingDocumentProblem() const;
+    // Tells the user, once, of damage that the full check of the document's
+    // file found after it opened (the check runs beside the open document);
+    // true when it did.
+    bool reportNewDocumentDamage();
 
     void getPos(int* x, int* y, int* w, int* h) override;
     STVD_CONTEXT context() const { return m_pContext; }

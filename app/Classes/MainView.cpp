@@ -133,6 +133,8 @@ std::string MainView::workingDocumentProblem() {
     return m_pDrawView ? m_pDrawView->workingDocumentProblem() : std::string();
 }
 
+bool MainView::reportNewDocumentDamage() { return m_pDrawView && m_pDrawView->reportNewDocumentDamage(); }
+
 bool MainView::isWorkingDocument(const char* path) { return m_pDrawView && m_pDrawView->isWorkingDocument(path); }
 
 void MainView::canvasZoomLeft() {

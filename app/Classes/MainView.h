@@ -117,6 +117,7 @@ public:
     const char* getSaveFilePath();
     int saveDocumentCopy(const char* path, std::string* why = nullptr);
     std::string workingDocumentProblem();
+    bool reportNewDocumentDamage();
     bool isWorkingDocument(const char* path);
     void canvasZoomLeft();
     void canvasZoomRight();

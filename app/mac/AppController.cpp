@@ -33,8 +33,9 @@ AppDelegate s_sharedApplication;
 AppController* s_appControllerInstance = nullptr;
 
 const int kGLReadyTimeoutMs = 10000;
-// How often the working document's writes are looked at: a full disk is
-// met by the writer in the background.
+// How often the working document's writes, and the check of its file, are
+// looked at: a full disk is met by the writer in the background, and damage
+// by the check that runs beside the open document.
 const int kWriteCheckMs = 500;
 
 const QVariant* payload(const velmora::Notification& n) { return static_cast<const QVariant*>(n.object); }
@@ -127,7 +128,10 @@ bool AppController::applicationDidFinishLaunching() {
     m_bLaunched = true;
     if (!checkWorkingDocument()) return true;
     auto* writes = new QTimer(m_window.get());
-    QObject::connect(writes, &QTimer::timeout, m_window.get(), [this] { checkWorkingDocumentWrites(); });
+    QObject::connect(writes, &QTimer::timeout, m_window.get(), [this] {
+        checkWorkingDocumentWrites();
+        s_sharedApplication.reportNewDocumentDamage();
+    });
     writes->start(kWriteCheckMs);
     initMenu();
     loadCorvanePlugin();

@@ -3,9 +3,13 @@
 // counted and left out, the rest opens and can be painted, undone and
 // exported, and damage to the file's structure is found by its check.
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "CanvasViewFixture.h"
 #include "FileStructureCheck.h"
@@ -79,6 +83,24 @@ protected:
         std::vector<unsigned char> rgba(64 * 64 * 4);
         EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, 1, STV_RECT{0, 0, 64, 64}, rgba.data()));
         return velmora::test::rgba(rgba[0], rgba[1], rgba[2], rgba[3]);
+    }
+
+    // One page of garbage over the file's page (counted from 1), as a disk
+    // that lost a write would leave it; the log is folded into the file first.
+    void GarbageOverPage(long long page) {
+        long long pageSize = 0;
+        {
+            RawDb raw(m_path);
+            ASSERT_EQ(SQLITE_OK, raw.Exec("PRAGMA wal_checkpoint(TRUNCATE);"));
+            pageSize = raw.Int("PRAGMA page_size");
+        }
+        ASSERT_GT(page, 1);
+        ASSERT_GT(pageSize, 0);
+        std::fstream file(m_path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((page - 1) * pageSize);
+        std::string garbage(static_cast<size_t>(pageSize), '\0');
+        for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 37 + 11);
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
     }
 
     int m_image = -1;
@@ -171,20 +193,12 @@ TEST_F(DocumentDamageTest, GarbageInsideTheFileIsFoundByTheCheck) {
                                "EventDataInfo"}) {
         SCOPED_TRACE(object);
         std::ofstream(m_path, std::ios::binary | std::ios::trunc) << sound;
-        long long page = 0, pageSize = 0;
+        long long page = 0;
         {
             RawDb raw(m_path);
             page = raw.Int(std::string("SELECT rootpage FROM sqlite_master WHERE name = '") + object + "'");
-            pageSize = raw.Int("PRAGMA page_size");
         }
-        ASSERT_GT(page, 1);
-        {
-            std::fstream file(m_path, std::ios::in | std::ios::out | std::ios::binary);
-            file.seekp((page - 1) * pageSize);
-            std::string garbage(4096, '\0');
-            for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 37 + 11);
-            file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
-        }
+        GarbageOverPage(page);
         ASSERT_NE(nullptr, Open(256, STV_RECT{0, 0, 256, 256}));
         STVD_DAMAGE found;
         EXPECT_EQ(1, STVD_CheckDocument(m_handle, &found));
@@ -194,6 +208,108 @@ TEST_F(DocumentDamageTest, GarbageInsideTheFileIsFoundByTheCheck) {
         STVD_ExportAllToImageBuf(m_handle, picture.data(), &w, &h);
         Close();
     }
+}
+
+// Garbage over the last page of a cell's pixels: the cell reads back wrong
+// without an error, and the check of the structure leaves the pixel pages
+// alone to keep opening fast. The full check that runs after opening finds
+// it, whichever function opened the document, and tells it once as news; a
+// sound document reports nothing.
+TEST_F(DocumentDamageTest, GarbageAmongTheCellsIsFoundAfterOpening) {
+    MakeDocument();
+    {
+        RawDb raw(m_path);
+        ASSERT_EQ(SQLITE_OK, raw.Exec("PRAGMA wal_checkpoint(TRUNCATE);"));
+    }
+    const std::string sound = ReadFile(m_path);
+    for (bool garbage : {false, true}) {
+        std::ofstream(m_path, std::ios::binary | std::ios::trunc) << sound;
+        if (garbage) {
+            long long page = 0;
+            {
+                RawDb raw(m_path);
+                page = raw.Int("SELECT pageno FROM dbstat WHERE name = 'StrokesDataInfo' AND pagetype = 'overflow' "
+                               "ORDER BY path DESC LIMIT 1");
+            }
+            GarbageOverPage(page);
+            sqlite3* db = nullptr;
+            ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr));
+            EXPECT_EQ(0, CountFileFaults(db));
+            EXPECT_GT(CountAllFileFaults(db), 0);
+            sqlite3_close(db);
+        }
+        for (bool intoAContext : {true, false}) {
+            SCOPED_TRACE(std::string(garbage ? "garbage, " : "sound, ") +
+                         (intoAContext ? "STVD_OpenDatabase" : "STVD_OpenDatabaseAndTable2"));
+            if (intoAContext) {
+                m_handle = STVD_CreateContext();
+                ASSERT_EQ(0, STVD_OpenDatabase(m_handle, m_path.c_str(), canvastest::NotifyLog::Callback, 0, 0, 256,
+                                               256, 256, 256));
+            } else {
+                m_handle =
+                    STVD_OpenDatabaseAndTable2(m_path.c_str(), canvastest::NotifyLog::Callback, 0, 0, 256, 256, 256, 256);
+                ASSERT_NE(nullptr, m_handle);
+            }
+            for (int waited = 0; STVD_IsCheckingDocument(m_handle) == 1 && waited < 60000; waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_EQ(0, STVD_IsCheckingDocument(m_handle));
+            STVD_DAMAGE news;
+            EXPECT_EQ(garbage ? 1 : 0, STVD_TakeNewDamage(m_handle, &news));
+            EXPECT_EQ(0, STVD_TakeNewDamage(m_handle, &news));
+            STVD_DAMAGE found;
+            EXPECT_EQ(garbage ? 1 : 0, STVD_GetDamage(m_handle, &found));
+            EXPECT_EQ(garbage, found.fileFaults > 0);
+            EXPECT_EQ(0, found.lostCells);
+            EXPECT_EQ(0, found.lostRows);
+            std::vector<unsigned char> picture(512 * 512 * 4);
+            int w = 512, h = 512;
+            EXPECT_EQ(0, STVD_ExportAllToImageBuf(m_handle, picture.data(), &w, &h));
+            Close();
+        }
+    }
+}
+
+// Closing while the full check reads a document of 2400 cells, at several
+// moments of it: the check is interrupted and its thread joined, its
+// connection is gone before the document's own closes (which then folds the
+// log into the file and removes it), and what was painted meanwhile is
+// written, the writer never waiting for the check's reads.
+TEST_F(DocumentDamageTest, ClosingDuringTheCheckStopsItCleanly) {
+    const int kSide = 1024;
+    ASSERT_NE(nullptr, Open(kSide, STV_RECT{0, 0, kSide, kSide}));
+    // Grey noise below the first row of cells, imported ten times over.
+    std::vector<unsigned char> noise(static_cast<size_t>(kSide) * (kSide - 64) * 4);
+    unsigned seed = 7;
+    for (int import = 0; import < 10; ++import) {
+        for (size_t i = 0; i < noise.size(); i += 4) {
+            seed = seed * 1664525u + 1013904223u;
+            noise[i] = noise[i + 1] = noise[i + 2] = noise[i + 3] = static_cast<unsigned char>(seed >> 24);
+        }
+        ASSERT_EQ(0, STVD_LayerPaint_ImportImageData(m_handle, 1, noise.data(), kSide, kSide - 64, 0, 64));
+    }
+    Close();
+    const uint32_t kGreenPixel = 0x00FF00FF;
+    int x = 0;
+    const std::vector<unsigned char> green = Solid(16, 16, kGreenPixel);
+    for (int afterMs : {0, 1, 3, 10, 30, 100}) {
+        SCOPED_TRACE(afterMs);
+        m_handle = STVD_OpenDatabaseAndTable2(m_path.c_str(), canvastest::NotifyLog::Callback, 0, 0, kSide, kSide,
+                                              kSide, kSide);
+        ASSERT_NE(nullptr, m_handle);
+        ASSERT_EQ(0, STVD_LayerPaint_ImportImageData(m_handle, 1, const_cast<unsigned char*>(green.data()), 16, 16,
+                                                     x, 0));
+        x += 64;
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        Close();
+        struct stat log;
+        EXPECT_NE(0, stat((m_path + "-wal").c_str(), &log));
+    }
+    ASSERT_NE(nullptr, Open(kSide, STV_RECT{0, 0, kSide, kSide}));
+    for (int waited = 0; STVD_IsCheckingDocument(m_handle) == 1 && waited < 60000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    STVD_DAMAGE found;
+    EXPECT_EQ(0, STVD_GetDamage(m_handle, &found));
+    for (int at = 0; at < x; at += 64) EXPECT_EQ(16 * 16, Count(1, STV_RECT{at, 0, 16, 16}, kGreenPixel)) << at;
 }
 
 // The check's cost does not follow the pixels: on a document of 600 cells
