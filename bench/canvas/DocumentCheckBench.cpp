@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -29,7 +30,12 @@ void DropFromCache(const std::string& path) {
     close(fd);
 }
 
-void BM_CheckDocumentStructureCold(benchmark::State& state) {
+// Opens the document of state.range(0) cells with a cold file cache at
+// each iteration and times what measured does with it before it closes;
+// the counter "openMs" is the opening's. measured returns false for what a
+// sound document must not give, which fails the run with why.
+void TimeAfterColdOpening(benchmark::State& state, const std::function<bool(STVD_CONTEXT)>& measured,
+                          const char* why) {
     GLScope gl;
     if (!gl.valid()) {
         state.SkipWithError("no GL context");
@@ -49,14 +55,23 @@ void BM_CheckDocumentStructureCold(benchmark::State& state) {
             break;
         }
         state.ResumeTiming();
-        STVD_DAMAGE damage;
-        faults += STVD_CheckDocument(handle, &damage) != 0;
+        faults += !measured(handle);
         state.PauseTiming();
         STVD_CloseDatabase(handle);
         state.ResumeTiming();
     }
     state.counters["openMs"] = 1000 * openSeconds / static_cast<double>(state.iterations());
-    if (faults) state.SkipWithError("the sound document has faults");
+    if (faults) state.SkipWithError(why);
+}
+
+void BM_CheckDocumentStructureCold(benchmark::State& state) {
+    TimeAfterColdOpening(
+        state,
+        [](STVD_CONTEXT handle) {
+            STVD_DAMAGE damage;
+            return STVD_CheckDocument(handle, &damage) == 0;
+        },
+        "the sound document has faults");
 }
 BENCHMARK(BM_CheckDocumentStructureCold)->ArgName("cells")->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -70,37 +85,15 @@ bool WaitForTheFullCheck(STVD_CONTEXT handle) {
     return true;
 }
 
-// The time from the end of the opening to the full check's result; the
-// counter "openMs" is the opening's.
+// The time from the end of the opening to the full check's result.
 void BM_FullCheckAfterOpeningCold(benchmark::State& state) {
-    GLScope gl;
-    if (!gl.valid()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    const std::string path = canvasbench::CellsDocument("check", static_cast<int>(state.range(0)));
-    double openSeconds = 0;
-    int faults = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        DropFromCache(path);
-        const auto start = std::chrono::steady_clock::now();
-        STVD_CONTEXT handle = STVD_OpenDatabaseAndTable2(path.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
-        openSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!handle) {
-            state.SkipWithError("the document does not open");
-            break;
-        }
-        state.ResumeTiming();
-        const bool ended = WaitForTheFullCheck(handle);
-        state.PauseTiming();
-        STVD_DAMAGE damage;
-        faults += !ended || STVD_GetDamage(handle, &damage) != 0;
-        STVD_CloseDatabase(handle);
-        state.ResumeTiming();
-    }
-    state.counters["openMs"] = 1000 * openSeconds / static_cast<double>(state.iterations());
-    if (faults) state.SkipWithError("the full check did not end, or found faults in the sound document");
+    TimeAfterColdOpening(
+        state,
+        [](STVD_CONTEXT handle) {
+            STVD_DAMAGE damage;
+            return WaitForTheFullCheck(handle) && STVD_GetDamage(handle, &damage) == 0;
+        },
+        "the full check did not end, or found faults in the sound document");
 }
 BENCHMARK(BM_FullCheckAfterOpeningCold)->ArgName("cells")->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 

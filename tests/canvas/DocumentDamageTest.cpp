@@ -1,7 +1,9 @@
 // Damaged documents through the canvas's function interface: rows that
 // cannot be read (damaged cells, numbers out of range, rows of no layer) are
 // counted and left out, the rest opens and can be painted, undone and
-// exported, and damage to the file's structure is found by its check.
+// exported, and damage to the file's structure is found by its checks: the
+// one a document from elsewhere is given, and the full one that runs beside
+// every opened document.
 
 #include <sys/stat.h>
 

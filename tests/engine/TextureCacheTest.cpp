@@ -304,11 +304,11 @@ long statusKB(const char* field)
 
 }  // namespace
 
-// A few bytes that declare a picture over the decoders' limits (above 2048
-// MiB of RGBA, the second with a side beyond the GL's) are refused from the
-// header by every way in to the decoders: the image's three entries, by
-// kind and by content, and the texture cache's two. Run in a process of its
-// own, whose peak sizes tell that no room was made for the picture.
+// Thirty bytes whose header declares 2.7 or 6 GB of RGBA (sides within
+// 65535, the size over the decoders' 2048 MiB) are refused from the header
+// by every way in to the decoders: the image's three entries, by kind and
+// by content, and the texture cache's two. Run in a process of its own,
+// whose peak sizes tell that no room was made for the picture.
 TEST_F(TextureCacheGL, WebpDeclaringAHugePictureIsRefusedByEveryEntry)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
