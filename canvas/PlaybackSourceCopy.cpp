@@ -118,8 +118,9 @@ int PlaybackSourceCopy::Make(const char* recordedPath) {
     sqlite3_close(source);
     if (rc == SQLITE_OK) {
         // A damaged file may copy page for page; only a check finds it out.
-        // What can be read of it is still played.
-        m_nFileFaults = CountFileFaults(copy);
+        // The copy has just read every page, so the check reads them all
+        // too, the cells' pixels included. What can be read is still played.
+        m_nFileFaults = CountAllFileFaults(copy);
         if (FirstText(copy, "SELECT name FROM sqlite_master WHERE type='table' AND name='EventDataInfo';").empty()) {
             rc = SQLITE_NOTADB;
             why = m_nFileFaults ? "the document is too damaged to be read" : "the file holds no recorded history";

@@ -507,4 +507,34 @@ TEST_F(PlaybackTest, ADamagedDocumentPlaysWhatCanBeReadAndIsReportedDamaged) {
     EXPECT_EQ(bytes, FileBytes(m_recorded));
 }
 
+// Garbage over the last page of a cell's pixels reads back as wrong pixels
+// without an error; the playback's check of its copy reads every page, so
+// it is reported all the same.
+TEST_F(PlaybackTest, GarbageAmongTheCellsPixelsIsReportedDamaged) {
+    {
+        STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_NE(nullptr, doc);
+        std::vector<unsigned char> pixels = Picture();
+        ASSERT_GT(STVD_Layer_Add_ImageData(doc, IMAGE_LAYER, 1, pixels.data(), 50, 30, 70, 140), 0);
+        STVD_CloseDatabase(doc);
+    }
+    long long page = 0, pageSize = 0;
+    {
+        RawDb raw(m_recorded);
+        ASSERT_EQ(SQLITE_OK, raw.Exec("PRAGMA wal_checkpoint(TRUNCATE);"));
+        page = raw.Int("SELECT pageno FROM dbstat WHERE name = 'StrokesDataInfo' AND pagetype = 'overflow' "
+                       "ORDER BY path DESC LIMIT 1");
+        pageSize = raw.Int("PRAGMA page_size");
+    }
+    ASSERT_GT(page, 1);
+    std::string bytes = FileBytes(m_recorded);
+    for (long long i = 0; i < pageSize; ++i) bytes[(page - 1) * pageSize + i] = static_cast<char>(i * 37 + 11);
+    std::ofstream(m_recorded, std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_NE(nullptr, Open());
+    STVD_DAMAGE damage;
+    EXPECT_EQ(1, STVD_GetDamage(m_handle, &damage));
+    EXPECT_GT(damage.fileFaults, 0);
+    EXPECT_EQ(bytes, FileBytes(m_recorded));
+}
+
 }  // namespace
