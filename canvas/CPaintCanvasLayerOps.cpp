@@ -46,11 +46,11 @@ int CPaintCanvas::Layer_Delete(int layerID, bool) {
     }
     StartRefreshing(false);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
-    event.Para2 = static_cast<float>(position);
+    event.Para1 = layerID;
+    event.Para2 = position;
     event.Para3 = visible ? 1.0f : 0.0f;
     event.Para4 = active ? 1.0f : 0.0f;
-    event.Para5 = static_cast<float>(type);
+    event.Para5 = type;
     AddEvent(event, LAYER_DELETE, true);
     // The row and its cells stay, so that an undo can bring the layer back.
     m_pDatabase->UpdateDeleteLayer(1, layerID);
@@ -68,8 +68,8 @@ int CPaintCanvas::Layer_SetActive(int layerID) {
         ActivateOnly(layer);
     StartRefreshing(false);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
-    event.Para2 = static_cast<float>(previous);
+    event.Para1 = layerID;
+    event.Para2 = previous;
     AddEvent(event, LAYER_SET_ACTIVE, true);
     return 0;
 }
@@ -97,9 +97,9 @@ int CPaintCanvas::Layer_ChangeOrder(int layerID, int position) {
     }
     StartRefreshing(false);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
-    event.Para2 = static_cast<float>(position);
-    event.Para3 = static_cast<float>(current);
+    event.Para1 = layerID;
+    event.Para2 = position;
+    event.Para3 = current;
     AddEvent(event, LAYER_CHANGE_ORDER, true);
     return 0;
 }
@@ -111,7 +111,7 @@ int CPaintCanvas::Layer_SetVisible(int layerID, bool visible) {
     layer->SetVisible(visible);
     StartRefreshing(false);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
+    event.Para1 = layerID;
     event.Para2 = visible ? 1.0f : 0.0f;
     AddEvent(event, LAYER_SET_VISIBLE, true);
     return 0;
@@ -139,9 +139,9 @@ int CPaintCanvas::Layer_SetAlpha(int layerID, int alpha, bool commit) {
     StartRefreshing(layer == GetRealActiveLayer());
     if (commit) {
         myeventinfo event;
-        event.Para1 = static_cast<float>(layerID);
-        event.Para2 = static_cast<float>(alpha);
-        event.Para3 = static_cast<float>(saved);
+        event.Para1 = layerID;
+        event.Para2 = alpha;
+        event.Para3 = saved;
         AddEvent(event, LAYER_SET_ALPHA, true);
     }
     return 0;
@@ -164,11 +164,11 @@ int CPaintCanvas::Layer_SetOffset(int layerID, int x, int y) {
     layer->GetOffsetPos(oldX, oldY);
     layer->MoveOffsetPos(x, y);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
-    event.Para2 = static_cast<float>(x);
-    event.Para3 = static_cast<float>(y);
-    event.Para4 = static_cast<float>(oldX);
-    event.Para5 = static_cast<float>(oldY);
+    event.Para1 = layerID;
+    event.Para2 = x;
+    event.Para3 = y;
+    event.Para4 = oldX;
+    event.Para5 = oldY;
     AddEvent(event, LAYER_SET_OFFSET, true);
     return 0;
 }
@@ -201,15 +201,15 @@ int CPaintCanvas::Layer_SetLimited(int layerID, STV_RECT rect) {
     const STV_RECT old = layer->GetLayerLimited();
     layer->SetLayerLimited(rect);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
-    event.Para2 = static_cast<float>(rect.x);
-    event.Para3 = static_cast<float>(rect.y);
-    event.Para4 = static_cast<float>(rect.width);
-    event.Para5 = static_cast<float>(rect.height);
-    event.Para6 = static_cast<float>(old.x);
-    event.Para7 = static_cast<float>(old.y);
-    event.Para8 = static_cast<float>(old.width);
-    event.Para9 = static_cast<float>(old.height);
+    event.Para1 = layerID;
+    event.Para2 = rect.x;
+    event.Para3 = rect.y;
+    event.Para4 = rect.width;
+    event.Para5 = rect.height;
+    event.Para6 = old.x;
+    event.Para7 = old.y;
+    event.Para8 = old.width;
+    event.Para9 = old.height;
     AddEvent(event, LAYER_SET_LIMITED, true);
     return 0;
 }
@@ -234,7 +234,7 @@ int CPaintCanvas::Layer_Clear(int layerID) {
         StartRefreshing(false);
     }
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
+    event.Para1 = layerID;
     AddEvent(event, LAYER_CLEAR, true);
     LayerEndOneStroke(layerID);
     return 0;
@@ -269,10 +269,10 @@ int CPaintCanvas::Layer_Copy(int layerID, int newID, int historyPosition) {
     InsertLayer(copy);
     ActivateOnly(copy);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
-    event.Para2 = static_cast<float>(newID);
+    event.Para1 = layerID;
+    event.Para2 = newID;
     // The layer active before, given back when the copy is undone.
-    event.Para3 = static_cast<float>(previous);
+    event.Para3 = previous;
     AddEvent(event, LAYER_COPY, true);
     // A replay keeps the canvas's stroke id and its undo or redo status.
     if (m_bRecord) PrepareForNextStroke();

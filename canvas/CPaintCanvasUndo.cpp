@@ -16,7 +16,7 @@ namespace {
 // never undone.
 const int kFirstUndoableEvent = 3;
 
-int IntOf(float value) {
+int IntOf(double value) {
     return static_cast<int>(value);
 }
 

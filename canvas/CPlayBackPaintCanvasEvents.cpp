@@ -11,9 +11,9 @@
 
 namespace {
 
-// Parameters travel in floats; ids, flags and sizes are read by truncation.
-int AsInt(float value) {
-    if (!(value == value) || value > 2.0e9f || value < -2.0e9f) return -1;
+// Ids, flags, sizes and coordinates are read from the parameters by truncation.
+int AsInt(double value) {
+    if (!(value == value) || value > 2.0e9 || value < -2.0e9) return -1;
     return static_cast<int>(value);
 }
 
@@ -250,7 +250,7 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
             const std::string previous = layer->GetLastSavedImgFiltersSerialString();
             layer->SetImageFiltersFromSerialString(event.FileName);
             myeventinfo record;
-            record.Para1 = static_cast<float>(layerID);
+            record.Para1 = layerID;
             record.FileName = layer->GetImgFiltersSerialString();
             record.FileNameFrom = previous;
             AddEvent(record, LAYER_SET_FILTERS, true);

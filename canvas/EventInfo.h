@@ -3,8 +3,8 @@
 #include <string>
 
 // Classes of recorded history events. Integer parameters (layer ids,
-// positions, flags, colours) travel in the float fields and are read back by
-// truncation.
+// positions, flags, colours, coordinates) travel in the parameter fields and
+// are read back by truncation.
 enum EVENT_CLASS {
     EVENT_RESERVED_1 = 1,             // never recorded; kept by the deletions
     EVENT_RESERVED_2 = 2,             // never recorded; kept by the deletions
@@ -41,21 +41,24 @@ enum EVENT_CLASS {
 };
 
 // One recorded event, one row of EventDataInfo. A new record is zeroed with
-// empty texts, as every recorder starts from.
+// empty texts, as every recorder starts from. The parameters are doubles, as
+// their columns are: every coordinate a document takes (up to 2^26) comes
+// back exact, where a float would round those above 2^24. Rows written when
+// they were floats hold floats' values, and read back as they always did.
 struct myeventinfo {
     int EventIndex = 0;
     float Time = 0.0f;
     int EventClass = 0;
     int StrokeID = 0;
-    float Para1 = 0.0f;
-    float Para2 = 0.0f;
-    float Para3 = 0.0f;
-    float Para4 = 0.0f;
-    float Para5 = 0.0f;
-    float Para6 = 0.0f;
-    float Para7 = 0.0f;
-    float Para8 = 0.0f;
-    float Para9 = 0.0f;
+    double Para1 = 0.0;
+    double Para2 = 0.0;
+    double Para3 = 0.0;
+    double Para4 = 0.0;
+    double Para5 = 0.0;
+    double Para6 = 0.0;
+    double Para7 = 0.0;
+    double Para8 = 0.0;
+    double Para9 = 0.0;
     std::string FileName;
     std::string FileNameFrom;
 };
@@ -64,7 +67,7 @@ struct myeventinfo {
 // applied transform) carry the offset before and after it in Para2 and
 // Para3, marked by Para4.
 inline bool CarriesOffset(const myeventinfo& event) {
-    return event.Para4 == 1.0f;
+    return event.Para4 == 1.0;
 }
 
 // The events that store cells under their own stroke.
