@@ -203,6 +203,35 @@ TEST_F(CanvasExportTest, ExportRightAfterAStrokeIsTheWholeComposite) {
     STVD_DestroyBursh(m_handle, pen);
 }
 
+// An undone step leaves the export as it was before the step, and the redone
+// step gives back what it showed: the area is that of the cells the layers
+// show, not of cells an undone step stored.
+TEST_F(CanvasExportTest, AnUndoneImportLeavesTheExportAsItWasBefore) {
+    ASSERT_NE(nullptr, OpenSmall());
+    Fill(1, 70, 70, 16, 16, kRedPixel);
+    auto exported = [&](int& w, int& h) {
+        std::vector<unsigned char> picture = Buffer(512, 512);
+        EXPECT_EQ(0, STVD_ExportToImageBuf(m_handle, picture.data(), 0, 0, &w, &h, 512, 512));
+        picture.resize(static_cast<size_t>(w) * h * 4);
+        return picture;
+    };
+    int w0 = 0, h0 = 0, w1 = 0, h1 = 0, w = 0, h = 0;
+    const std::vector<unsigned char> before = exported(w0, h0);
+    Fill(1, 180, 150, 16, 65, kBluePixel);
+    const std::vector<unsigned char> after = exported(w1, h1);
+    ASSERT_LT(w0, w1);
+    ASSERT_LT(h0, h1);
+
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    Refresh();
+    EXPECT_TRUE(before == exported(w, h));
+    EXPECT_EQ((std::vector<int>{w0, h0}), (std::vector<int>{w, h}));
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    Refresh();
+    EXPECT_TRUE(after == exported(w, h));
+    EXPECT_EQ((std::vector<int>{w1, h1}), (std::vector<int>{w, h}));
+}
+
 // A canvas whose pictures have no frame buffer (wider than GL allows).
 class CanvasWithoutPictures : public CanvasViewFixture<64, 64> {};
 
