@@ -128,6 +128,9 @@ public:
     int DeleteBelowStrokes(int strokeID, int layerID);
 
     // Bulk cell operations, queued as the given stroke.
+    // Copies every current cell of a layer to another: the number of cells
+    // left out because their rows cannot be read, or -1 (nothing copied)
+    // when the layer's cells cannot be listed.
     int CopyLayer(int fromLayerID, int toLayerID, int strokeID);
     int PasteImageDataToLayer(int x, int y, int layerID, const unsigned char* rgba, int width, int height,
                               int strokeID);

@@ -261,7 +261,18 @@ int CPaintCanvas::Layer_Copy(int layerID, int newID, int historyPosition) {
     // The copy's cells are the step of its event, so that the history cut
     // and redo find them where the event says.
     if (m_bRecord) {
-        m_pDatabase->CopyLayer(layerID, newID, m_nCurrentStrokeID);
+        const int lost = m_pDatabase->CopyLayer(layerID, newID, m_nCurrentStrokeID);
+        if (lost < 0) {
+            printf("Error: the cells of layer %d cannot be read; it is not copied.\n", layerID);
+            return -1;
+        }
+        // Cells that cannot be read are left out of the copy: the document
+        // counts them with the damage found when it was opened.
+        if (lost > 0) {
+            m_damage.lostCells += lost;
+            printf("Error: layer %d: %d of its cells cannot be read; its copy %d is made without them.\n",
+                   layerID, lost, newID);
+        }
         historyPosition = m_nCurrentStrokeID;
     }
     m_pDatabase->UpdateOrCreateLayer(&row);

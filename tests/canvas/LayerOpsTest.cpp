@@ -287,6 +287,33 @@ namespace {
 // active flag and offset.
 typedef std::vector<std::tuple<int, bool, int, bool, int, int>> ListState;
 
+// A copy of a layer whose stored cells cannot all be read leaves those out,
+// and says so as opening does: the document counts them as damaged.
+TEST_F(LayerOpsTest, ACopyLeavingOutUnreadableCellsCountsThemAsDamage) {
+    CPaintCanvas* canvas = Open();
+    const int layer = Layer(0);
+    Stroke(20, 20);
+    Stroke(150, 90);
+    ASSERT_EQ(0, canvas->GetDatabase()->WaitFinfishSaving());
+    int damaged = 0;
+    {
+        storetest::RawDb raw(m_path);
+        damaged = static_cast<int>(raw.Int("SELECT COUNT(*) FROM StrokesDataInfo WHERE posX = 2"));
+        ASSERT_GT(damaged, 0);
+        ASSERT_EQ(SQLITE_OK, raw.Exec("UPDATE StrokesDataInfo SET getData = x'00' WHERE posX = 2"));
+    }
+    STVD_DAMAGE damage;
+    ASSERT_EQ(0, STVD_GetDamage(m_handle, &damage));
+    ASSERT_EQ(0, STVD_Layer_Copy(m_handle, layer));
+    const int copy = STVD_Layer_GetActive(m_handle);
+    ASSERT_NE(layer, copy);
+    EXPECT_GT(Painted(copy, 0, 0), 0);
+    EXPECT_EQ(0, Painted(copy, 128, 64));
+    EXPECT_EQ(1, STVD_GetDamage(m_handle, &damage));
+    EXPECT_EQ(damaged, damage.lostCells);
+    EXPECT_EQ(0, damage.lostRows);
+}
+
 struct OperationCase {
     const char* name;
     // Given the handle and the two layers (bottom a, painted; top b, active).
