@@ -251,13 +251,21 @@ int CPaintCanvas::Layer_Copy(int layerID, int newID, int historyPosition) {
     const int previous = Layer_GetActive();
     lk_layer_info row;
     row.layerID = newID;
-    row.layerType = source->GetLayerType();
+    // A copy is a layer of the source's kind, over the same limit, so that
+    // it shows what the source shows, reopened too; the selection mask is
+    // one of a kind, and its copy holds its pixels as a paint layer.
+    row.layerType = source->GetLayerType() == SELECTION_LAYER ? PAINT_LAYER : source->GetLayerType();
     row.dOrder = GetInsertValueForNewLayer(PositionOf(source) + 1);
     row.bVisible = source->bVisible() ? 1 : 0;
     source->GetOffsetPos(row.nOffsetX, row.nOffsetY);
     row.nMethod = source->GetMothodToCombine();
     row.nAlpha = 255;
     row.bActive = 1;
+    const STV_RECT limit = source->GetLayerLimited();
+    row.nLeft = limit.x;
+    row.nTop = limit.y;
+    row.nWidth = limit.width;
+    row.nHeight = limit.height;
     // The copy's cells are the step of its event, so that the history cut
     // and redo find them where the event says.
     if (m_bRecord) {
@@ -276,7 +284,7 @@ int CPaintCanvas::Layer_Copy(int layerID, int newID, int historyPosition) {
         historyPosition = m_nCurrentStrokeID;
     }
     m_pDatabase->UpdateOrCreateLayer(&row);
-    CVirtualLayer* copy = new CPaintLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
+    CVirtualLayer* copy = CreateLayerObject(row, historyPosition);
     InsertLayer(copy);
     ActivateOnly(copy);
     myeventinfo event;
