@@ -372,7 +372,9 @@ int CPaintCanvas::Layer_UpdateCell(int layerID, int cellX, int cellY, bool flag)
     if (!layer) return -1;
     CPaintLayer* paint = AsPaintLayer(layer);
     if (!paint) return -2;
-    if (layer->GetLayerType() != IMAGE_LAYER) paint->UpdateCellToDisplay(m_pActiveLayerTexture, cellX, cellY, flag);
+    // An image layer shows the cell's part inside its limit, and its
+    // picture takes the cell.
+    paint->UpdateCellToDisplay(m_pActiveLayerTexture, cellX, cellY, flag);
     return 0;
 }
 

@@ -114,6 +114,8 @@ unsigned char* CPaintLayer::GetCellBuffer(int cx, int cy, int readOnly) {
 }
 
 int CPaintLayer::SaveCellInfo(int cx, int cy) {
+    // The cell was written directly: what shows it follows.
+    CellChanged(cx, cy);
     if (!m_bRecord || !m_pDatabase) return 0;
     unsigned char* cell = nullptr;
     m_pCache->AllocCellBuffer(cx, cy, &cell, 1);

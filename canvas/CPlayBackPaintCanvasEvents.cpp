@@ -17,8 +17,9 @@ int AsInt(double value) {
     return static_cast<int>(value);
 }
 
+// A layer with cells: a paint, image or selection mask layer.
 CPaintLayer* AsPaint(CVirtualLayer* layer) {
-    if (!layer || layer->GetLayerType() == TEXT_LAYER || layer->GetLayerType() == IMAGE_LAYER) return nullptr;
+    if (!layer || layer->GetLayerType() == TEXT_LAYER) return nullptr;
     return dynamic_cast<CPaintLayer*>(layer);
 }
 
@@ -267,7 +268,7 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
             // An image layer shows its picture, not its cells: it is rebuilt
             // from them when the layer moves to the stroke below.
             const bool image = layer && layer->GetLayerType() == IMAGE_LAYER;
-            CPaintLayer* paint = image ? dynamic_cast<CPaintLayer*>(layer) : AsPaint(layer);
+            CPaintLayer* paint = AsPaint(layer);
             if (!paint) break;
             const int own = m_nCurrentStrokeID;
             CopyStrokeCells(event.StrokeID, own, paint, !image);
