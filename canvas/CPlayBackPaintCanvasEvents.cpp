@@ -137,6 +137,11 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
         return -1;
     }
     m_nCurrentEvent = found;
+    // Fast mode copies strokes' cells under their recorded ids, and skips
+    // what stores nothing: the steps that take an id of their own here take
+    // at least the recorded one, so that none takes an id a later copy
+    // needs, or one below the position a layer was added at.
+    if (!play && m_nCurrentStrokeID < event.StrokeID) m_nCurrentStrokeID = event.StrokeID;
 
     const int layerID = AsInt(event.Para1);
     bool wait = false;

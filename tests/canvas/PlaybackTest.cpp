@@ -436,6 +436,43 @@ TEST_F(PlaybackTest, ImageLayersPlayBackTheirPicture) {
     });
 }
 
+// Strokes without points store nothing and are not replayed when seeking, so
+// the new document's own stroke numbers fall behind the recorded ones. A
+// picture added after them in a layer of its own, of either kind, and painted
+// on, still exports as it did when recorded.
+TEST_F(PlaybackTest, SeekShowsPicturesAddedAfterStepsThatStoredNothing) {
+    const std::vector<unsigned char> picture = Picture();
+    auto exported = [](STVD_CONTEXT handle) {
+        std::vector<unsigned char> pixels(512 * 512 * 4, 0);
+        int w = 0, h = 0;
+        EXPECT_EQ(0, STVD_ExportToImageBuf(handle, pixels.data(), 0, 0, &w, &h, 512, 512));
+        pixels.resize(static_cast<size_t>(w) * h * 4);
+        return pixels;
+    };
+    std::vector<unsigned char> shown;
+    {
+        STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_NE(nullptr, doc);
+        void* pen = STVD_CreateBrushFromPackage(doc, "pen_1.bru");
+        for (int i = 0; i < 3; ++i) {
+            STVD_BeginOneStroke(doc);
+            STVD_EndOneStroke(doc);
+        }
+        std::vector<unsigned char> pixels = picture;
+        ASSERT_GT(STVD_Layer_Add_ImageData(doc, PAINT_LAYER, 1, pixels.data(), 50, 30, 70, 140), 0);
+        ASSERT_GT(STVD_Layer_Add_ImageData(doc, IMAGE_LAYER, 2, pixels.data(), 50, 30, 150, 20), 0);
+        Stroke(doc, pen, 160, 25);
+        ASSERT_EQ(0, STVD_WaitRefreshed2(doc));
+        shown = exported(doc);
+        STVD_DestroyBursh(doc, pen);
+        STVD_CloseDatabase(doc);
+    }
+    ASSERT_NE(nullptr, Open());
+    STVD_PB_PlayBackSeekTo(m_handle, STVD_PB_GetMaxEventIndex(m_handle));
+    ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
+    EXPECT_TRUE(shown == exported(m_handle));
+}
+
 struct BadSource {
     const char* name;
     std::string contents;  // "" : no file at all
