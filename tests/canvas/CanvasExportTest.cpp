@@ -5,8 +5,11 @@
 #include <functional>
 
 #include "CanvasViewFixture.h"
+#include "DocumentReadings.h"
 
 using canvastest::CanvasViewFixture;
+using canvastest::ExportFirstTile;
+using canvastest::ExportTile;
 using canvastest::kBluePixel;
 using canvastest::kRedPixel;
 using canvastest::kWhitePixel;
@@ -209,27 +212,22 @@ TEST_F(CanvasExportTest, ExportRightAfterAStrokeIsTheWholeComposite) {
 TEST_F(CanvasExportTest, AnUndoneImportLeavesTheExportAsItWasBefore) {
     ASSERT_NE(nullptr, OpenSmall());
     Fill(1, 70, 70, 16, 16, kRedPixel);
-    auto exported = [&](int& w, int& h) {
-        std::vector<unsigned char> picture = Buffer(512, 512);
-        EXPECT_EQ(0, STVD_ExportToImageBuf(m_handle, picture.data(), 0, 0, &w, &h, 512, 512));
-        picture.resize(static_cast<size_t>(w) * h * 4);
-        return picture;
-    };
-    int w0 = 0, h0 = 0, w1 = 0, h1 = 0, w = 0, h = 0;
-    const std::vector<unsigned char> before = exported(w0, h0);
+    const ExportTile before = ExportFirstTile(m_handle);
     Fill(1, 180, 150, 16, 65, kBluePixel);
-    const std::vector<unsigned char> after = exported(w1, h1);
-    ASSERT_LT(w0, w1);
-    ASSERT_LT(h0, h1);
+    const ExportTile after = ExportFirstTile(m_handle);
+    ASSERT_LT(before.width, after.width);
+    ASSERT_LT(before.height, after.height);
 
     ASSERT_EQ(0, STVD_UndoStroke(m_handle));
     Refresh();
-    EXPECT_TRUE(before == exported(w, h));
-    EXPECT_EQ((std::vector<int>{w0, h0}), (std::vector<int>{w, h}));
+    ExportTile shown = ExportFirstTile(m_handle);
+    EXPECT_EQ((std::vector<int>{before.width, before.height}), (std::vector<int>{shown.width, shown.height}));
+    EXPECT_TRUE(before.pixels == shown.pixels);
     ASSERT_EQ(0, STVD_RedoStroke(m_handle));
     Refresh();
-    EXPECT_TRUE(after == exported(w, h));
-    EXPECT_EQ((std::vector<int>{w1, h1}), (std::vector<int>{w, h}));
+    shown = ExportFirstTile(m_handle);
+    EXPECT_EQ((std::vector<int>{after.width, after.height}), (std::vector<int>{shown.width, shown.height}));
+    EXPECT_TRUE(after.pixels == shown.pixels);
 }
 
 // A canvas whose pictures have no frame buffer (wider than GL allows).

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "CanvasOpsFixture.h"
+#include "DocumentReadings.h"
 #include "StoreTestSupport.h"
 
 using canvastest::CanvasOpsFixture;
@@ -164,11 +165,10 @@ protected:
         STVD_GetBoundRect(handle, -1, &bx, &by, &bw, &bh);
         shown.left = (bx / 64 - 1) * 64;
         shown.top = (by / 64 - 1) * 64;
-        auto pixels = std::make_shared<std::vector<unsigned char>>(kExportTile * kExportTile * 4, 0);
-        EXPECT_EQ(0, STVD_ExportToImageBuf(handle, pixels->data(), 0, 0, &shown.width, &shown.height, kExportTile,
-                                           kExportTile));
-        pixels->resize(static_cast<size_t>(shown.width) * shown.height * 4);
-        shown.pixels = pixels;
+        canvastest::ExportTile tile = canvastest::ExportFirstTile(handle, kExportTile);
+        shown.width = tile.width;
+        shown.height = tile.height;
+        shown.pixels = std::make_shared<const std::vector<unsigned char>>(std::move(tile.pixels));
         return shown;
     }
 
@@ -306,16 +306,9 @@ protected:
     void CheckPlayback(unsigned seed) {
         for (const bool seek : {true, false}) {
             SCOPED_TRACE(seek ? "seek" : "play");
-            const std::string fresh = storetest::NewDocPath("model-played");
-            STVD_CONTEXT player =
-                STVD_PB_OpenDatabaseAndTable2(fresh.c_str(), m_path.c_str(), nullptr, 0, 0, kSide, kSide);
+            std::string fresh;
+            STVD_CONTEXT player = canvastest::PlayedBackToTheEnd(m_path, seek, &fresh, kSide);
             ASSERT_NE(nullptr, player);
-            if (seek)
-                STVD_PB_PlayBackSeekTo(player, STVD_PB_GetMaxEventIndex(player));
-            else
-                while (STVD_PB_PlayBackNextEvent(player, true) != -1) {
-                }
-            ASSERT_EQ(0, STVD_WaitRefreshed2(player));
             std::string difference = Visit(player);
             if (difference.empty()) {
                 // Taken over for editing, it goes on from there.

@@ -6,9 +6,13 @@
 
 #include "CImageLayer.h"
 #include "CanvasViewFixture.h"
+#include "DocumentReadings.h"
 #include "DocumentLimits.h"
 
 using canvastest::CanvasViewFixture;
+using canvastest::ExportFirstTile;
+using canvastest::ExportTile;
+using canvastest::PlayedBackToTheEnd;
 using canvastest::FakeLayer;
 using canvastest::Row;
 
@@ -244,22 +248,8 @@ TEST_F(ImageLayerTest, AddedPictureUndoneAndRedoneShowsAgain) {
 
 namespace {
 
-// One export tile of a document: its size and pixels.
-struct Shown {
-    int width = 0, height = 0;
-    std::vector<unsigned char> pixels;
-};
-
-Shown Exported(STVD_CONTEXT handle) {
-    Shown shown;
-    shown.pixels.assign(512 * 512 * 4, 0);
-    EXPECT_EQ(0, STVD_ExportToImageBuf(handle, shown.pixels.data(), 0, 0, &shown.width, &shown.height, 512, 512));
-    shown.pixels.resize(static_cast<size_t>(shown.width) * shown.height * 4);
-    return shown;
-}
-
 // Pixels that differ by more than a rounding step; -1 for another size.
-int Differing(const Shown& a, const Shown& b) {
+int Differing(const ExportTile& a, const ExportTile& b) {
     if (a.width != b.width || a.height != b.height) return -1;
     int n = 0;
     for (size_t i = 0; i < a.pixels.size(); i += 4)
@@ -296,18 +286,10 @@ protected:
     }
 
     // The recorded document played back into a new one, to its end.
-    Shown PlayedBack(bool seek) {
-        const std::string fresh = storetest::NewDocPath("played");
-        STVD_CONTEXT player = STVD_PB_OpenDatabaseAndTable2(fresh.c_str(), m_path.c_str(), nullptr, 0, 0, 256, 256);
-        EXPECT_NE(nullptr, player);
-        if (!player) return Shown();
-        if (seek)
-            STVD_PB_PlayBackSeekTo(player, STVD_PB_GetMaxEventIndex(player));
-        else
-            while (STVD_PB_PlayBackNextEvent(player, true) != -1) {
-            }
-        EXPECT_EQ(0, STVD_WaitRefreshed2(player));
-        Shown shown = Exported(player);
+    ExportTile PlayedBack(bool seek) {
+        STVD_CONTEXT player = PlayedBackToTheEnd(m_path, seek);
+        if (!player) return ExportTile();
+        ExportTile shown = ExportFirstTile(player);
         STVD_PB_Close_Database(player);
         return shown;
     }
@@ -325,10 +307,10 @@ TEST_P(ImageLayerShowsItsCellsTest, TheLiveExportIsWhatEveryOtherReadingGives) {
     ASSERT_GT(image, 0);
     void* pen = STVD_CreateBrushFromPackage(m_handle, "pen_1.bru");
     ASSERT_NE(nullptr, pen);
-    const Shown before = Exported(m_handle);
+    const ExportTile before = ExportFirstTile(m_handle);
     GetParam().act(m_handle, image, pen);
     ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
-    const Shown live = Exported(m_handle);
+    const ExportTile live = ExportFirstTile(m_handle);
     if (GetParam().changes)
         EXPECT_NE(0, Differing(before, live));
     else
@@ -337,20 +319,20 @@ TEST_P(ImageLayerShowsItsCellsTest, TheLiveExportIsWhatEveryOtherReadingGives) {
     ASSERT_EQ(0, STVD_UndoStroke(m_handle));
     ASSERT_EQ(0, STVD_RedoStroke(m_handle));
     ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
-    EXPECT_EQ(0, Differing(live, Exported(m_handle))) << "undone and redone";
+    EXPECT_EQ(0, Differing(live, ExportFirstTile(m_handle))) << "undone and redone";
 
     const std::string copy = storetest::NewDocPath("copy");
     ASSERT_EQ(0, STVD_SaveDocumentCopy(m_handle, copy.c_str()));
     STVD_CONTEXT saved = STVD_OpenDatabaseAndTable2(copy.c_str(), nullptr, 0, 0, 256, 256, 256, 256);
     ASSERT_NE(nullptr, saved);
     ASSERT_EQ(0, STVD_WaitRefreshed2(saved));
-    EXPECT_EQ(0, Differing(live, Exported(saved))) << "saved copy";
+    EXPECT_EQ(0, Differing(live, ExportFirstTile(saved))) << "saved copy";
     STVD_CloseDatabase(saved);
 
     STVD_DestroyBursh(m_handle, pen);
     Close();
     ASSERT_NE(nullptr, Open(256, STV_RECT{0, 0, 256, 256}));
-    EXPECT_EQ(0, Differing(live, Exported(m_handle))) << "reopened";
+    EXPECT_EQ(0, Differing(live, ExportFirstTile(m_handle))) << "reopened";
     Close();
     EXPECT_EQ(0, Differing(live, PlayedBack(true))) << "played back, seeking";
     EXPECT_EQ(0, Differing(live, PlayedBack(false))) << "played back event by event";

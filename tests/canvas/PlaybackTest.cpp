@@ -16,6 +16,7 @@
 #include "CImageLayer.h"
 #include "CPlayBackPaintCanvas.h"
 #include "CanvasDocFixture.h"
+#include "DocumentReadings.h"
 #include "STVD.h"
 #include "STVDHandle.h"
 
@@ -442,13 +443,6 @@ TEST_F(PlaybackTest, ImageLayersPlayBackTheirPicture) {
 // on, still exports as it did when recorded.
 TEST_F(PlaybackTest, SeekShowsPicturesAddedAfterStepsThatStoredNothing) {
     const std::vector<unsigned char> picture = Picture();
-    auto exported = [](STVD_CONTEXT handle) {
-        std::vector<unsigned char> pixels(512 * 512 * 4, 0);
-        int w = 0, h = 0;
-        EXPECT_EQ(0, STVD_ExportToImageBuf(handle, pixels.data(), 0, 0, &w, &h, 512, 512));
-        pixels.resize(static_cast<size_t>(w) * h * 4);
-        return pixels;
-    };
     std::vector<unsigned char> shown;
     {
         STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
@@ -463,14 +457,14 @@ TEST_F(PlaybackTest, SeekShowsPicturesAddedAfterStepsThatStoredNothing) {
         ASSERT_GT(STVD_Layer_Add_ImageData(doc, IMAGE_LAYER, 2, pixels.data(), 50, 30, 150, 20), 0);
         Stroke(doc, pen, 160, 25);
         ASSERT_EQ(0, STVD_WaitRefreshed2(doc));
-        shown = exported(doc);
+        shown = canvastest::ExportFirstTile(doc).pixels;
         STVD_DestroyBursh(doc, pen);
         STVD_CloseDatabase(doc);
     }
     ASSERT_NE(nullptr, Open());
     STVD_PB_PlayBackSeekTo(m_handle, STVD_PB_GetMaxEventIndex(m_handle));
     ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
-    EXPECT_TRUE(shown == exported(m_handle));
+    EXPECT_TRUE(shown == canvastest::ExportFirstTile(m_handle).pixels);
 }
 
 struct BadSource {

@@ -2,6 +2,7 @@
 // plug-ins' own events.
 
 #include "CanvasOpsFixture.h"
+#include "DocumentReadings.h"
 
 using canvastest::CanvasOpsFixture;
 using storetest::RawDb;
@@ -202,22 +203,6 @@ namespace {
 // An offset coordinate past 2^24, which a float rounds.
 const int kFar = (1 << 24) + 1;
 
-// The document at recorded played back into a new one, seeking to the end
-// or event by event; the handle of the new one.
-STVD_CONTEXT PlayedBack(const std::string& recorded, bool seek) {
-    const std::string fresh = storetest::NewDocPath("played");
-    STVD_CONTEXT player = STVD_PB_OpenDatabaseAndTable2(fresh.c_str(), recorded.c_str(), nullptr, 0, 0, 256, 256);
-    EXPECT_NE(nullptr, player);
-    if (!player) return nullptr;
-    if (seek)
-        STVD_PB_PlayBackSeekTo(player, STVD_PB_GetMaxEventIndex(player));
-    else
-        while (STVD_PB_PlayBackNextEvent(player, true) != -1) {
-        }
-    EXPECT_EQ(0, STVD_WaitRefreshed2(player));
-    return player;
-}
-
 // A layer's offset and limit rectangle as one list.
 std::vector<int> Place(STVD_CONTEXT handle, int layer) {
     int x = 0, y = 0;
@@ -251,7 +236,7 @@ TEST_F(UndoRedoTest, OffsetsAndLimitsPastAFloatComeBackExact) {
     m_handle = nullptr;
     m_brush = nullptr;
     for (const bool seek : {true, false}) {
-        STVD_CONTEXT player = PlayedBack(m_path, seek);
+        STVD_CONTEXT player = canvastest::PlayedBackToTheEnd(m_path, seek);
         ASSERT_NE(nullptr, player);
         EXPECT_EQ(first, Place(player, layer)) << (seek ? "played back, seeking" : "played back");
         STVD_PB_Close_Database(player);
@@ -285,7 +270,7 @@ TEST_F(UndoRedoTest, StrokePointsAndImportPlacesPastAFloatAreKept) {
     m_brush = nullptr;
     STVD_CloseDatabase(m_handle);
     m_handle = nullptr;
-    STVD_CONTEXT player = PlayedBack(m_path, false);
+    STVD_CONTEXT player = canvastest::PlayedBackToTheEnd(m_path, false);
     ASSERT_NE(nullptr, player);
     EXPECT_TRUE(painted == PlaybackPixels(player, layer));
     STVD_PB_Close_Database(player);
