@@ -361,6 +361,20 @@ INSTANTIATE_TEST_SUITE_P(
                            ASSERT_EQ(0, STVD_LayerPaint_ImportImageData(h, image, blue.data(), 24, 24, 28, 84));
                        },
                        true},
+        ImageLayerCase{"CellWrittenDirectly",
+                       [](STVD_CONTEXT h, int image, void*) {
+                           STVD_LayerBeginOneStroke(h, image);
+                           unsigned char* cell = STVD_Layer_GetCellBuffer(h, image, 1, 1, 0);
+                           ASSERT_NE(nullptr, cell);
+                           for (int p = 0; p < 64 * 32; ++p) {
+                               cell[p * 4] = cell[p * 4 + 2] = 0;
+                               cell[p * 4 + 1] = cell[p * 4 + 3] = 255;
+                           }
+                           ASSERT_EQ(0, STVD_Layer_SaveCellInfo(h, image, 1, 1));
+                           ASSERT_EQ(0, STVD_Layer_UpdateCell(h, image, 1, 1, false));
+                           STVD_LayerEndOneStroke(h, image);
+                       },
+                       true},
         ImageLayerCase{"ClearOfThePicture",
                        [](STVD_CONTEXT h, int image, void*) { ASSERT_EQ(0, STVD_Layer_Clear(h, image)); }, true}),
     [](const ::testing::TestParamInfo<ImageLayerCase>& info) { return std::string(info.param.name); });

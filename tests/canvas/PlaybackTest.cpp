@@ -467,6 +467,40 @@ TEST_F(PlaybackTest, SeekShowsPicturesAddedAfterStepsThatStoredNothing) {
     EXPECT_TRUE(shown == canvastest::ExportFirstTile(m_handle).pixels);
 }
 
+// Cells written directly into a paint layer, as one stroke without points
+// (how the cut-out fills its trimap layer), play back as they were written.
+TEST_F(PlaybackTest, CellsWrittenDirectlyPlayBack) {
+    std::map<int, std::vector<unsigned char>> shown;
+    std::vector<unsigned char> exported;
+    int layer = -1;
+    {
+        STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_NE(nullptr, doc);
+        layer = STVD_Layer_Add(doc, 1);
+        ASSERT_GT(layer, 0);
+        STVD_LayerBeginOneStroke(doc, layer);
+        for (int cx = 1; cx <= 2; ++cx) {
+            unsigned char* cell = STVD_Layer_GetCellBuffer(doc, layer, cx, 1, 0);
+            ASSERT_NE(nullptr, cell);
+            for (int p = 0; p < 64 * 64; ++p) {
+                cell[p * 4] = static_cast<unsigned char>(p % 64 * 4);
+                cell[p * 4 + 1] = static_cast<unsigned char>(cx * 90);
+                cell[p * 4 + 2] = 0;
+                cell[p * 4 + 3] = 255;
+            }
+            ASSERT_EQ(0, STVD_Layer_SaveCellInfo(doc, layer, cx, 1));
+            ASSERT_EQ(0, STVD_Layer_UpdateCell(doc, layer, cx, 1, false));
+        }
+        STVD_LayerEndOneStroke(doc, layer);
+        ASSERT_EQ(0, STVD_WaitRefreshed2(doc));
+        shown[layer] = Pixels(doc, layer);
+        exported = canvastest::ExportFirstTile(doc).pixels;
+        STVD_CloseDatabase(doc);
+    }
+    ASSERT_NE(std::vector<unsigned char>(shown[layer].size(), 0), shown[layer]);
+    ExpectPlaybackShows(shown, [&](bool) { EXPECT_TRUE(exported == canvastest::ExportFirstTile(m_handle).pixels); });
+}
+
 struct BadSource {
     const char* name;
     std::string contents;  // "" : no file at all
