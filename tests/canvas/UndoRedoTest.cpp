@@ -243,6 +243,31 @@ TEST_F(UndoRedoTest, OffsetsAndLimitsPastAFloatComeBackExact) {
     }
 }
 
+// A document written while the parameters were floats holds their rounded
+// values: it opens and undoes as it did, to the value stored.
+TEST_F(UndoRedoTest, NumbersStoredRoundedUndoAsTheyDid) {
+    Open();
+    const int layer = Layer(0);
+    ASSERT_EQ(0, STVD_Layer_SetOffset(m_handle, layer, kFar, 3));
+    ASSERT_EQ(0, STVD_Layer_SetOffset(m_handle, layer, 5, 5));
+    ASSERT_EQ(0, CanvasOf(m_handle)->GetDatabase()->WaitFinfishSaving());
+    {
+        RawDb raw(m_path);
+        ASSERT_EQ(SQLITE_OK, raw.Exec("UPDATE EventDataInfo SET Para2 = 16777216.0 WHERE Para2 = 16777217;"
+                                      "UPDATE EventDataInfo SET Para4 = 16777216.0 WHERE Para4 = 16777217;"));
+    }
+    Reopen();
+    STVD_DAMAGE damage;
+    EXPECT_EQ(0, STVD_GetDamage(m_handle, &damage));
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    int x = 0, y = 0;
+    ASSERT_EQ(0, STVD_Layer_GetOffset(m_handle, layer, &x, &y));
+    EXPECT_EQ((std::vector<int>{1 << 24, 3}), (std::vector<int>{x, y}));
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    ASSERT_EQ(0, STVD_Layer_GetOffset(m_handle, layer, &x, &y));
+    EXPECT_EQ((std::vector<int>{5, 5}), (std::vector<int>{x, y}));
+}
+
 // Stroke points and the place of an imported picture far out are kept as
 // given: playing the stroke back paints where it was painted.
 TEST_F(UndoRedoTest, StrokePointsAndImportPlacesPastAFloatAreKept) {
