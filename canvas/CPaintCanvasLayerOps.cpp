@@ -80,6 +80,7 @@ int CPaintCanvas::Layer_ChangeOrder(int layerID, int position) {
     if (!layer || position < 0 || position >= count || count < 2) return -1;
     const int current = PositionOf(layer);
     if (position == current) return 0;
+    double previousOrder = 0.0;
     {
         std::lock_guard<std::mutex> lock(m_mutexLayers);
         m_vectorPaintLayer.erase(m_vectorPaintLayer.begin() + current);
@@ -93,6 +94,7 @@ int CPaintCanvas::Layer_ChangeOrder(int layerID, int position) {
             order = (m_vectorPaintLayer[position - 1]->GetOrderPara() + m_vectorPaintLayer[position]->GetOrderPara()) *
                     0.5;
         m_vectorPaintLayer.insert(m_vectorPaintLayer.begin() + position, layer);
+        previousOrder = layer->GetOrderPara();
         layer->SetOrderPara(order);
     }
     StartRefreshing(false);
@@ -100,6 +102,7 @@ int CPaintCanvas::Layer_ChangeOrder(int layerID, int position) {
     event.Para1 = layerID;
     event.Para2 = position;
     event.Para3 = current;
+    CarryOrderValues(event, previousOrder, layer->GetOrderPara());
     AddEvent(event, LAYER_CHANGE_ORDER, true);
     return 0;
 }

@@ -24,7 +24,7 @@ enum EVENT_CLASS {
     LAYER_COPY = 31,                  // Para1 source, Para2 new layer
     LAYER_DELETE = 32,                // Para1 layer, Para2 position, Para3 visible, Para4 active, Para5 type
     LAYER_SET_ACTIVE = 34,            // Para1 new active, Para2 previous (-1 none)
-    LAYER_CHANGE_ORDER = 35,          // Para1 layer, Para2 new position, Para3 previous
+    LAYER_CHANGE_ORDER = 35,          // Para1 layer, Para2 new position, Para3 previous, Para4..6 below
     LAYER_SET_VISIBLE = 36,           // Para1 layer, Para2 visibility
     LAYER_SET_OFFSET = 37,            // Para1 layer, Para2/3 new x, y, Para4/5 previous
     LAYER_SET_ALPHA = 38,             // Para1 layer, Para2 new, Para3 previously saved
@@ -68,6 +68,17 @@ struct myeventinfo {
 // Para3, marked by Para4.
 inline bool CarriesOffset(const myeventinfo& event) {
     return event.Para4 == 1.0;
+}
+
+// A move of a layer keeps its order value before and after it in Para4 and
+// Para5, marked by Para6 (moves recorded by earlier versions keep neither).
+inline void CarryOrderValues(myeventinfo& event, double before, double after) {
+    event.Para4 = before;
+    event.Para5 = after;
+    event.Para6 = 1.0;
+}
+inline bool CarriesOrderValues(const myeventinfo& event) {
+    return event.Para6 == 1.0;
 }
 
 // The events that store cells under their own stroke.

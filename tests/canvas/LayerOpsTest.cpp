@@ -77,6 +77,38 @@ TEST_F(LayerOpsTest, ChangeOrderRules) {
     EXPECT_EQ((std::vector<int>{b, a, c}), (std::vector<int>{Layer(0), Layer(1), Layer(2)}));
 }
 
+// A move undone gives the layer back its own order value, not one worked out
+// from the neighbours it has then: a deleted layer that an undo brings back
+// afterwards lands where it was, below the moved one.
+TEST_F(LayerOpsTest, UndoneMovesAndDeletesGiveTheOrderBack) {
+    Open();
+    const int a = Layer(0);                        // 1.0
+    const int f = STVD_Layer_Add(m_handle, 1);     // 2.0
+    const int h = STVD_Layer_Add(m_handle, 2);     // 3.0
+    const int e = STVD_Layer_Add(m_handle, 2);     // 2.5
+    const int g = STVD_Layer_Add(m_handle, 3);     // 2.75
+    auto order = [&] {
+        std::vector<int> ids;
+        for (int i = 0; i < STVD_Layer_GetCount(m_handle); ++i) ids.push_back(Layer(i));
+        return ids;
+    };
+    const std::vector<int> before = order();
+    ASSERT_EQ((std::vector<int>{a, f, e, g, h}), before);
+    ASSERT_EQ(0, STVD_Layer_Delete(m_handle, f, false));
+    ASSERT_EQ(0, STVD_Layer_ChangeOrder(m_handle, e, 2));
+    const std::vector<int> moved = order();
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_EQ(before, order());
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_EQ(moved, order());
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    Reopen();
+    EXPECT_EQ(before, order());
+}
+
 // Exactly one layer is active. Only deleting the active layer moves
 // activation: to the layer that was above it, or the new top, never to the
 // mask. A stroke lands on the layer reported active.
