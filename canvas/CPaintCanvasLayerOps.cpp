@@ -4,6 +4,7 @@
 // call the same operations with recording off.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "CDatabase.h"
@@ -102,7 +103,11 @@ int CPaintCanvas::Layer_ChangeOrder(int layerID, int position) {
     event.Para1 = layerID;
     event.Para2 = position;
     event.Para3 = current;
-    CarryOrderValues(event, previousOrder, layer->GetOrderPara());
+    // Order values the history could not read back (a row with a parameter
+    // out of range is unreadable) stay out: the undo then goes by position.
+    const double order = layer->GetOrderPara();
+    if (std::fabs(previousOrder) <= doclimits::kMaxCoordinate && std::fabs(order) <= doclimits::kMaxCoordinate)
+        CarryOrderValues(event, previousOrder, order);
     AddEvent(event, LAYER_CHANGE_ORDER, true);
     return 0;
 }
