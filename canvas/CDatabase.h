@@ -103,7 +103,8 @@ public:
     // The row written by exactly strokeID at the position, whatever its layer.
     int GetCellInfoDirect(unsigned char* dst, int posX, int posY, int strokeID);
     // (waits) Smallest and largest cell column and row with a row; strokeID -1
-    // counts every row, layerID -1 every layer.
+    // counts every row, else the rows up to it; layerID -1 every layer. 1
+    // (and zeros) when no row counts.
     int GetBoundRect(int& minX, int& minY, int& maxX, int& maxY, int layerID, int strokeID);
     int GetStrokeBoundRect(int strokeID, int& minX, int& minY, int& maxX, int& maxY);
     // (waits) Every row of the stroke; the map's user owns the 16384-byte copies
@@ -127,6 +128,9 @@ public:
     int DeleteBelowStrokes(int strokeID, int layerID);
 
     // Bulk cell operations, queued as the given stroke.
+    // Copies every current cell of a layer to another: the number of cells
+    // left out because their rows cannot be read, or -1 (nothing copied)
+    // when the layer's cells cannot be listed.
     int CopyLayer(int fromLayerID, int toLayerID, int strokeID);
     int PasteImageDataToLayer(int x, int y, int layerID, const unsigned char* rgba, int width, int height,
                               int strokeID);
@@ -226,7 +230,7 @@ private:
                 const char* errorFormat = nullptr);
     int RunUpdate(const char* sql, std::initializer_list<int> params, const char* errorFormat = nullptr);
     int ReadEvent(const std::string& where, std::initializer_list<double> params, myeventinfo* info);
-    // queued rows (may be null) widen the rectangle.
+    // queued rows (may be null) widen the rectangle; 1 when there is none.
     int ReadBoundRect(const std::string& sql, const std::vector<int>& params, int& minX, int& minY, int& maxX,
                       int& maxY, std::vector<STROKE_POS>* queued);
 

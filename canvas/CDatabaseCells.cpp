@@ -254,7 +254,7 @@ int CDatabase::ReadBoundRect(const std::string& sql, const std::vector<int>& par
             maxY = std::max(maxY, row.posY);
         }
     }
-    return 0;
+    return any ? 0 : 1;
 }
 
 int CDatabase::GetBoundRect(int& minX, int& minY, int& maxX, int& maxY, int layerID, int strokeID) {

@@ -21,15 +21,16 @@ int CDatabase::CopyLayer(int fromLayerID, int toLayerID, int stroke) {
     CELL_STROKE_MAP cells;
     if (GetMaxStrokesInfo(sourceStroke, cells, fromLayerID) != 0) return -1;
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[CELL_BYTES]);
-    int result = 0;
+    int lost = 0;
     for (const auto& cell : cells) {
         if (GetCellInfoDirect(buffer.get(), cell.first.posX, cell.first.posY, cell.second) != 0) {
-            result = -1;  // a damaged source row is left out, not copied as garbage
+            ++lost;  // a damaged source row is left out, not copied as garbage
             continue;
         }
-        if (SaveCellInfo(buffer.get(), cell.first.posX, cell.first.posY, stroke, toLayerID) != 0) result = -1;
+        // A save the writer refuses is counted and reported by the writer.
+        SaveCellInfo(buffer.get(), cell.first.posX, cell.first.posY, stroke, toLayerID);
     }
-    return result;
+    return lost;
 }
 
 int CDatabase::PasteImageDataToLayer(int x, int y, int layerID, const unsigned char* rgba, int width, int height,

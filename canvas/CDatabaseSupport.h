@@ -39,9 +39,9 @@ inline void ReadEventRow(const CSqlStatement& stmt, myeventinfo& info) {
     info.Time = static_cast<float>(stmt.ColumnDouble(1));
     info.EventClass = stmt.ColumnInt(2);
     info.StrokeID = stmt.ColumnInt(3);
-    float* params[9] = {&info.Para1, &info.Para2, &info.Para3, &info.Para4, &info.Para5,
-                        &info.Para6, &info.Para7, &info.Para8, &info.Para9};
-    for (int i = 0; i < 9; ++i) *params[i] = static_cast<float>(stmt.ColumnDouble(4 + i));
+    double* params[9] = {&info.Para1, &info.Para2, &info.Para3, &info.Para4, &info.Para5,
+                         &info.Para6, &info.Para7, &info.Para8, &info.Para9};
+    for (int i = 0; i < 9; ++i) *params[i] = stmt.ColumnDouble(4 + i);
     info.FileName = stmt.ColumnText(13);
     info.FileNameFrom = stmt.ColumnText(14);
 }

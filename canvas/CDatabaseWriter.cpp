@@ -285,7 +285,7 @@ int CDatabaseWriter::WriteRows(sqlite3* db, sqlite3_stmt* insertCell, sqlite3_st
         sqlite3_bind_int(insertEvent, 3, e.EventClass);
         sqlite3_bind_int(insertEvent, 4, e.StrokeID);
         sqlite3_bind_text(insertEvent, 5, e.FileName.data(), static_cast<int>(e.FileName.size()), SQLITE_STATIC);
-        const float params[9] = {e.Para1, e.Para2, e.Para3, e.Para4, e.Para5, e.Para6, e.Para7, e.Para8, e.Para9};
+        const double params[9] = {e.Para1, e.Para2, e.Para3, e.Para4, e.Para5, e.Para6, e.Para7, e.Para8, e.Para9};
         for (int i = 0; i < 9; ++i) sqlite3_bind_double(insertEvent, 6 + i, params[i]);
         sqlite3_bind_text(insertEvent, 15, e.FileNameFrom.data(), static_cast<int>(e.FileNameFrom.size()),
                           SQLITE_STATIC);

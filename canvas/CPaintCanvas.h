@@ -372,6 +372,8 @@ protected:
     void ChooseActiveLayer();
     // Undo of a layer's creation: the layer active before it, when known.
     void GiveBackActiveLayer(int layerID);
+    // Undo of a move: the layer takes back the order value it had.
+    void GiveBackOrder(int layerID, double order);
     // Whether undone steps follow the current event (a redo is possible).
     bool HasUndoneSteps() const;
     // Closing after an undo: the undone steps go, so that the document

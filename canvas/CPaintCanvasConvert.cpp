@@ -51,11 +51,11 @@ int CPaintCanvas::Layer_Convert(int layerID, int type, int newID, int historyPos
     InsertLayer(converted);
     ActivateOnly(converted);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
-    event.Para2 = static_cast<float>(newID);
-    event.Para3 = static_cast<float>(PAINT_LAYER);
+    event.Para1 = layerID;
+    event.Para2 = newID;
+    event.Para3 = PAINT_LAYER;
     // The layer active before, given back when the conversion is undone.
-    event.Para4 = static_cast<float>(previous);
+    event.Para4 = previous;
     AddEvent(event, LAYER_CONVERT, true);
     // A replay keeps the canvas's stroke id and its undo or redo status.
     if (m_bRecord) PrepareForNextStroke();

@@ -57,7 +57,7 @@ VARIABLE_VALUE CPaintCanvas::Layer_GetFilterParam(int layerID, int index, int pa
 
 int CPaintCanvas::EventSave_SetFilter(const std::string& newChain, const std::string& oldChain, int layerID) {
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
+    event.Para1 = layerID;
     event.FileName = newChain;
     event.FileNameFrom = oldChain;
     AddEvent(event, LAYER_SET_FILTERS, true);

@@ -7,7 +7,7 @@
 
 namespace {
 
-int IntOf(float value) {
+int IntOf(double value) {
     return static_cast<int>(value);
 }
 

@@ -33,11 +33,11 @@ int CPaintCanvas::LayerPaint_ImportImageData(int layerID, unsigned char* pixels,
     const int rc =
         layer->ImportImageData(beside ? nullptr : m_pActiveLayerTexture, pixels, width, height, x, y, m_nCurrentStrokeID);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
-    event.Para2 = static_cast<float>(width);
-    event.Para3 = static_cast<float>(height);
-    event.Para4 = static_cast<float>(x);
-    event.Para5 = static_cast<float>(y);
+    event.Para1 = layerID;
+    event.Para2 = width;
+    event.Para3 = height;
+    event.Para4 = x;
+    event.Para5 = y;
     AddEvent(event, LAYER_IMPORT_IMAGE, false);
     // Ending the stroke restarts a refresh that is running; otherwise start
     // one when the pictures do not show the import yet (another layer's

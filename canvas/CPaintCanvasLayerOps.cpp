@@ -4,6 +4,7 @@
 // call the same operations with recording off.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "CDatabase.h"
@@ -46,11 +47,11 @@ int CPaintCanvas::Layer_Delete(int layerID, bool) {
     }
     StartRefreshing(false);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
-    event.Para2 = static_cast<float>(position);
+    event.Para1 = layerID;
+    event.Para2 = position;
     event.Para3 = visible ? 1.0f : 0.0f;
     event.Para4 = active ? 1.0f : 0.0f;
-    event.Para5 = static_cast<float>(type);
+    event.Para5 = type;
     AddEvent(event, LAYER_DELETE, true);
     // The row and its cells stay, so that an undo can bring the layer back.
     m_pDatabase->UpdateDeleteLayer(1, layerID);
@@ -68,8 +69,8 @@ int CPaintCanvas::Layer_SetActive(int layerID) {
         ActivateOnly(layer);
     StartRefreshing(false);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
-    event.Para2 = static_cast<float>(previous);
+    event.Para1 = layerID;
+    event.Para2 = previous;
     AddEvent(event, LAYER_SET_ACTIVE, true);
     return 0;
 }
@@ -80,6 +81,7 @@ int CPaintCanvas::Layer_ChangeOrder(int layerID, int position) {
     if (!layer || position < 0 || position >= count || count < 2) return -1;
     const int current = PositionOf(layer);
     if (position == current) return 0;
+    double previousOrder = 0.0;
     {
         std::lock_guard<std::mutex> lock(m_mutexLayers);
         m_vectorPaintLayer.erase(m_vectorPaintLayer.begin() + current);
@@ -93,13 +95,19 @@ int CPaintCanvas::Layer_ChangeOrder(int layerID, int position) {
             order = (m_vectorPaintLayer[position - 1]->GetOrderPara() + m_vectorPaintLayer[position]->GetOrderPara()) *
                     0.5;
         m_vectorPaintLayer.insert(m_vectorPaintLayer.begin() + position, layer);
+        previousOrder = layer->GetOrderPara();
         layer->SetOrderPara(order);
     }
     StartRefreshing(false);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
-    event.Para2 = static_cast<float>(position);
-    event.Para3 = static_cast<float>(current);
+    event.Para1 = layerID;
+    event.Para2 = position;
+    event.Para3 = current;
+    // Order values the history could not read back (a row with a parameter
+    // out of range is unreadable) stay out: the undo then goes by position.
+    const double order = layer->GetOrderPara();
+    if (std::fabs(previousOrder) <= doclimits::kMaxCoordinate && std::fabs(order) <= doclimits::kMaxCoordinate)
+        CarryOrderValues(event, previousOrder, order);
     AddEvent(event, LAYER_CHANGE_ORDER, true);
     return 0;
 }
@@ -111,7 +119,7 @@ int CPaintCanvas::Layer_SetVisible(int layerID, bool visible) {
     layer->SetVisible(visible);
     StartRefreshing(false);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
+    event.Para1 = layerID;
     event.Para2 = visible ? 1.0f : 0.0f;
     AddEvent(event, LAYER_SET_VISIBLE, true);
     return 0;
@@ -139,9 +147,9 @@ int CPaintCanvas::Layer_SetAlpha(int layerID, int alpha, bool commit) {
     StartRefreshing(layer == GetRealActiveLayer());
     if (commit) {
         myeventinfo event;
-        event.Para1 = static_cast<float>(layerID);
-        event.Para2 = static_cast<float>(alpha);
-        event.Para3 = static_cast<float>(saved);
+        event.Para1 = layerID;
+        event.Para2 = alpha;
+        event.Para3 = saved;
         AddEvent(event, LAYER_SET_ALPHA, true);
     }
     return 0;
@@ -164,11 +172,11 @@ int CPaintCanvas::Layer_SetOffset(int layerID, int x, int y) {
     layer->GetOffsetPos(oldX, oldY);
     layer->MoveOffsetPos(x, y);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
-    event.Para2 = static_cast<float>(x);
-    event.Para3 = static_cast<float>(y);
-    event.Para4 = static_cast<float>(oldX);
-    event.Para5 = static_cast<float>(oldY);
+    event.Para1 = layerID;
+    event.Para2 = x;
+    event.Para3 = y;
+    event.Para4 = oldX;
+    event.Para5 = oldY;
     AddEvent(event, LAYER_SET_OFFSET, true);
     return 0;
 }
@@ -201,15 +209,15 @@ int CPaintCanvas::Layer_SetLimited(int layerID, STV_RECT rect) {
     const STV_RECT old = layer->GetLayerLimited();
     layer->SetLayerLimited(rect);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
-    event.Para2 = static_cast<float>(rect.x);
-    event.Para3 = static_cast<float>(rect.y);
-    event.Para4 = static_cast<float>(rect.width);
-    event.Para5 = static_cast<float>(rect.height);
-    event.Para6 = static_cast<float>(old.x);
-    event.Para7 = static_cast<float>(old.y);
-    event.Para8 = static_cast<float>(old.width);
-    event.Para9 = static_cast<float>(old.height);
+    event.Para1 = layerID;
+    event.Para2 = rect.x;
+    event.Para3 = rect.y;
+    event.Para4 = rect.width;
+    event.Para5 = rect.height;
+    event.Para6 = old.x;
+    event.Para7 = old.y;
+    event.Para8 = old.width;
+    event.Para9 = old.height;
     AddEvent(event, LAYER_SET_LIMITED, true);
     return 0;
 }
@@ -234,7 +242,7 @@ int CPaintCanvas::Layer_Clear(int layerID) {
         StartRefreshing(false);
     }
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
+    event.Para1 = layerID;
     AddEvent(event, LAYER_CLEAR, true);
     LayerEndOneStroke(layerID);
     return 0;
@@ -251,28 +259,47 @@ int CPaintCanvas::Layer_Copy(int layerID, int newID, int historyPosition) {
     const int previous = Layer_GetActive();
     lk_layer_info row;
     row.layerID = newID;
-    row.layerType = source->GetLayerType();
+    // A copy is a layer of the source's kind, over the same limit, so that
+    // it shows what the source shows, reopened too; the selection mask is
+    // one of a kind, and its copy holds its pixels as a paint layer.
+    row.layerType = source->GetLayerType() == SELECTION_LAYER ? PAINT_LAYER : source->GetLayerType();
     row.dOrder = GetInsertValueForNewLayer(PositionOf(source) + 1);
     row.bVisible = source->bVisible() ? 1 : 0;
     source->GetOffsetPos(row.nOffsetX, row.nOffsetY);
     row.nMethod = source->GetMothodToCombine();
     row.nAlpha = 255;
     row.bActive = 1;
+    const STV_RECT limit = source->GetLayerLimited();
+    row.nLeft = limit.x;
+    row.nTop = limit.y;
+    row.nWidth = limit.width;
+    row.nHeight = limit.height;
     // The copy's cells are the step of its event, so that the history cut
     // and redo find them where the event says.
     if (m_bRecord) {
-        m_pDatabase->CopyLayer(layerID, newID, m_nCurrentStrokeID);
+        const int lost = m_pDatabase->CopyLayer(layerID, newID, m_nCurrentStrokeID);
+        if (lost < 0) {
+            printf("Error: the cells of layer %d cannot be read; it is not copied.\n", layerID);
+            return -1;
+        }
+        // Cells that cannot be read are left out of the copy: the document
+        // counts them with the damage found when it was opened.
+        if (lost > 0) {
+            m_damage.lostCells += lost;
+            printf("Error: layer %d: %d of its cells cannot be read; its copy %d is made without them.\n",
+                   layerID, lost, newID);
+        }
         historyPosition = m_nCurrentStrokeID;
     }
     m_pDatabase->UpdateOrCreateLayer(&row);
-    CVirtualLayer* copy = new CPaintLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
+    CVirtualLayer* copy = CreateLayerObject(row, historyPosition);
     InsertLayer(copy);
     ActivateOnly(copy);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
-    event.Para2 = static_cast<float>(newID);
+    event.Para1 = layerID;
+    event.Para2 = newID;
     // The layer active before, given back when the copy is undone.
-    event.Para3 = static_cast<float>(previous);
+    event.Para3 = previous;
     AddEvent(event, LAYER_COPY, true);
     // A replay keeps the canvas's stroke id and its undo or redo status.
     if (m_bRecord) PrepareForNextStroke();
@@ -353,7 +380,9 @@ int CPaintCanvas::Layer_UpdateCell(int layerID, int cellX, int cellY, bool flag)
     if (!layer) return -1;
     CPaintLayer* paint = AsPaintLayer(layer);
     if (!paint) return -2;
-    if (layer->GetLayerType() != IMAGE_LAYER) paint->UpdateCellToDisplay(m_pActiveLayerTexture, cellX, cellY, flag);
+    // An image layer shows the cell's part inside its limit, and its
+    // picture takes the cell.
+    paint->UpdateCellToDisplay(m_pActiveLayerTexture, cellX, cellY, flag);
     return 0;
 }
 

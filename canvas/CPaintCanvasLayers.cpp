@@ -171,11 +171,11 @@ int CPaintCanvas::Layer_Add(int position, int type, int id, int historyPosition,
     InsertLayer(layer);
     if (!mask && row.bActive) ActivateOnly(layer);
     myeventinfo event;
-    event.Para1 = static_cast<float>(id);
-    event.Para2 = static_cast<float>(position);
-    event.Para3 = static_cast<float>(type);
+    event.Para1 = id;
+    event.Para2 = position;
+    event.Para3 = type;
     // The layer active before, given back when the add is undone.
-    event.Para4 = static_cast<float>(previous);
+    event.Para4 = previous;
     AddEvent(event, LAYER_ADD, true);
     m_pDatabase->UpdateOrCreateLayer(&row);
     StartRefreshing(false);

@@ -17,9 +17,9 @@ int CPaintCanvas::Layer_CreateSelectionMask(int historyPosition) {
         new CSelectionLayer(&row, m_rcView, m_pDatabase, MyNotifyRefreshCB, this, historyPosition);
     InsertLayer(mask);
     myeventinfo event;
-    event.Para1 = static_cast<float>(SELECTION_LAYER_ID);
-    event.Para2 = static_cast<float>(SELECTION_LAYER_ID);
-    event.Para3 = static_cast<float>(SELECTION_LAYER);
+    event.Para1 = SELECTION_LAYER_ID;
+    event.Para2 = SELECTION_LAYER_ID;
+    event.Para3 = SELECTION_LAYER;
     AddEvent(event, LAYER_CREATE_SELECTION_MASK, true);
     m_pDatabase->UpdateOrCreateLayer(&row);
     StartRefreshing(false);
@@ -33,7 +33,7 @@ void CPaintCanvas::EnableSeletionLayerOperation(bool on) {
     mask->SetActive(on);
     StartRefreshing(false);
     myeventinfo event;
-    event.Para1 = static_cast<float>(SELECTION_LAYER_ID);
+    event.Para1 = SELECTION_LAYER_ID;
     event.Para2 = on ? 1.0f : 0.0f;
     AddEvent(event, SELECTION_OPERATION, true);
 }

@@ -17,8 +17,8 @@ CPaintLayer* AsPaintLayer(CVirtualLayer* layer) {
 // Para4 1 marks a layer offset in Para2 and Para3 (undo and redo read it).
 void CarryOffset(myeventinfo& event, const int* offset) {
     if (!offset) return;
-    event.Para2 = static_cast<float>(offset[0]);
-    event.Para3 = static_cast<float>(offset[1]);
+    event.Para2 = offset[0];
+    event.Para3 = offset[1];
     event.Para4 = 1.0f;
 }
 
@@ -47,7 +47,7 @@ int CPaintCanvas::SetBrushParam(void* brush, int setting, float value) {
     if (!brush || setting < 0 || setting >= kBrushSettings) return -1;
     Brush* engineBrush = static_cast<Brush*>(brush);
     myeventinfo event;
-    event.Para1 = static_cast<float>(setting);
+    event.Para1 = setting;
     event.Para2 = value;
     event.Para3 = STV_GetBrushParam(nullptr, engineBrush, setting);
     auto named = m_mapBrush.find(brush);
@@ -86,7 +86,7 @@ int CPaintCanvas::BeginOneStroke() {
     if (!layer) return 0;
     layer->BeginOneStroke(m_nCurrentStrokeID);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layer->GetLayerID());
+    event.Para1 = layer->GetLayerID();
     AddEvent(event, BEGIN_ONE_STROKE, true);
     if (m_nRefreshStatus != CANVAS_REFRESHED) PostCancelAllRefreshing();
     return 0;
@@ -105,9 +105,9 @@ void CPaintCanvas::StrokeTo(void* brush, unsigned colour, int x, int y, float pr
                                    pressure, interval, cells, refreshing);
     if (rc != 0) return;  // a refused point changed nothing
     myeventinfo event;
-    event.Para2 = static_cast<float>(colour);
-    event.Para3 = static_cast<float>(x);
-    event.Para4 = static_cast<float>(y);
+    event.Para2 = colour;
+    event.Para3 = x;
+    event.Para4 = y;
     event.Para5 = pressure;
     event.Para6 = interval;
     AddEvent(event, STROKE_TO, false);
@@ -118,7 +118,7 @@ int CPaintCanvas::EndOneStroke() {
     if (!layer) return 0;
     const bool refused = layer->EndOneStroke() != 0;
     myeventinfo event;
-    event.Para1 = static_cast<float>(layer->GetLayerID());
+    event.Para1 = layer->GetLayerID();
     AddEvent(event, END_ONE_STROKE, true);
     ++m_nCurrentStrokeID;
     m_ePaintingStatus = PAINTING_STATUS_PAINTING;
@@ -137,7 +137,7 @@ void CPaintCanvas::LayerBeginOneStroke(int layerID, const int* offset) {
     if (!layer) return;
     layer->BeginOneStroke(m_nCurrentStrokeID);
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
+    event.Para1 = layerID;
     CarryOffset(event, offset);
     AddEvent(event, BEGIN_ONE_STROKE, true);
     if (m_nRefreshStatus != CANVAS_REFRESHED) PostCancelAllRefreshing();
@@ -153,7 +153,7 @@ void CPaintCanvas::LayerEndOneStroke(int layerID, const int* offset) {
     if (!layer) return;
     layer->EndOneStroke();
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
+    event.Para1 = layerID;
     CarryOffset(event, offset);
     AddEvent(event, END_ONE_STROKE, true);
     ++m_nCurrentStrokeID;

@@ -85,7 +85,7 @@ DRAWING_TEXT_FORMAT* CPaintCanvas::LayerText_GetDrawingTextFormat(int layerID) {
 
 int CPaintCanvas::EventSave_SetText(const std::string& text, const std::string& previous, int layerID) {
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
+    event.Para1 = layerID;
     event.FileName = text;
     event.FileNameFrom = previous;
     AddEvent(event, TEXT_SET_TEXT, true);
@@ -96,13 +96,13 @@ int CPaintCanvas::EventSave_SetFontInfo(const std::string& path, int size, int e
                                         const std::string& previousPath, int previousSize, int previousEncoding,
                                         int layerID) {
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
+    event.Para1 = layerID;
     event.FileName = path;
-    event.Para2 = static_cast<float>(size);
-    event.Para3 = static_cast<float>(encoding);
+    event.Para2 = size;
+    event.Para3 = encoding;
     event.FileNameFrom = previousPath;
-    event.Para4 = static_cast<float>(previousSize);
-    event.Para5 = static_cast<float>(previousEncoding);
+    event.Para4 = previousSize;
+    event.Para5 = previousEncoding;
     AddEvent(event, TEXT_SET_FONT, true);
     return 0;
 }
@@ -110,7 +110,7 @@ int CPaintCanvas::EventSave_SetFontInfo(const std::string& path, int size, int e
 int CPaintCanvas::EventSave_SetFormat(const DRAWING_TEXT_FORMAT* format, const DRAWING_TEXT_FORMAT* previous,
                                       int layerID) {
     myeventinfo event;
-    event.Para1 = static_cast<float>(layerID);
+    event.Para1 = layerID;
     event.FileName = SerialStringDrawingTextFormat(format);
     event.FileNameFrom = SerialStringDrawingTextFormat(previous);
     AddEvent(event, TEXT_SET_FORMAT, true);

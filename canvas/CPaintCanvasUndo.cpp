@@ -16,7 +16,7 @@ namespace {
 // never undone.
 const int kFirstUndoableEvent = 3;
 
-int IntOf(float value) {
+int IntOf(double value) {
     return static_cast<int>(value);
 }
 
@@ -178,6 +178,17 @@ int CPaintCanvas::RedoStroke() {
     return -1;
 }
 
+void CPaintCanvas::GiveBackOrder(int layerID, double order) {
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    if (!layer) return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutexLayers);
+        layer->SetOrderPara(order);
+        SortLayers();
+    }
+    StartRefreshing(false);
+}
+
 void CPaintCanvas::GiveBackActiveLayer(int layerID) {
     CVirtualLayer* layer = GetLayerFromLayerID(layerID);
     if (!layer || layer->GetLayerType() == SELECTION_LAYER || layer->bActived()) return;
@@ -230,7 +241,15 @@ int CPaintCanvas::UndoEvent(const myeventinfo& event) {
             Layer_SetActive(IntOf(event.Para2));
             return 0;
         case LAYER_CHANGE_ORDER:
-            Layer_ChangeOrder(id, IntOf(event.Para3));
+            // The order value the layer had, not one worked out from the
+            // neighbours it has now: a deleted layer an undo brings back
+            // later takes its own stored value, and must land below or
+            // above this one as it did. Events of earlier versions keep the
+            // position alone.
+            if (CarriesOrderValues(event))
+                GiveBackOrder(id, event.Para4);
+            else
+                Layer_ChangeOrder(id, IntOf(event.Para3));
             return 0;
         case LAYER_SET_VISIBLE:
             Layer_SetVisible(id, IntOf(event.Para2) == 0);

@@ -43,10 +43,12 @@ STV_RECT CPaintLayer::GetBoundRect() {
         rect.height = m_rcLimited.height;
         return rect;
     }
-    // A layer without cells has no extent (not one cell at the origin).
-    if (!m_pDatabase || m_pDatabase->GetMaxStroke(m_nLayerID) < 0) return rect;
+    // The cells the layer shows, at its history position: those of strokes
+    // an undo took back are no part of it. A layer without cells has no
+    // extent (not one cell at the origin).
+    if (!m_pDatabase || m_nStrokeID < 0) return rect;
     int minCol = 0, minRow = 0, maxCol = 0, maxRow = 0;
-    if (m_pDatabase->GetBoundRect(minCol, minRow, maxCol, maxRow, m_nLayerID, -1) != 0) return rect;
+    if (m_pDatabase->GetBoundRect(minCol, minRow, maxCol, maxRow, m_nLayerID, m_nStrokeID) != 0) return rect;
     rect.x = minCol * CELL_SIDE + m_nOffsetX;
     rect.y = minRow * CELL_SIDE + m_nOffsetY;
     rect.width = (maxCol - minCol) * CELL_SIDE + CELL_SIDE;
@@ -112,6 +114,8 @@ unsigned char* CPaintLayer::GetCellBuffer(int cx, int cy, int readOnly) {
 }
 
 int CPaintLayer::SaveCellInfo(int cx, int cy) {
+    // The cell was written directly: what shows it follows.
+    CellChanged(cx, cy);
     if (!m_bRecord || !m_pDatabase) return 0;
     unsigned char* cell = nullptr;
     m_pCache->AllocCellBuffer(cx, cy, &cell, 1);

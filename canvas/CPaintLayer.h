@@ -141,6 +141,21 @@ public:
     void JoinRefreshThread();
 
 protected:
+    // A cell's pixels changed (painted, imported, filled, cleared, reverted,
+    // or written directly and shown): a layer that keeps a picture of its
+    // cells brings it up to date.
+    virtual void CellChanged(int, int) {}
+    // The cells as the layer shows them: all of them, as they are, unless
+    // the layer shows only part of its cells; a part is copied into scratch,
+    // the list of what to show into kept.
+    virtual const std::vector<CELL_DRAW>& ShownCells(const std::vector<CELL_DRAW>& cells,
+                                                     std::vector<CELL_DRAW>& /*kept*/,
+                                                     std::vector<std::vector<unsigned char>>& /*scratch*/) {
+        return cells;
+    }
+    // At most one texture's worth of cells, drawn as DrawCells does.
+    void DrawCellBatch(CDisplayTexture* target, const CELL_DRAW* cells, size_t count, STV_RECT view, bool blend);
+
     static void RefreshThread(void* layer);
     // Ends a stroke left open before the cache moves: the engine's stroke
     // still points at the cache's buffers.

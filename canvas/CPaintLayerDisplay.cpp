@@ -45,21 +45,22 @@ int CPaintLayer::UpdateCellToFBO(CDisplayTexture* target, int cx, int cy, unsign
 int CPaintLayer::DrawCells(CDisplayTexture* target, const std::vector<CELL_DRAW>& all, STV_RECT view, bool blend) {
     // Cells are placed against the target's size: without one there is nowhere to show them.
     if (!target || all.empty()) return 0;
-    if (all.size() > kBatchCells) {
-        // A bounded number of cell textures serves any number of cells.
-        for (size_t first = 0; first < all.size(); first += kBatchCells) {
-            const size_t last = std::min(all.size(), first + kBatchCells);
-            DrawCells(target, std::vector<CELL_DRAW>(all.begin() + first, all.begin() + last), view, blend);
-        }
-        return 0;
-    }
-    const std::vector<CELL_DRAW>& cells = all;
-    while (m_vectorCellTextures.size() < cells.size())
-        m_vectorCellTextures.push_back(new CTexture2D(CELL_SIDE, CELL_SIDE));
+    std::vector<CELL_DRAW> kept;
+    std::vector<std::vector<unsigned char>> scratch;
+    const std::vector<CELL_DRAW>& cells = ShownCells(all, kept, scratch);
+    // A bounded number of cell textures serves any number of cells.
+    for (size_t first = 0; first < cells.size(); first += kBatchCells)
+        DrawCellBatch(target, cells.data() + first, std::min(cells.size() - first, kBatchCells), view, blend);
+    return 0;
+}
+
+void CPaintLayer::DrawCellBatch(CDisplayTexture* target, const CELL_DRAW* cells, size_t count, STV_RECT view,
+                                bool blend) {
+    while (m_vectorCellTextures.size() < count) m_vectorCellTextures.push_back(new CTexture2D(CELL_SIDE, CELL_SIDE));
     CImageFilter* filter = GetFirstImageFilter();
     const float alpha = m_nAlpha / 255.0f;
     const int rowBytes = CELL_SIDE * 4;
-    for (size_t i = 0; i < cells.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         // The texture's first row is the cell's bottom row.
         for (int k = 0; k < CELL_SIDE; ++k)
             memcpy(&m_vectorUpload[(CELL_SIDE - 1 - k) * rowBytes], cells[i].cell + k * rowBytes, rowBytes);
@@ -78,7 +79,7 @@ int CPaintLayer::DrawCells(CDisplayTexture* target, const std::vector<CELL_DRAW>
             saved.Set(blend);
             const float areaWidth = static_cast<float>(picture->GetValidWidth());
             const float areaHeight = static_cast<float>(picture->GetValidHeight());
-            for (size_t i = 0; i < cells.size(); ++i) {
+            for (size_t i = 0; i < count; ++i) {
                 float x, y, w, h;
                 GetCellPos(target, cells[i].cx, cells[i].cy, view, x, y, w, h);
                 m_vectorCellTextures[i]->DrawInRect(x / scaleX, y / scaleY, w / scaleX, h / scaleY, areaWidth,
@@ -89,8 +90,7 @@ int CPaintLayer::DrawCells(CDisplayTexture* target, const std::vector<CELL_DRAW>
     };
     drawInto(m_pThumbTexture, sx, sy);
     if (bVisible()) drawInto(target, 1.0f, 1.0f);
-    for (size_t i = 0; i < cells.size(); ++i) m_vectorCellTextures[i]->SetImageFilter(nullptr, 1.0f);
-    return 0;
+    for (size_t i = 0; i < count; ++i) m_vectorCellTextures[i]->SetImageFilter(nullptr, 1.0f);
 }
 
 void CPaintLayer::FlushPendingCells() {
@@ -117,11 +117,14 @@ int CPaintLayer::UpdateCellFromCellBuf(CDisplayTexture* target, int cx, int cy, 
     m_pCache->AllocCellBuffer(cx, cy, &cell, 0);
     m_pCache->TakeReadFailure();  // the whole cell is replaced: its old content does not matter
     memcpy(cell, source, CELL_BYTES);
+    CellChanged(cx, cy);
     return UpdateCell(target, cx, cy, cell, blend);
 }
 
 int CPaintLayer::UpdateCellToDisplay(CDisplayTexture* target, int cx, int cy, bool blend) {
     unsigned char* cell = GetCellBuffer(cx, cy, 1);
+    // The cell was written directly: what shows it follows.
+    CellChanged(cx, cy);
     if (target) UpdateCell(target, cx, cy, cell, blend);
     return 0;
 }

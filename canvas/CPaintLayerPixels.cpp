@@ -112,6 +112,7 @@ int CPaintLayer::ImportImageData(CDisplayTexture* target, unsigned char* rgba, i
                 }
             }
             shown.push_back(CELL_DRAW{pos.posX, pos.posY, cell});
+            CellChanged(pos.posX, pos.posY);
             if (m_bRecord && m_pDatabase)
                 m_pDatabase->SaveCellInfo(cell, pos.posX, pos.posY, m_nStrokeID, m_nLayerID);
         }
@@ -132,6 +133,7 @@ int CPaintLayer::SetCellsColor(CDisplayTexture* target, int cx, int cy, unsigned
             m_pCache->TakeReadFailure();  // the fill replaces the whole cell
             FillCell(cell, colour);
             shown.push_back(CELL_DRAW{static_cast<int>(col), static_cast<int>(row), cell});
+            CellChanged(static_cast<int>(col), static_cast<int>(row));
         }
     }
     DrawCells(target, shown, CurrentView(), false);
@@ -162,6 +164,7 @@ int CPaintLayer::FillRect(CDisplayTexture* target, STV_RECT rect, unsigned colou
                 }
             }
             shown.push_back(CELL_DRAW{static_cast<int>(col), static_cast<int>(row), cell});
+            CellChanged(static_cast<int>(col), static_cast<int>(row));
             if (m_bRecord && m_pDatabase)
                 m_pDatabase->SaveCellInfo(cell, static_cast<int>(col), static_cast<int>(row), m_nStrokeID,
                                           m_nLayerID);
@@ -184,6 +187,7 @@ int CPaintLayer::Clear(CDisplayTexture* target, int strokeID) {
         m_pCache->TakeReadFailure();  // cleared whatever it held
         memset(cell, 0, CELL_BYTES);
         shown.push_back(CELL_DRAW{item.first.posX, item.first.posY, cell});
+        CellChanged(item.first.posX, item.first.posY);
         if (m_bRecord && m_pDatabase)
             m_pDatabase->SaveCellInfo(cell, item.first.posX, item.first.posY, strokeID, m_nLayerID);
     }

@@ -54,8 +54,10 @@ void CPaintLayer::RefuseStroke() {
     // The engine lets go of the buffers before the cache drops them.
     STV_ClearDirty(m_pPaintCanvas);
     STV_EndOneStroke(m_pPaintCanvas);
-    for (const STROKE_POSXY& pos : touched)
+    for (const STROKE_POSXY& pos : touched) {
         m_pCache->RevertPaintedCell(pos.posX, pos.posY, m_setStrokeCells.count(pos) != 0);
+        CellChanged(pos.posX, pos.posY);
+    }
     m_bStrokeRefused = true;
     printf(
         "Error: layer %d: a cell under the stroke cannot be read from the document; the rest of the stroke "
@@ -102,6 +104,7 @@ int CPaintLayer::StrokeTo(CDisplayTexture* target, void* brush, unsigned colour,
         key.posX = item.first.posX;
         key.posY = item.first.posY;
         cells[key] = item.second;
+        CellChanged(item.first.posX, item.first.posY);
         if (target) m_mapPendingCells[std::make_pair(target, blend)].insert(item.first);
         if (m_bRecord && m_pDatabase) {
             m_pDatabase->SaveCellInfo(item.second, item.first.posX, item.first.posY, m_nStrokeID, m_nLayerID);

@@ -66,8 +66,13 @@ private:
     // Copies the cells stroke strokeID wrote in the recorded file into this
     // document under ownStroke, as cells of into (null: of the layer the
     // recorded stroke wrote) and into its cache; into the active picture too
-    // when show.
+    // when show. The number of cells, or -1.
     int CopyStrokeCells(int strokeID, int ownStroke, CPaintLayer* into, bool show = true);
+    // The cells a recorded stroke stored on a layer without points to paint
+    // (an imported picture, cells written directly), put into that layer as
+    // a stroke of this document; the layer shows them. -1 without such a
+    // layer, else the number of cells.
+    int ReplayStoredCells(const myeventinfo& event, bool play);
     void DestroyAllLayers();
     void ResetBrushValues();
     void RefreshForLayer(int layerID);
@@ -80,6 +85,9 @@ private:
     // one at the end.
     bool m_bSeeking = false;
     bool m_bRefreshOwed = false;
+    // Whether the recorded stroke being replayed has put its cells in
+    // already (points painted or copied, a clear, an import).
+    bool m_bStrokeCellsReplayed = false;
     CDatabase* m_pRecordedDatabase = nullptr;
     PlaybackSourceCopy m_sourceCopy;
     std::string m_strError;

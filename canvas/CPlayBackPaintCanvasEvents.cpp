@@ -11,14 +11,15 @@
 
 namespace {
 
-// Parameters travel in floats; ids, flags and sizes are read by truncation.
-int AsInt(float value) {
-    if (!(value == value) || value > 2.0e9f || value < -2.0e9f) return -1;
+// Ids, flags, sizes and coordinates are read from the parameters by truncation.
+int AsInt(double value) {
+    if (!(value == value) || value > 2.0e9 || value < -2.0e9) return -1;
     return static_cast<int>(value);
 }
 
+// A layer with cells: a paint, image or selection mask layer.
 CPaintLayer* AsPaint(CVirtualLayer* layer) {
-    if (!layer || layer->GetLayerType() == TEXT_LAYER || layer->GetLayerType() == IMAGE_LAYER) return nullptr;
+    if (!layer || layer->GetLayerType() == TEXT_LAYER) return nullptr;
     return dynamic_cast<CPaintLayer*>(layer);
 }
 
@@ -33,6 +34,7 @@ int CPlayBackPaintCanvas::CopyStrokeCells(int strokeID, int ownStroke, CPaintLay
     std::map<STROKE_POS, void*, stroke_cmp> cells;
     if (m_pRecordedDatabase->GetStrokeInfo(strokeID, true, cells) != 0) return -1;
     const int layerID = into ? into->GetLayerID() : m_pRecordedDatabase->GetStrokeLayerID(strokeID);
+    const int count = static_cast<int>(cells.size());
     for (auto& cell : cells) {
         unsigned char* data = static_cast<unsigned char*>(cell.second);
         if (data) {
@@ -44,7 +46,31 @@ int CPlayBackPaintCanvas::CopyStrokeCells(int strokeID, int ownStroke, CPaintLay
         }
         delete[] data;
     }
-    return 0;
+    return count;
+}
+
+int CPlayBackPaintCanvas::ReplayStoredCells(const myeventinfo& event, bool play) {
+    const int layerID = AsInt(event.Para1);
+    CVirtualLayer* layer = GetLayerFromLayerID(layerID);
+    CPaintLayer* paint = AsPaint(layer);
+    if (!paint) return -1;
+    // Playing, the stroke begun for the recorded one is this document's.
+    const int own = m_nCurrentStrokeID;
+    // An image layer shows its picture, rebuilt from the cells when the
+    // layer moves to the stroke below.
+    const int count = CopyStrokeCells(event.StrokeID, own, paint, layer->GetLayerType() != IMAGE_LAYER);
+    if (count <= 0) return count;
+    // The layer shows the cells from their stroke on, whichever layer that
+    // stroke was begun on, and also when no later stroke of its own moves it
+    // there.
+    paint->RedoOneStroke(m_pActiveLayerTexture, own);
+    // Fast mode ends no stroke: later cells must not take this id.
+    if (!play) PrepareForNextStroke();
+    if (m_bSeeking)
+        m_bRefreshOwed = true;
+    else
+        RefreshForLayer(layerID);
+    return count;
 }
 
 void CPlayBackPaintCanvas::BeginStrokeOn(int layerID) {
@@ -110,6 +136,7 @@ int CPlayBackPaintCanvas::FastStroke(const myeventinfo& event) {
     // would leave them in its cache after the move.
     CancelRefreshing();
     paint->RedoOneStroke(m_pActiveLayerTexture, stroke);
+    m_bStrokeCellsReplayed = true;
     StrokeRequireMoving(stroke);
     myeventinfo next;
     next.EventIndex = -1;
@@ -136,6 +163,11 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
         return -1;
     }
     m_nCurrentEvent = found;
+    // Fast mode copies strokes' cells under their recorded ids, and skips
+    // what stores nothing: the steps that take an id of their own here take
+    // at least the recorded one, so that none takes an id a later copy
+    // needs, or one below the position a layer was added at.
+    if (!play && m_nCurrentStrokeID < event.StrokeID) m_nCurrentStrokeID = event.StrokeID;
 
     const int layerID = AsInt(event.Para1);
     bool wait = false;
@@ -150,6 +182,7 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
         case STROKE_TO:
             if (!play) return FastStroke(event);
             if (!m_pBrush) return -1;
+            m_bStrokeCellsReplayed = true;
             {
                 STROKE_CELL_MAP cells;
                 StrokeTo(m_pBrush, static_cast<unsigned>(AsInt(event.Para2)), AsInt(event.Para3), AsInt(event.Para4),
@@ -173,6 +206,7 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
             break;
         }
         case BEGIN_ONE_STROKE:
+            m_bStrokeCellsReplayed = false;
             // An applied transform is replayed whole at its end.
             if (play && !CarriesOffset(event)) BeginStrokeOn(layerID);
             break;
@@ -180,7 +214,13 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
             if (CarriesOffset(event)) {
                 ReplayAppliedTransform(event);
                 wait = !m_bSeeking;
-            } else if (play) {
+                break;
+            }
+            // A stroke without points may have stored cells all the same
+            // (written directly): they are copied as an import's are.
+            if (!m_bStrokeCellsReplayed) ReplayStoredCells(event, play);
+            m_bStrokeCellsReplayed = true;
+            if (play) {
                 EndStrokeOn(layerID);
                 wait = true;
             }
@@ -213,6 +253,7 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
             wait = true;
             break;
         case LAYER_CLEAR:
+            m_bStrokeCellsReplayed = true;
             Layer_Clear(layerID);
             wait = true;
             break;
@@ -250,7 +291,7 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
             const std::string previous = layer->GetLastSavedImgFiltersSerialString();
             layer->SetImageFiltersFromSerialString(event.FileName);
             myeventinfo record;
-            record.Para1 = static_cast<float>(layerID);
+            record.Para1 = layerID;
             record.FileName = layer->GetImgFiltersSerialString();
             record.FileNameFrom = previous;
             AddEvent(record, LAYER_SET_FILTERS, true);
@@ -262,27 +303,10 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
                                                AsInt(event.Para5)});
             RefreshForLayer(layerID);
             break;
-        case LAYER_IMPORT_IMAGE: {
-            CVirtualLayer* layer = GetLayerFromLayerID(layerID);
-            // An image layer shows its picture, not its cells: it is rebuilt
-            // from them when the layer moves to the stroke below.
-            const bool image = layer && layer->GetLayerType() == IMAGE_LAYER;
-            CPaintLayer* paint = image ? dynamic_cast<CPaintLayer*>(layer) : AsPaint(layer);
-            if (!paint) break;
-            const int own = m_nCurrentStrokeID;
-            CopyStrokeCells(event.StrokeID, own, paint, !image);
-            // The layer shows the picture from its stroke on, whichever layer
-            // that stroke was begun on, and also when no later stroke of its
-            // own moves it there.
-            paint->RedoOneStroke(m_pActiveLayerTexture, own);
-            // Fast mode ends no stroke: later cells must not take this id.
-            if (!play) PrepareForNextStroke();
-            if (m_bSeeking)
-                m_bRefreshOwed = true;
-            else
-                RefreshForLayer(layerID);
+        case LAYER_IMPORT_IMAGE:
+            m_bStrokeCellsReplayed = true;
+            ReplayStoredCells(event, play);
             break;
-        }
         case PLUGIN_EVENT:
             RoutePluginEvent(event, 2);
             wait = true;

@@ -3,8 +3,8 @@
 #include <string>
 
 // Classes of recorded history events. Integer parameters (layer ids,
-// positions, flags, colours) travel in the float fields and are read back by
-// truncation.
+// positions, flags, colours, coordinates) travel in the parameter fields and
+// are read back by truncation.
 enum EVENT_CLASS {
     EVENT_RESERVED_1 = 1,             // never recorded; kept by the deletions
     EVENT_RESERVED_2 = 2,             // never recorded; kept by the deletions
@@ -24,7 +24,7 @@ enum EVENT_CLASS {
     LAYER_COPY = 31,                  // Para1 source, Para2 new layer
     LAYER_DELETE = 32,                // Para1 layer, Para2 position, Para3 visible, Para4 active, Para5 type
     LAYER_SET_ACTIVE = 34,            // Para1 new active, Para2 previous (-1 none)
-    LAYER_CHANGE_ORDER = 35,          // Para1 layer, Para2 new position, Para3 previous
+    LAYER_CHANGE_ORDER = 35,          // Para1 layer, Para2 new position, Para3 previous, Para4..6 below
     LAYER_SET_VISIBLE = 36,           // Para1 layer, Para2 visibility
     LAYER_SET_OFFSET = 37,            // Para1 layer, Para2/3 new x, y, Para4/5 previous
     LAYER_SET_ALPHA = 38,             // Para1 layer, Para2 new, Para3 previously saved
@@ -41,21 +41,24 @@ enum EVENT_CLASS {
 };
 
 // One recorded event, one row of EventDataInfo. A new record is zeroed with
-// empty texts, as every recorder starts from.
+// empty texts, as every recorder starts from. The parameters are doubles, as
+// their columns are: every coordinate a document takes (up to 2^26) comes
+// back exact, where a float would round those above 2^24. Rows written when
+// they were floats hold floats' values, and read back as they always did.
 struct myeventinfo {
     int EventIndex = 0;
     float Time = 0.0f;
     int EventClass = 0;
     int StrokeID = 0;
-    float Para1 = 0.0f;
-    float Para2 = 0.0f;
-    float Para3 = 0.0f;
-    float Para4 = 0.0f;
-    float Para5 = 0.0f;
-    float Para6 = 0.0f;
-    float Para7 = 0.0f;
-    float Para8 = 0.0f;
-    float Para9 = 0.0f;
+    double Para1 = 0.0;
+    double Para2 = 0.0;
+    double Para3 = 0.0;
+    double Para4 = 0.0;
+    double Para5 = 0.0;
+    double Para6 = 0.0;
+    double Para7 = 0.0;
+    double Para8 = 0.0;
+    double Para9 = 0.0;
     std::string FileName;
     std::string FileNameFrom;
 };
@@ -64,7 +67,18 @@ struct myeventinfo {
 // applied transform) carry the offset before and after it in Para2 and
 // Para3, marked by Para4.
 inline bool CarriesOffset(const myeventinfo& event) {
-    return event.Para4 == 1.0f;
+    return event.Para4 == 1.0;
+}
+
+// A move of a layer keeps its order value before and after it in Para4 and
+// Para5, marked by Para6 (moves recorded by earlier versions keep neither).
+inline void CarryOrderValues(myeventinfo& event, double before, double after) {
+    event.Para4 = before;
+    event.Para5 = after;
+    event.Para6 = 1.0;
+}
+inline bool CarriesOrderValues(const myeventinfo& event) {
+    return event.Para6 == 1.0;
 }
 
 // The events that store cells under their own stroke.

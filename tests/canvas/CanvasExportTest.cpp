@@ -5,8 +5,11 @@
 #include <functional>
 
 #include "CanvasViewFixture.h"
+#include "DocumentReadings.h"
 
 using canvastest::CanvasViewFixture;
+using canvastest::ExportFirstTile;
+using canvastest::ExportTile;
 using canvastest::kBluePixel;
 using canvastest::kRedPixel;
 using canvastest::kWhitePixel;
@@ -201,6 +204,30 @@ TEST_F(CanvasExportTest, ExportRightAfterAStrokeIsTheWholeComposite) {
         y += 20;
     }
     STVD_DestroyBursh(m_handle, pen);
+}
+
+// An undone step leaves the export as it was before the step, and the redone
+// step gives back what it showed: the area is that of the cells the layers
+// show, not of cells an undone step stored.
+TEST_F(CanvasExportTest, AnUndoneImportLeavesTheExportAsItWasBefore) {
+    ASSERT_NE(nullptr, OpenSmall());
+    Fill(1, 70, 70, 16, 16, kRedPixel);
+    const ExportTile before = ExportFirstTile(m_handle);
+    Fill(1, 180, 150, 16, 65, kBluePixel);
+    const ExportTile after = ExportFirstTile(m_handle);
+    ASSERT_LT(before.width, after.width);
+    ASSERT_LT(before.height, after.height);
+
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    Refresh();
+    ExportTile shown = ExportFirstTile(m_handle);
+    EXPECT_EQ((std::vector<int>{before.width, before.height}), (std::vector<int>{shown.width, shown.height}));
+    EXPECT_TRUE(before.pixels == shown.pixels);
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    Refresh();
+    shown = ExportFirstTile(m_handle);
+    EXPECT_EQ((std::vector<int>{after.width, after.height}), (std::vector<int>{shown.width, shown.height}));
+    EXPECT_TRUE(after.pixels == shown.pixels);
 }
 
 // A canvas whose pictures have no frame buffer (wider than GL allows).

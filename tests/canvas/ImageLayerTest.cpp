@@ -2,12 +2,17 @@
 // hiding and showing, reopening, and the read-back the cut-out relies on.
 
 #include <cstring>
+#include <functional>
 
 #include "CImageLayer.h"
 #include "CanvasViewFixture.h"
+#include "DocumentReadings.h"
 #include "DocumentLimits.h"
 
 using canvastest::CanvasViewFixture;
+using canvastest::ExportFirstTile;
+using canvastest::ExportTile;
+using canvastest::PlayedBackToTheEnd;
 using canvastest::FakeLayer;
 using canvastest::Row;
 
@@ -238,3 +243,138 @@ TEST_F(ImageLayerTest, AddedPictureUndoneAndRedoneShowsAgain) {
     Refresh();
     EXPECT_EQ(velmora::test::rgba(5, 49, 7, 255), PicturePixel(canvas->GetActiveLayerTexture(), 35, 40));
 }
+
+// ---- What an image layer shows is what its cells give ----
+
+namespace {
+
+// Pixels that differ by more than a rounding step; -1 for another size.
+int Differing(const ExportTile& a, const ExportTile& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.pixels.size(); i += 4)
+        for (int c = 0; c < 4; ++c)
+            if (std::abs(a.pixels[i + c] - b.pixels[i + c]) > 2) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+// What a case does to a document whose top layer, active, is a 128 x 128
+// red picture with a transparent 32 x 32 hole, at (40, 30).
+struct ImageLayerCase {
+    const char* name;
+    std::function<void(STVD_CONTEXT, int image, void* pen)> act;
+    bool changes;  // whether the export changes
+};
+
+void PrintTo(const ImageLayerCase& c, std::ostream* os) { *os << c.name; }
+
+void GreenStroke(STVD_CONTEXT handle, void* pen, int x, int y, int dx) {
+    STVD_BeginOneStroke(handle);
+    for (int i = 0; i < 6; ++i) STVD_StrokeTo(handle, pen, 0x00FF00, x + dx * i, y + 3 * i, 1.0f, i ? 0.02f : 5.1f);
+    STVD_EndOneStroke(handle);
+}
+
+class ImageLayerShowsItsCellsTest : public ImageLayerTest, public ::testing::WithParamInterface<ImageLayerCase> {
+protected:
+    static std::vector<unsigned char> RedWithAHole() {
+        std::vector<unsigned char> pixels = Solid(128, 128, canvastest::kRedPixel);
+        for (int y = 16; y < 48; ++y) memset(&pixels[(static_cast<size_t>(y) * 128 + 16) * 4], 0, 32 * 4);
+        return pixels;
+    }
+
+    // The recorded document played back into a new one, to its end.
+    ExportTile PlayedBack(bool seek) {
+        STVD_CONTEXT player = PlayedBackToTheEnd(m_path, seek);
+        if (!player) return ExportTile();
+        ExportTile shown = ExportFirstTile(player);
+        STVD_PB_Close_Database(player);
+        return shown;
+    }
+};
+
+}  // namespace
+
+// The picture shows at once what the step did to the layer's cells: undone
+// and redone, in a saved copy, reopened and played back (seeking or event by
+// event), the document exports what it exported live.
+TEST_P(ImageLayerShowsItsCellsTest, TheLiveExportIsWhatEveryOtherReadingGives) {
+    ASSERT_NE(nullptr, Open(256, STV_RECT{0, 0, 256, 256}));
+    std::vector<unsigned char> picture = RedWithAHole();
+    const int image = STVD_Layer_Add_ImageData(m_handle, IMAGE_LAYER, 1, picture.data(), 128, 128, 40, 30);
+    ASSERT_GT(image, 0);
+    void* pen = STVD_CreateBrushFromPackage(m_handle, "pen_1.bru");
+    ASSERT_NE(nullptr, pen);
+    const ExportTile before = ExportFirstTile(m_handle);
+    GetParam().act(m_handle, image, pen);
+    ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
+    const ExportTile live = ExportFirstTile(m_handle);
+    if (GetParam().changes)
+        EXPECT_NE(0, Differing(before, live));
+    else
+        EXPECT_EQ(0, Differing(before, live));
+
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
+    EXPECT_EQ(0, Differing(live, ExportFirstTile(m_handle))) << "undone and redone";
+
+    const std::string copy = storetest::NewDocPath("copy");
+    ASSERT_EQ(0, STVD_SaveDocumentCopy(m_handle, copy.c_str()));
+    STVD_CONTEXT saved = STVD_OpenDatabaseAndTable2(copy.c_str(), nullptr, 0, 0, 256, 256, 256, 256);
+    ASSERT_NE(nullptr, saved);
+    ASSERT_EQ(0, STVD_WaitRefreshed2(saved));
+    EXPECT_EQ(0, Differing(live, ExportFirstTile(saved))) << "saved copy";
+    STVD_CloseDatabase(saved);
+
+    STVD_DestroyBursh(m_handle, pen);
+    Close();
+    ASSERT_NE(nullptr, Open(256, STV_RECT{0, 0, 256, 256}));
+    EXPECT_EQ(0, Differing(live, ExportFirstTile(m_handle))) << "reopened";
+    Close();
+    EXPECT_EQ(0, Differing(live, PlayedBack(true))) << "played back, seeking";
+    EXPECT_EQ(0, Differing(live, PlayedBack(false))) << "played back event by event";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ImageLayerShowsItsCellsTest,
+    ::testing::Values(
+        ImageLayerCase{"StrokeOnThePicture",
+                       [](STVD_CONTEXT h, int, void* pen) { GreenStroke(h, pen, 60, 60, 12); }, true},
+        ImageLayerCase{"StrokeReachingPastTheLimit",
+                       [](STVD_CONTEXT h, int, void* pen) { GreenStroke(h, pen, 140, 140, 9); }, true},
+        ImageLayerCase{"CopyMovedWithTheOriginalHidden",
+                       [](STVD_CONTEXT h, int image, void*) {
+                           ASSERT_EQ(0, STVD_Layer_Copy(h, image));
+                           const int copy = STVD_Layer_GetActive(h);
+                           ASSERT_NE(image, copy);
+                           ASSERT_EQ(0, STVD_Layer_SetVisible(h, image, false));
+                           ASSERT_EQ(0, STVD_Layer_SetOffset(h, copy, 70, 50));
+                       },
+                       true},
+        ImageLayerCase{"PictureImportedUnderThePicture",
+                       [](STVD_CONTEXT h, int image, void*) {
+                           std::vector<unsigned char> blue(24 * 24 * 4);
+                           for (size_t i = 0; i < blue.size(); i += 4) blue[i + 2] = blue[i + 3] = 255;
+                           ASSERT_EQ(0, STVD_LayerPaint_ImportImageData(h, image, blue.data(), 24, 24, 28, 84));
+                       },
+                       true},
+        ImageLayerCase{"CellWrittenDirectly",
+                       [](STVD_CONTEXT h, int image, void*) {
+                           STVD_LayerBeginOneStroke(h, image);
+                           unsigned char* cell = STVD_Layer_GetCellBuffer(h, image, 1, 1, 0);
+                           ASSERT_NE(nullptr, cell);
+                           for (int p = 0; p < 64 * 32; ++p) {
+                               cell[p * 4] = cell[p * 4 + 2] = 0;
+                               cell[p * 4 + 1] = cell[p * 4 + 3] = 255;
+                           }
+                           ASSERT_EQ(0, STVD_Layer_SaveCellInfo(h, image, 1, 1));
+                           ASSERT_EQ(0, STVD_Layer_UpdateCell(h, image, 1, 1, false));
+                           STVD_LayerEndOneStroke(h, image);
+                       },
+                       true},
+        ImageLayerCase{"ClearOfThePicture",
+                       [](STVD_CONTEXT h, int image, void*) { ASSERT_EQ(0, STVD_Layer_Clear(h, image)); }, true}),
+    [](const ::testing::TestParamInfo<ImageLayerCase>& info) { return std::string(info.param.name); });

@@ -77,6 +77,38 @@ TEST_F(LayerOpsTest, ChangeOrderRules) {
     EXPECT_EQ((std::vector<int>{b, a, c}), (std::vector<int>{Layer(0), Layer(1), Layer(2)}));
 }
 
+// A move undone gives the layer back its own order value, not one worked out
+// from the neighbours it has then: a deleted layer that an undo brings back
+// afterwards lands where it was, below the moved one.
+TEST_F(LayerOpsTest, UndoneMovesAndDeletesGiveTheOrderBack) {
+    Open();
+    const int a = Layer(0);                        // 1.0
+    const int f = STVD_Layer_Add(m_handle, 1);     // 2.0
+    const int h = STVD_Layer_Add(m_handle, 2);     // 3.0
+    const int e = STVD_Layer_Add(m_handle, 2);     // 2.5
+    const int g = STVD_Layer_Add(m_handle, 3);     // 2.75
+    auto order = [&] {
+        std::vector<int> ids;
+        for (int i = 0; i < STVD_Layer_GetCount(m_handle); ++i) ids.push_back(Layer(i));
+        return ids;
+    };
+    const std::vector<int> before = order();
+    ASSERT_EQ((std::vector<int>{a, f, e, g, h}), before);
+    ASSERT_EQ(0, STVD_Layer_Delete(m_handle, f, false));
+    ASSERT_EQ(0, STVD_Layer_ChangeOrder(m_handle, e, 2));
+    const std::vector<int> moved = order();
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_EQ(before, order());
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_EQ(moved, order());
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    Reopen();
+    EXPECT_EQ(before, order());
+}
+
 // Exactly one layer is active. Only deleting the active layer moves
 // activation: to the layer that was above it, or the new top, never to the
 // mask. A stroke lands on the layer reported active.
@@ -286,6 +318,33 @@ namespace {
 // What the layer list shows: per position the id, visibility, opacity,
 // active flag and offset.
 typedef std::vector<std::tuple<int, bool, int, bool, int, int>> ListState;
+
+// A copy of a layer whose stored cells cannot all be read leaves those out,
+// and says so as opening does: the document counts them as damaged.
+TEST_F(LayerOpsTest, ACopyLeavingOutUnreadableCellsCountsThemAsDamage) {
+    CPaintCanvas* canvas = Open();
+    const int layer = Layer(0);
+    Stroke(20, 20);
+    Stroke(150, 90);
+    ASSERT_EQ(0, canvas->GetDatabase()->WaitFinfishSaving());
+    int damaged = 0;
+    {
+        storetest::RawDb raw(m_path);
+        damaged = static_cast<int>(raw.Int("SELECT COUNT(*) FROM StrokesDataInfo WHERE posX = 2"));
+        ASSERT_GT(damaged, 0);
+        ASSERT_EQ(SQLITE_OK, raw.Exec("UPDATE StrokesDataInfo SET getData = x'00' WHERE posX = 2"));
+    }
+    STVD_DAMAGE damage;
+    ASSERT_EQ(0, STVD_GetDamage(m_handle, &damage));
+    ASSERT_EQ(0, STVD_Layer_Copy(m_handle, layer));
+    const int copy = STVD_Layer_GetActive(m_handle);
+    ASSERT_NE(layer, copy);
+    EXPECT_GT(Painted(copy, 0, 0), 0);
+    EXPECT_EQ(0, Painted(copy, 128, 64));
+    EXPECT_EQ(1, STVD_GetDamage(m_handle, &damage));
+    EXPECT_EQ(damaged, damage.lostCells);
+    EXPECT_EQ(0, damage.lostRows);
+}
 
 struct OperationCase {
     const char* name;

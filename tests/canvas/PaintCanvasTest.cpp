@@ -169,8 +169,8 @@ TEST_F(PaintCanvasTest, BrushesMadeThroughTheCanvasAreRecorded) {
     EXPECT_EQ(-1, STVD_SetBrushParam(m_handle, brush, 38, 1.0f));
     ASSERT_EQ(0, db->WaitFinfishSaving());
     ASSERT_EQ(0, db->GetMaxEventFromClass(&event, SET_BRUSH_PARAM, -1, -1));
-    EXPECT_EQ((std::vector<float>{2.0f, 3.5f, before}),
-              (std::vector<float>{event.Para1, event.Para2, event.Para3}));
+    EXPECT_EQ((std::vector<double>{2.0, 3.5, before}),
+              (std::vector<double>{event.Para1, event.Para2, event.Para3}));
     EXPECT_EQ("pen_1.bru", event.FileName);
 
     void* foreign = STV_CreateBrushFromPackage(nullptr, "pen_1.bru");

@@ -16,6 +16,7 @@
 #include "CImageLayer.h"
 #include "CPlayBackPaintCanvas.h"
 #include "CanvasDocFixture.h"
+#include "DocumentReadings.h"
 #include "STVD.h"
 #include "STVDHandle.h"
 
@@ -434,6 +435,70 @@ TEST_F(PlaybackTest, ImageLayersPlayBackTheirPicture) {
         ASSERT_EQ(picture.size(), static_cast<size_t>(layer->GetPicture().GetWidth()) * layer->GetPicture().GetHeight() * 4);
         EXPECT_EQ(0, memcmp(picture.data(), layer->GetPicture().GetData(), picture.size()));
     });
+}
+
+// Strokes without points store nothing and are not replayed when seeking, so
+// the new document's own stroke numbers fall behind the recorded ones. A
+// picture added after them in a layer of its own, of either kind, and painted
+// on, still exports as it did when recorded.
+TEST_F(PlaybackTest, SeekShowsPicturesAddedAfterStepsThatStoredNothing) {
+    const std::vector<unsigned char> picture = Picture();
+    std::vector<unsigned char> shown;
+    {
+        STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_NE(nullptr, doc);
+        void* pen = STVD_CreateBrushFromPackage(doc, "pen_1.bru");
+        for (int i = 0; i < 3; ++i) {
+            STVD_BeginOneStroke(doc);
+            STVD_EndOneStroke(doc);
+        }
+        std::vector<unsigned char> pixels = picture;
+        ASSERT_GT(STVD_Layer_Add_ImageData(doc, PAINT_LAYER, 1, pixels.data(), 50, 30, 70, 140), 0);
+        ASSERT_GT(STVD_Layer_Add_ImageData(doc, IMAGE_LAYER, 2, pixels.data(), 50, 30, 150, 20), 0);
+        Stroke(doc, pen, 160, 25);
+        ASSERT_EQ(0, STVD_WaitRefreshed2(doc));
+        shown = canvastest::ExportFirstTile(doc).pixels;
+        STVD_DestroyBursh(doc, pen);
+        STVD_CloseDatabase(doc);
+    }
+    ASSERT_NE(nullptr, Open());
+    STVD_PB_PlayBackSeekTo(m_handle, STVD_PB_GetMaxEventIndex(m_handle));
+    ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
+    EXPECT_TRUE(shown == canvastest::ExportFirstTile(m_handle).pixels);
+}
+
+// Cells written directly into a paint layer, as one stroke without points
+// (how the cut-out fills its trimap layer), play back as they were written.
+TEST_F(PlaybackTest, CellsWrittenDirectlyPlayBack) {
+    std::map<int, std::vector<unsigned char>> shown;
+    std::vector<unsigned char> exported;
+    int layer = -1;
+    {
+        STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_NE(nullptr, doc);
+        layer = STVD_Layer_Add(doc, 1);
+        ASSERT_GT(layer, 0);
+        STVD_LayerBeginOneStroke(doc, layer);
+        for (int cx = 1; cx <= 2; ++cx) {
+            unsigned char* cell = STVD_Layer_GetCellBuffer(doc, layer, cx, 1, 0);
+            ASSERT_NE(nullptr, cell);
+            for (int p = 0; p < 64 * 64; ++p) {
+                cell[p * 4] = static_cast<unsigned char>(p % 64 * 4);
+                cell[p * 4 + 1] = static_cast<unsigned char>(cx * 90);
+                cell[p * 4 + 2] = 0;
+                cell[p * 4 + 3] = 255;
+            }
+            ASSERT_EQ(0, STVD_Layer_SaveCellInfo(doc, layer, cx, 1));
+            ASSERT_EQ(0, STVD_Layer_UpdateCell(doc, layer, cx, 1, false));
+        }
+        STVD_LayerEndOneStroke(doc, layer);
+        ASSERT_EQ(0, STVD_WaitRefreshed2(doc));
+        shown[layer] = Pixels(doc, layer);
+        exported = canvastest::ExportFirstTile(doc).pixels;
+        STVD_CloseDatabase(doc);
+    }
+    ASSERT_NE(std::vector<unsigned char>(shown[layer].size(), 0), shown[layer]);
+    ExpectPlaybackShows(shown, [&](bool) { EXPECT_TRUE(exported == canvastest::ExportFirstTile(m_handle).pixels); });
 }
 
 struct BadSource {

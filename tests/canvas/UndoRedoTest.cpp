@@ -2,13 +2,22 @@
 // plug-ins' own events.
 
 #include "CanvasOpsFixture.h"
+#include "DocumentReadings.h"
 
 using canvastest::CanvasOpsFixture;
 using storetest::RawDb;
 
 namespace {
 
-class UndoRedoTest : public CanvasOpsFixture {};
+class UndoRedoTest : public CanvasOpsFixture {
+protected:
+    // A layer's pixels near its origin, where the strokes of these tests land.
+    static std::vector<unsigned char> PlaybackPixels(STVD_CONTEXT handle, int layer) {
+        std::vector<unsigned char> pixels(128 * 64 * 4, 0);
+        EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(handle, layer, STV_RECT{0, 0, 128, 64}, pixels.data()));
+        return pixels;
+    }
+};
 
 }  // namespace
 
@@ -185,6 +194,111 @@ TEST_F(UndoRedoTest, CopySavedAfterUndoLeavesTheUndoneStrokeOut) {
     EXPECT_GT(Painted(layer, 0, 0), 0);
     EXPECT_EQ(0, Painted(layer, 128, 64));
     EXPECT_EQ(-1, STVD_RedoStroke(m_handle));
+}
+
+// ---- Numbers past what a float holds ----
+
+namespace {
+
+// An offset coordinate past 2^24, which a float rounds.
+const int kFar = (1 << 24) + 1;
+
+// A layer's offset and limit rectangle as one list.
+std::vector<int> Place(STVD_CONTEXT handle, int layer) {
+    int x = 0, y = 0;
+    EXPECT_EQ(0, STVD_Layer_GetOffset(handle, layer, &x, &y));
+    const STV_RECT limit = CanvasOf(handle)->Layer_GetLimited(layer);
+    return {x, y, limit.x, limit.y, limit.width, limit.height};
+}
+
+}  // namespace
+
+// Offsets and limit rectangles the document takes (coordinates up to 2^26)
+// come back exact from undo, from redo and from playback.
+TEST_F(UndoRedoTest, OffsetsAndLimitsPastAFloatComeBackExact) {
+    CPaintCanvas* canvas = Open();
+    const int layer = Layer(0);
+    ASSERT_EQ(0, STVD_Layer_SetOffset(m_handle, layer, kFar, -kFar - 2));
+    ASSERT_EQ(0, canvas->Layer_SetLimited(layer, STV_RECT{-kFar, kFar + 2, 64, 32}));  // goes with the step before
+    const std::vector<int> first = Place(m_handle, layer);
+    ASSERT_EQ(0, STVD_Layer_SetOffset(m_handle, layer, 5, 7));
+    ASSERT_EQ(0, canvas->Layer_SetLimited(layer, STV_RECT{kFar + 4, 2, 3, 4}));
+    const std::vector<int> second = Place(m_handle, layer);
+
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    EXPECT_EQ(first, Place(m_handle, layer)) << "undone";
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_EQ(second, Place(m_handle, layer)) << "redone";
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    Reopen();  // closing drops the undone step
+    EXPECT_EQ(first, Place(m_handle, layer)) << "reopened";
+    STVD_CloseDatabase(m_handle);
+    m_handle = nullptr;
+    m_brush = nullptr;
+    for (const bool seek : {true, false}) {
+        STVD_CONTEXT player = canvastest::PlayedBackToTheEnd(m_path, seek);
+        ASSERT_NE(nullptr, player);
+        EXPECT_EQ(first, Place(player, layer)) << (seek ? "played back, seeking" : "played back");
+        STVD_PB_Close_Database(player);
+    }
+}
+
+// A document written while the parameters were floats holds their rounded
+// values: it opens and undoes as it did, to the value stored.
+TEST_F(UndoRedoTest, NumbersStoredRoundedUndoAsTheyDid) {
+    Open();
+    const int layer = Layer(0);
+    ASSERT_EQ(0, STVD_Layer_SetOffset(m_handle, layer, kFar, 3));
+    ASSERT_EQ(0, STVD_Layer_SetOffset(m_handle, layer, 5, 5));
+    ASSERT_EQ(0, CanvasOf(m_handle)->GetDatabase()->WaitFinfishSaving());
+    {
+        RawDb raw(m_path);
+        ASSERT_EQ(SQLITE_OK, raw.Exec("UPDATE EventDataInfo SET Para2 = 16777216.0 WHERE Para2 = 16777217;"
+                                      "UPDATE EventDataInfo SET Para4 = 16777216.0 WHERE Para4 = 16777217;"));
+    }
+    Reopen();
+    STVD_DAMAGE damage;
+    EXPECT_EQ(0, STVD_GetDamage(m_handle, &damage));
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    int x = 0, y = 0;
+    ASSERT_EQ(0, STVD_Layer_GetOffset(m_handle, layer, &x, &y));
+    EXPECT_EQ((std::vector<int>{1 << 24, 3}), (std::vector<int>{x, y}));
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    ASSERT_EQ(0, STVD_Layer_GetOffset(m_handle, layer, &x, &y));
+    EXPECT_EQ((std::vector<int>{5, 5}), (std::vector<int>{x, y}));
+}
+
+// Stroke points and the place of an imported picture far out are kept as
+// given: playing the stroke back paints where it was painted.
+TEST_F(UndoRedoTest, StrokePointsAndImportPlacesPastAFloatAreKept) {
+    CPaintCanvas* canvas = Open();
+    const int layer = Layer(0);
+    const int base = 1 << 24;
+    ASSERT_EQ(0, STVD_Layer_SetOffset(m_handle, layer, base, 0));  // the offset itself a float holds
+    STVD_BeginOneStroke(m_handle);
+    for (int i = 0; i < 4; ++i) STVD_StrokeTo(m_handle, m_brush, 0x0000FF, base + 41 + 6 * i, 20 + i, 1.0f, 0.02f);
+    STVD_EndOneStroke(m_handle);
+    std::vector<unsigned char> picture(4 * 4 * 4, 255);
+    ASSERT_EQ(0, STVD_LayerPaint_ImportImageData(m_handle, layer, picture.data(), 4, 4, kFar, 3));
+    const std::vector<unsigned char> painted = PlaybackPixels(m_handle, layer);
+    ASSERT_NE(std::vector<unsigned char>(painted.size(), 0), painted);
+    ASSERT_EQ(0, canvas->GetDatabase()->WaitFinfishSaving());
+    {
+        RawDb raw(m_path);
+        EXPECT_EQ((std::vector<std::string>{std::to_string(base + 41), std::to_string(base + 47),
+                                            std::to_string(base + 53), std::to_string(base + 59)}),
+                  raw.Texts("SELECT CAST(Para3 AS INTEGER) FROM EventDataInfo WHERE EventClass = 5 ORDER BY "
+                            "EventIndex"));
+        EXPECT_EQ(kFar, raw.Int("SELECT CAST(Para4 AS INTEGER) FROM EventDataInfo WHERE EventClass = 80"));
+    }
+    STVD_DestroyBursh(m_handle, m_brush);
+    m_brush = nullptr;
+    STVD_CloseDatabase(m_handle);
+    m_handle = nullptr;
+    STVD_CONTEXT player = canvastest::PlayedBackToTheEnd(m_path, false);
+    ASSERT_NE(nullptr, player);
+    EXPECT_TRUE(painted == PlaybackPixels(player, layer));
+    STVD_PB_Close_Database(player);
 }
 
 // Undo reports -1 when it reverts nothing visible: a brush change alone is no
