@@ -434,8 +434,9 @@ TEST_F(LaunchedWorkspace, TheBracketKeysStepTheBrushFromItsSizeAndBackToIt) {
             previous = radius();
         }
         // The circle cursor grows with it (the smallest brushes have a picture).
-        if (CorvaneView::brushCursorDiameter(value, surface->getCanvasScale(), false) > 5)
+        if (CorvaneView::brushCursorDiameter(value, surface->getCanvasScale(), false) > 5) {
             EXPECT_GT(cursorWidth(), cursor);
+        }
         for (int i = 0; i < 3; ++i) key(Qt::Key_BracketLeft);
         EXPECT_EQ(slider->floatValue(), value);
         EXPECT_EQ(radius(), brush);
