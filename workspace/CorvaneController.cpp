@@ -30,8 +30,10 @@ void CorvaneController::initData() {
 CorvaneController::~CorvaneController() {
     velmora::NotificationCenter::defaultCenter().removeObserver(this);
     // The view owns the surface, whose temporary folder (reduced copies,
-    // full-size matte) goes with it.
-    if (m_corvaneView && m_corvaneView->parentWidget() != m_overLayerWindow) delete m_corvaneView;
+    // full-size matte) goes with it. Unless the layer holds it (and takes it
+    // along), it is ours alone: stopped, or never laid over a host window.
+    if (m_corvaneView && (!m_overLayerWindow || m_corvaneView->parentWidget() != m_overLayerWindow))
+        delete m_corvaneView;
     delete m_overLayerWindow;
     m_corvaneView = nullptr;
     m_overLayerWindow = nullptr;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QWidget>
 
@@ -60,6 +62,43 @@ TEST(PluginModule, ALiveInstanceRunsStopsAndNamesItself) {
     EXPECT_FALSE(m->isActive(instance));
     EXPECT_EQ(m->undo(instance, nullptr), 0);
     EXPECT_EQ(m->destroy(instance), 0);
+}
+
+namespace {
+
+int liveWorkspaceViews() {
+    int n = 0;
+    for (QWidget* w : QApplication::allWidgets())
+        if (dynamic_cast<CorvaneView*>(w)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// Without a host window the workspace view is the controller's alone:
+// releasing the controller, stopped or still running, takes the view with it,
+// and the sample window the view would show a second after start-up never
+// comes (it would be a modal window of nobody's, blocking every other one).
+TEST(CorvaneControllerTest, ReleasedWithoutAHostWindowItLeavesNoViewAndNoWindowBehind) {
+    velmora::test::guiApplication();
+    velmora::setSettingBool(QStringLiteral("hideSampleWindow"), false);
+    LK_PLUGIN_MODULE* m = getPlugin();
+    const int before = liveWorkspaceViews();
+    for (const bool stopFirst : {true, false}) {
+        const void* instance = m->create(nullptr, nullptr);
+        ASSERT_NE(instance, nullptr);
+        ASSERT_EQ(m->run(instance), 0);
+        EXPECT_EQ(liveWorkspaceViews(), before + 1);
+        if (stopFirst) {
+            ASSERT_EQ(m->stop(instance), 0);
+        }
+        ASSERT_EQ(m->destroy(instance), 0);
+        EXPECT_EQ(liveWorkspaceViews(), before) << (stopFirst ? "stopped" : "running");
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(CorvaneControllerTest, RunStopRunShowsTheSameViewInTheSameLayerOverTheContent) {
