@@ -55,12 +55,20 @@ void removeStaleTemporaryDirectories(const QDir& parent) {
     }
 }
 
+// Whether TMPDIR is unset or names a folder by an absolute path. Qt reads a
+// relative one against the current folder.
+bool temporaryFolderSettingUsable() {
+    const QString named = qEnvironmentVariable("TMPDIR");
+    return named.isEmpty() || (QDir::isAbsolutePath(named) && QFileInfo(named).isDir());
+}
+
 // The folder the system keeps temporary files in: TMPDIR when it names a
-// folder, else /tmp. Never the current folder, which QDir::tempPath() gives
-// for a TMPDIR that names nothing. Empty when neither is a folder.
+// folder by an absolute path, else /tmp. Never the current folder, which
+// QDir::tempPath() gives for a TMPDIR that names nothing or a relative one.
+// Empty when neither is a folder.
 QString temporaryParent() {
     const QString named = QDir::tempPath();
-    if (!named.isEmpty() && QFileInfo(named).isDir()) return named;
+    if (temporaryFolderSettingUsable() && !named.isEmpty() && QFileInfo(named).isDir()) return named;
     const QString fallback = QStringLiteral("/tmp");
     return QFileInfo(fallback).isDir() ? fallback : QString();
 }
@@ -170,9 +178,10 @@ QString temporaryDirectory() {
 }
 
 void dropTemporaryFolderSettingThatNamesNoFolder() {
+    if (temporaryFolderSettingUsable()) return;
     const QByteArray named = qgetenv("TMPDIR");
-    if (named.isEmpty() || QFileInfo(QFile::decodeName(named)).isDir()) return;
-    std::fprintf(stderr, "Velmora: TMPDIR \"%s\" is not a folder; temporary files go to /tmp.\n", named.constData());
+    std::fprintf(stderr, "Velmora: TMPDIR \"%s\" does not name a folder by an absolute path; temporary files go to /tmp.\n",
+                 named.constData());
     qunsetenv("TMPDIR");
 }
 

@@ -21,9 +21,9 @@ QString documentsDirectory();
 // that processes of ours left behind when they were killed. Empty when none
 // could be made.
 QString temporaryDirectory();
-// Drops a TMPDIR that names no folder, saying so, so that Qt (which would
-// put its runtime folder at the root), the engine and this program alike
-// take /tmp. Call first in main, before any thread starts.
+// Drops a TMPDIR that names no folder by an absolute path, saying so, so
+// that Qt (which would put its runtime folder at the root or in the current
+// folder), the engine and this program alike take /tmp. Call first in main, before any thread starts.
 void dropTemporaryFolderSettingThatNamesNoFolder();
 // Turns the GL driver's disk cache off when the caches folder has no room
 // (the driver keeps it beside ours). Call before the first GL context.

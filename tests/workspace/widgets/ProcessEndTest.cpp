@@ -131,7 +131,9 @@ namespace {
 
 struct StartCase {
     const char* name;
-    bool temporaryFolderExists;  // TMPDIR names a folder; else nothing, and /tmp is used
+    // What TMPDIR names: a folder of its own; nothing; or the current folder
+    // by a relative path ("."). Only the first is taken, else /tmp is used.
+    enum { AFolder, Nothing, CurrentFolder } tmpdir;
 };
 
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
@@ -161,15 +163,16 @@ void makeUsersFolder(const QString& folder) {
 // A start among folders that only look like ours, in the temporary folder
 // and in the folder the program is started from (the home folder, for a
 // desktop start): only the folder that a killed run of ours left, owner-only
-// with an owner file nobody holds, goes. A TMPDIR that names nothing makes
-// /tmp the temporary folder, never the current one.
+// with an owner file nobody holds, goes. A TMPDIR that names nothing, or a
+// relative one, makes /tmp the temporary folder, never the current one.
 TEST_P(StartUp, RemovesOnlyWhatProvesToBeOursAndNeverWorksInTheCurrentFolder) {
     velmora::test::widgetApplication();
     const StartCase& c = GetParam();
     const QString home = scratch(QStringLiteral("start-%1/home/").arg(c.name));
-    const QString named = c.temporaryFolderExists ? scratch(QStringLiteral("start-%1/tmp/").arg(c.name))
-                                                  : scratch(QStringLiteral("start-%1/no-such-folder").arg(c.name));
-    const QString tmp = c.temporaryFolderExists ? named : QStringLiteral("/tmp/");
+    const QString named = c.tmpdir == StartCase::AFolder   ? scratch(QStringLiteral("start-%1/tmp/").arg(c.name))
+                          : c.tmpdir == StartCase::Nothing ? scratch(QStringLiteral("start-%1/no-such-folder").arg(c.name))
+                                                           : QStringLiteral(".");
+    const QString tmp = c.tmpdir == StartCase::AFolder ? named : QStringLiteral("/tmp/");
     const qint64 ended = endedProcessId();
     const QString usersFolder = tmp + "velmora-2024-" + randomSix();
     const QString sharedFolder = tmp + QStringLiteral("velmora-%1-%2").arg(ended).arg(randomSix());
@@ -229,5 +232,7 @@ TEST_P(StartUp, RemovesOnlyWhatProvesToBeOursAndNeverWorksInTheCurrentFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Temporary, StartUp,
-                         ::testing::Values(StartCase{"TmpdirAFolder", true}, StartCase{"TmpdirMissing", false}),
+                         ::testing::Values(StartCase{"TmpdirAFolder", StartCase::AFolder},
+                                           StartCase{"TmpdirMissing", StartCase::Nothing},
+                                           StartCase{"TmpdirRelative", StartCase::CurrentFolder}),
                          [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
