@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <fcntl.h>
+#include <optional>
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -49,6 +50,22 @@ namespace fs = std::filesystem;
 
 namespace velmora::test {
 namespace {
+
+// An environment variable as a fixture found it before setting it (the inner
+// value empty when it was unset); nothing when the fixture never set it, as
+// in a case skipped early, so TearDown leaves the variable alone.
+using SavedVariable = std::optional<std::optional<std::string>>;
+SavedVariable saveVariable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::optional<std::string>();
+}
+void restoreVariable(const char* name, const SavedVariable& saved) {
+    if (!saved) return;
+    if (*saved)
+        setenv(name, (*saved)->c_str(), 1);
+    else
+        unsetenv(name);
+}
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -383,7 +400,9 @@ TEST_P(SavedFileTest, TakesTheModeAndGroupDueAndWritesThroughLinks) {
         std::ofstream(written) << "the user's older document";
         ASSERT_EQ(0, chmod(written.c_str(), mode_t(c.existingMode)));
         replacedGroup = otherGroup();
-        if (replacedGroup != gid_t(-1)) ASSERT_EQ(0, chown(written.c_str(), uid_t(-1), replacedGroup));
+        if (replacedGroup != gid_t(-1)) {
+            ASSERT_EQ(0, chown(written.c_str(), uid_t(-1), replacedGroup));
+        }
     }
     scriptDialogs({QString::fromStdString(typed)});
 
@@ -396,7 +415,9 @@ TEST_P(SavedFileTest, TakesTheModeAndGroupDueAndWritesThroughLinks) {
     struct stat info {};
     ASSERT_EQ(0, lstat(written.c_str(), &info));
     EXPECT_EQ(c.expected, info.st_mode & 07777) << std::oct << (info.st_mode & 07777);
-    if (replacedGroup != gid_t(-1)) EXPECT_EQ(replacedGroup, info.st_gid);
+    if (replacedGroup != gid_t(-1)) {
+        EXPECT_EQ(replacedGroup, info.st_gid);
+    }
     ASSERT_EQ(0, lstat(typed.c_str(), &info));
     EXPECT_EQ(c.throughLink, S_ISLNK(info.st_mode));
     // No temporary is left in either folder.
@@ -630,18 +651,18 @@ protected:
         const std::string cacheHome = scratchDir() + "/filling-cache";
         m_disk = std::make_unique<SmallDisk>(cacheHome, 16 << 20);
         if (!m_disk->ok()) GTEST_SKIP() << m_disk->why();
-        m_oldCacheHome = std::getenv("XDG_CACHE_HOME");
+        m_oldCacheHome = saveVariable("XDG_CACHE_HOME");
         setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
         DocumentTest::SetUp();
     }
     void TearDown() override {
         DocumentTest::TearDown();
-        if (!m_oldCacheHome.empty()) setenv("XDG_CACHE_HOME", m_oldCacheHome.c_str(), 1);
+        restoreVariable("XDG_CACHE_HOME", m_oldCacheHome);
         m_disk.reset();
     }
 
     std::unique_ptr<SmallDisk> m_disk;
-    std::string m_oldCacheHome;
+    SavedVariable m_oldCacheHome;
 };
 
 TEST_F(FullDiskTest, TheUserIsToldAtOnceAndSaveAsElsewhereKeepsEverything) {
@@ -746,31 +767,30 @@ protected:
             fs::create_directories(m_caches);
             if (c.temporaryOnTheDisk) {
                 fs::create_directories(cacheHome + "/tmp");
-                m_oldTmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+                m_oldTmpdir = saveVariable("TMPDIR");
                 setenv("TMPDIR", (cacheHome + "/tmp").c_str(), 1);
             }
             m_disk->fillTo(c.bytesLeft);
         } else {
             std::ofstream(cacheHome) << "not a folder";
         }
-        m_oldCacheHome = std::getenv("XDG_CACHE_HOME");
+        m_oldCacheHome = saveVariable("XDG_CACHE_HOME");
         setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
         ShellTest::SetUp();
     }
     void TearDown() override {
         ShellTest::TearDown();
-        if (!m_oldCacheHome.empty()) setenv("XDG_CACHE_HOME", m_oldCacheHome.c_str(), 1);
-        if (GetParam().temporaryOnTheDisk) {
-            if (m_oldTmpdir.empty()) unsetenv("TMPDIR");
-            else setenv("TMPDIR", m_oldTmpdir.c_str(), 1);
-        }
+        // Only what SetUp changed goes back: a case skipped before it set a
+        // variable leaves that variable as it found it.
+        restoreVariable("XDG_CACHE_HOME", m_oldCacheHome);
+        restoreVariable("TMPDIR", m_oldTmpdir);
         m_locked.reset();
         m_disk.reset();
     }
 
     std::string m_caches;
-    std::string m_oldCacheHome;
-    std::string m_oldTmpdir;
+    SavedVariable m_oldCacheHome;
+    SavedVariable m_oldTmpdir;
     std::unique_ptr<ReadOnlyFolder> m_locked;
     std::unique_ptr<SmallDisk> m_disk;
 };
@@ -783,7 +803,9 @@ TEST_P(UnusableCachesTest, TheUserIsToldAndTheWorkingDocumentGoesToAPrivateFolde
     const QString why = box->informativeText();
     EXPECT_TRUE(why.contains(QString::fromStdString(m_caches))) << why.toStdString();
     EXPECT_TRUE(why.contains(fallback)) << why.toStdString();
-    if (GetParam().reason) EXPECT_TRUE(why.contains(GetParam().reason)) << why.toStdString();
+    if (GetParam().reason) {
+        EXPECT_TRUE(why.contains(GetParam().reason)) << why.toStdString();
+    }
     keepArtefact(box->grab().toImage(), "shell-caches-unusable-" + GetParam().name);
     box->close();
 
