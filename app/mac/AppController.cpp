@@ -184,9 +184,13 @@ bool AppController::checkWorkingDocument() {
 void AppController::checkWorkingDocumentWrites() {
     const std::string why = s_sharedApplication.workingDocumentProblem();
     if (why.empty()) {
-        m_bWriteProblemShown = false;
+        // Writes that failed work again: a later failure is news. Writes that
+        // never failed leave a warning given at start-up standing.
+        if (m_bWritesFailing) m_bWriteProblemShown = false;
+        m_bWritesFailing = false;
         return;
     }
+    m_bWritesFailing = true;
     if (m_bWriteProblemShown) return;
     m_bWriteProblemShown = true;
     const QString name = applicationName();

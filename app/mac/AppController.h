@@ -128,6 +128,7 @@ private:
     QString m_pSaveFormat;
     QString m_lastSaveError;
     bool m_bWriteProblemShown = false;
+    bool m_bWritesFailing = false;  // the last check found failed writes
 
     QAction* m_aboutMenu = nullptr;
     QAction* m_hideMenu = nullptr;

@@ -751,7 +751,7 @@ struct UnusableCachesCase {
 
 void PrintTo(const UnusableCachesCase& c, std::ostream* os) { *os << c.name; }
 
-class UnusableCachesTest : public ShellTest, public ::testing::WithParamInterface<UnusableCachesCase> {
+class UnusableCachesTest : public DocumentTest, public ::testing::WithParamInterface<UnusableCachesCase> {
 protected:
     void SetUp() override {
         const UnusableCachesCase& c = GetParam();
@@ -846,6 +846,14 @@ TEST_P(NoRoomForTheWorkingDocumentTest, TheUserIsToldAtOnceThatNeitherFolderHasR
     keepArtefact(box->grab().toImage(), "shell-caches-no-room-" + GetParam().name);
     EXPECT_FALSE(waitFor([] { return visibleMessageBox("Velmora cannot write its working document") != nullptr; }, 2000));
     box->close();
+    // The writes fail later, once the check has seen them work: the user was
+    // told already. (With less room the document does not open at all.)
+    if (!waitFor([this] { return drawView()->isDocumentOpen(); }, 2000)) return;
+    m_disk->fillTo(0);
+    paintStroke(-200, 200, -40);
+    paintStroke(-200, 150, 40);
+    ASSERT_TRUE(waitFor([&] { return !drawView()->workingDocumentProblem().empty(); }));
+    EXPECT_FALSE(waitFor([] { return visibleMessageBox("Velmora cannot write its working document") != nullptr; }, 2000));
 }
 
 INSTANTIATE_TEST_SUITE_P(
