@@ -2,6 +2,7 @@
 
 #include "CIImageMemory.h"
 #include "CIRender.h"
+#include "PhotoImport.h"
 
 #include <QImage>
 
@@ -19,13 +20,9 @@ BackgroundImageReader::Result readReduced(const QString& path, const std::atomic
         return {};
     BackgroundImageReader::Result result;
     result.fileSize = file.size();
-    const int limit = BackgroundImageReader::kWorkingSizeLimit;
-    const int longer = std::max(file.width(), file.height());
-    if (longer > limit) {
-        const float k = float(limit) / float(longer);
-        const QSize reduced = file.width() >= file.height() ? QSize(limit, int(float(file.height()) * k))
-                                                            : QSize(int(float(file.width()) * k), limit);
-        file = file.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int width = file.width(), height = file.height();
+    if (resetImageSize(width, height)) {
+        file = file.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         trimImageMemory();  // the full-size pixels are done with
         if (stop->load())
             return {};

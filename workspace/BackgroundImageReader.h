@@ -38,11 +38,9 @@ public:
     // files (what path lies in) is held until the read has ended.
     void read(const QString& path, std::shared_ptr<const void> files, Done done);
     // The read running, if any, is no longer wanted: it ends as soon as it
-    // can, and its done is not called.
+    // can, and its done is not called unless it was already on its way (a
+    // caller that must never see a stopped read's result numbers its reads).
     void stop();
-
-    // The longer side a background is worked on at, at most.
-    static constexpr int kWorkingSizeLimit = 1472;
 
 private:
     struct Read {
