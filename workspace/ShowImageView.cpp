@@ -432,11 +432,9 @@ void ShowImageView::onTransparentBackground() {
     const int mode = m_nBackgroundMode;
     if (mode == BackgroundTransparent)
         return;
-    if (mode == BackgroundOriginal || mode == BackgroundImageFile) {
-        dropBackgroundRead(BackgroundTransparent);
+    if (mode == BackgroundOriginal || mode == BackgroundImageFile)
         setBackgroundControlsEnabled(false);
-    }
-    m_nBackgroundMode = BackgroundTransparent;
+    dropBackgroundRead(BackgroundTransparent);
     update();
 }
 
@@ -455,11 +453,9 @@ void ShowImageView::onColorBackground() {
 void ShowImageView::changeColor(const QColor& color) {
     setBackgroundColor(color.toRgb());
     const int mode = m_nBackgroundMode;
-    if (mode == BackgroundOriginal || mode == BackgroundImageFile) {
-        dropBackgroundRead(BackgroundColor);
+    if (mode == BackgroundOriginal || mode == BackgroundImageFile)
         setBackgroundControlsEnabled(false);
-    }
-    m_nBackgroundMode = BackgroundColor;
+    dropBackgroundRead(BackgroundColor);
     update();
 }
 

@@ -171,7 +171,8 @@ private:
     void setBackgroundImage(const velmora::Notification& notification);
     // Sets the mode and, after delayMs, reads path as the background.
     void askBackgroundRead(int mode, const QString& path, int delayMs, std::shared_ptr<const void> files = nullptr);
-    // Another background (mode) was chosen: a read asked for is not shown.
+    // Another background (mode) was chosen: the mode changes, and a read
+    // asked for, if any, is not shown.
     void dropBackgroundRead(int mode);
     // On the main thread, once a background file is read (source null when
     // it could not be): fitted into the view unless replaced meanwhile; one
