@@ -65,7 +65,10 @@ int CFileCheckThread::Busy(void* self, int count) {
 
 void CFileCheckThread::Run(std::string path) {
     sqlite3* db = nullptr;
-    int faults = 1;
+    int faults = 0;
+    // Not opened, or locked past the wait: the file is not known to be
+    // damaged, only unchecked.
+    bool checked = false;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) == SQLITE_OK) {
         sqlite3_busy_handler(db, &CFileCheckThread::Busy, this);
         bool stop;
@@ -74,16 +77,19 @@ void CFileCheckThread::Run(std::string path) {
             stop = m_bStop;
             m_pDB = db;
         }
-        if (!stop) faults = CountAllFileFaults(db);
+        if (!stop) {
+            faults = CountAllFileFaults(db);
+            const int error = sqlite3_errcode(db);
+            checked = error != SQLITE_BUSY && error != SQLITE_LOCKED;
+        }
         std::lock_guard<std::mutex> lock(m_mutex);
         m_pDB = nullptr;
-    } else {
-        printf("Error: the document %s cannot be opened for its check: %s\n", path.c_str(),
-               db ? sqlite3_errmsg(db) : "out of memory");
     }
+    if (!checked && db)
+        printf("Error: the document %s could not be checked: %s\n", path.c_str(), sqlite3_errmsg(db));
     sqlite3_close_v2(db);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_nFaults = faults;
-    m_eState = m_bStop ? STOPPED : ENDED;
+    m_nFaults = checked ? faults : 0;
+    m_eState = m_bStop ? STOPPED : checked ? ENDED : UNCHECKED;
     m_cvEnded.notify_all();
 }

@@ -20,6 +20,7 @@ public:
         RUNNING,
         ENDED,    // GetFaults holds what it found
         STOPPED,  // stopped before its end: nothing found counts
+        UNCHECKED,  // the file could not be opened or waited for: nothing is known of it
     };
 
     CFileCheckThread() = default;
@@ -32,8 +33,8 @@ public:
     // Interrupts a running check and joins its thread.
     void Stop();
     State GetState();
-    // Once ENDED: the faults found, 0 for a sound file; a file that cannot be
-    // opened or read to the end counts as a fault.
+    // Once ENDED: the faults found, 0 for a sound file; pages that cannot be
+    // read count as faults.
     int GetFaults();
 
 private:
