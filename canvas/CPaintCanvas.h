@@ -367,6 +367,9 @@ protected:
     void FindDamage(CDatabase* database);
     // What the full check found once it has ended, into the damage.
     void CollectFileCheck();
+    // Counts the rows that cannot be read once more, after a step met some;
+    // damage the count had not shown is news for the user.
+    void RecountUnreadable();
     void PrintDamage(const char* file) const;
     // Opening: the rows may name no usable layer to paint on, or several.
     void ChooseActiveLayer();

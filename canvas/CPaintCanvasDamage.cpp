@@ -2,6 +2,7 @@
 // of the file's structure for documents that come from elsewhere, and the
 // full check of the file that runs after opening.
 
+#include <algorithm>
 #include <cstdio>
 
 #include "CDatabase.h"
@@ -14,6 +15,18 @@ void CPaintCanvas::FindDamage(CDatabase* database) {
     if (database->CountUnreadable(m_damage.lostCells, m_damage.lostRows) != 0 && m_damage.fileFaults == 0)
         m_damage.fileFaults = 1;
     if (IsDamaged()) PrintDamage(database->GetFileName());
+}
+
+void CPaintCanvas::RecountUnreadable() {
+    // Counted again, not added to: rows met before (at opening, by an earlier
+    // copy) are no more damage than they were.
+    int cells = 0, rows = 0;
+    if (!m_pDatabase || m_pDatabase->CountUnreadable(cells, rows) != 0) return;
+    if (cells <= m_damage.lostCells && rows <= m_damage.lostRows) return;
+    m_bNewDamage = m_bNewDamage || !IsDamaged();
+    m_damage.lostCells = std::max(m_damage.lostCells, cells);
+    m_damage.lostRows = std::max(m_damage.lostRows, rows);
+    PrintDamage(m_pDatabase->GetFileName());
 }
 
 void CPaintCanvas::PrintDamage(const char* file) const {

@@ -282,16 +282,16 @@ int CPaintCanvas::Layer_Copy(int layerID, int newID, int historyPosition) {
             printf("Error: the cells of layer %d cannot be read; it is not copied.\n", layerID);
             return -1;
         }
-        // Cells that cannot be read are left out of the copy: the document
-        // counts them with the damage found when it was opened.
-        if (lost > 0) {
-            m_damage.lostCells += lost;
+        // Cells that cannot be read are left out of the copy.
+        if (lost > 0)
             printf("Error: layer %d: %d of its cells cannot be read; its copy %d is made without them.\n",
                    layerID, lost, newID);
-        }
         historyPosition = m_nCurrentStrokeID;
+        m_pDatabase->UpdateOrCreateLayer(&row);
+        if (lost > 0) RecountUnreadable();
+    } else {
+        m_pDatabase->UpdateOrCreateLayer(&row);
     }
-    m_pDatabase->UpdateOrCreateLayer(&row);
     CVirtualLayer* copy = CreateLayerObject(row, historyPosition);
     InsertLayer(copy);
     ActivateOnly(copy);

@@ -17,7 +17,8 @@ int STVD_GetDamage(STVD_CONTEXT handle, STVD_DAMAGE* damage);
 // 1 while the full check of the file runs, 0 when it has ended or never
 // began, -1 for no canvas.
 int STVD_IsCheckingDocument(STVD_CONTEXT handle);
-// 1 once, when the full check has found faults in a file whose damage, as
+// 1 once, when damage is found after opening (faults found by the full
+// check, cells a layer copy could not read) in a document whose damage, as
 // STVD_GetDamage last gave it, showed none (damage then says what); else 0;
 // -1 for no canvas. For telling the user of damage found after opening.
 int STVD_TakeNewDamage(STVD_CONTEXT handle, STVD_DAMAGE* damage);

@@ -200,7 +200,9 @@ TEST_F(ImageLayerTest, PicturesADocumentCannotKeepAreRefusedAndTheRestReopens) {
         if (c.kept) {
             int x = 0, y = 0, w = 0, h = 0;
             ASSERT_EQ(0, STVD_GetBoundRect(m_handle, id, &x, &y, &w, &h));
-            if (c.add) EXPECT_EQ((std::vector<int>{c.x, 0, c.w, c.h}), (std::vector<int>{x, y, w, h}));
+            if (c.add) {
+                EXPECT_EQ((std::vector<int>{c.x, 0, c.w, c.h}), (std::vector<int>{x, y, w, h}));
+            }
             // The picture lies at the layer's origin, or where it was imported.
             const STV_RECT at{c.add ? 0 : c.x, 0, c.w, c.h};
             std::vector<unsigned char> back(pixels.size(), 0);

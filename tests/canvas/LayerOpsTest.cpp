@@ -341,9 +341,19 @@ TEST_F(LayerOpsTest, ACopyLeavingOutUnreadableCellsCountsThemAsDamage) {
     ASSERT_NE(layer, copy);
     EXPECT_GT(Painted(copy, 0, 0), 0);
     EXPECT_EQ(0, Painted(copy, 128, 64));
+    EXPECT_EQ(1, STVD_TakeNewDamage(m_handle, &damage));  // news for the user, once
+    EXPECT_EQ(0, STVD_TakeNewDamage(m_handle, &damage));
     EXPECT_EQ(1, STVD_GetDamage(m_handle, &damage));
     EXPECT_EQ(damaged, damage.lostCells);
     EXPECT_EQ(0, damage.lostRows);
+    // The same rows met again (another copy, the copy redone) are no more
+    // damage than they were.
+    ASSERT_EQ(0, STVD_Layer_Copy(m_handle, layer));
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    ASSERT_EQ(0, STVD_RedoStroke(m_handle));
+    EXPECT_EQ(1, STVD_GetDamage(m_handle, &damage));
+    EXPECT_EQ(damaged, damage.lostCells);
+    EXPECT_EQ(0, STVD_TakeNewDamage(m_handle, &damage));
 }
 
 struct OperationCase {

@@ -157,7 +157,9 @@ TEST_F(UndoRedoTest, ReopenedDocumentShowsWhatWasShownAtClose) {
         EXPECT_EQ(0, ShownAlpha(152, 92));
         const int redo = STVD_RedoStroke(m_handle);
         EXPECT_TRUE(redo == -1 || (redo == 0 && Painted(layer, 128, 64) > 0)) << redo;
-        if (redo == 0) ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+        if (redo == 0) {
+            ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+        }
 
         ASSERT_EQ(0, STVD_UndoStroke(m_handle));  // the first stroke
         EXPECT_EQ(0, Painted(layer, 0, 0));
@@ -393,8 +395,12 @@ TEST_P(EmptyStepsTest, UndoneStrokeStaysUndoneAndNewPaintStaysOnItsLayer) {
         SCOPED_TRACE(when);
         EXPECT_EQ(kept, Painted(top, 0, 0));
         EXPECT_EQ(0, Painted(top, 128, 64));
-        if (after == AfterUndo::kStrokeOnTheSameLayer) EXPECT_EQ(mine, Painted(top, 0, 128));
-        if (after == AfterUndo::kStrokeOnAnotherLayer) EXPECT_EQ(mine, Painted(bottom, 128, 64));
+        if (after == AfterUndo::kStrokeOnTheSameLayer) {
+            EXPECT_EQ(mine, Painted(top, 0, 128));
+        }
+        if (after == AfterUndo::kStrokeOnAnotherLayer) {
+            EXPECT_EQ(mine, Painted(bottom, 128, 64));
+        }
         if (after == AfterUndo::kCopyOfTheLayer) {
             EXPECT_EQ(mine, Painted(other, 0, 0));
             EXPECT_EQ(0, Painted(other, 128, 64));
