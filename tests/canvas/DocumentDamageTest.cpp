@@ -23,6 +23,17 @@ using storetest::RawDb;
 
 namespace {
 
+// Whether the full check of the open document ended within a minute.
+bool FullCheckEnded(STVD_CONTEXT handle) {
+    for (int waited = 0; STVD_IsCheckingDocument(handle) == 1 && waited < 60000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return STVD_IsCheckingDocument(handle) == 0;
+}
+
+}  // namespace
+
+namespace {
+
 struct Damage {
     const char* name;
     std::string sql;  // run on the closed document; {text} is the text layer's id
@@ -252,9 +263,7 @@ TEST_F(DocumentDamageTest, GarbageAmongTheCellsIsFoundAfterOpening) {
                     STVD_OpenDatabaseAndTable2(m_path.c_str(), canvastest::NotifyLog::Callback, 0, 0, 256, 256, 256, 256);
                 ASSERT_NE(nullptr, m_handle);
             }
-            for (int waited = 0; STVD_IsCheckingDocument(m_handle) == 1 && waited < 60000; waited += 10)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            ASSERT_EQ(0, STVD_IsCheckingDocument(m_handle));
+            ASSERT_TRUE(FullCheckEnded(m_handle));
             STVD_DAMAGE news;
             EXPECT_EQ(garbage ? 1 : 0, STVD_TakeNewDamage(m_handle, &news));
             EXPECT_EQ(0, STVD_TakeNewDamage(m_handle, &news));
@@ -293,6 +302,7 @@ TEST_F(DocumentDamageTest, ClosingDuringTheCheckStopsItCleanly) {
     const uint32_t kGreenPixel = 0x00FF00FF;
     int x = 0;
     const std::vector<unsigned char> green = Solid(16, 16, kGreenPixel);
+    int closedDuringTheCheck = 0;
     for (int afterMs : {0, 1, 3, 10, 30, 100}) {
         SCOPED_TRACE(afterMs);
         m_handle = STVD_OpenDatabaseAndTable2(m_path.c_str(), canvastest::NotifyLog::Callback, 0, 0, kSide, kSide,
@@ -302,13 +312,14 @@ TEST_F(DocumentDamageTest, ClosingDuringTheCheckStopsItCleanly) {
                                                      x, 0));
         x += 64;
         std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        closedDuringTheCheck += STVD_IsCheckingDocument(m_handle) == 1;
         Close();
         struct stat log;
         EXPECT_NE(0, stat((m_path + "-wal").c_str(), &log));
     }
     ASSERT_NE(nullptr, Open(kSide, STV_RECT{0, 0, kSide, kSide}));
-    for (int waited = 0; STVD_IsCheckingDocument(m_handle) == 1 && waited < 60000; waited += 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(FullCheckEnded(m_handle));
+    EXPECT_GT(closedDuringTheCheck, 0);
     STVD_DAMAGE found;
     EXPECT_EQ(0, STVD_GetDamage(m_handle, &found));
     for (int at = 0; at < x; at += 64) EXPECT_EQ(16 * 16, Count(1, STV_RECT{at, 0, 16, 16}, kGreenPixel)) << at;

@@ -310,7 +310,7 @@ TEST_P(ImageLayerShowsItsCellsTest, TheLiveExportIsWhatEveryOtherReadingGives) {
     void* pen = STVD_CreateBrushFromPackage(m_handle, "pen_1.bru");
     ASSERT_NE(nullptr, pen);
     const ExportTile before = ExportFirstTile(m_handle);
-    GetParam().act(m_handle, image, pen);
+    ASSERT_NO_FATAL_FAILURE(GetParam().act(m_handle, image, pen));
     ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
     const ExportTile live = ExportFirstTile(m_handle);
     if (GetParam().changes)

@@ -289,9 +289,10 @@ TEST_F(UndoRedoTest, StrokePointsAndImportPlacesPastAFloatAreKept) {
         RawDb raw(m_path);
         EXPECT_EQ((std::vector<std::string>{std::to_string(base + 41), std::to_string(base + 47),
                                             std::to_string(base + 53), std::to_string(base + 59)}),
-                  raw.Texts("SELECT CAST(Para3 AS INTEGER) FROM EventDataInfo WHERE EventClass = 5 ORDER BY "
-                            "EventIndex"));
-        EXPECT_EQ(kFar, raw.Int("SELECT CAST(Para4 AS INTEGER) FROM EventDataInfo WHERE EventClass = 80"));
+                  raw.Texts("SELECT CAST(Para3 AS INTEGER) FROM EventDataInfo WHERE EventClass = " +
+                            std::to_string(STROKE_TO) + " ORDER BY EventIndex"));
+        EXPECT_EQ(kFar, raw.Int("SELECT CAST(Para4 AS INTEGER) FROM EventDataInfo WHERE EventClass = " +
+                                std::to_string(LAYER_IMPORT_IMAGE)));
     }
     STVD_DestroyBursh(m_handle, m_brush);
     m_brush = nullptr;

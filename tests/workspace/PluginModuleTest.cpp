@@ -81,6 +81,7 @@ int liveWorkspaceViews() {
 // comes (it would be a modal window of nobody's, blocking every other one).
 TEST(CorvaneControllerTest, ReleasedWithoutAHostWindowItLeavesNoViewAndNoWindowBehind) {
     velmora::test::guiApplication();
+    const bool hidden = velmora::settingBool(QStringLiteral("hideSampleWindow"));
     velmora::setSettingBool(QStringLiteral("hideSampleWindow"), false);
     LK_PLUGIN_MODULE* m = getPlugin();
     const int before = liveWorkspaceViews();
@@ -99,6 +100,7 @@ TEST(CorvaneControllerTest, ReleasedWithoutAHostWindowItLeavesNoViewAndNoWindowB
     waited.start();
     while (waited.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    velmora::setSettingBool(QStringLiteral("hideSampleWindow"), hidden);
 }
 
 TEST(CorvaneControllerTest, RunStopRunShowsTheSameViewInTheSameLayerOverTheContent) {

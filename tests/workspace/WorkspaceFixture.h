@@ -223,7 +223,6 @@ inline bool canvasViewFunctionsBuilt(void* canvas) {
            STVD_Layer_GetAlpha(canvas, STVD_Layer_GetIDWithOrder(canvas, 0)) >= 0;
 }
 
-// Runs the main event loop until done() or the bound; true when done.
 // The files under folder, by their paths in it, sorted.
 inline QStringList filesUnder(const QString& folder) {
     QStringList files;
@@ -233,6 +232,7 @@ inline QStringList filesUnder(const QString& folder) {
     return files;
 }
 
+// Runs the main event loop until done() or the bound; true when done.
 inline bool pumpUntil(const std::function<bool()>& done, int boundMs = 60000) {
     QElapsedTimer timer;
     timer.start();

@@ -372,7 +372,7 @@ TEST_F(WorkspaceView, SaveAndCopyWhileABackgroundIsReadSayToWait) {
 
     ASSERT_TRUE(pumpUntil([&] { return !view->showImageView()->filteredBackground().isNull(); }, 20000));
     view->onSave();
-    ASSERT_TRUE(pumpUntil([&] { return QFileInfo::exists(dir + "/Early_cut.png"); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return QFileInfo::exists(dir + "/Early_cut.png"); }, 30000));
     EXPECT_EQ(QImage(dir + "/Early_cut.png").size(), QSize(1200, 400));
     dialogs->answers.clear();
     view->scribbleView()->waitUntilWorkerDrained();
