@@ -68,8 +68,8 @@ void CPaintCanvas::CollectFileCheck() {
     m_bFileCheckCollected = true;
     const int faults = m_pFileCheck->GetFaults();
     if (faults <= m_damage.fileFaults) return;
-    // A file already known to hold faults is no news, whatever their number.
-    m_bNewDamage = m_damage.fileFaults == 0;
+    // A document already known to be damaged, by any count, is no news.
+    m_bNewDamage = m_bNewDamage || !IsDamaged();
     m_damage.fileFaults = faults;
     PrintDamage(m_pDatabase ? m_pDatabase->GetFileName() : "");
 }

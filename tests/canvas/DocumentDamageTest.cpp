@@ -280,6 +280,57 @@ TEST_F(DocumentDamageTest, GarbageAmongTheCellsIsFoundAfterOpening) {
     }
 }
 
+// A document whose damage showed at opening (a cell cut short) and whose
+// full check then finds garbage among other cells' pixels: the user was told
+// of the damage once, and the check's faults join it without being news.
+TEST_F(DocumentDamageTest, DamageShownAtOpeningIsNotToldAgainByTheCheck) {
+    const int kSide = 1024;
+    ASSERT_NE(nullptr, Open(kSide, STV_RECT{0, 0, kSide, kSide}));
+    std::vector<unsigned char> noise(static_cast<size_t>(kSide) * (kSide - 64) * 4);
+    unsigned seed = 11;
+    for (int import = 0; import < 4; ++import) {
+        for (size_t i = 0; i < noise.size(); i += 4) {
+            seed = seed * 1664525u + 1013904223u;
+            noise[i] = noise[i + 1] = noise[i + 2] = noise[i + 3] = static_cast<unsigned char>(seed >> 24);
+        }
+        ASSERT_EQ(0, STVD_LayerPaint_ImportImageData(m_handle, 1, noise.data(), kSide, kSide - 64, 0, 64));
+    }
+    Close();
+    {
+        RawDb raw(m_path);
+        ASSERT_EQ(SQLITE_OK, raw.Exec("UPDATE StrokesDataInfo SET getData = substr(getData, 1, 1000) WHERE rowid = "
+                                      "(SELECT MIN(rowid) FROM StrokesDataInfo)"));
+    }
+    long long page = 0;
+    {
+        RawDb raw(m_path);
+        page = raw.Int("SELECT pageno FROM dbstat WHERE name = 'StrokesDataInfo' AND pagetype = 'overflow' "
+                       "ORDER BY path DESC LIMIT 1");
+    }
+    GarbageOverPage(page);
+    int shownDuringTheCheck = 0;
+    for (int opening = 0; opening < 3; ++opening) {
+        SCOPED_TRACE(opening);
+        m_handle = STVD_OpenDatabaseAndTable2(m_path.c_str(), canvastest::NotifyLog::Callback, 0, 0, kSide, kSide,
+                                              kSide, kSide);
+        ASSERT_NE(nullptr, m_handle);
+        const bool checking = STVD_IsCheckingDocument(m_handle) == 1;
+        STVD_DAMAGE shown;
+        EXPECT_EQ(1, STVD_GetDamage(m_handle, &shown));
+        EXPECT_EQ(1, shown.lostCells);
+        shownDuringTheCheck += checking && shown.fileFaults == 0;
+        ASSERT_TRUE(FullCheckEnded(m_handle));
+        STVD_DAMAGE news;
+        EXPECT_EQ(0, STVD_TakeNewDamage(m_handle, &news));
+        STVD_DAMAGE found;
+        EXPECT_EQ(1, STVD_GetDamage(m_handle, &found));
+        EXPECT_GT(found.fileFaults, 0);
+        EXPECT_EQ(1, found.lostCells);
+        Close();
+    }
+    EXPECT_GT(shownDuringTheCheck, 0);
+}
+
 // Closing while the full check reads a document of 2400 cells, at several
 // moments of it: the check is interrupted and its thread joined, its
 // connection is gone before the document's own closes (which then folds the
