@@ -57,6 +57,9 @@ public:
     // A photo handed over by the system or dropped on the GL view: true when
     // it is an image by its extension; "openImage" follows a second later.
     bool applicationOpenFile(const QString& path);
+    // A file named on the command line: opened as one handed over, or the
+    // user is told which file could not be opened and why.
+    void openFileNamedAtLaunch(const QString& path);
     void rateApp();
 
     // The quit confirmation; true when the application is to end.

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <cstdio>
+
 #include "AppDelegate.h"
 #include "CIEAGLView.h"
 #include "DialogProvider.h"
@@ -277,6 +279,23 @@ bool AppController::applicationOpenFile(const QString& path) {
         velmora::NotificationCenter::defaultCenter().post(QStringLiteral("openImage"), nullptr, userInfo);
     });
     return true;
+}
+
+void AppController::openFileNamedAtLaunch(const QString& path) {
+    if (applicationOpenFile(path)) return;
+    const QString name = QFileInfo(path).fileName();
+    const QString why = !QFileInfo::exists(path)
+                            ? QStringLiteral("No such file: %1").arg(QDir::toNativeSeparators(path))
+                            : QStringLiteral("It is not a photo Velmora can open (%1).")
+                                  .arg(imageFileTypes().join(QStringLiteral(", ")));
+    std::fprintf(stderr, "Velmora: %s cannot be opened. %s\n", qPrintable(path), qPrintable(why));
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Velmora"),
+                                QStringLiteral("The file \u201c%1\u201d could not be opened.").arg(name),
+                                QMessageBox::Ok, m_window.get());
+    box->setInformativeText(why);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
 }
 
 // ---- alerts -------------------------------------------------------------------

@@ -41,6 +41,6 @@ int main(int argc, char** argv) {
     // A termination request ends the program as Quit does, without asking.
     velmora::quitOnTerminationSignals([&controller] { controller.quitWithoutAsking(); });
     // Files named on the command line arrive as the system would hand them over.
-    for (int i = 1; i < argc; ++i) controller.applicationOpenFile(QString::fromLocal8Bit(argv[i]));
+    for (int i = 1; i < argc; ++i) controller.openFileNamedAtLaunch(QString::fromLocal8Bit(argv[i]));
     return app.exec();
 }

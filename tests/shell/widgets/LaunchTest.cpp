@@ -2,6 +2,7 @@
 // window services and a second running instance.
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -210,6 +211,37 @@ TEST_F(ShellTest, PhotosFromOutsideReachTheWorkspaceASecondLater) {
     ASSERT_TRUE(waitFor([&] { return openImage.count > 0; }));
     EXPECT_EQ(1, openImage.count);
     EXPECT_EQ(QStringList{QString::fromStdString(photo)}, openImage.userInfo["fileNames"].toStringList());
+}
+
+// A file named on the command line that Velmora cannot open is not passed
+// over in silence: the user is told which and why; a photo opens as before.
+TEST_F(ShellTest, AFileNamedAtLaunchThatCannotBeOpenedIsTold) {
+    const std::string photo = scratchDir() + "/beach.png";
+    const std::string text = scratchDir() + "/README.md";
+    std::ofstream(photo) << "png";
+    std::ofstream(text) << "text";
+    PlatformPosts openImage("openImage");
+    struct Case {
+        std::string path;
+        const char* why;
+    };
+    for (const Case& c : {Case{text, "is not a photo Velmora can open"},
+                          Case{scratchDir() + "/missing.jpg", "No such file"}}) {
+        SCOPED_TRACE(c.path);
+        controller().openFileNamedAtLaunch(QString::fromStdString(c.path));
+        const QString title = QStringLiteral("The file “%1” could not be opened.")
+                                  .arg(QString::fromStdString(c.path.substr(c.path.rfind('/') + 1)));
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (box = visibleMessageBox(title)) != nullptr; }));
+        EXPECT_TRUE(box->informativeText().contains(QString::fromLatin1(c.why))) << box->informativeText().toStdString();
+        answerNextMessageBox(QStringLiteral("OK"));
+        ASSERT_TRUE(waitFor([&] { return !visibleMessageBox(title); }));
+    }
+    controller().openFileNamedAtLaunch(QString::fromStdString(photo));
+    ASSERT_TRUE(waitFor([&] { return openImage.count > 0; }));
+    EXPECT_EQ(QStringList{QString::fromStdString(photo)}, openImage.userInfo["fileNames"].toStringList());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMessageBox*>(w) && w->isVisible());
 }
 
 TEST_F(ShellTest, WindowServicesReachTheWindowAndTheGLView) {
