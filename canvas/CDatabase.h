@@ -144,7 +144,9 @@ public:
     // by itself. With lastEvent not negative, the copy's history ends there,
     // as DeleteRedoTail would end it. 0, or -1 with path untouched and the
     // reason in GetSaveError, also when path names something other than a
-    // regular file, such as a named pipe or a device (CDatabaseBackup.cpp).
+    // regular file, such as a named pipe or a device, a read-only file, or
+    // this document's own file or its log by any name but a hard link of its
+    // own (CDatabaseBackup.cpp).
     int SaveCopyTo(const char* path, int lastEvent = -1);
     const std::string& GetSaveError() const { return m_strSaveError; }
     // Why the file does not take the queued rows, in the system's words

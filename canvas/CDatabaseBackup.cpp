@@ -11,6 +11,7 @@
 
 #include "CDatabase.h"
 #include "CSqlStatement.h"
+#include "SameFile.h"
 #include "SaveTemporary.h"
 
 namespace {
@@ -80,6 +81,22 @@ std::string Unfinished(int fd, const std::string& path) {
     return {};
 }
 
+// Whether a save to path would take the place of one of the open
+// document's files: the rename would give the name to the copy while the
+// connection and its log stay with the old file, and the log would later be
+// written into the copy. The file by any name that is not a hard link of its
+// own, and the log and index SQLite keeps (or will make) beside it.
+bool IsDocumentFile(sqlite3* db, const char* path) {
+    const char* name = sqlite3_db_filename(db, "main");
+    const std::string target = velmora::SaveTemporary::replacedFile(path);
+    if (!name || !*name || target.empty()) return false;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string own = velmora::SaveTemporary::replacedFile(name + std::string(suffix));
+        if (!own.empty() && velmora::sameName(target, own)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int CDatabase::RefuseSave(const char* path, const std::string& why) {
@@ -92,6 +109,7 @@ int CDatabase::SaveCopyTo(const char* path, int lastEvent) {
     m_strSaveError.clear();
     if (!path || !*path) return RefuseSave("(no name)", "no file name");
     if (!m_pDB) return RefuseSave(path, "the document is not open");
+    if (IsDocumentFile(m_pDB, path)) return RefuseSave(path, "it is the open document's own file");
     // A target that cannot be replaced is said before any waiting.
     velmora::SaveTemporary temporary(path);
     if (!temporary.ok()) return RefuseSave(path, temporary.error());

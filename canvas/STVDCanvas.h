@@ -29,7 +29,9 @@ int STVD_GetCanvasSize(STVD_CONTEXT handle, int* width, int* height);
 // file beside path (beside the file it names when it is a symbolic link),
 // flushes it to disk and renames it over that file, once it is whole by
 // itself. 0, or -1 with path untouched and the reason in STVD_GetSaveError;
-// what is not a regular file (a named pipe, a device) is never replaced.
+// what is not a regular file (a named pipe, a device), a read-only file and
+// the open document's own files by any name (a hard link of its own is
+// another name: it is replaced) are never replaced.
 int STVD_SaveDocumentCopy(STVD_CONTEXT handle, const char* path);
 // Why the handle's latest STVD_SaveDocumentCopy failed, in the system's
 // words where it has them; "" after one that worked.

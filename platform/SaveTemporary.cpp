@@ -85,12 +85,23 @@ void removeWithCompanions(int folderFd, const std::string& name) {
     unlinkat(folderFd, name.c_str(), 0);
 }
 
+// Whether the user may not write the file: its mode, its access list or a
+// flag says so, or its owner took its own write permission away, which a
+// privileged user would pass over. A rename needs only the folder's
+// permission, so it is asked here.
+bool readOnly(const std::string& file, const struct stat& info) {
+    if ((info.st_mode & S_IWUSR) == 0) return true;
+    return faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM);
+}
+
 // Why a save may not put a file in the place of what the name holds: a
-// rename would turn a pipe, a socket or a device into a plain file. Empty
-// for a regular file, and for nothing at all.
-std::string notAFile(const std::string& file) {
+// rename would turn a pipe, a socket or a device into a plain file, or
+// replace a file the user may not write. Empty for a writable regular file,
+// and for nothing at all.
+std::string notReplaced(const std::string& file) {
     struct stat info;
-    if (lstat(file.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+    if (lstat(file.c_str(), &info) != 0) return {};
+    if (S_ISREG(info.st_mode)) return readOnly(file, info) ? "it is read-only" : "";
     if (S_ISDIR(info.st_mode)) return "it is a folder, not a file";
     if (S_ISFIFO(info.st_mode)) return "it is a named pipe, not a file";
     if (S_ISSOCK(info.st_mode)) return "it is a socket, not a file";
@@ -105,7 +116,7 @@ SaveTemporary::SaveTemporary(const std::string& target) : m_target(replacedFile(
         m_error = std::strerror(errno);
         return;
     }
-    m_error = notAFile(m_target);
+    m_error = notReplaced(m_target);
     if (!m_error.empty()) return;
     const std::string folder = folderOf(m_target);
     removeStale(folder);
@@ -140,7 +151,7 @@ void SaveTemporary::remove() {
 
 std::string SaveTemporary::refusal(const std::string& target) {
     const std::string file = replacedFile(target);
-    return file.empty() ? std::strerror(errno) : notAFile(file);
+    return file.empty() ? std::strerror(errno) : notReplaced(file);
 }
 
 bool SaveTemporary::commit() {
@@ -159,9 +170,9 @@ bool SaveTemporary::commit() {
     }
     // Asked again as late as can be: what the name holds may have changed
     // while the file was written.
-    const std::string notFile = notAFile(m_target);
-    if (!notFile.empty()) {
-        fail(notFile);
+    const std::string refused = notReplaced(m_target);
+    if (!refused.empty()) {
+        fail(refused);
         return false;
     }
     if (rename(m_lock.path().c_str(), m_target.c_str()) != 0) {

@@ -14,7 +14,7 @@ class SaveTemporary {
 public:
     // Removes the stale temporaries of the folder, then makes one beside the
     // file a save to target replaces. See ok() and error(); refused when that
-    // file is there but is not a regular file (see refusal()).
+    // file is there but is not a regular file, or is read-only (see refusal()).
     explicit SaveTemporary(const std::string& target);
     // Removes the temporary, with the journal and WAL files SQLite kept
     // beside it, unless it was committed.
@@ -39,7 +39,11 @@ public:
     // a save that works long before it makes its temporary: the links cannot
     // be followed, or what they lead to is there but is not a regular file
     // (a folder, a named pipe, a socket, a device), which a rename would
-    // replace by a plain file. Empty when nothing speaks against the save.
+    // replace by a plain file, or is a file the user may not write ("it is
+    // read-only": its mode, access list or flags say so, or its owner took
+    // its own write permission away, which root would pass over), which a
+    // rename would replace all the same. Empty when nothing speaks against
+    // the save.
     static std::string refusal(const std::string& target);
 
     // The file a save to path replaces: path with its symbolic links

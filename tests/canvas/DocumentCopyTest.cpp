@@ -46,6 +46,17 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 using CellKey = std::tuple<int, int, int>;  // stroke, x, y
 
+// Stroke id: `cells` cells at row id, ended by its event.
+void AddStroke(CDatabase& db, int id, int cells) {
+    for (int x = 0; x < cells; ++x) ASSERT_EQ(0, db.SaveCellInfo(Cell(id, x, id).data(), x, id, id, 1));
+    myeventinfo end;
+    end.EventIndex = id;
+    end.EventClass = END_ONE_STROKE;
+    end.StrokeID = id;
+    end.Para1 = 1;
+    ASSERT_EQ(0, db.SaveEventInfo(&end));
+}
+
 // A document on a small disk of its own, with strokes of `cells` cells each
 // (stroke s at row s) ended by their events.
 class SourceDocument {
@@ -58,16 +69,8 @@ public:
     CDatabase& db() { return *m_db; }
 
     void Stroke(int id, int cells) {
-        for (int x = 0; x < cells; ++x) {
-            ASSERT_EQ(0, m_db->SaveCellInfo(Cell(id, x, id).data(), x, id, id, 1));
-            m_cells.emplace(id, x, id);
-        }
-        myeventinfo end;
-        end.EventIndex = id;
-        end.EventClass = END_ONE_STROKE;
-        end.StrokeID = id;
-        end.Para1 = 1;
-        ASSERT_EQ(0, m_db->SaveEventInfo(&end));
+        AddStroke(*m_db, id, cells);
+        for (int x = 0; x < cells; ++x) m_cells.emplace(id, x, id);
     }
     // The cells a copy that ends at lastEvent (-1: the whole history) holds.
     std::set<CellKey> CellsUpTo(int lastEvent) const {
@@ -271,3 +274,105 @@ TEST(DocumentCopyTargets, OnlyAPlainFileIsReplaced) {
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_NE(0u, entry.path().filename().string().rfind(".velmora-save-", 0)) << entry.path();
 }
+
+namespace {
+
+// A name a copy of the open document is saved to, and whether the save may
+// replace what it names.
+struct OwnFileCase {
+    const char* name;
+    const char* made;  // "path", "spelling", "link", "linked-folder", "log", "index", "hard-link"
+    bool saved;
+};
+
+void PrintTo(const OwnFileCase& c, std::ostream* os) { *os << c.name; }
+
+class CopyOntoTheOpenDocument : public ::testing::TestWithParam<OwnFileCase> {};
+
+// The name the row makes for doc (folder/doc.lkdb); the links go in away.
+std::string NameFor(const OwnFileCase& c, const std::string& folder, const std::string& away) {
+    const std::string doc = folder + "/doc.lkdb";
+    const std::string made = c.made;
+    if (made == "path") return doc;
+    if (made == "spelling") return away + "/.." + folder.substr(folder.find_last_of('/')) + "/./doc.lkdb";
+    if (made == "link") {
+        fs::create_symlink(doc, away + "/link.lkdb");
+        return away + "/link.lkdb";
+    }
+    if (made == "linked-folder") {
+        fs::create_symlink(folder, away + "/folder");
+        return away + "/folder/doc.lkdb";
+    }
+    if (made == "log") return doc + "-wal";
+    if (made == "index") return doc + "-shm";
+    fs::create_hard_link(doc, away + "/hard.lkdb");
+    return away + "/hard.lkdb";
+}
+
+}  // namespace
+
+// A copy that took the open document's name would leave the document's
+// connection and log with the old file: the log would then be written into
+// the copy, and the document found malformed. By any name that leads there
+// the copy is refused with the reason, and the document takes more strokes
+// and closes whole. A hard link is a name of its own: the copy replaces it
+// and leaves the document's name as it was.
+TEST_P(CopyOntoTheOpenDocument, IsRefusedByAnyNameButAHardLink) {
+    const OwnFileCase& c = GetParam();
+    const std::string folder = velmora::test::scratchDir() + "/own-" + c.name;
+    const std::string away = folder + "-away";
+    fs::create_directories(folder);
+    fs::create_directories(away);
+    const std::string doc = folder + "/doc.lkdb";
+    std::set<CellKey> cells;
+    std::string target;
+    {
+        CDatabase db(doc.c_str(), 8000);
+        ASSERT_TRUE(db.IsOpen());
+        // More pages than the log holds before it is checkpointed.
+        for (int stroke = 1; stroke <= 40; ++stroke) ASSERT_NO_FATAL_FAILURE(AddStroke(db, stroke, 10));
+        ASSERT_EQ(0, db.WaitFinfishSaving());
+        target = NameFor(c, folder, away);
+        // What the name holds, down to the file.
+        auto held = [&target] {
+            struct stat info;
+            return lstat(target.c_str(), &info) == 0 ? Identity(target) + ":" + std::to_string(info.st_ino) : "";
+        };
+        const std::string before = held();
+        const int result = db.SaveCopyTo(target.c_str(), 20);
+        if (c.saved) {
+            ASSERT_EQ(0, result) << db.GetSaveError();
+            struct stat info;
+            ASSERT_EQ(0, lstat(target.c_str(), &info));
+            EXPECT_EQ(1u, info.st_nlink);
+        } else {
+            EXPECT_EQ(-1, result);
+            EXPECT_EQ("it is the open document's own file", db.GetSaveError());
+            EXPECT_EQ(before, held());
+        }
+        for (int stroke = 41; stroke <= 45; ++stroke) ASSERT_NO_FATAL_FAILURE(AddStroke(db, stroke, 10));
+        ASSERT_EQ(0, db.WaitFinfishSaving());
+    }
+    for (int stroke = 1; stroke <= 45; ++stroke)
+        for (int x = 0; x < 10; ++x) cells.emplace(stroke, x, stroke);
+    // As the next open finds it, with what was left beside it.
+    EXPECT_EQ((std::vector<std::string>{"ok"}), RawDb(doc).Texts("PRAGMA integrity_check;"));
+    ExpectWholeCopy(doc, cells, 45);
+    EXPECT_EQ((std::vector<std::string>{"doc.lkdb"}), NamesIn(folder));
+    if (c.saved) {
+        std::set<CellKey> kept;
+        for (const CellKey& cell : cells)
+            if (std::get<0>(cell) <= 20) kept.insert(cell);
+        ExpectWholeCopy(target, kept, 20);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CopyOntoTheOpenDocument,
+                         ::testing::Values(OwnFileCase{"ItsPath", "path", false},
+                                           OwnFileCase{"AnotherSpelling", "spelling", false},
+                                           OwnFileCase{"ASymbolicLink", "link", false},
+                                           OwnFileCase{"ThroughALinkedFolder", "linked-folder", false},
+                                           OwnFileCase{"ItsLog", "log", false},
+                                           OwnFileCase{"ItsSharedIndex", "index", false},
+                                           OwnFileCase{"AHardLink", "hard-link", true}),
+                         [](const ::testing::TestParamInfo<OwnFileCase>& info) { return info.param.name; });

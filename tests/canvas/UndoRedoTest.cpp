@@ -1,11 +1,14 @@
 // Undo and redo over the recorded history, and the plug-in host with the
 // plug-ins' own events.
 
+#include <filesystem>
+
 #include "CanvasOpsFixture.h"
 #include "DocumentReadings.h"
 
 using canvastest::CanvasOpsFixture;
 using storetest::RawDb;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -166,6 +169,66 @@ TEST_F(UndoRedoTest, ReopenedDocumentShowsWhatWasShownAtClose) {
         ASSERT_EQ(0, STVD_RedoStroke(m_handle));
         EXPECT_EQ(first, Painted(layer, 0, 0));
         EXPECT_EQ(0, Painted(layer, 128, 64));
+        STVD_CloseDatabase(m_handle);
+        m_handle = nullptr;
+    }
+}
+
+// A copy saved, after half the strokes were undone, onto the document's own
+// file by its name or a link to it is refused with the reason: the copy
+// would take the name while the document's connection and log stay with the
+// old file, whose log (past its first checkpoint) would then be written into
+// the copy. The document takes more strokes and closes whole. A hard link of
+// it is a name of its own, which the copy replaces.
+TEST_F(UndoRedoTest, CopyOntoTheDocumentItselfIsRefusedAndAHardLinkTakesIt) {
+    Open(1024);
+    const int layer = Layer(0);
+    // What the strokes paint on the layer: ten cells a row, fifteen rows.
+    auto painted = [&] {
+        std::vector<unsigned char> pixels(640 * 960 * 4, 0);
+        EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, layer, STV_RECT{0, 0, 640, 960}, pixels.data()));
+        return pixels;
+    };
+    auto longStroke = [&](int row) {
+        STVD_BeginOneStroke(m_handle);
+        for (int x = 8; x <= 632; x += 8)
+            STVD_StrokeTo(m_handle, m_brush, 0x0000FF, x, 32 + 64 * (row % 15), 1.0f, 0.02f);
+        STVD_EndOneStroke(m_handle);
+    };
+    // 40 strokes of 10 cells: more pages than the log holds until it is
+    // checkpointed.
+    for (int stroke = 0; stroke < 40; ++stroke) longStroke(stroke);
+    for (int step = 0; step < 20; ++step) ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    const std::vector<unsigned char> shown = painted();
+    const std::string away = m_path + "-names";
+    fs::create_directories(away);
+    fs::create_symlink(m_path, away + "/link.lkdb");
+    fs::create_hard_link(m_path, away + "/hard.lkdb");
+    for (const std::string& name : {m_path, away + "/link.lkdb"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(-1, STVD_SaveDocumentCopy(m_handle, name.c_str()));
+        EXPECT_STREQ("it is the open document's own file", STVD_GetSaveError(m_handle));
+    }
+    ASSERT_EQ(0, STVD_SaveDocumentCopy(m_handle, (away + "/hard.lkdb").c_str())) << STVD_GetSaveError(m_handle);
+    for (int stroke = 40; stroke < 45; ++stroke) longStroke(stroke);
+    const std::vector<unsigned char> last = painted();
+    STVD_DestroyBursh(m_handle, m_brush);
+    m_brush = nullptr;
+    STVD_CloseDatabase(m_handle);
+    m_handle = nullptr;
+
+    EXPECT_FALSE(fs::exists(m_path + "-wal"));
+    EXPECT_TRUE(fs::is_symlink(away + "/link.lkdb"));
+    // The document holds its last strokes; the copy ends where the
+    // document was shown when it was saved.
+    for (const auto& [file, expected] : {std::make_pair(m_path, last), std::make_pair(away + "/hard.lkdb", shown)}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ((std::vector<std::string>{"ok"}), RawDb(file).Texts("PRAGMA integrity_check;"));
+        m_handle = STVD_OpenDatabaseAndTable2(file.c_str(), nullptr, 0, 0, 1024, 1024, 1024, 1024);
+        ASSERT_NE(nullptr, m_handle);
+        ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
+        EXPECT_TRUE(expected == painted());
+        EXPECT_EQ(-1, STVD_RedoStroke(m_handle));
         STVD_CloseDatabase(m_handle);
         m_handle = nullptr;
     }

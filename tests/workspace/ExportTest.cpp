@@ -455,6 +455,43 @@ TEST(ExportFailure, OnlyAPlainFileIsReplaced) {
               QStringList());
 }
 
+// A file its owner made read-only is refused in every format, by its name
+// or a link to it, with the reason, and stays as it was; the full-size save
+// says so before it makes anything.
+TEST(ExportFailure, AReadOnlyFileIsKeptInEveryFormat) {
+    QTemporaryDir dir;
+    const PngRowStream stream{QSize(40, 30),
+                              [picture = roundTripFixture()](int y) { return picture.constScanLine(y); }, {}};
+    ResultExportState state;  // no cut-out: a full-size save gets to none of its work
+    for (const char* extension : {"png", "jpg", "bmp", "tiff", "gif"}) {
+        const QString file = dir.filePath(QStringLiteral("kept.") + QLatin1String(extension));
+        const QString link = dir.filePath(QStringLiteral("link-to-kept.") + QLatin1String(extension));
+        writeFile(file, "the owner's result");
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+        ASSERT_TRUE(QFile::link(QFileInfo(file).fileName(), link));
+        for (const QString& path : {file, link}) {
+            SCOPED_TRACE(path.toStdString());
+            const QString expected = QStringLiteral("Could not write %1: it is read-only").arg(path);
+            QString error;
+            EXPECT_EQ(saveBitmapImageToFile(roundTripFixture(), path, nullptr, &error), SaveOutcome::Failed);
+            EXPECT_EQ(error.toStdString(), expected.toStdString());
+            EXPECT_EQ(resultSaveRefusal(path).toStdString(), expected.toStdString());
+            if (QByteArray(extension) == "png") {
+                error.clear();
+                EXPECT_EQ(savePngRowStream(stream, path, nullptr, &error), SaveOutcome::Failed);
+                EXPECT_EQ(error.toStdString(), expected.toStdString());
+                error.clear();
+                EXPECT_EQ(saveOriginalResultImage(state, path, nullptr, &error), SaveOutcome::Failed);
+                EXPECT_EQ(error.toStdString(), expected.toStdString());
+            }
+        }
+        EXPECT_EQ(contentOf(file), QByteArray("the owner's result"));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files | QDir::System).filter(QStringLiteral(".velmora")),
+              QStringList());
+}
+
 // --- Composition ---------------------------------------------------------------------
 
 ResultExportState stateWithForeground(const QImage& foreground) {

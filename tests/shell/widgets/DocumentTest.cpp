@@ -477,6 +477,61 @@ TEST_F(DocumentTest, SaveAsOntoANamedPipeSaysWhyAndLeavesIt) {
     EXPECT_EQ("", std::string(drawView()->getSaveFilePath()));
 }
 
+// A document its owner made read-only is never replaced: Save, which asks
+// nothing, and Save As, by the name the panel asked about or the one it
+// completes, say why at once (no question whether to replace it); the file
+// stays as it was and the work stays to be saved.
+TEST_F(DocumentTest, AReadOnlyDocumentIsRefusedWithTheReason) {
+    REQUIRE_CANVAS();
+    paintStroke(-50, 50, 0);
+    const std::string folder = scratchDir() + "/read-only";
+    fs::create_directories(folder);
+    const std::string file = folder + "/kept.lkdb";
+    std::ofstream(file) << "the owner's document";
+    ASSERT_EQ(0, chmod(file.c_str(), 0444));
+    QString asked;
+    QTimer cancelQuestions;
+    cancelQuestions.setInterval(10);
+    QObject::connect(&cancelQuestions, &QTimer::timeout, [&asked] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || !box->text().contains("already exists")) continue;
+            asked = box->text();
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == "Cancel") button->click();
+        }
+    });
+    cancelQuestions.start();
+    for (const char* way : {"Save", "Save As", "Save As completed"}) {
+        SCOPED_TRACE(way);
+        drawView()->setNeedSave(true);
+        if (std::string(way) == "Save") {
+            drawView()->setSaveFilePath(file.c_str());
+            scriptDialogs({});
+            controller().saveButtonPressed();
+        } else {
+            drawView()->setSaveFilePath("");
+            scriptDialogs({QString::fromStdString(std::string(way) == "Save As" ? file : folder + "/kept")});
+            menuItem("Save As...")->trigger();
+        }
+        EXPECT_TRUE(controller().lastSaveError().contains("it is read-only"))
+            << controller().lastSaveError().toStdString();
+        QMessageBox* failed = nullptr;
+        EXPECT_TRUE(waitFor([&] { return (failed = visibleMessageBox("Save failed")) != nullptr; }));
+        if (failed) failed->close();
+        waitFor([] { return !visibleMessageBox("Save failed"); });
+        EXPECT_TRUE(drawView()->doesNeedSave());
+    }
+    cancelQuestions.stop();
+    EXPECT_EQ("", asked.toStdString());
+    EXPECT_TRUE(readAll(file) == "the owner's document");
+    struct stat info {};
+    ASSERT_EQ(0, stat(file.c_str(), &info));
+    EXPECT_EQ(0444u, info.st_mode & 07777);
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".velmora-save")) << entry.path();
+}
+
 // Working documents are emptied when an instance starts: a save onto one
 // would be lost. Names come as typed, with or without the extension, and
 // through a link to the caches folder.
