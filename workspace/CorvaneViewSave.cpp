@@ -97,9 +97,10 @@ void CorvaneView::onSave() {
         stem = info.dir().filePath(info.completeBaseName());
     }
     const QString path = stem + QLatin1Char('.') + getFileFormat();
-    if (path != chosen && QFileInfo::exists(path)) {
+    if (path != chosen && QFileInfo::exists(path) && resultSaveRefusal(path).isEmpty()) {
         // The panel asked about the name it was given, not about this one
-        // (the photo itself, it may be): the user says first.
+        // (the photo itself, it may be): the user says first. A name the save
+        // refuses is told at once instead.
         auto* alert = new QMessageBox(
             QMessageBox::Question, workspaceBundleName(),
             QStringLiteral("\u201C%1\u201D already exists. Do you want to replace it?").arg(QFileInfo(path).fileName()),

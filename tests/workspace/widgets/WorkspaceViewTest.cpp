@@ -414,6 +414,22 @@ TEST_F(WorkspaceView, SavingOverAFileThePanelDidNotAskAboutAsksFirst) {
         }
     }
     EXPECT_TRUE(pumpUntil([&] { return content() != before; }, 10000)) << "replaced by the saved picture";
+
+    // Made read-only, the file is refused at once with the reason: no
+    // question whose answer could not be kept.
+    const QByteArray saved = content();
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(photo).constData(), 0444));
+    dialogs->answers.push_back(dir + "/Over");
+    view->onSave();
+    ASSERT_TRUE(pumpUntil([&] {
+        QMessageBox* ask = view->findChild<QMessageBox*>(QStringLiteral("replaceAlert"));
+        return (ask && ask->isVisible()) || !view->lastAlertText().isEmpty();
+    }, 5000));
+    QMessageBox* ask = view->findChild<QMessageBox*>(QStringLiteral("replaceAlert"));
+    EXPECT_FALSE(ask && ask->isVisible()) << "asked to replace a read-only file";
+    if (ask) ask->reject();
+    EXPECT_TRUE(view->lastAlertText().endsWith(QStringLiteral("it is read-only"))) << view->lastAlertText().toStdString();
+    EXPECT_EQ(content(), saved);
 }
 
 // A reduced photo's save shows its steps on the sheet, and the sheet's
