@@ -38,6 +38,23 @@ int lockWaiting(int fd) {
     return rc;
 }
 
+// Makes the file path, which must not be there, and locks it: its
+// descriptor, or -1 with errno set (ENOENT and *taken when a clean-up took
+// it for one whose owner ended, and removed it, between the open and the
+// lock). A file system without locks keeps the file unlocked: it looks
+// alive to every clean-up, which errs on the side of keeping it.
+int makeLocked(const std::string& path, int mode, bool* taken) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) return -1;
+    struct stat opened, named;
+    if (lockWaiting(fd) != 0) return fd;
+    if (fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 && sameFile(opened, named)) return fd;
+    ::close(fd);
+    *taken = true;
+    errno = ENOENT;
+    return -1;
+}
+
 }  // namespace
 
 OwnerLock::OwnerLock(OwnerLock&& other) noexcept : m_fd(other.m_fd), m_path(std::move(other.m_path)) {
@@ -70,23 +87,21 @@ OwnerLock OwnerLock::create(const std::string& pattern, int mode) {
     std::string path = pattern;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         fillName(path);
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return {};
-        }
-        // Between the open and the lock a clean-up may have taken the file
-        // for one whose owner ended, and removed it: then try another name.
-        // A file system without locks keeps the file unlocked: it looks alive
-        // to every clean-up, which errs on the side of keeping it.
-        struct stat opened, named;
-        if (lockWaiting(fd) != 0) return OwnerLock(fd, path);
-        if (fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 && sameFile(opened, named))
-            return OwnerLock(fd, path);
-        ::close(fd);
+        bool taken = false;
+        const int fd = makeLocked(path, mode, &taken);
+        if (fd >= 0) return OwnerLock(fd, path);
+        // The name is another's, or a clean-up took the file before it was
+        // locked: another name.
+        if (errno != EEXIST && !taken) return {};
     }
     errno = EEXIST;
     return {};
+}
+
+OwnerLock OwnerLock::createNamed(const std::string& path, int mode) {
+    bool taken = false;
+    const int fd = makeLocked(path, mode, &taken);
+    return fd >= 0 ? OwnerLock(fd, path) : OwnerLock();
 }
 
 OwnerLock OwnerLock::takeOver(int folderFd, const std::string& name) {

@@ -23,6 +23,10 @@ public:
     // to make the name unique, opened for reading and writing with mode
     // (before the umask), and locks it. Invalid, with errno set, on failure.
     static OwnerLock create(const std::string& pattern, int mode = 0600);
+    // The same under the name path itself, which must not be there yet.
+    // Invalid, with errno set, on failure, and with ENOENT when a clean-up
+    // took the new file before it was locked.
+    static OwnerLock createNamed(const std::string& path, int mode = 0600);
     // Locks the file name in the folder open as folderFd when it is a regular
     // file of this user's whose owner has ended; the caller then removes what
     // that owner left, holding the lock so no one else does at the same time.

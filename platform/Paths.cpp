@@ -4,15 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,23 +35,46 @@ QString ensure(const QString& path) {
 // it lives.
 const char kOwnerFile[] = ".velmora-owner";
 
+// A run's folder is made under a name of its own (the final name and this
+// suffix) and takes its final name only once its owner file is locked.
+const char kMakingSuffix[] = ".new";
+// A folder being made carries the sticky bit from the mkdir that makes it:
+// nothing else of ours makes an owner-only folder with it, so a run killed
+// before it made the owner file leaves a folder that still shows it is ours.
+constexpr mode_t kMakingMode = S_ISVTX | S_IRWXU;
+// An empty folder being made is another start's for this long: making one
+// takes a few system calls.
+constexpr time_t kMakingSeconds = 60;
+
 // A process that was killed could not remove its temporary folder; the next
 // start removes the folders of this user's whose run has ended: owner-only
-// folders holding an owner file that nobody holds. A name alone proves
-// nothing (a user's "velmora-2024-photos" looks like ours), nor does a
-// process id in it, which says nothing about a process in another container.
+// folders holding an owner file that nobody holds, and folders being made
+// that hold one or nothing at all. A name alone proves nothing (a user's
+// "velmora-2024-photos" looks like ours), nor does a process id in it, which
+// says nothing about a process in another container.
 void removeStaleTemporaryDirectories(const QDir& parent) {
-    static const QRegularExpression ours(QStringLiteral("^velmora-\\d+-[A-Za-z0-9]{6}$"));
-    for (const QFileInfo& entry :
-         parent.entryInfoList({QStringLiteral("velmora-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-        if (!ours.match(entry.fileName()).hasMatch()) continue;
-        const int folder = ::open(QFile::encodeName(entry.absoluteFilePath()).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    static const QRegularExpression ours(QStringLiteral("^velmora-\\d+-[A-Za-z0-9]{6}(\\.new)?$"));
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    for (const QFileInfo& entry : parent.entryInfoList({QStringLiteral("velmora-*")},
+                                                       QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch match = ours.match(entry.fileName());
+        if (!match.hasMatch()) continue;
+        const bool making = match.capturedLength(1) > 0;
+        const QByteArray path = QFile::encodeName(entry.absoluteFilePath());
+        const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (folder < 0) continue;
         struct stat info;
-        if (fstat(folder, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 07777) == S_IRWXU) {
+        const mode_t mode = fstat(folder, &info) == 0 && info.st_uid == ::geteuid() ? info.st_mode & 07777 : 0;
+        if (mode == S_IRWXU || (making && mode == kMakingMode)) {
             const OwnerLock owner = OwnerLock::takeOver(folder, kOwnerFile);
-            if (owner.valid()) QDir(entry.absoluteFilePath()).removeRecursively();
+            if (owner.valid()) {
+                QDir(entry.absoluteFilePath()).removeRecursively();
+            } else if (making && mode == kMakingMode && errno == ENOENT &&
+                       info.st_mtim.tv_sec + kMakingSeconds < now.tv_sec) {
+                // Killed before its owner file: rmdir takes it only while empty.
+                ::rmdir(path.constData());
+            }
         }
         ::close(folder);
     }
@@ -73,17 +98,81 @@ QString temporaryParent() {
     return QFileInfo(fallback).isDir() ? fallback : QString();
 }
 
-// Locks the folder's owner file, made under another name and renamed once
-// locked, so no clean-up ever sees it unlocked.
-OwnerLock claimFolder(const QString& folder) {
-    const std::string path = QFile::encodeName(folder).toStdString();
-    OwnerLock lock = OwnerLock::create(path + "/" + kOwnerFile + "-XXXXXX");
-    if (lock.valid() && !lock.rename(path + "/" + kOwnerFile)) {
-        ::unlink(lock.path().c_str());
-        lock.release();
-    }
-    return lock;
+// Six letters or digits for a folder's name.
+QString sixLetters() {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString six;
+    for (int i = 0; i < 6; ++i) six += QLatin1Char(kLetters[QRandomGenerator::system()->bounded(62)]);
+    return six;
 }
+
+// Renames the folder from to the name to, which must be free (EEXIST
+// otherwise). A file system that cannot say so atomically is asked first.
+bool renameNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    struct stat there;
+    if (::lstat(to.constData(), &there) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.constData(), to.constData()) == 0;
+}
+
+// This run's owner-only folder in parent, removed when the process ends.
+// The folder is made under its making name, its owner file locked in it,
+// and only then renamed to its own: no folder of that name is ever without
+// a held owner file, and whatever a run killed on the way leaves, a later
+// start can tell as ours. The process id in the name is for people;
+// liveness is the owner file's lock.
+class RunFolder {
+public:
+    explicit RunFolder(const QString& parent) {
+        if (parent.isEmpty()) return;
+        removeStaleTemporaryDirectories(QDir(parent));
+        const QString prefix = QDir(parent).filePath(QStringLiteral("velmora-%1-").arg(QCoreApplication::applicationPid()));
+        for (int attempt = 0; attempt < 10 && m_path.isEmpty(); ++attempt) {
+            const QString path = prefix + sixLetters();
+            const QByteArray named = QFile::encodeName(path);
+            const QByteArray making = named + kMakingSuffix;
+            if (::mkdir(making.constData(), kMakingMode) != 0) {
+                if (errno == EEXIST) continue;
+                return;
+            }
+            // A umask may take bits the mark needs.
+            struct stat info;
+            if (::stat(making.constData(), &info) != 0 || (info.st_mode & 07777) != kMakingMode)
+                ::chmod(making.constData(), kMakingMode);
+            const std::string owner = making.toStdString() + "/" + kOwnerFile;
+            m_owner = OwnerLock::createNamed(owner);
+            if (m_owner.valid() && ::chmod(making.constData(), S_IRWXU) == 0 &&
+                renameNoReplace(making, named)) {
+                m_path = path;
+                return;
+            }
+            // Nothing but the owner file is in it yet; it goes at once. Another
+            // name is tried when this one is taken, or when another start's
+            // clean-up took the folder for a killed run's.
+            const bool again = errno == EEXIST || errno == ENOENT;
+            if (m_owner.valid()) ::unlink(owner.c_str());
+            m_owner.release();
+            ::rmdir(making.constData());
+            if (!again) return;
+        }
+    }
+    ~RunFolder() {
+        // Removed while the lock is held: no clean-up takes it meanwhile.
+        if (!m_path.isEmpty()) QDir(m_path).removeRecursively();
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    const QString& path() const { return m_path; }  // empty when none could be made
+
+private:
+    QString m_path;
+    OwnerLock m_owner;
+};
 
 QString userCaches() { return QStandardPaths::writableLocation(QStandardPaths::CacheLocation); }
 
@@ -158,23 +247,9 @@ QString documentsDirectory() {
 }
 
 QString temporaryDirectory() {
-    // QTemporaryDir makes the folder with mode 0700. The process id in its
-    // name is for people; liveness is the owner file's lock.
-    struct Folder {
-        std::unique_ptr<QTemporaryDir> dir;
-        OwnerLock owner;
-    };
-    static const Folder folder = [] {
-        Folder made;
-        const QString parent = temporaryParent();
-        if (parent.isEmpty()) return made;
-        removeStaleTemporaryDirectories(QDir(parent));
-        made.dir = std::make_unique<QTemporaryDir>(
-            QDir(parent).filePath(QStringLiteral("velmora-%1-XXXXXX").arg(QCoreApplication::applicationPid())));
-        if (made.dir->isValid()) made.owner = claimFolder(made.dir->path());
-        return made;
-    }();
-    return folder.dir && folder.dir->isValid() && folder.owner.valid() ? folder.dir->path() : QString();
+    // The first call also clears what runs of ours that were killed left.
+    static const RunFolder folder(temporaryParent());
+    return folder.path();
 }
 
 void dropTemporaryFolderSettingThatNamesNoFolder() {

@@ -24,6 +24,14 @@ public:
     struct Result {
         CIImageRef source;
         QSize fileSize;
+        // The file that was read, and what keeps it: for readCopy the
+        // private copy and its folder, else the path and files given.
+        QString file;
+        std::shared_ptr<const void> files;
+        // Why it could not be read (a PhotoImportError), and for a copy that
+        // could not be written, the system's reason and where.
+        int error = 0;
+        QString why;
     };
     using Done = std::function<void(const Result&)>;
 
@@ -37,10 +45,19 @@ public:
     // When no thread can be had, done is called at once with an empty result.
     // files (what path lies in) is held until the read has ended.
     void read(const QString& path, std::shared_ptr<const void> files, Done done);
+    // The same for a file that is not ours, which another program may
+    // rewrite or remove at any time: the reading thread first copies it into
+    // a folder of its own in the program's temporary folder and reads the
+    // copy, which the result holds, so what is shown and what a save reads
+    // later are the same bytes.
+    void readCopy(const QString& path, Done done);
     // The read running, if any, is no longer wanted: it ends as soon as it
     // can, and its done is not called unless it was already on its way (a
     // caller that must never see a stopped read's result numbers its reads).
     void stop();
+    // Stops every read and waits for them to end: nothing they hold is
+    // read any more once it returns.
+    void end();
 
 private:
     struct Read {
@@ -48,6 +65,7 @@ private:
         std::shared_ptr<std::atomic<bool>> stop;
         std::shared_ptr<std::atomic<bool>> ended;
     };
+    void start(const QString& path, std::shared_ptr<const void> files, bool copy, Done done);
     void joinEnded();
 
     std::vector<Read> m_reads;  // the newest last

@@ -77,6 +77,10 @@ CorvaneView::~CorvaneView() {
     for (QAction* action : m_menuActions) delete action;
     for (const QPointer<QMenu>& menu : m_menus) delete menu.data();
     releaseSaveProcessWindow();
+    // The surface's folder goes with it, the photo's copies included: a
+    // "Photo" background still being read from them ends first.
+    if (m_showImageView)
+        m_showImageView->endBackgroundReads();
     // The surface's worker may still post; it is joined before the labels go.
     delete m_scribbleView;
     m_scribbleView = nullptr;

@@ -273,6 +273,58 @@ QString writeFileCopy(const QByteArray& bytes, const QString& destination, QStri
     return {};
 }
 
+int copyPhotoFile(const QString& source, const QString& destination, const std::atomic<bool>* stop, QString* why) {
+    const QByteArray from = QFile::encodeName(source), to = QFile::encodeName(destination);
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno == EACCES || errno == EPERM ? kPhotoNoAccess : kPhotoUnreadable;
+    struct stat info;
+    if (fstat(in, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(in);
+        return kPhotoUnreadable;
+    }
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        if (why) *why = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(in);
+        return kPhotoNotStored;
+    }
+    std::vector<char> buffer(1 << 20);
+    int result = kPhotoOk;
+    qint64 copied = 0;
+    while (result == kPhotoOk) {
+        if (stop && stop->load()) {
+            result = kPhotoUnreadable;
+            break;
+        }
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) result = kPhotoUnreadable;
+        if (got <= 0) break;
+        // A short write (a disk filling up) carries no reason; the next write
+        // fails with it.
+        for (ssize_t put = 0; put < got && result == kPhotoOk;) {
+            const ssize_t n = ::write(out, buffer.data() + put, static_cast<size_t>(got - put));
+            if (n > 0) {
+                put += n;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                if (why) *why = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+                result = kPhotoNotStored;
+            }
+        }
+        copied += got;
+    }
+    if (result == kPhotoOk && copied == 0) result = kPhotoEmpty;
+    if (::close(out) != 0 && result == kPhotoOk) {
+        if (why) *why = QString::fromLocal8Bit(std::strerror(errno));
+        result = kPhotoNotStored;
+    }
+    ::close(in);
+    if (result != kPhotoOk) ::unlink(to.constData());
+    return result;
+}
+
 QString resizeFile(const QString& source, const QString& destination, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     const QFileInfo src(source);

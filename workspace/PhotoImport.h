@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <vector>
 
 // Longer side of the working photo; larger photos are reduced to it.
@@ -57,6 +58,13 @@ int photoPixels(const QImage& image, int width, int height, std::vector<unsigned
 QString writePhotoCopy(const QImage& image, const QString& destination, QString* why = nullptr);
 // Writes a file's bytes to destination, as atomically.
 QString writeFileCopy(const QByteArray& bytes, const QString& destination, QString* why = nullptr);
+// Copies the file at source, as it reads now, to destination, a new file
+// (never one that is there). kPhotoOk; kPhotoNoAccess, kPhotoUnreadable or
+// kPhotoEmpty for the source; kPhotoNotStored with the system's reason in
+// *why when the copy could not be written (no room, a file size limit).
+// A copy that fails, or that stop ends, is removed.
+int copyPhotoFile(const QString& source, const QString& destination, const std::atomic<bool>* stop = nullptr,
+                  QString* why = nullptr);
 
 // Size of the photo as shown, EXIF orientation applied, read from the
 // header. Refuses what the decoder would refuse before decoding a pixel.

@@ -28,7 +28,8 @@ struct ResultExportState {
     bool backgroundPending = false;
     int backgroundMode = 0;
     QColor backgroundColor;
-    QString backgroundPath;            // modes 3 and 4: the background file
+    QString backgroundPath;            // modes 3 and 4: the file the background shown was read from
+    std::shared_ptr<const void> backgroundFiles;  // keeps that file while a composition reads it
     QSizeF viewSize;                   // the result view's frame size
     QSizeF imageSize;                  // working size of the foreground
     QRectF imageRect;                  // where the foreground is shown

@@ -4,6 +4,7 @@
 #include "CIImage.h"
 #include "CIImageMemory.h"
 #include "CIRender.h"
+#include "PhotoImport.h"
 #include "ResultFloatSlider.h"
 #include "ScribbleSurfaceLink.h"
 
@@ -524,9 +525,12 @@ void ShowImageView::askBackgroundRead(int mode, const QString& path, int delayMs
     }
     postStatus(QStringLiteral("Background Image is being imported."));
     const unsigned request = ++m_nBackgroundRequest;
-    QTimer::singleShot(delayMs, this, [this, path, request, files] {
+    // A chosen image is the user's file: it is read through a copy of our
+    // own. The photo's files are the import's own copies already.
+    const bool copyFirst = mode == BackgroundImageFile;
+    QTimer::singleShot(delayMs, this, [this, path, request, files, copyFirst] {
         if (request == m_nBackgroundRequest)
-            dealOpenBgImage(path, files);
+            dealOpenBgImage(path, files, copyFirst);
     });
 }
 
@@ -539,33 +543,46 @@ void ShowImageView::dropBackgroundRead(int mode) {
     ++m_nBackgroundRequest;
     m_backgroundReader.stop();
     bool wasPending = false;
+    std::shared_ptr<const void> shownFiles;  // let go of outside the lock: a copy's folder goes with them
     {
         // The new mode with the end of the wait: a save never sees the one
         // without the other.
         std::lock_guard<std::mutex> lock(m_mutex);
         m_nBackgroundMode = mode;
         wasPending = std::exchange(m_bBackgroundReadPending, false);
+        m_sBackgroundFile.clear();
+        shownFiles = std::move(m_backgroundFiles);
     }
     if (wasPending)
         postStatus(QString());  // nothing is being imported any more
 }
 
-void ShowImageView::dealOpenBgImage(const QString& path, std::shared_ptr<const void> files) {
+void ShowImageView::dealOpenBgImage(const QString& path, std::shared_ptr<const void> files, bool copyFirst) {
     // A full-size photo takes seconds to read: it is read and reduced off the
     // main thread while the status says so, and a newer background replaces
     // a read still running without waiting for it.
     const unsigned request = m_nBackgroundRequest;
-    m_backgroundReader.read(path, std::move(files), [this, request](const BackgroundImageReader::Result& read) {
+    auto done = [this, request](const BackgroundImageReader::Result& read) {
         QMetaObject::invokeMethod(
-            this,
-            [this, request, read] { showBackgroundFile(read.source, read.fileSize, request != m_nBackgroundRequest); },
+            this, [this, request, read] { showBackgroundFile(read, request != m_nBackgroundRequest); },
             Qt::QueuedConnection);
-    });
+    };
+    if (copyFirst)
+        m_backgroundReader.readCopy(path, done);
+    else
+        m_backgroundReader.read(path, std::move(files), done);
 }
 
-void ShowImageView::showBackgroundFile(std::shared_ptr<const CIImage> source, QSize fileSize, bool replaced) {
+void ShowImageView::endBackgroundReads() {
+    ++m_nBackgroundRequest;  // an answer already on its way is not shown
+    m_backgroundReader.end();
+}
+
+void ShowImageView::showBackgroundFile(const BackgroundImageReader::Result& read, bool replaced) {
     if (replaced)
         return;  // a newer background is on its way, or another was chosen
+    const std::shared_ptr<const CIImage>& source = read.source;
+    const QSize fileSize = read.fileSize;
     if (!source || fileSize.isEmpty()) {
         // The background before comes back whole, and a chosen file that
         // could not be read says so.
@@ -580,7 +597,7 @@ void ShowImageView::showBackgroundFile(std::shared_ptr<const CIImage> source, QS
         update();
         if (asked == BackgroundImageFile)
             showAlert(QStringLiteral("Attention"),
-                      QStringLiteral("The picture is likely to be damaged, please import the correct picture."));
+                      photoImportErrorText(read.error == kPhotoOk ? kPhotoUnreadable : read.error, read.why));
         return;
     }
     // Fit the file into the view, keeping its aspect, and centre it.
@@ -596,11 +613,16 @@ void ShowImageView::showBackgroundFile(std::shared_ptr<const CIImage> source, QS
     const QRectF destination(fw * 0.5 - (w / 2), fh * 0.5 - (h / 2), w, h);
     m_nBackgroundFileWidth = fileSize.width();
     setImageBackground(source, QRectF(0, 0, source->width(), source->height()), destination);
+    std::shared_ptr<const void> before = read.files;
     {
-        // Shown whole (pixels, places, filter records): saves may take it.
+        // Shown whole (pixels, places, filter records, the file they came
+        // from): saves may take it.
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_sBackgroundFile = read.file;
+        m_backgroundFiles.swap(before);
         m_bBackgroundReadPending = false;
     }
+    before.reset();  // the background before lets go of its files outside the lock
     postStatus(QString());
 }
 
@@ -676,6 +698,11 @@ void ShowImageView::setBackgroundColor(const QColor& color) {
 QString ShowImageView::backgroundPath() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_sBackgroundPath;
+}
+
+QString ShowImageView::backgroundFile() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sBackgroundFile;
 }
 
 QSizeF ShowImageView::imageSize() const {

@@ -94,8 +94,14 @@ public:
     void onDragedBackgroundPhoto();           // pick an image file
     void setBackgroundImageFile(const QString& path);
     // Reads the background file off the main thread, then shows it; files
-    // is held until the read is done.
-    void dealOpenBgImage(const QString& path, std::shared_ptr<const void> files = nullptr);
+    // is held until the read is done, and while the file is shown. A file
+    // of the user's (copyFirst) is read through a private copy, made as it
+    // is read, which is what the view then shows and its saves read: a
+    // program that rewrites or removes the file afterwards changes neither.
+    void dealOpenBgImage(const QString& path, std::shared_ptr<const void> files, bool copyFirst);
+    // Stops the background reads and waits for them to end, so the files
+    // they hold can go (the workspace's close).
+    void endBackgroundReads();
     // A background chosen is not shown yet: the view still shows the one
     // before, and Save and Copy wait. Any thread.
     bool isReadingBackground() const;
@@ -136,7 +142,8 @@ public:
     QImage filteredBackground() const;   // rendered background chain (may be null)
     QColor backgroundColor() const;
     void setBackgroundColor(const QColor& color);
-    QString backgroundPath() const;
+    QString backgroundPath() const;   // the file chosen
+    QString backgroundFile() const;   // the file the background shown was read from
     QSizeF imageSize() const;
     QRectF imageRect() const;
     QRectF bgImageRect() const;
@@ -177,7 +184,7 @@ private:
     // On the main thread, once a background file is read (source null when
     // it could not be): fitted into the view unless replaced meanwhile; one
     // that could not be read brings the background before back.
-    void showBackgroundFile(std::shared_ptr<const CIImage> source, QSize fileSize, bool replaced);
+    void showBackgroundFile(const BackgroundImageReader::Result& read, bool replaced);
     void showAlert(const QString& title, const QString& text);
     void forwardMouseEvent(QMouseEvent* event);
     QRectF toQt(const QRectF& rect) const;
@@ -236,6 +243,10 @@ private:
     QComboBox* m_filterParaPopBtnForeground = nullptr;
     ResultFloatSlider* m_sliderFilterForeground = nullptr;
     QString m_sBackgroundPath;
+    // The file the background shown was read from (for a chosen image its
+    // private copy), and what keeps it; the saves read it. Under m_mutex.
+    QString m_sBackgroundFile;
+    std::shared_ptr<const void> m_backgroundFiles;
 
     QWidget* m_controlStrip = nullptr;
     QColorDialog* m_colorDialog = nullptr;

@@ -22,7 +22,10 @@ ResultExportState ShowImageView::exportState() const {
     state.backgroundPending = m_bBackgroundReadPending;
     state.backgroundMode = m_nBackgroundMode;
     state.backgroundColor = m_backgroundColor;
-    state.backgroundPath = m_sBackgroundPath;
+    // What the window shows was read from this file: never the chosen file
+    // itself, which another program may have changed since.
+    state.backgroundPath = m_sBackgroundFile;
+    state.backgroundFiles = m_backgroundFiles;
     state.imageSize = m_imageSize;
     state.imageRect = m_imageRect;
     state.bgImageRect = m_bgImageRect;

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -615,6 +616,88 @@ const BackgroundChange kBackgroundChanges[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Changes, ResultViewBackgroundChange, ::testing::ValuesIn(kBackgroundChanges),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A background chosen with "Image..." that another program rewrites (the
+// same size with other pixels, or another shape) or removes once it shows:
+// the window keeps what it read, and the working-size save, the copy and the
+// full-size save keep writing just that, as they did before the change.
+struct FileChange {
+    const char* label;
+    QSize size;  // the file's new size; empty: the file is removed
+};
+
+void PrintTo(const FileChange& c, std::ostream* os) { *os << c.label; }
+
+class ResultViewFileChange : public ResultView, public ::testing::WithParamInterface<FileChange> {};
+
+TEST_P(ResultViewFileChange, SavesKeepWritingWhatTheWindowShows) {
+    const FileChange& change = GetParam();
+    // A 400 x 300 corner cut-out off the centre, of a 1600 x 1200 photo.
+    surface.cutOut = result_test::cornerCutOut(dir.filePath(QStringLiteral("full.png")), 1600, 1200);
+    openPhoto(result_test::cornerCutOutImage(400, 300));
+    surface.originalPath = surface.cutOut->photoPath();
+    surface.originalWidth = 1600;
+    surface.originalHeight = 1200;
+    view->changeImageRect(QRectF(120, 170, 400, 300));
+    const QString chosen = writeImage(QStringLiteral("chosen.png"), rampImage(900, 500));
+    loadBackground(chosen);
+
+    struct Saved {
+        QImage shown, working, copied, full;
+    };
+    auto saveAll = [&](const QString& tag) {
+        Saved saved;
+        saved.shown = rendered();
+        const QString working = dir.filePath(tag + QStringLiteral("-working.png"));
+        QString error;
+        EXPECT_EQ(view->saveImage(working, &error), SaveOutcome::Written) << error.toStdString();
+        saved.working = QImage(working);
+        EXPECT_TRUE(view->copyToClipboard());
+        saved.copied = QGuiApplication::clipboard()->image();
+        const QString full = dir.filePath(tag + QStringLiteral("-full.png"));
+        SaveOutcome outcome = SaveOutcome::Failed;
+        error.clear();
+        std::thread worker([&] { outcome = view->saveOriginalImage(full, &error); });
+        worker.join();
+        EXPECT_EQ(outcome, SaveOutcome::Written) << error.toStdString();
+        saved.full = QImage(full);
+        return saved;
+    };
+    const Saved before = saveAll(QStringLiteral("before"));
+    ASSERT_EQ(before.working.size(), QSize(900, 500));
+    ASSERT_EQ(before.full.size(), QSize(900, 500));
+
+    if (change.size.isEmpty()) {
+        ASSERT_TRUE(QFile::remove(chosen));
+    } else {
+        // Rewritten in place, as an editor saving over it does.
+        QFile file(chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(rampImage(change.size.width(), change.size.height()).mirrored(true, false).save(&file, "PNG"));
+    }
+    const Saved after = saveAll(QStringLiteral("after"));
+    velmora::test::saveArtefact(after.full, QStringLiteral("background-changed-%1-full.png").arg(change.label));
+    EXPECT_EQ(result_test::largestDifference(after.shown, before.shown), 0);
+    EXPECT_EQ(result_test::largestDifference(after.working, before.working), 0);
+    EXPECT_EQ(result_test::largestDifference(after.copied, before.copied), 0);
+    EXPECT_EQ(result_test::largestDifference(after.full, before.full), 0);
+
+    // The view's own copy goes once the background is no longer shown.
+    const QString copy = view->backgroundFile();
+    EXPECT_NE(copy, chosen);
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    view->onTransparentBackground();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+const FileChange kFileChanges[] = {
+    {"OtherPixels", QSize(900, 500)},
+    {"OtherShape", QSize(500, 900)},
+    {"Removed", QSize()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, ResultViewFileChange, ::testing::ValuesIn(kFileChanges),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ResultView, CutAlgorithmSelector) {

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWindow>
 
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <cmath>
 #include <mutex>
+#include <memory>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -47,11 +49,13 @@
 #include "NQHelpWindowController.h"
 #include "NQSampleWindowController.h"
 #include "NotificationCenter.h"
+#include "Paths.h"
 #include "PhotoImport.h"
 #include "RectangleMarkerView.h"
 #include "ResultFloatSlider.h"
 #include "ScribbleView.h"
 #include "Settings.h"
+#include "SmallDisk.h"
 #include "TestArtefacts.h"
 #include "ShowImageView.h"
 #include "WidgetFixture.h"
@@ -376,6 +380,131 @@ TEST_F(WorkspaceView, SaveAndCopyWhileABackgroundIsReadSayToWait) {
     EXPECT_EQ(QImage(dir + "/Early_cut.png").size(), QSize(1200, 400));
     dialogs->answers.clear();
     view->scribbleView()->waitUntilWorkerDrained();
+}
+
+// A background image is read through a copy of the program's own; when that
+// copy cannot be made (no room for all of it, or a file the user may not
+// read) the user is told why, as for a photo, the background before stays,
+// and nothing of the copy is left.
+struct CopyProblem {
+    const char* label;
+    bool noRoom;  // else: no permission to read the file
+};
+
+void PrintTo(const CopyProblem& c, std::ostream* os) { *os << c.label; }
+
+class BackgroundCopy : public WorkspaceView, public ::testing::WithParamInterface<CopyProblem> {};
+
+TEST_P(BackgroundCopy, ACopyThatCannotBeMadeIsSaidSoAndTheBackgroundStays) {
+    const CopyProblem& problem = GetParam();
+    openDisc();
+    ASSERT_TRUE(pumpUntil([&] { return view->showImageView()->hasForeground(); }, 20000));
+    // Noise, so the file is large beside the room left.
+    QImage noise(1200, 400, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 251, (x * y) % 253, (x + 3 * y) % 256));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(noise.save(&buffer, "PNG"));
+    const QString background = write(QStringLiteral("Noise %1.png").arg(problem.label), png);
+    const QString copies = velmora::temporaryDirectory() + QStringLiteral("/Backgrounds");
+    ASSERT_TRUE(QDir().mkpath(copies));
+    std::unique_ptr<velmora::test::SmallDisk> disk;
+    std::unique_ptr<FilePermissionsApply> permissions;
+    if (problem.noRoom) {
+        disk = std::make_unique<velmora::test::SmallDisk>(QFile::encodeName(copies).toStdString());
+        if (!disk->ok()) GTEST_SKIP() << disk->why();
+        disk->fillTo(size_t(png.size()) / 2);
+    } else {
+        ASSERT_EQ(0, chmod(QFile::encodeName(background).constData(), 0));
+        permissions = std::make_unique<FilePermissionsApply>();
+        const int probe = ::open(QFile::encodeName(background).constData(), O_RDONLY);
+        if (probe >= 0) {
+            ::close(probe);
+            GTEST_SKIP() << "this process reads files whatever their permissions";
+        }
+    }
+    ShowImageView* result = view->showImageView();
+    auto* imageButton = view->findChild<QPushButton*>(QStringLiteral("imageBackground"));
+    ASSERT_NE(imageButton, nullptr);
+    dialogs->answers.push_back(background);
+    imageButton->click();
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (alert = result->findChild<QMessageBox*>(QStringLiteral("resultAlert"))); },
+                          30000));
+    const QString text = alert->informativeText();
+    if (problem.noRoom) {
+        EXPECT_TRUE(text.startsWith(photoImportErrorText(kPhotoNotStored).chopped(1))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("No space left on device"))) << text.toStdString();
+    } else {
+        EXPECT_EQ(text.toStdString(), photoImportErrorText(kPhotoNoAccess).toStdString());
+    }
+    EXPECT_FALSE(text.contains(QStringLiteral("damaged"))) << text.toStdString();
+    EXPECT_EQ(result->getBackgroundMode(), ShowImageView::BackgroundTransparent);
+    EXPECT_FALSE(result->isReadingBackground());
+    EXPECT_EQ(filesUnder(copies).filter(QRegularExpression(QStringLiteral("^(?!filler-)"))), QStringList());
+    alert->close();
+    permissions.reset();
+    chmod(QFile::encodeName(background).constData(), 0644);
+}
+
+INSTANTIATE_TEST_SUITE_P(Problems, BackgroundCopy,
+                         ::testing::Values(CopyProblem{"NoRoom", true}, CopyProblem{"NoPermission", false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Closing the workspace while its "Photo" background is still being read:
+// the photo's files go with the workspace's folder only once the read that
+// holds them has ended. The photo's copy is made a pipe whose writer sends
+// the picture only a while after the close began.
+TEST_F(WorkspaceView, ClosingWhileThePhotoBackgroundIsReadRemovesItsFilesOnlyAfterTheRead) {
+    openDisc();
+    ASSERT_TRUE(workerSettles(60000));
+    ScribbleView* surface = view->scribbleView();
+    const QString copy = surface->imageFileOriginalPath().isEmpty() ? surface->getImageFilePath()
+                                                                     : surface->imageFileOriginalPath();
+    const QString workspaceFolder = surface->temporaryFolder();
+    const QString photoFolder = QFileInfo(copy).absolutePath();
+    ASSERT_TRUE(copy.startsWith(workspaceFolder)) << copy.toStdString();
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_EQ(mkfifo(QFile::encodeName(copy).constData(), 0600), 0);
+
+    std::atomic<bool> opened{false}, closing{false}, abandoned{false};
+    std::atomic<int> photoFolderThere{-1};
+    std::thread writer([&] {
+        QFile pipe(copy);
+        if (!pipe.open(QIODevice::WriteOnly) || abandoned)  // waits for the reader
+            return;
+        opened = true;
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!closing && std::chrono::steady_clock::now() < bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        photoFolderThere = QFileInfo::exists(photoFolder) ? 1 : 0;
+        pipe.write(bytes);
+    });
+    auto* photoButton = view->findChild<QPushButton*>(QStringLiteral("originalBackground"));
+    ASSERT_NE(photoButton, nullptr);
+    photoButton->click();
+    const bool readerCame = pumpUntil([&] { return opened.load(); }, 20000);
+    int unblock = -1;
+    if (!readerCame) {
+        abandoned = true;
+        unblock = ::open(QFile::encodeName(copy).constData(), O_RDONLY | O_NONBLOCK);
+    }
+    closing = true;
+    delete view;
+    view = nullptr;
+    writer.join();
+    if (unblock >= 0) ::close(unblock);
+    ASSERT_TRUE(readerCame);
+    EXPECT_EQ(photoFolderThere, 1) << "the photo's files were removed while a read still held them";
+    EXPECT_FALSE(QFileInfo::exists(workspaceFolder));
 }
 
 // A name chosen without an extension gets the format's: when that file is
