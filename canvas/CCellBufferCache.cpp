@@ -114,7 +114,12 @@ int CCellBufferCache::GetCellBuffer(int col, int row, int stroke, unsigned char*
                                     const std::atomic<bool>* cancel, bool keep) {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        if (m_mapCells.find(Pos(col, row)) == m_mapCells.end()) return -1;
+        auto cell = m_mapCells.find(Pos(col, row));
+        if (cell == m_mapCells.end()) return -1;
+        // The caller's stroke comes from its copy of the cell map, which a
+        // move of the cache (an undo) may have outdated since: the row read,
+        // and kept, is the one the map names now.
+        stroke = cell->second;
         const unsigned char* buffer = FindBufferLocked(col, row);
         if (!buffer) break;
         if (!IsWritingLocked()) {

@@ -47,8 +47,9 @@ public:
     // write scope, with a cancel flag, the call waits (looking at the flag
     // every 10 ms) and returns -3 once it is set, and without one it returns
     // -2 at once.
-    // A cell read from the document is kept as the cell's buffer when keep
-    // is set and no stroke is painted.
+    // A cell read from the document is the row the cell map names at the
+    // call (stroke is the caller's, possibly older, copy of it), and is kept
+    // as the cell's buffer when keep is set and no stroke is painted.
     int GetCellBuffer(int col, int row, int stroke, unsigned char* dst, const std::atomic<bool>* cancel = nullptr,
                       bool keep = true);
     // The cell's content at the cache's position into dst, for a reader on

@@ -1,8 +1,11 @@
 // Undo and redo over the recorded history, and the plug-in host with the
 // plug-ins' own events.
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "CPaintLayer.h"
 #include "CanvasOpsFixture.h"
 #include "DocumentReadings.h"
 
@@ -106,6 +109,54 @@ TEST_F(UndoRedoTest, LayerRestoredByUndoStoresLaterStrokes) {
     Stroke(20, 20);
     Reopen();
     EXPECT_GT(Painted(added, 0, 0), 0);
+}
+
+// An undo while the active layer's refresh thread waits on its full queue:
+// the thread goes on with the cells as they were when it began, and a cell
+// the undo took back must not come back from it, neither in the picture nor
+// in what the layer reads.
+TEST_F(UndoRedoTest, UndoDuringARefreshKeepsTheUndoneCellOut) {
+    const int side = 1280;
+    Open(side);
+    const int layer = Layer(0);
+    // 20 x 16 cells: row 15 comes after the 256 items the thread queues
+    // before it waits for a drain.
+    const int w = side, h = 1024;
+    std::vector<unsigned char> picture(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < picture.size(); i += 4) {
+        const size_t p = i / 4;
+        picture[i] = static_cast<unsigned char>(p % w);
+        picture[i + 1] = static_cast<unsigned char>(p / w);
+        picture[i + 2] = 40;
+        picture[i + 3] = 255;
+    }
+    ASSERT_EQ(0, STVD_LayerPaint_ImportImageData(m_handle, layer, picture.data(), w, h, 0, 0));
+    ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
+    const STV_RECT cell{0, 960, 64, 64};
+    std::vector<unsigned char> imported(64 * 64 * 4), read(64 * 64 * 4);
+    ASSERT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, layer, cell, imported.data()));
+    STVD_BeginOneStroke(m_handle);
+    for (int i = 0; i < 3; ++i) STVD_StrokeTo(m_handle, m_brush, 0x0000FF, 20 + 2 * i, 980 + 3 * i, 1.0f, i ? 0.02f : 5.1f);
+    STVD_EndOneStroke(m_handle);
+    ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
+    ASSERT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, layer, cell, read.data()));
+    ASSERT_NE(imported, read) << "the stroke did not land";
+
+    CPaintLayer* paint = dynamic_cast<CPaintLayer*>(Canvas()->GetLayerAt(0));
+    ASSERT_NE(nullptr, paint);
+    ASSERT_EQ(0, STVD_StartRefreshing(m_handle));
+    for (int waited = 0; paint->GetQueuedCount() < 256 && waited < 20000; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(paint->GetQueuedCount(), 256u) << "the refresh thread never filled its queue";
+    ASSERT_EQ(0, STVD_UndoStroke(m_handle));
+    ASSERT_EQ(0, STVD_WaitRefreshed2(m_handle));
+    ASSERT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, layer, cell, read.data()));
+    EXPECT_EQ(imported, read) << "the layer reads the undone stroke";
+    // The picture shows the imported pixel under the stroke's first point.
+    unsigned char shown[4] = {0, 0, 0, 0};
+    STV_RECT at{20, side - 1 - 980, 1, 1};
+    ASSERT_EQ(0, Canvas()->GetActiveLayerTexture()->GetPixelData(shown, &at));
+    EXPECT_NEAR(imported[((63 - 20) * 64 + 20) * 4], shown[0], 2) << "the picture shows the undone stroke";
 }
 
 // A redo of a layer copy leaves the canvas replaying: the next change still
