@@ -26,6 +26,8 @@
 
 #include <QBuffer>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -353,6 +355,12 @@ public:
         m_made = mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
         if (m_made)
             m_writer = std::thread([this, path] {
+                // A read stopped part way closes its end: the write then fails
+                // instead of ending the test program.
+                sigset_t pipeSignal;
+                sigemptyset(&pipeSignal);
+                sigaddset(&pipeSignal, SIGPIPE);
+                pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
                 QFile pipe(path);
                 if (!pipe.open(QIODevice::WriteOnly) || m_abandoned)  // waits for the reader
                     return;

@@ -26,6 +26,8 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -477,6 +479,12 @@ TEST_F(WorkspaceView, ClosingWhileThePhotoBackgroundIsReadRemovesItsFilesOnlyAft
     std::atomic<bool> opened{false}, closing{false}, abandoned{false};
     std::atomic<int> photoFolderThere{-1};
     std::thread writer([&] {
+        // The read stopped by the close may leave its end part way: the
+        // write then fails instead of ending the test program.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
         QFile pipe(copy);
         if (!pipe.open(QIODevice::WriteOnly) || abandoned)  // waits for the reader
             return;
