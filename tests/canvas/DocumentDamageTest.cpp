@@ -98,6 +98,19 @@ protected:
         return velmora::test::rgba(rgba[0], rgba[1], rgba[2], rgba[3]);
     }
 
+    // Grey noise below the first row of cells of a side x side document,
+    // imported into layer 1 the given number of times.
+    void ImportNoise(int side, int imports, unsigned seed) {
+        std::vector<unsigned char> noise(static_cast<size_t>(side) * (side - 64) * 4);
+        for (int import = 0; import < imports; ++import) {
+            for (size_t i = 0; i < noise.size(); i += 4) {
+                seed = seed * 1664525u + 1013904223u;
+                noise[i] = noise[i + 1] = noise[i + 2] = noise[i + 3] = static_cast<unsigned char>(seed >> 24);
+            }
+            ASSERT_EQ(0, STVD_LayerPaint_ImportImageData(m_handle, 1, noise.data(), side, side - 64, 0, 64));
+        }
+    }
+
     // One page of garbage over the file's page (counted from 1), as a disk
     // that lost a write would leave it; the log is folded into the file first.
     void GarbageOverPage(long long page) {
@@ -286,15 +299,7 @@ TEST_F(DocumentDamageTest, GarbageAmongTheCellsIsFoundAfterOpening) {
 TEST_F(DocumentDamageTest, DamageShownAtOpeningIsNotToldAgainByTheCheck) {
     const int kSide = 1024;
     ASSERT_NE(nullptr, Open(kSide, STV_RECT{0, 0, kSide, kSide}));
-    std::vector<unsigned char> noise(static_cast<size_t>(kSide) * (kSide - 64) * 4);
-    unsigned seed = 11;
-    for (int import = 0; import < 4; ++import) {
-        for (size_t i = 0; i < noise.size(); i += 4) {
-            seed = seed * 1664525u + 1013904223u;
-            noise[i] = noise[i + 1] = noise[i + 2] = noise[i + 3] = static_cast<unsigned char>(seed >> 24);
-        }
-        ASSERT_EQ(0, STVD_LayerPaint_ImportImageData(m_handle, 1, noise.data(), kSide, kSide - 64, 0, 64));
-    }
+    ASSERT_NO_FATAL_FAILURE(ImportNoise(kSide, 4, 11));
     Close();
     {
         RawDb raw(m_path);
@@ -339,16 +344,7 @@ TEST_F(DocumentDamageTest, DamageShownAtOpeningIsNotToldAgainByTheCheck) {
 TEST_F(DocumentDamageTest, ClosingDuringTheCheckStopsItCleanly) {
     const int kSide = 1024;
     ASSERT_NE(nullptr, Open(kSide, STV_RECT{0, 0, kSide, kSide}));
-    // Grey noise below the first row of cells, imported ten times over.
-    std::vector<unsigned char> noise(static_cast<size_t>(kSide) * (kSide - 64) * 4);
-    unsigned seed = 7;
-    for (int import = 0; import < 10; ++import) {
-        for (size_t i = 0; i < noise.size(); i += 4) {
-            seed = seed * 1664525u + 1013904223u;
-            noise[i] = noise[i + 1] = noise[i + 2] = noise[i + 3] = static_cast<unsigned char>(seed >> 24);
-        }
-        ASSERT_EQ(0, STVD_LayerPaint_ImportImageData(m_handle, 1, noise.data(), kSide, kSide - 64, 0, 64));
-    }
+    ASSERT_NO_FATAL_FAILURE(ImportNoise(kSide, 10, 7));
     Close();
     const uint32_t kGreenPixel = 0x00FF00FF;
     int x = 0;

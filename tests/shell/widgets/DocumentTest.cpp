@@ -67,6 +67,30 @@ void restoreVariable(const char* name, const SavedVariable& saved) {
         unsetenv(name);
 }
 
+// Answers Cancel to every question whether to replace a file, keeping the
+// last one asked, for saves that must say why before asking anything.
+class ReplaceQuestionsCancelled {
+public:
+    ReplaceQuestionsCancelled() {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible() || !box->text().contains("already exists")) continue;
+                m_asked = box->text();
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == "Cancel") button->click();
+            }
+        });
+        m_timer.start();
+    }
+    const QString& asked() const { return m_asked; }
+
+private:
+    QString m_asked;
+    QTimer m_timer;
+};
+
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -446,19 +470,7 @@ TEST_F(DocumentTest, SaveAsOntoANamedPipeSaysWhyAndLeavesIt) {
     fs::create_directories(folder);
     const std::string pipe = folder + "/doc.lkdb";
     ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
-    QString asked;
-    QTimer cancelQuestions;
-    cancelQuestions.setInterval(10);
-    QObject::connect(&cancelQuestions, &QTimer::timeout, [&asked] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible() || !box->text().contains("already exists")) continue;
-            asked = box->text();
-            for (QAbstractButton* button : box->buttons())
-                if (button->text() == "Cancel") button->click();
-        }
-    });
-    cancelQuestions.start();
+    ReplaceQuestionsCancelled cancelQuestions;
     for (const std::string& typed : {pipe, folder + "/doc"}) {
         SCOPED_TRACE(typed);
         scriptDialogs({QString::fromStdString(typed)});
@@ -469,8 +481,7 @@ TEST_F(DocumentTest, SaveAsOntoANamedPipeSaysWhyAndLeavesIt) {
         EXPECT_TRUE(waitFor([&] { return (failed = visibleMessageBox("Save failed")) != nullptr; }));
         if (failed) failed->close();
     }
-    cancelQuestions.stop();
-    EXPECT_EQ("", asked.toStdString());
+    EXPECT_EQ("", cancelQuestions.asked().toStdString());
     struct stat info {};
     EXPECT_TRUE(lstat(pipe.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
     EXPECT_TRUE(drawView()->doesNeedSave());
@@ -489,19 +500,7 @@ TEST_F(DocumentTest, AReadOnlyDocumentIsRefusedWithTheReason) {
     const std::string file = folder + "/kept.lkdb";
     std::ofstream(file) << "the owner's document";
     ASSERT_EQ(0, chmod(file.c_str(), 0444));
-    QString asked;
-    QTimer cancelQuestions;
-    cancelQuestions.setInterval(10);
-    QObject::connect(&cancelQuestions, &QTimer::timeout, [&asked] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible() || !box->text().contains("already exists")) continue;
-            asked = box->text();
-            for (QAbstractButton* button : box->buttons())
-                if (button->text() == "Cancel") button->click();
-        }
-    });
-    cancelQuestions.start();
+    ReplaceQuestionsCancelled cancelQuestions;
     for (const char* way : {"Save", "Save As", "Save As completed"}) {
         SCOPED_TRACE(way);
         drawView()->setNeedSave(true);
@@ -522,8 +521,7 @@ TEST_F(DocumentTest, AReadOnlyDocumentIsRefusedWithTheReason) {
         waitFor([] { return !visibleMessageBox("Save failed"); });
         EXPECT_TRUE(drawView()->doesNeedSave());
     }
-    cancelQuestions.stop();
-    EXPECT_EQ("", asked.toStdString());
+    EXPECT_EQ("", cancelQuestions.asked().toStdString());
     EXPECT_TRUE(readAll(file) == "the owner's document");
     struct stat info {};
     ASSERT_EQ(0, stat(file.c_str(), &info));
