@@ -329,7 +329,12 @@ protected:
     void SortLayers();
     int PositionOf(CVirtualLayer* layer) const;
     void PostCancelAllRefreshing();
-    bool AnyLayerRefreshing();
+    // Whether the refresh under way can still end without another start:
+    // false while the view moves, or when the lowest layer not drawn yet
+    // waits for a read that nobody started.
+    bool RefreshCanEnd();
+    // Whether every picture but the active layer's shows its layers.
+    bool OnlyActiveToRefresh(CVirtualLayer* active);
     void CompleteRefresh();
     void DrawTempOver(CDisplayTexture* target);
     // The lower, active and upper pictures into the moving composite.

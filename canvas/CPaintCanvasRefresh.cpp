@@ -15,11 +15,27 @@ const auto kPollStep = std::chrono::milliseconds(5);
 
 }  // namespace
 
-bool CPaintCanvas::AnyLayerRefreshing() {
+bool CPaintCanvas::RefreshCanEnd() {
+    if (m_nRefreshStatus == CANVAS_VIEW_MOVING) return false;
+    // The frame step draws the layers bottom first and stops at the first
+    // one not drawn yet: a paint layer or the mask whose read was cancelled,
+    // or never started (the view moved meanwhile), holds up every layer
+    // above it, however far those got.
     for (CVirtualLayer* layer : m_vectorPaintLayer) {
-        if (layer->GetStatus() == 1) return true;
+        const int status = layer->GetStatus();
+        if (status == 4) continue;
+        if (status == 1) return true;
+        const int type = layer->GetLayerType();
+        return type != PAINT_LAYER && type != SELECTION_LAYER;
     }
-    return false;
+    return true;
+}
+
+bool CPaintCanvas::OnlyActiveToRefresh(CVirtualLayer* active) {
+    if (m_nRefreshStatus != CANVAS_REFRESHED) return false;
+    for (CVirtualLayer* layer : m_vectorPaintLayer)
+        if (layer != active && layer->GetStatus() != 4) return false;
+    return true;
 }
 
 void CPaintCanvas::FlushPendingCells() {
@@ -34,21 +50,24 @@ int CPaintCanvas::StartRefreshing(bool activeOnly) {
     cocos2d::ccRequestFrame();
     FlushPendingCells();
     if (activeOnly) {
-        // A running refresh is completed first.
-        while (m_nRefreshStatus != CANVAS_REFRESHED && m_nRefreshStatus != CANVAS_VIEW_MOVING) {
+        // A running refresh is completed first, when it can be.
+        while (m_nRefreshStatus != CANVAS_REFRESHED && RefreshCanEnd()) {
             ContinueRefresh();
-            if (m_nRefreshStatus == CANVAS_REFRESHED || m_nRefreshStatus == CANVAS_VIEW_MOVING) break;
-            // Layers left needing a refresh by a cancel would never complete it.
-            if (!AnyLayerRefreshing()) break;
+            if (m_nRefreshStatus == CANVAS_REFRESHED) break;
             std::this_thread::sleep_for(kPollStep);
         }
         CVirtualLayer* active = GetRealActiveLayer();
         if (!active) return 0;
-        m_nRefreshStatus = CANVAS_REFRESHING;
-        m_pActiveLayerTexture->ClearFBO(0, 0, 0, 0);
-        active->SetNeedRefresh();
-        active->StartRefresh(false);
-        return 0;
+        if (OnlyActiveToRefresh(active)) {
+            m_nRefreshStatus = CANVAS_REFRESHING;
+            m_pActiveLayerTexture->ClearFBO(0, 0, 0, 0);
+            active->SetNeedRefresh();
+            active->StartRefresh(false);
+            return 0;
+        }
+        // The view moved, or a layer still waits for its refresh: its
+        // picture is not what it shows, and the frame step would wait for
+        // it below the active layer for ever. Every picture is drawn again.
     }
     if (m_nRefreshStatus == CANVAS_REFRESHING) CancelRefreshing();
     m_nRefreshStatus = CANVAS_REFRESHING;
@@ -136,8 +155,9 @@ int CPaintCanvas::WaitRefreshedOnly() {
     while (m_nRefreshStatus != CANVAS_REFRESHED) {
         ContinueRefresh();
         if (m_nRefreshStatus == CANVAS_REFRESHED) break;
-        // A refresh nobody runs (cancelled, or the view moving) never ends.
-        if (!AnyLayerRefreshing()) return -1;
+        // A refresh held up for good (cancelled, never started, the view
+        // moving) would be waited for for ever.
+        if (!RefreshCanEnd()) return -1;
         std::this_thread::sleep_for(kPollStep);
     }
     return 0;

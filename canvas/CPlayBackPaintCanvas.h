@@ -75,7 +75,17 @@ private:
     int ReplayStoredCells(const myeventinfo& event, bool play);
     void DestroyAllLayers();
     void ResetBrushValues();
+    // The pictures after a change of the layer: seeking, one refresh at the
+    // end draws them all.
     void RefreshForLayer(int layerID);
+    // Before a replayed step writes a layer's cells or moves the layer to
+    // another history position: no refresh thread may read them meanwhile.
+    // Playing, a refresh that can end is let end; then every refresh is
+    // stopped. Whether the pictures still show every layer.
+    bool StopRefreshesBeforeWriting();
+    // After such a step: the written layer's picture, or all of them when a
+    // refresh was stopped before its end.
+    void RefreshAfterWriting(int layerID, bool shown);
 
     void* m_pBrush = nullptr;
     char m_szBrushName[BRUSH_NAME_SIZE];

@@ -26,8 +26,28 @@ CPaintLayer* AsPaint(CVirtualLayer* layer) {
 }  // namespace
 
 void CPlayBackPaintCanvas::RefreshForLayer(int layerID) {
+    if (m_bSeeking) {
+        m_bRefreshOwed = true;
+        return;
+    }
     const int active = Layer_GetActive();
     StartRefreshing(active != -1 && active == layerID);
+}
+
+bool CPlayBackPaintCanvas::StopRefreshesBeforeWriting() {
+    // A refresh reading a cell before the write would show the old one, and
+    // one reading the layer's cells at the old history position would keep
+    // them in its cache after the move.
+    const bool shown = !m_bSeeking && WaitRefreshedOnly() == 0;
+    CancelRefreshing();
+    return shown;
+}
+
+void CPlayBackPaintCanvas::RefreshAfterWriting(int layerID, bool shown) {
+    if (shown || m_bSeeking)
+        RefreshForLayer(layerID);
+    else
+        StartRefreshing(false);
 }
 
 int CPlayBackPaintCanvas::CopyStrokeCells(int strokeID, int ownStroke, CPaintLayer* into, bool show) {
@@ -56,20 +76,21 @@ int CPlayBackPaintCanvas::ReplayStoredCells(const myeventinfo& event, bool play)
     if (!paint) return -1;
     // Playing, the stroke begun for the recorded one is this document's.
     const int own = m_nCurrentStrokeID;
+    const bool shown = StopRefreshesBeforeWriting();
     // An image layer shows its picture, rebuilt from the cells when the
     // layer moves to the stroke below.
     const int count = CopyStrokeCells(event.StrokeID, own, paint, layer->GetLayerType() != IMAGE_LAYER);
-    if (count <= 0) return count;
+    if (count <= 0) {
+        if (!shown) RefreshAfterWriting(layerID, shown);
+        return count;
+    }
     // The layer shows the cells from their stroke on, whichever layer that
     // stroke was begun on, and also when no later stroke of its own moves it
     // there.
     paint->RedoOneStroke(m_pActiveLayerTexture, own);
     // Fast mode ends no stroke: later cells must not take this id.
     if (!play) PrepareForNextStroke();
-    if (m_bSeeking)
-        m_bRefreshOwed = true;
-    else
-        RefreshForLayer(layerID);
+    RefreshAfterWriting(layerID, shown);
     return count;
 }
 
@@ -103,7 +124,7 @@ int CPlayBackPaintCanvas::ReplayAppliedTransform(const myeventinfo& end) {
     const int own = m_nCurrentStrokeID;
     // Every cell of the layer moves: a refresh reading them at the old
     // place would keep them in its cache.
-    CancelRefreshing();
+    const bool shown = StopRefreshesBeforeWriting();
     int before[2] = {0, 0};
     paint->GetOffsetPos(before[0], before[1]);
     const int after[2] = {AsInt(end.Para2), AsInt(end.Para3)};
@@ -112,10 +133,7 @@ int CPlayBackPaintCanvas::ReplayAppliedTransform(const myeventinfo& end) {
     paint->MoveOffsetPos(after[0], after[1]);
     LayerEndOneStroke(layerID, after);
     paint->RedoOneStroke(m_pActiveLayerTexture, own);
-    if (m_bSeeking)
-        m_bRefreshOwed = true;
-    else
-        RefreshForLayer(layerID);
+    RefreshAfterWriting(layerID, shown);
     return 0;
 }
 
@@ -125,6 +143,9 @@ int CPlayBackPaintCanvas::FastStroke(const myeventinfo& event) {
     CPaintLayer* paint = AsPaint(active);
     if (!paint) return -2;
     const int stroke = event.StrokeID;
+    // A refresh thread still reading the layer's cells at the old position
+    // would leave them in its cache after the move.
+    const bool shown = StopRefreshesBeforeWriting();
     // Fast mode paints nothing, so the stroke's cells come from the recorded
     // file; a stroke already replayed has them here.
     std::map<STROKE_POS, void*, stroke_cmp> own;
@@ -132,9 +153,6 @@ int CPlayBackPaintCanvas::FastStroke(const myeventinfo& event) {
         CopyStrokeCells(stroke, stroke, nullptr);
         m_pDatabase->WaitFinfishSaving();
     }
-    // A refresh thread still reading the layer's cells at the old position
-    // would leave them in its cache after the move.
-    CancelRefreshing();
     paint->RedoOneStroke(m_pActiveLayerTexture, stroke);
     m_bStrokeCellsReplayed = true;
     StrokeRequireMoving(stroke);
@@ -144,10 +162,7 @@ int CPlayBackPaintCanvas::FastStroke(const myeventinfo& event) {
     m_nCurrentEvent = following > 0 ? following - 1 : GetMaxEventIndex();
     // Later strokes must not reuse the id whose cells were just copied.
     if (m_nCurrentStrokeID <= stroke) m_nCurrentStrokeID = stroke + 1;
-    if (m_bSeeking)
-        m_bRefreshOwed = true;
-    else
-        StartRefreshing(false);
+    RefreshAfterWriting(paint->GetLayerID(), shown);
     return stroke;
 }
 
@@ -252,11 +267,14 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
             RedoEvent(event);
             wait = true;
             break;
-        case LAYER_CLEAR:
+        case LAYER_CLEAR: {
             m_bStrokeCellsReplayed = true;
+            const bool shown = StopRefreshesBeforeWriting();
             Layer_Clear(layerID);
+            if (!shown) RefreshAfterWriting(layerID, shown);
             wait = true;
             break;
+        }
         case LAYER_CREATE_SELECTION_MASK:
             Layer_CreateSelectionMask(event.StrokeID - 1);
             wait = true;
@@ -307,10 +325,14 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
             m_bStrokeCellsReplayed = true;
             ReplayStoredCells(event, play);
             break;
-        case PLUGIN_EVENT:
+        case PLUGIN_EVENT: {
+            // A plug-in's step may write cells of any layer.
+            const bool shown = StopRefreshesBeforeWriting();
             RoutePluginEvent(event, 2);
+            if (!shown) RefreshAfterWriting(layerID, shown);
             wait = true;
             break;
+        }
         default:
             break;
     }

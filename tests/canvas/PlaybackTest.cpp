@@ -4,9 +4,16 @@
 // which are never written.
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -27,6 +34,9 @@ using storetest::RawDb;
 namespace {
 
 const int kSide = 256;
+// Far beyond what any seek here takes, even under a sanitizer on a loaded
+// machine: only a seek that never returns meets it.
+const unsigned kHangLimitSeconds = 180;
 
 struct Recorded {
     int index;
@@ -152,6 +162,25 @@ protected:
             STVD_PB_Close_Database(m_handle);
             m_handle = nullptr;
         }
+    }
+
+    // Seeking to the end returns. Checked in a child process that an alarm
+    // ends, so that a seek that never returns fails the test instead of
+    // stopping the run.
+    void ExpectSeekToEndReturns() {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        ASSERT_EXIT(
+            {
+                alarm(kHangLimitSeconds);
+                STVD_CONTEXT pb = STVD_PB_OpenDatabaseAndTable2(storetest::NewDocPath("guarded").c_str(),
+                                                                m_recorded.c_str(), nullptr, 0, 0, kSide, kSide);
+                const int last = pb ? STVD_PB_GetMaxEventIndex(pb) : -1;
+                const bool reached = pb && STVD_PB_PlayBackSeekTo(pb, last) == last;
+                if (pb) STVD_PB_Close_Database(pb);
+                fprintf(stderr, reached ? "the seek returned\n" : "the seek failed\n");
+                _exit(reached ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "the seek returned");
     }
 
     std::string m_recorded;
@@ -501,6 +530,233 @@ TEST_F(PlaybackTest, CellsWrittenDirectlyPlayBack) {
     ExpectPlaybackShows(shown, [&](bool) { EXPECT_TRUE(exported == canvastest::ExportFirstTile(m_handle).pixels); });
 }
 
+// A refresh of the active layer alone, asked for while the other layers still
+// wait for theirs (a seek's stroke moved the view into sight of its cells),
+// ends all the same: the seek returns and shows what was recorded. The copy
+// of a copy painted on and then moved is how it was met; a stroke outside
+// the view and a move of its layer are enough.
+TEST_F(PlaybackTest, SeekOverAMoveAfterAStrokeOutsideTheViewReturns) {
+    struct Case {
+        const char* name;
+        std::function<int(STVD_CONTEXT)> layer;  // the layer painted on and moved
+    };
+    const Case cases[] = {
+        {"added layer", [](STVD_CONTEXT doc) { return STVD_Layer_Add(doc, 1); }},
+        {"copy of a copy",
+         [](STVD_CONTEXT doc) {
+             // A copy becomes the active layer.
+             if (STVD_Layer_Copy(doc, STVD_Layer_GetIDWithOrder(doc, 0)) != 0) return -1;
+             if (STVD_Layer_Copy(doc, STVD_Layer_GetActive(doc)) != 0) return -1;
+             return STVD_Layer_GetActive(doc);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_recorded = storetest::NewDocPath("recorded");
+        std::map<int, std::vector<unsigned char>> shown;
+        {
+            STVD_CONTEXT doc =
+                STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+            ASSERT_NE(nullptr, doc);
+            void* pen = STVD_CreateBrushFromPackage(doc, "pen_1.bru");
+            const int bottom = STVD_Layer_GetIDWithOrder(doc, 0);
+            Stroke(doc, pen, 30, 20);
+            const int moved = c.layer(doc);
+            ASSERT_GT(moved, 0);
+            Stroke(doc, pen, 150, 60);
+            Stroke(doc, pen, 40, 330);  // cells beyond the view
+            ASSERT_EQ(0, STVD_Layer_SetOffset(doc, moved, -2, 11));
+            shown[bottom] = Pixels(doc, bottom);
+            shown[moved] = Pixels(doc, moved);
+            STVD_DestroyBursh(doc, pen);
+            STVD_CloseDatabase(doc);
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSeekToEndReturns());
+        ExpectPlaybackShows(shown);
+    }
+}
+
+// What reopening a document shows: each layer's pixels and the export, in
+// a file a seeking process compares its seeks with.
+struct Shown {
+    std::map<int, std::vector<unsigned char>> layers;
+    std::vector<unsigned char> exported;
+
+    static Shown Of(STVD_CONTEXT handle, const std::vector<int>& ids) {
+        Shown shown;
+        for (int id : ids) {
+            std::vector<unsigned char> pixels(kSide * kSide * 4, 0);
+            EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(handle, id, STV_RECT{0, 0, kSide, kSide},
+                                                                pixels.data()));
+            shown.layers[id] = pixels;
+        }
+        shown.exported = canvastest::ExportFirstTile(handle).pixels;
+        return shown;
+    }
+    void Write(const std::string& path) const {
+        std::ofstream out(path, std::ios::binary);
+        auto put = [&out](const std::vector<unsigned char>& bytes) {
+            const unsigned long long size = bytes.size();
+            out.write(reinterpret_cast<const char*>(&size), sizeof(size));
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
+        };
+        const int count = static_cast<int>(layers.size());
+        out.write(reinterpret_cast<const char*>(&count), sizeof(count));
+        for (const auto& layer : layers) {
+            out.write(reinterpret_cast<const char*>(&layer.first), sizeof(layer.first));
+            put(layer.second);
+        }
+        put(exported);
+    }
+    static Shown Read(const std::string& path) {
+        Shown shown;
+        std::ifstream in(path, std::ios::binary);
+        auto get = [&in]() {
+            unsigned long long size = 0;
+            in.read(reinterpret_cast<char*>(&size), sizeof(size));
+            std::vector<unsigned char> bytes(in ? size : 0);
+            in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            return bytes;
+        };
+        int count = 0;
+        in.read(reinterpret_cast<char*>(&count), sizeof(count));
+        for (int i = 0; i < count && in; ++i) {
+            int id = 0;
+            in.read(reinterpret_cast<char*>(&id), sizeof(id));
+            shown.layers[id] = get();
+        }
+        shown.exported = get();
+        return shown;
+    }
+    std::vector<int> Ids() const {
+        std::vector<int> ids;
+        for (const auto& layer : layers) ids.push_back(layer.first);
+        return ids;
+    }
+};
+
+// One process of the test below: VELMORA_SEEK_ROUNDS seeks to the end of
+// VELMORA_SEEK_DOCUMENT, each into a new document, against the file
+// VELMORA_SEEK_SHOWN. Run only by that test.
+TEST_F(PlaybackTest, DISABLED_SeekingProcess) {
+    const char* document = getenv("VELMORA_SEEK_DOCUMENT");
+    const char* shownPath = getenv("VELMORA_SEEK_SHOWN");
+    const char* roundsText = getenv("VELMORA_SEEK_ROUNDS");
+    ASSERT_TRUE(document && shownPath && roundsText) << "run by SeeksInSeveralProcessesAtOnceShowWhatReopeningShows";
+    m_recorded = document;
+    const Shown want = Shown::Read(shownPath);
+    ASSERT_FALSE(want.layers.empty());
+    const int rounds = atoi(roundsText);
+    for (int round = 0; round < rounds; ++round) {
+        // A seek that never returns ends the process.
+        alarm(kHangLimitSeconds);
+        m_fresh = storetest::NewDocPath("fresh");
+        ASSERT_NE(nullptr, Open());
+        STVD_PB_PlayBackSeekTo(m_handle, STVD_PB_GetMaxEventIndex(m_handle));
+        EXPECT_EQ(0, STVD_WaitRefreshed2(m_handle)) << "seek " << round;
+        const Shown got = Shown::Of(m_handle, want.Ids());
+        for (const auto& layer : want.layers)
+            EXPECT_TRUE(got.layers.at(layer.first) == layer.second) << "seek " << round << ": layer " << layer.first;
+        EXPECT_TRUE(got.exported == want.exported) << "seek " << round << ": the export";
+        STVD_PB_Close_Database(m_handle);
+        m_handle = nullptr;
+        alarm(0);
+        if (HasFailure()) return;
+    }
+}
+
+// A seek writes layers' cells again while their refreshes may read them. A
+// document whose layers were each made from a picture (add, offset, limit,
+// stroke, import), painted over and later moved far out, seeked to its end
+// over and over in several processes at once, shows what reopening it
+// shows every time. VELMORA_SEEK_ROUNDS sets the seeks per process.
+TEST_F(PlaybackTest, SeeksInSeveralProcessesAtOnceShowWhatReopeningShows) {
+    const int kProcesses = 4;
+    const char* roundsText = getenv("VELMORA_SEEK_ROUNDS");
+    const std::string rounds = roundsText ? roundsText : "25";
+    // An offset past what a float holds exactly.
+    const int kFar = (1 << 24) + 1;
+    std::vector<unsigned char> picture = Picture();
+    std::vector<int> ids;
+    {
+        STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_NE(nullptr, doc);
+        void* pen = STVD_CreateBrushFromPackage(doc, "pen_1.bru");
+        ids.push_back(STVD_Layer_GetIDWithOrder(doc, 0));
+        // Under the pictures' first cells, a stroke of another layer.
+        Stroke(doc, pen, 10, 10);
+        for (const int type : {PAINT_LAYER, IMAGE_LAYER}) {
+            const int made =
+                STVD_Layer_Add_ImageData(doc, type, 1, picture.data(), 50, 30, 70 + 60 * type, 140 - 50 * type);
+            ASSERT_GT(made, 0);
+            ids.push_back(made);
+        }
+        ASSERT_EQ(0, STVD_Layer_SetActive(doc, ids[1]));
+        Stroke(doc, pen, 75, 150);
+        for (size_t i = 1; i < ids.size(); ++i) ASSERT_EQ(0, STVD_Layer_SetOffset(doc, ids[i], -kFar, 3));
+        STVD_DestroyBursh(doc, pen);
+        STVD_CloseDatabase(doc);
+    }
+    const std::string shownPath = storetest::NewDocPath("shown") + ".bin";
+    {
+        STVD_CONTEXT reopened =
+            STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_NE(nullptr, reopened);
+        ASSERT_EQ(0, STVD_WaitRefreshed2(reopened));
+        const Shown shown = Shown::Of(reopened, ids);
+        STVD_CloseDatabase(reopened);
+        for (size_t i = 1; i < ids.size(); ++i)
+            ASSERT_NE(std::vector<unsigned char>(shown.layers.at(ids[i]).size(), 0), shown.layers.at(ids[i]));
+        shown.Write(shownPath);
+    }
+
+    std::vector<pid_t> processes;
+    std::vector<std::string> logs;
+    for (int p = 0; p < kProcesses; ++p) {
+        logs.push_back(storetest::NewDocPath("seeking") + ".log");
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, logs.back().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=PlaybackTest.DISABLED_SeekingProcess",
+                                         "--gtest_also_run_disabled_tests"};
+        std::vector<std::string> env = {"VELMORA_SEEK_DOCUMENT=" + m_recorded, "VELMORA_SEEK_SHOWN=" + shownPath,
+                                        "VELMORA_SEEK_ROUNDS=" + rounds};
+        for (char** e = environ; *e; ++e)
+            if (strncmp(*e, "VELMORA_SEEK_", 13) != 0) env.push_back(*e);
+        std::vector<char*> argv, envp;
+        for (std::string& a : args) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        for (std::string& e : env) envp.push_back(&e[0]);
+        envp.push_back(nullptr);
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, "/proc/self/exe", &files, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&files);
+        ASSERT_EQ(0, rc);
+        processes.push_back(pid);
+    }
+    for (int p = 0; p < kProcesses; ++p) {
+        int status = 0;
+        ASSERT_EQ(processes[p], waitpid(processes[p], &status, 0));
+        const std::string log = FileBytes(logs[p]);
+        // The process's own report: its failures, and whether it ran at all.
+        std::string report;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("Failure") != std::string::npos || line.find("seek ") != std::string::npos ||
+                line.find("PASSED") != std::string::npos || line.find("FAILED") != std::string::npos)
+                report += line + "\n";
+        const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        EXPECT_TRUE(clean) << "seeking process " << p << " "
+            << (WIFSIGNALED(status) ? "died of signal " + std::to_string(WTERMSIG(status))
+                                    : "exited with " + std::to_string(WEXITSTATUS(status)))
+            << ":\n"
+            << report;
+        if (clean)
+            EXPECT_NE(std::string::npos, log.find("[  PASSED  ] 1 test")) << "seeking process " << p << " ran no seek";
+    }
+}
+
 struct BadSource {
     const char* name;
     std::string contents;  // "" : no file at all
@@ -603,3 +859,5 @@ TEST_F(PlaybackTest, GarbageAmongTheCellsPixelsIsReportedDamaged) {
 }
 
 }  // namespace
+
+
