@@ -19,18 +19,6 @@ constexpr int kNameAttempts = 100;
 // from being misread.
 constexpr time_t kBootMarginSeconds = 60;
 
-void fillName(std::string& path) {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char bytes[6] = {};
-    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 20);
-        for (unsigned char& b : bytes) b = static_cast<unsigned char>(mix >>= 5);
-    }
-    for (size_t i = 0; i < sizeof bytes; ++i) path[path.size() - sizeof bytes + i] = kLetters[bytes[i] % 62];
-}
-
 int lockWaiting(int fd) {
     int rc;
     while ((rc = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
@@ -56,6 +44,18 @@ int makeLocked(const std::string& path, int mode, bool* taken) {
 }
 
 }  // namespace
+
+void fillRandomName(std::string& path) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[6] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 20);
+        for (unsigned char& b : bytes) b = static_cast<unsigned char>(mix >>= 5);
+    }
+    for (size_t i = 0; i < sizeof bytes; ++i) path[path.size() - sizeof bytes + i] = kLetters[bytes[i] % 62];
+}
 
 OwnerLock::OwnerLock(OwnerLock&& other) noexcept : m_fd(other.m_fd), m_path(std::move(other.m_path)) {
     other.m_fd = -1;
@@ -86,7 +86,7 @@ OwnerLock OwnerLock::create(const std::string& pattern, int mode) {
     }
     std::string path = pattern;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        fillName(path);
+        fillRandomName(path);
         bool taken = false;
         const int fd = makeLocked(path, mode, &taken);
         if (fd >= 0) return OwnerLock(fd, path);

@@ -4,6 +4,10 @@
 
 namespace velmora {
 
+// Replaces the last six characters of path by random letters and digits, as
+// mkstemp does with its XXXXXX, for a name nobody guesses.
+void fillRandomName(std::string& path);
+
 // A file that tells whether the process that made it is still running: its
 // owner holds an exclusive flock on it for as long as it lives, and the
 // kernel lets go of the lock however the process ends. A process id would say

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -98,14 +97,6 @@ QString temporaryParent() {
     return QFileInfo(fallback).isDir() ? fallback : QString();
 }
 
-// Six letters or digits for a folder's name.
-QString sixLetters() {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString six;
-    for (int i = 0; i < 6; ++i) six += QLatin1Char(kLetters[QRandomGenerator::system()->bounded(62)]);
-    return six;
-}
-
 // Renames the folder from to the name to, which must be free (EEXIST
 // otherwise). A file system that cannot say so atomically is asked first.
 bool renameNoReplace(const QByteArray& from, const QByteArray& to) {
@@ -130,10 +121,13 @@ public:
     explicit RunFolder(const QString& parent) {
         if (parent.isEmpty()) return;
         removeStaleTemporaryDirectories(QDir(parent));
-        const QString prefix = QDir(parent).filePath(QStringLiteral("velmora-%1-").arg(QCoreApplication::applicationPid()));
+        std::string pattern = QFile::encodeName(QDir(parent).filePath(
+                                  QStringLiteral("velmora-%1-XXXXXX").arg(QCoreApplication::applicationPid())))
+                                  .toStdString();
         for (int attempt = 0; attempt < 10 && m_path.isEmpty(); ++attempt) {
-            const QString path = prefix + sixLetters();
-            const QByteArray named = QFile::encodeName(path);
+            fillRandomName(pattern);
+            const QByteArray named = QByteArray::fromStdString(pattern);
+            const QString path = QFile::decodeName(named);
             const QByteArray making = named + kMakingSuffix;
             if (::mkdir(making.constData(), kMakingMode) != 0) {
                 if (errno == EEXIST) continue;
