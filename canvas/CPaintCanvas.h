@@ -390,6 +390,28 @@ protected:
     // Deletes the events after the current one and their cells; the new last
     // event index, -1 when the file refuses.
     int CutRedoTail(int& stroke);
+    // A stroke begins: no point of it painted yet, its random seed from id.
+    void StartStrokePoints(int seedStrokeID);
+    // The end of a stroke on layer: the brush's waiting last point is painted
+    // as one more point of the stroke (recorded, so a replay paints it too).
+    void FinishStrokePoints(CPaintLayer* layer);
+
+    // The stroke in progress: the brush and values of its last point, so its
+    // end can reach a point the brush keeps waiting.
+    struct STROKE_POINTS {
+        void* brush = nullptr;         // null once nothing is left to paint
+        CPaintLayer* layer = nullptr;
+        unsigned colour = 0;
+        int x = 0, y = 0;
+        float pressure = 0.0f;
+        void* seededBrush = nullptr;   // the brush whose random source the stroke restarted
+        int seedStrokeID = 0;
+    };
+    STROKE_POINTS m_strokePoints;
+    // Whether ending a stroke paints its waiting point. A replay plays the
+    // recorded end points instead, and documents recorded before them left
+    // the waiting point to the next stroke, as the replay must too.
+    bool m_bFinishStrokes = true;
 
     int m_nCurrentStrokeID = 0;
     int m_nCurrentEventIndex = 0;

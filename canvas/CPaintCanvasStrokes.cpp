@@ -14,6 +14,15 @@ CPaintLayer* AsPaintLayer(CVirtualLayer* layer) {
     return layer && layer->GetLayerType() != TEXT_LAYER ? dynamic_cast<CPaintLayer*>(layer) : nullptr;
 }
 
+// A stroke's end reaches the brush's waiting point with a point of this
+// interval (the paint engine's end of a stroke).
+const float kFinishInterval = -1.0f;
+
+// Spreads stroke ids over the seed space.
+unsigned StrokeSeed(int strokeID) {
+    return static_cast<unsigned>(strokeID) * 2654435761u + 0x9E3779B9u;
+}
+
 // Para4 1 marks a layer offset in Para2 and Para3 (undo and redo read it).
 void CarryOffset(myeventinfo& event, const int* offset) {
     if (!offset) return;
@@ -69,6 +78,8 @@ void CPaintCanvas::DestroyBursh(void* brush) {
     myeventinfo event;
     event.FileName = named->second;
     m_mapBrush.erase(named);
+    if (m_strokePoints.brush == brush) m_strokePoints.brush = nullptr;
+    if (m_strokePoints.seededBrush == brush) m_strokePoints.seededBrush = nullptr;
     event.Para1 = STV_GetBrushParam(nullptr, engineBrush, 0);
     event.Para2 = STV_GetBrushParam(nullptr, engineBrush, 1);
     event.Para3 = STV_GetBrushParam(nullptr, engineBrush, 2);
@@ -81,10 +92,26 @@ void CPaintCanvas::PostCancelAllRefreshing() {
     for (CVirtualLayer* layer : m_vectorPaintLayer) layer->PostCancelRefreshing();
 }
 
+void CPaintCanvas::StartStrokePoints(int seedStrokeID) {
+    m_strokePoints = STROKE_POINTS{};
+    m_strokePoints.seedStrokeID = seedStrokeID;
+}
+
+void CPaintCanvas::FinishStrokePoints(CPaintLayer* layer) {
+    const STROKE_POINTS last = m_strokePoints;
+    m_strokePoints.brush = nullptr;
+    if (!m_bFinishStrokes || !last.brush || last.layer != layer || AsPaintLayer(GetRealActiveLayer()) != layer)
+        return;
+    if (!STV_BrushHasWaitingPoint(nullptr, static_cast<Brush*>(last.brush))) return;
+    STROKE_CELL_MAP cells;
+    StrokeTo(last.brush, last.colour, last.x, last.y, last.pressure, kFinishInterval, cells);
+}
+
 int CPaintCanvas::BeginOneStroke() {
     CPaintLayer* layer = AsPaintLayer(GetRealActiveLayer());
     if (!layer) return 0;
     layer->BeginOneStroke(m_nCurrentStrokeID);
+    StartStrokePoints(m_nCurrentStrokeID);
     myeventinfo event;
     event.Para1 = layer->GetLayerID();
     AddEvent(event, BEGIN_ONE_STROKE, true);
@@ -101,9 +128,25 @@ void CPaintCanvas::StrokeTo(void* brush, unsigned colour, int x, int y, float pr
     // While the pictures are rebuilt the point shows on the composite, over
     // what is there; otherwise it replaces its cells in the active picture.
     const bool refreshing = m_nRefreshStatus != CANVAS_REFRESHED;
+    // Each stroke's dabs come from its own seed, so a replay of the stroke
+    // scatters them as they were, whatever the brush painted before.
+    if (m_strokePoints.seededBrush != brush) {
+        STV_SetBrushRandomSeed(nullptr, static_cast<Brush*>(brush), StrokeSeed(m_strokePoints.seedStrokeID));
+        m_strokePoints.seededBrush = brush;
+    }
     const int rc = layer->StrokeTo(refreshing ? m_pMovingTexture : m_pActiveLayerTexture, brush, colour, x, y,
                                    pressure, interval, cells, refreshing);
     if (rc != 0) return;  // a refused point changed nothing
+    if (interval < 0.0f) {
+        m_strokePoints.brush = nullptr;
+    } else {
+        m_strokePoints.brush = brush;
+        m_strokePoints.layer = layer;
+        m_strokePoints.colour = colour;
+        m_strokePoints.x = x;
+        m_strokePoints.y = y;
+        m_strokePoints.pressure = pressure;
+    }
     myeventinfo event;
     event.Para2 = colour;
     event.Para3 = x;
@@ -116,6 +159,7 @@ void CPaintCanvas::StrokeTo(void* brush, unsigned colour, int x, int y, float pr
 int CPaintCanvas::EndOneStroke() {
     CPaintLayer* layer = AsPaintLayer(GetRealActiveLayer());
     if (!layer) return 0;
+    FinishStrokePoints(layer);
     const bool refused = layer->EndOneStroke() != 0;
     myeventinfo event;
     event.Para1 = layer->GetLayerID();
@@ -136,6 +180,7 @@ void CPaintCanvas::LayerBeginOneStroke(int layerID, const int* offset) {
     CPaintLayer* layer = AsPaintLayer(found);
     if (!layer) return;
     layer->BeginOneStroke(m_nCurrentStrokeID);
+    StartStrokePoints(m_nCurrentStrokeID);
     myeventinfo event;
     event.Para1 = layerID;
     CarryOffset(event, offset);
@@ -151,6 +196,7 @@ void CPaintCanvas::LayerEndOneStroke(int layerID, const int* offset) {
     }
     CPaintLayer* layer = AsPaintLayer(found);
     if (!layer) return;
+    FinishStrokePoints(layer);
     layer->EndOneStroke();
     myeventinfo event;
     event.Para1 = layerID;

@@ -30,6 +30,9 @@ CPlayBackPaintCanvas::CPlayBackPaintCanvas(const char* newPath, const char* reco
                                            STVD_NOTIFY_CALLBACK callback) {
     memset(m_szBrushName, 0, sizeof(m_szBrushName));
     ResetBrushValues();
+    // Strokes end as recorded: with their end point, or, recorded before
+    // strokes had one, with the waiting point left to the next stroke.
+    m_bFinishStrokes = false;
     if (!newPath || !*newPath || !recordedPath || !*recordedPath) {
         m_strError = "no file name";
         return;
@@ -159,6 +162,8 @@ int CPlayBackPaintCanvas::Edit(const char*, int* x, int* y, int* width, int* hei
     if (height) *height = view.height;
     if (brushName) memcpy(brushName, m_szBrushName, BRUSH_NAME_SIZE);
     if (brushValues) memcpy(brushValues, m_fBrushValues, sizeof(m_fBrushValues));
+    // From here on the strokes are the user's own.
+    m_bFinishStrokes = true;
     if (m_pRecordedDatabase) {
         const int last = m_pRecordedDatabase->GetEventClassFromEventIndex(m_nCurrentEvent);
         if (last == STROKE_TO || last == LAYER_CLEAR) EndOneStroke();

@@ -223,7 +223,11 @@ int CPlayBackPaintCanvas::ProcessEvent(bool play) {
         case BEGIN_ONE_STROKE:
             m_bStrokeCellsReplayed = false;
             // An applied transform is replayed whole at its end.
-            if (play && !CarriesOffset(event)) BeginStrokeOn(layerID);
+            if (play && !CarriesOffset(event)) {
+                BeginStrokeOn(layerID);
+                // The dabs scatter from the recorded stroke's seed, as they did.
+                m_strokePoints.seedStrokeID = event.StrokeID;
+            }
             break;
         case END_ONE_STROKE:
             if (CarriesOffset(event)) {

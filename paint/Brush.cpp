@@ -191,7 +191,7 @@ void Brush::stroketo(Surface* surface, float x, float y, float pressure, double 
 void Brush::endstroke(Surface* surface) {
     startPointBudget();
     if (m_OldPoint.size() < 2) return;
-    if (!m_OldPoint.back().processed) {
+    if (hasWaitingPoint()) {
         const STROKE_TRACK_POINT p = m_OldPoint.back();
         strokeToPoint(surface, p.x, p.y, p.pressure, p.interval);
     }

@@ -72,6 +72,12 @@ public:
     void stroketo(Surface* surface, float x, float y, float pressure, double dtime);
     // Moves to a point that is still waiting for its successor.
     void endstroke(Surface* surface);
+    // Whether the last point waits for a successor to curve to: endstroke
+    // would paint the rest of the way to it.
+    bool hasWaitingPoint() const { return m_OldPoint.size() >= 2 && !m_OldPoint.back().processed; }
+    // Restarts the random source, so a stroke painted again from the same
+    // seed and points scatters the same dabs.
+    void reseed(uint32_t seed) { m_rng = BrushRandom(seed); }
 
     // The dab generator for one target point.
     void stroke_to(Surface* surface, float x, float y, float pressure, double dtime);

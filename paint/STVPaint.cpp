@@ -174,6 +174,14 @@ void STV_DestroyBursh(PAINT_CANVAS*, Brush* brush) {
     delete brush;
 }
 
+int STV_BrushHasWaitingPoint(PAINT_CANVAS*, Brush* brush) {
+    return brush && brush->hasWaitingPoint() ? 1 : 0;
+}
+
+void STV_SetBrushRandomSeed(PAINT_CANVAS*, Brush* brush, unsigned seed) {
+    if (brush) brush->reseed(seed);
+}
+
 void STV_BeginOneStroke(PAINT_CANVAS* canvas) {
     if (canvas) canvas->surface.ClearStrokeDirty();
 }

@@ -33,6 +33,13 @@ Brush* STV_CreateBrushFromPackage(PAINT_CANVAS* canvas, const char* entryName);
 int STV_SetBrushParam(PAINT_CANVAS* canvas, Brush* brush, int setting, float value);
 float STV_GetBrushParam(PAINT_CANVAS* canvas, Brush* brush, int setting);
 void STV_DestroyBursh(PAINT_CANVAS* canvas, Brush* brush);
+// 1 when the brush's last point still waits for the next one (a far point is
+// reached along a curve through its successor): an STV_StrokeTo with a
+// negative interval paints the rest of the way. 0 otherwise.
+int STV_BrushHasWaitingPoint(PAINT_CANVAS* canvas, Brush* brush);
+// Restarts the brush's random source from the seed: the same points from
+// the same seed give the same dabs, whatever the brush painted before.
+void STV_SetBrushRandomSeed(PAINT_CANVAS* canvas, Brush* brush, unsigned seed);
 
 // Both empty the list of tiles written during the current stroke.
 void STV_BeginOneStroke(PAINT_CANVAS* canvas);

@@ -1,0 +1,274 @@
+// A stroke holds its own marks: its end paints the brush's last step, so
+// nothing of it waits for the next stroke; and playing a recording event by
+// event paints, at the end of every stroke, what was painted live, also with
+// undos in between and with brushes that scatter their dabs at random.
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CPaintCanvas.h"
+#include "CanvasDocFixture.h"
+#include "STVD.h"
+#include "STVDHandle.h"
+
+using canvastest::CanvasDocFixture;
+
+namespace {
+
+const int kSide = 2048;
+// The scribble tool's way of painting: a first point that starts a new
+// brush stroke, then points a frame apart, at full pressure.
+const float kFirstInterval = 5.1f;
+const float kStepInterval = 1.0f / 60.0f;
+const int kLogRadiusSetting = 3;
+const float kLogRadius = 2.0f;  // about 7.4 pixels
+// Farther from a stroke's path than this no dab of it reaches.
+const double kBand = 3.0 * std::exp(kLogRadius) + 6.0;
+// Every stroke here lies in this part of the canvas.
+const STV_RECT kArea{100, 100, 900, 800};
+
+struct Point {
+    int x, y;
+};
+using Path = std::vector<Point>;
+using Pixels = std::vector<unsigned char>;
+
+// A fast drag: steps of 25 to 40 pixels, bending as it goes, so the last
+// point always waits for a successor.
+Path FastDrag(Point start, int dx, int dy, int count) {
+    Path path{start};
+    for (int i = 1; i < count; ++i) {
+        const Point& p = path.back();
+        path.push_back({p.x + dx + (i % 3) * 5, p.y + dy + (i % 2) * 7 - i});
+    }
+    return path;
+}
+
+void Paint(STVD_CONTEXT doc, void* brush, unsigned colour, const Path& path) {
+    STVD_BeginOneStroke(doc);
+    for (size_t i = 0; i < path.size(); ++i)
+        STVD_StrokeTo(doc, brush, colour, path[i].x, path[i].y, 1.0f, i == 0 ? kFirstInterval : kStepInterval);
+    STVD_EndOneStroke(doc);
+}
+
+// Rows come highest layer row first.
+Pixels LayerPixels(STVD_CONTEXT doc, int layer) {
+    Pixels pixels(static_cast<size_t>(kArea.width) * kArea.height * 4, 0);
+    EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(doc, layer, kArea, pixels.data()));
+    return pixels;
+}
+
+double DistanceToPath(double x, double y, const Path& path) {
+    double best = 1e18;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const Point a = path[i];
+        const Point b = path[i + 1 < path.size() ? i + 1 : i];
+        const double vx = b.x - a.x, vy = b.y - a.y;
+        const double length = vx * vx + vy * vy;
+        double t = length > 0 ? ((x - a.x) * vx + (y - a.y) * vy) / length : 0.0;
+        t = t < 0 ? 0 : (t > 1 ? 1 : t);
+        best = std::min(best, std::hypot(x - (a.x + t * vx), y - (a.y + t * vy)));
+    }
+    return best;
+}
+
+// Pixels that changed from before to after but lie outside the path's band.
+int ChangedOutside(const Pixels& before, const Pixels& after, const Path& path) {
+    int count = 0;
+    for (int row = 0; row < kArea.height; ++row)
+        for (int col = 0; col < kArea.width; ++col) {
+            const size_t i = (static_cast<size_t>(row) * kArea.width + col) * 4;
+            if (before[i + 3] == after[i + 3] && before[i] == after[i]) continue;
+            const int y = kArea.y + kArea.height - 1 - row;
+            if (DistanceToPath(kArea.x + col + 0.5, y + 0.5, path) > kBand) ++count;
+        }
+    return count;
+}
+
+int PixelsDiffering(const Pixels& a, const Pixels& b) {
+    int count = 0;
+    for (size_t i = 0; i < a.size(); i += 4)
+        count += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] || a[i + 3] != b[i + 3];
+    return count;
+}
+
+// The alpha where a point lies in the area.
+int AlphaAt(const Pixels& pixels, Point p) {
+    const int row = kArea.y + kArea.height - 1 - p.y;
+    return pixels[(static_cast<size_t>(row) * kArea.width + (p.x - kArea.x)) * 4 + 3];
+}
+
+class StrokeEndTest : public CanvasDocFixture<> {
+protected:
+    void TearDown() override {
+        if (m_doc) STVD_CloseDatabase(m_doc);
+        CanvasDocFixture<>::TearDown();
+    }
+    void Open() {
+        m_doc = STVD_OpenDatabaseAndTable2(m_path.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_NE(nullptr, m_doc);
+        ASSERT_EQ(0, STVD_WaitRefreshed2(m_doc));
+    }
+    void* Brush(const char* entry) {
+        void* brush = STVD_CreateBrushFromPackage(m_doc, entry);
+        EXPECT_NE(nullptr, brush) << entry;
+        if (brush) STVD_SetBrushParam(m_doc, brush, kLogRadiusSetting, kLogRadius);
+        return brush;
+    }
+
+    STVD_CONTEXT m_doc = nullptr;
+};
+
+struct PairCase {
+    const char* name;
+    const char* brushA;
+    const char* brushB;  // another brush made for B after A, as a tool change does
+    bool undoA;
+    bool otherLayer;     // B on a layer of its own
+};
+
+class StrokePairTest : public StrokeEndTest, public ::testing::WithParamInterface<PairCase> {};
+
+// A fast stroke A, kept or undone, then a stroke B far from it: A is painted
+// to its release point when it ends, B changes nothing outside its own band
+// on any layer, and undoing B gives back what A's end showed.
+TEST_P(StrokePairTest, EachStrokeHoldsItsOwnMarksOnly) {
+    const PairCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const int first = STVD_Layer_GetIDWithOrder(m_doc, 0);
+    void* brush = Brush(c.brushA);
+    ASSERT_NE(nullptr, brush);
+    const Path a = FastDrag({160, 170}, 26, 12, 14);
+    const Path b = FastDrag({700, 820}, -22, -30, 9);
+
+    Paint(m_doc, brush, 0x0000FF00, a);
+    const Pixels afterA = LayerPixels(m_doc, first);
+    EXPECT_GT(AlphaAt(afterA, a.back()), 0) << "A is not painted to where the button was released";
+    EXPECT_EQ(0, ChangedOutside(Pixels(afterA.size(), 0), afterA, a));
+    if (c.undoA) {
+        ASSERT_EQ(0, STVD_UndoStroke(m_doc));
+    }
+    if (c.brushB) {
+        STVD_DestroyBursh(m_doc, brush);
+        brush = Brush(c.brushB);
+        ASSERT_NE(nullptr, brush);
+    }
+    int target = first;
+    if (c.otherLayer) {
+        ASSERT_GE(STVD_Layer_Add(m_doc, 1), 0);
+        target = STVD_Layer_GetActive(m_doc);
+        ASSERT_NE(first, target);
+    }
+    const Pixels firstBeforeB = LayerPixels(m_doc, first);
+    const Pixels targetBeforeB = LayerPixels(m_doc, target);
+
+    Paint(m_doc, brush, 0x000000FF, b);
+    EXPECT_EQ(0, ChangedOutside(targetBeforeB, LayerPixels(m_doc, target), b)) << "B's layer";
+    EXPECT_EQ(0, ChangedOutside(firstBeforeB, LayerPixels(m_doc, first), b)) << "A's layer";
+    EXPECT_GT(AlphaAt(LayerPixels(m_doc, target), b.back()), 0);
+
+    ASSERT_EQ(0, STVD_UndoStroke(m_doc));
+    EXPECT_EQ(0, PixelsDiffering(c.undoA ? Pixels(afterA.size(), 0) : afterA, LayerPixels(m_doc, first)))
+        << "undoing B changed A's layer";
+    if (c.otherLayer) {
+        EXPECT_EQ(0, PixelsDiffering(targetBeforeB, LayerPixels(m_doc, target)));
+    }
+    STVD_DestroyBursh(m_doc, brush);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, StrokePairTest,
+    ::testing::Values(PairCase{"UndonePen", "pen_1.bru", nullptr, true, false},
+                      PairCase{"KeptPen", "pen_1.bru", nullptr, false, false},
+                      PairCase{"UndoneBrush", "brush_1.bru", nullptr, true, false},
+                      PairCase{"KeptThenAnotherBrush", "pen_1.bru", "brush_1.bru", false, false},
+                      PairCase{"UndoneThenAnotherLayer", "pen_1.bru", nullptr, true, true},
+                      PairCase{"KeptThenAnotherLayer", "brush_1.bru", nullptr, false, true}),
+    [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
+
+// A stroke's end records the point that reaches the brush's waiting point,
+// so a replay paints it as one more point; a stroke with nothing waiting
+// records none.
+TEST_F(StrokeEndTest, AnEndThatPaintsRecordsItsPointInsideTheStroke) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CPaintCanvas* canvas = CanvasOf(m_doc);
+    void* pen = Brush("pen_1.bru");
+    const int from = canvas->GetCurrentEventIndex() + 1;
+    Paint(m_doc, pen, 0x0000FF00, FastDrag({200, 200}, 30, 10, 6));
+    Paint(m_doc, pen, 0x0000FF00, {{300, 600}, {302, 601}, {304, 603}, {305, 604}});
+    EXPECT_EQ((std::vector<int>{BEGIN_ONE_STROKE, STROKE_TO, STROKE_TO, STROKE_TO, STROKE_TO, STROKE_TO, STROKE_TO,
+                                STROKE_TO, END_ONE_STROKE, BEGIN_ONE_STROKE, STROKE_TO, STROKE_TO, STROKE_TO,
+                                STROKE_TO, END_ONE_STROKE}),
+              EventClasses(canvas->GetDatabase(), from));
+    STVD_DestroyBursh(m_doc, pen);
+}
+
+// A session of strokes with undos and a redo, played back event by event:
+// at the end of every stroke the played layer is the live one, pixel for
+// pixel; seeking to the end shows the same.
+class PlaybackSessionTest : public StrokeEndTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlaybackSessionTest, PlayingEventByEventPaintsWhatWasPainted) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CPaintCanvas* canvas = CanvasOf(m_doc);
+    const int layer = STVD_Layer_GetIDWithOrder(m_doc, 0);
+    void* brush = Brush(GetParam());
+    ASSERT_NE(nullptr, brush);
+    std::mt19937 random(20261224);
+    std::uniform_int_distribution<int> place(kArea.x + 60, kArea.x + kArea.width - 260);
+    std::uniform_int_distribution<int> step(-35, 45);
+    // The live layer at the end of each stroke, by the index of its end event.
+    std::map<int, Pixels> live;
+    const auto forgetUndone = [&] { live.erase(live.upper_bound(canvas->GetCurrentEventIndex()), live.end()); };
+    for (int s = 0; s < 18; ++s) {
+        Path path{{place(random), place(random) - 40}};
+        const int points = 4 + s % 7;
+        for (int i = 1; i < points; ++i) path.push_back({path.back().x + step(random), path.back().y + step(random) / 2 + 12});
+        Paint(m_doc, brush, s % 2 ? 0x000000FF : 0x0000FF00, path);
+        live[canvas->GetCurrentEventIndex()] = LayerPixels(m_doc, layer);
+        if (s % 5 == 2) {
+            ASSERT_EQ(0, STVD_UndoStroke(m_doc));
+            forgetUndone();
+        }
+        if (s == 9) {
+            ASSERT_EQ(0, STVD_UndoStroke(m_doc));
+            ASSERT_EQ(0, STVD_UndoStroke(m_doc));
+            ASSERT_EQ(0, STVD_RedoStroke(m_doc));
+            forgetUndone();
+        }
+    }
+    const Pixels end = LayerPixels(m_doc, layer);
+    STVD_DestroyBursh(m_doc, brush);
+    STVD_CloseDatabase(m_doc);
+    m_doc = nullptr;
+
+    STVD_CONTEXT player = STVD_PB_OpenDatabaseAndTable2(storetest::NewDocPath("played").c_str(), m_path.c_str(),
+                                                        nullptr, 0, 0, kSide, kSide);
+    ASSERT_NE(nullptr, player);
+    int compared = 0;
+    for (int index; (index = STVD_PB_PlayBackNextEvent(player, true)) != -1;) {
+        const auto at = live.find(index);
+        if (at == live.end()) continue;
+        ++compared;
+        EXPECT_EQ(0, PixelsDiffering(at->second, LayerPixels(player, layer))) << "at event " << index;
+    }
+    EXPECT_GE(compared, 12);
+    EXPECT_EQ(0, PixelsDiffering(end, LayerPixels(player, layer))) << "played to the end";
+    STVD_PB_PlayBackSeekTo(player, 0);
+    STVD_PB_PlayBackSeekTo(player, STVD_PB_GetMaxEventIndex(player));
+    EXPECT_EQ(0, PixelsDiffering(end, LayerPixels(player, layer))) << "seeked to the end";
+    STVD_PB_Close_Database(player);
+}
+
+INSTANTIATE_TEST_SUITE_P(Brushes, PlaybackSessionTest, ::testing::Values("pen_1.bru", "brush_1.bru", "deco_spray.bru"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace
