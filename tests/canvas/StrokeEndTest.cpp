@@ -265,6 +265,41 @@ TEST_P(PlaybackSessionTest, PlayingEventByEventPaintsWhatWasPainted) {
     STVD_PB_Close_Database(player);
 }
 
+// Recordings made before strokes had their end point play as they always
+// did: the waiting point is reached by the next stroke's first point, and
+// the replay adds no end point of its own.
+TEST_F(StrokeEndTest, ARecordingWithoutEndPointsPlaysAsBefore) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const int layer = STVD_Layer_GetIDWithOrder(m_doc, 0);
+    void* pen = Brush("pen_1.bru");
+    const Path a = FastDrag({160, 170}, 26, 12, 8);
+    Paint(m_doc, pen, 0x0000FF00, a);
+    const int endOfA = CanvasOf(m_doc)->GetCurrentEventIndex();
+    Paint(m_doc, pen, 0x000000FF, FastDrag({700, 820}, -22, -30, 6));
+    STVD_DestroyBursh(m_doc, pen);
+    STVD_CloseDatabase(m_doc);
+    m_doc = nullptr;
+    {
+        storetest::RawDb raw(m_path);
+        ASSERT_EQ(2, raw.Int("SELECT COUNT(*) FROM EventDataInfo WHERE EventClass = 5 AND Para6 < 0"));
+        ASSERT_EQ(0, raw.Exec("DELETE FROM EventDataInfo WHERE EventClass = 5 AND Para6 < 0"));
+    }
+
+    const std::string fresh = storetest::NewDocPath("played");
+    STVD_CONTEXT player = STVD_PB_OpenDatabaseAndTable2(fresh.c_str(), m_path.c_str(), nullptr, 0, 0, kSide, kSide);
+    ASSERT_NE(nullptr, player);
+    int index = 0;
+    while (index != -1 && index < endOfA) index = STVD_PB_PlayBackNextEvent(player, true);
+    ASSERT_EQ(endOfA, index);
+    EXPECT_EQ(0, AlphaAt(LayerPixels(player, layer), a.back()));
+    while (STVD_PB_PlayBackNextEvent(player, true) != -1) {
+    }
+    EXPECT_GT(AlphaAt(LayerPixels(player, layer), a.back()), 0);
+    ASSERT_EQ(0, CanvasOf(player)->GetDatabase()->WaitFinfishSaving());
+    STVD_PB_Close_Database(player);
+    EXPECT_EQ(0, storetest::RawDb(fresh).Int("SELECT COUNT(*) FROM EventDataInfo WHERE EventClass = 5 AND Para6 < 0"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Brushes, PlaybackSessionTest, ::testing::Values("pen_1.bru", "brush_1.bru", "deco_spray.bru"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
