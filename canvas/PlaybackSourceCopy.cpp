@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <vector>
 
 #include "FileStructureCheck.h"
 
@@ -71,14 +70,8 @@ int PlaybackSourceCopy::Fail(const std::string& why) {
 }
 
 void PlaybackSourceCopy::Remove() {
-    if (!m_strCopy.empty()) {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) unlink((m_strCopy + suffix).c_str());
-        m_strCopy.clear();
-    }
-    if (!m_strFolder.empty()) {
-        rmdir(m_strFolder.c_str());
-        m_strFolder.clear();
-    }
+    m_strCopy.clear();
+    m_folder.remove();
 }
 
 int PlaybackSourceCopy::Make(const char* recordedPath) {
@@ -87,12 +80,9 @@ int PlaybackSourceCopy::Make(const char* recordedPath) {
     m_nFileFaults = 0;
     if (!recordedPath || !*recordedPath) return Fail("no file name");
 
-    std::string pattern = TemporaryRoot() + "/velmora-playback-XXXXXX";
-    std::vector<char> folder(pattern.begin(), pattern.end());
-    folder.push_back('\0');
-    if (!mkdtemp(folder.data())) return Fail("no private temporary folder can be made");
-    m_strFolder = folder.data();
-    m_strCopy = m_strFolder + "/recorded.lkdb";
+    m_folder = velmora::OwnedFolder::make(TemporaryRoot() + "/" + velmora::kPlaybackFolderStem + "XXXXXX");
+    if (!m_folder.valid()) return Fail("no private temporary folder can be made");
+    m_strCopy = m_folder.path() + "/recorded.lkdb";
 
     // Read-only and never created: a missing file is an error, not an empty
     // document, and nothing can write the user's file.

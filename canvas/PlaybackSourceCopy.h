@@ -2,10 +2,14 @@
 
 #include <string>
 
+#include "OwnedFolder.h"
+
 // A private copy of a recorded document for a playback to read: made in a
-// folder of its own (mode 0700, unique name) under the temporary directory,
-// taken through a read-only connection so the recorded file is never
-// written, and its structure checked. The folder goes with the object.
+// folder of its own under the temporary directory (owner-only, unique name,
+// with a locked owner file, so that a later start removes what a process
+// killed during a playback left), taken through a read-only connection so
+// the recorded file is never written, and its structure checked. The folder
+// goes with the object.
 class PlaybackSourceCopy {
 public:
     PlaybackSourceCopy() = default;
@@ -26,7 +30,7 @@ public:
 private:
     int Fail(const std::string& why);
 
-    std::string m_strFolder;
+    velmora::OwnedFolder m_folder;
     std::string m_strCopy;
     std::string m_strError;
     int m_nFileFaults = 0;

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -20,7 +19,7 @@
 #include <memory>
 #include <mutex>
 
-#include "OwnerLock.h"
+#include "OwnedFolder.h"
 
 namespace velmora {
 namespace {
@@ -28,55 +27,6 @@ namespace {
 QString ensure(const QString& path) {
     QDir().mkpath(path);
     return path;
-}
-
-// Each run holds a lock on this file in its temporary folder for as long as
-// it lives.
-const char kOwnerFile[] = ".velmora-owner";
-
-// A run's folder is made under a name of its own (the final name and this
-// suffix) and takes its final name only once its owner file is locked.
-const char kMakingSuffix[] = ".new";
-// A folder being made carries the sticky bit from the mkdir that makes it:
-// nothing else of ours makes an owner-only folder with it, so a run killed
-// before it made the owner file leaves a folder that still shows it is ours.
-constexpr mode_t kMakingMode = S_ISVTX | S_IRWXU;
-// An empty folder being made is another start's for this long: making one
-// takes a few system calls.
-constexpr time_t kMakingSeconds = 60;
-
-// A process that was killed could not remove its temporary folder; the next
-// start removes the folders of this user's whose run has ended: owner-only
-// folders holding an owner file that nobody holds, and folders being made
-// that hold one or nothing at all. A name alone proves nothing (a user's
-// "velmora-2024-photos" looks like ours), nor does a process id in it, which
-// says nothing about a process in another container.
-void removeStaleTemporaryDirectories(const QDir& parent) {
-    static const QRegularExpression ours(QStringLiteral("^velmora-\\d+-[A-Za-z0-9]{6}(\\.new)?$"));
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    for (const QFileInfo& entry : parent.entryInfoList({QStringLiteral("velmora-*")},
-                                                       QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-        const QRegularExpressionMatch match = ours.match(entry.fileName());
-        if (!match.hasMatch()) continue;
-        const bool making = match.capturedLength(1) > 0;
-        const QByteArray path = QFile::encodeName(entry.absoluteFilePath());
-        const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (folder < 0) continue;
-        struct stat info;
-        const mode_t mode = fstat(folder, &info) == 0 && info.st_uid == ::geteuid() ? info.st_mode & 07777 : 0;
-        if (mode == S_IRWXU || (making && mode == kMakingMode)) {
-            const OwnerLock owner = OwnerLock::takeOver(folder, kOwnerFile);
-            if (owner.valid()) {
-                QDir(entry.absoluteFilePath()).removeRecursively();
-            } else if (making && mode == kMakingMode && errno == ENOENT &&
-                       info.st_mtim.tv_sec + kMakingSeconds < now.tv_sec) {
-                // Killed before its owner file: rmdir takes it only while empty.
-                ::rmdir(path.constData());
-            }
-        }
-        ::close(folder);
-    }
 }
 
 // Whether TMPDIR is unset or names a folder by an absolute path. Qt reads a
@@ -97,75 +47,31 @@ QString temporaryParent() {
     return QFileInfo(fallback).isDir() ? fallback : QString();
 }
 
-// Renames the folder from to the name to, which must be free (EEXIST
-// otherwise). A file system that cannot say so atomically is asked first.
-bool renameNoReplace(const QByteArray& from, const QByteArray& to) {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    struct stat there;
-    if (::lstat(to.constData(), &there) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.constData(), to.constData()) == 0;
-}
-
 // This run's owner-only folder in parent, removed when the process ends.
-// The folder is made under its making name, its owner file locked in it,
-// and only then renamed to its own: no folder of that name is ever without
-// a held owner file, and whatever a run killed on the way leaves, a later
-// start can tell as ours. The process id in the name is for people;
-// liveness is the owner file's lock.
+// The process id in the name is for people; liveness is the owner file's
+// lock. The first one made also clears what killed runs of ours and their
+// playbacks left.
 class RunFolder {
 public:
     explicit RunFolder(const QString& parent) {
         if (parent.isEmpty()) return;
-        removeStaleTemporaryDirectories(QDir(parent));
-        std::string pattern = QFile::encodeName(QDir(parent).filePath(
+        const std::string parentPath = QFile::encodeName(parent).toStdString();
+        removeAbandonedFolders(parentPath, isOwnedFolderName);
+        m_folder = OwnedFolder::make(
+            QFile::encodeName(QDir(parent).filePath(
                                   QStringLiteral("velmora-%1-XXXXXX").arg(QCoreApplication::applicationPid())))
-                                  .toStdString();
-        for (int attempt = 0; attempt < 10 && m_path.isEmpty(); ++attempt) {
-            fillRandomName(pattern);
-            const QByteArray named = QByteArray::fromStdString(pattern);
-            const QString path = QFile::decodeName(named);
-            const QByteArray making = named + kMakingSuffix;
-            if (::mkdir(making.constData(), kMakingMode) != 0) {
-                if (errno == EEXIST) continue;
-                return;
-            }
-            // A umask may take bits the mark needs.
-            struct stat info;
-            if (::stat(making.constData(), &info) != 0 || (info.st_mode & 07777) != kMakingMode)
-                ::chmod(making.constData(), kMakingMode);
-            const std::string owner = making.toStdString() + "/" + kOwnerFile;
-            m_owner = OwnerLock::createNamed(owner);
-            if (m_owner.valid() && ::chmod(making.constData(), S_IRWXU) == 0 &&
-                renameNoReplace(making, named)) {
-                m_path = path;
-                return;
-            }
-            // Nothing but the owner file is in it yet; it goes at once. Another
-            // name is tried when this one is taken, or when another start's
-            // clean-up took the folder for a killed run's.
-            const bool again = errno == EEXIST || errno == ENOENT;
-            if (m_owner.valid()) ::unlink(owner.c_str());
-            m_owner.release();
-            ::rmdir(making.constData());
-            if (!again) return;
-        }
+                .toStdString());
+        if (m_folder.valid()) m_path = QFile::decodeName(QByteArray::fromStdString(m_folder.path()));
     }
-    ~RunFolder() {
-        // Removed while the lock is held: no clean-up takes it meanwhile.
-        if (!m_path.isEmpty()) QDir(m_path).removeRecursively();
-    }
+    ~RunFolder() { m_folder.remove(); }
     RunFolder(const RunFolder&) = delete;
     RunFolder& operator=(const RunFolder&) = delete;
 
     const QString& path() const { return m_path; }  // empty when none could be made
 
 private:
+    OwnedFolder m_folder;
     QString m_path;
-    OwnerLock m_owner;
 };
 
 QString userCaches() { return QStandardPaths::writableLocation(QStandardPaths::CacheLocation); }

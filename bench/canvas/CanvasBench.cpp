@@ -1,7 +1,8 @@
 // The canvas document on Mesa's software renderer: one stroke point through
 // the canvas (engine, display update and queueing) against the paint engine
-// alone on the same cells, a full refresh of a 2048 x 2048 document with four
-// painted layers from its file, and one frame that drains 256 cells.
+// alone on the same cells, the end of a stroke, a full refresh of a 2048 x
+// 2048 document with four painted layers from its file, and one frame that
+// drains 256 cells.
 
 #include <benchmark/benchmark.h>
 
@@ -118,6 +119,45 @@ BENCHMARK(BM_CanvasStrokeTo)
     ->ArgNames({"radius", "pointsPerFrame"})
     ->ArgsProduct({{2, 20, 100}, {0, 3}})
     ->Unit(benchmark::kMicrosecond);
+
+// The end of a scribble on a 2048 x 2048 document (STVD_EndOneStroke): the
+// brush's waiting last step, 32 pixels from the point before it, painted
+// and queued, and the stroke's end recorded. A stroke is a dozen such steps,
+// a frame apart, as a fast drag makes them; the drag is not timed.
+void BM_CanvasStrokeEnd(benchmark::State& state) {
+    if (!InitBrushes(state)) return;
+    GLScope gl;
+    if (!gl.valid()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    STVD_CONTEXT handle =
+        STVD_OpenDatabaseAndTable2(ScratchPath("stroke-end").c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+    STVD_WaitRefreshed2(handle);
+    void* pen = STVD_CreateBrushFromPackage(handle, "pen_1.bru");
+    STVD_SetBrushParam(handle, pen, BRUSH_RADIUS_LOGARITHMIC, std::log(static_cast<float>(state.range(0))));
+    long strokes = 0;
+    for (auto _ : state) {
+        // Scribbles over one photo's part of the canvas, as a user's are.
+        int x = 700 + static_cast<int>(strokes % 8) * 40, y = 800 + static_cast<int>(strokes % 5) * 60;
+        ++strokes;
+        STVD_BeginOneStroke(handle);
+        STVD_StrokeTo(handle, pen, 0x0000FF, x, y, 1.0f, 5.1f);
+        for (int i = 0; i < 12; ++i) {
+            x += 30;
+            y += 10;
+            STVD_StrokeTo(handle, pen, 0x0000FF, x, y, 1.0f, 1.0f / 60.0f);
+        }
+        // Timed by hand: pausing the benchmark's timers costs more than an end.
+        const auto start = std::chrono::steady_clock::now();
+        STVD_EndOneStroke(handle);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    STVD_DestroyBursh(handle, pen);
+    STVD_CloseDatabase(handle);
+}
+// A fixed count: each stroke stays in the document, which must not grow without end.
+BENCHMARK(BM_CanvasStrokeEnd)->ArgName("radius")->Arg(8)->Arg(40)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Every layer read from the file and drawn into the pictures, with a frame
 // every millisecond (the frame loop makes one every 33 ms). Argument 0: the

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,8 @@
 #include "DocumentReadings.h"
 #include "STVD.h"
 #include "STVDHandle.h"
+#include "Paths.h"
+#include "ScratchHome.h"
 
 using canvastest::CanvasDocFixture;
 using canvastest::NotifyLog;
@@ -56,6 +59,60 @@ std::string FileBytes(const std::string& path) {
 bool Exists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
+}
+
+// Starts this test program running the one (disabled) test named, with its
+// output in log and the environment given before this process's own, whose
+// variables of the same names it replaces. The process id, -1 on failure.
+pid_t SpawnThisProgram(const std::string& test, std::vector<std::string> env, const std::string& log) {
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=" + test, "--gtest_also_run_disabled_tests"};
+    const size_t given = env.size();
+    for (char** e = environ; *e; ++e) {
+        const std::string variable = *e;
+        const std::string name = variable.substr(0, variable.find('=') + 1);
+        bool replaced = false;
+        for (size_t i = 0; i < given; ++i) replaced = replaced || env[i].compare(0, name.size(), name) == 0;
+        if (!replaced) env.push_back(variable);
+    }
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, "/proc/self/exe", &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    return rc == 0 ? pid : -1;
+}
+
+// Runs SpawnThisProgram's process to its end: its wait status, and its
+// output in *output.
+int RunThisProgram(const std::string& test, const std::vector<std::string>& env, std::string* output) {
+    const std::string log = storetest::NewDocPath("helper") + ".log";
+    const pid_t pid = SpawnThisProgram(test, env, log);
+    int status = -1;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+    *output = FileBytes(log);
+    return status;
+}
+
+// What a folder holds, sorted, but for the scratch folders test programs
+// started with it as their temporary folder make.
+std::vector<std::string> EntriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != ".." && name.rfind("velmora-test-", 0) != 0) names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class PlaybackTest : public CanvasDocFixture<> {
@@ -374,6 +431,64 @@ TEST_F(PlaybackTest, PrivateCopyLivesInItsOwnFolderUntilClose) {
     STVD_PB_Close_Database(m_handle);
     m_handle = nullptr;
     EXPECT_FALSE(Exists(tmp + "/" + folders[0]));
+}
+
+// A playback killed before it closed leaves its private copy behind; a later start removes it, but not a copy a live
+// playback still reads, nor a folder of that name that is not provably ours.
+TEST_F(PlaybackTest, ACopyThatAPlaybackLeftGoesAtTheNextStart) {
+    RecordOneStroke();
+    const std::string tmp = velmora::test::scratchDir() + "/left-" + std::to_string(getpid());
+    ASSERT_EQ(0, mkdir(tmp.c_str(), 0700));
+    const std::string users = tmp + "/velmora-playback-Photos";
+    ASSERT_EQ(0, mkdir(users.c_str(), 0700));
+    std::ofstream(users + "/holiday.lkdb") << "mine";
+    const std::vector<std::string> env = {"TMPDIR=" + tmp, "VELMORA_LEFT_RECORDED=" + m_recorded};
+    std::string output;
+    const int killed = RunThisProgram("PlaybackTest.DISABLED_PlaybackKilled", env, &output);
+    ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL) << output;
+    ASSERT_NE(std::string::npos, output.find("the playback is open")) << output;
+    // The copy, and whatever else of the killed run's, beside the user's folder.
+    const std::vector<std::string> left = EntriesOf(tmp);
+    ASSERT_EQ(1, std::count_if(left.begin(), left.end(), [](const std::string& name) {
+                  return name.rfind("velmora-playback-", 0) == 0 && name != "velmora-playback-Photos";
+              })) << ::testing::PrintToString(left);
+
+    // One playback of this process's reads its copy meanwhile.
+    const char* saved = getenv("TMPDIR");
+    const std::string previous = saved ? saved : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    ASSERT_NE(nullptr, Open());
+    if (saved) setenv("TMPDIR", previous.c_str(), 1); else unsetenv("TMPDIR");
+    std::vector<std::string> live = EntriesOf(tmp);
+    for (const std::string& name : left) live.erase(std::find(live.begin(), live.end(), name));
+    ASSERT_EQ(1u, live.size());
+
+    const int started = RunThisProgram("PlaybackStart.DISABLED_AStart", env, &output);
+    ASSERT_TRUE(WIFEXITED(started) && WEXITSTATUS(started) == 0) << output;
+    ASSERT_NE(std::string::npos, output.find("[  PASSED  ] 1 test")) << output;
+    std::vector<std::string> after = EntriesOf(tmp);
+    std::vector<std::string> expected = {live[0], "velmora-playback-Photos"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, after);
+    EXPECT_EQ("mine", FileBytes(users + "/holiday.lkdb"));
+    EXPECT_TRUE(Exists(tmp + "/" + live[0] + "/recorded.lkdb"));
+    STVD_PB_Close_Database(m_handle);
+    m_handle = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"velmora-playback-Photos"}), EntriesOf(tmp));
+}
+
+TEST_F(PlaybackTest, DISABLED_PlaybackKilled) {
+    const char* recorded = getenv("VELMORA_LEFT_RECORDED");
+    ASSERT_TRUE(recorded) << "run by ACopyThatAPlaybackLeftGoesAtTheNextStart";
+    m_recorded = recorded;
+    ASSERT_NE(nullptr, Open());
+    std::printf("the playback is open\n");
+    std::fflush(stdout);
+    kill(getpid(), SIGKILL);
+}
+
+TEST(PlaybackStart, DISABLED_AStart) {
+    EXPECT_FALSE(velmora::temporaryDirectory().isEmpty());
 }
 
 // Seeking shows what playing every event shows, also on layers that took an
@@ -714,25 +829,11 @@ TEST_F(PlaybackTest, SeeksInSeveralProcessesAtOnceShowWhatReopeningShows) {
     std::vector<std::string> logs;
     for (int p = 0; p < kProcesses; ++p) {
         logs.push_back(storetest::NewDocPath("seeking") + ".log");
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, logs.back().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&files, 1, 2);
-        std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=PlaybackTest.DISABLED_SeekingProcess",
-                                         "--gtest_also_run_disabled_tests"};
-        std::vector<std::string> env = {"VELMORA_SEEK_DOCUMENT=" + m_recorded, "VELMORA_SEEK_SHOWN=" + shownPath,
-                                        "VELMORA_SEEK_ROUNDS=" + rounds};
-        for (char** e = environ; *e; ++e)
-            if (strncmp(*e, "VELMORA_SEEK_", 13) != 0) env.push_back(*e);
-        std::vector<char*> argv, envp;
-        for (std::string& a : args) argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        for (std::string& e : env) envp.push_back(&e[0]);
-        envp.push_back(nullptr);
-        pid_t pid = -1;
-        const int rc = posix_spawn(&pid, "/proc/self/exe", &files, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&files);
-        ASSERT_EQ(0, rc);
+        const pid_t pid = SpawnThisProgram("PlaybackTest.DISABLED_SeekingProcess",
+                                           {"VELMORA_SEEK_DOCUMENT=" + m_recorded, "VELMORA_SEEK_SHOWN=" + shownPath,
+                                            "VELMORA_SEEK_ROUNDS=" + rounds},
+                                           logs.back());
+        ASSERT_GT(pid, 0);
         processes.push_back(pid);
     }
     for (int p = 0; p < kProcesses; ++p) {
