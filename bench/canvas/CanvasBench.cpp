@@ -72,6 +72,16 @@ void BM_EngineStrokeTo(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineStrokeTo)->ArgName("radius")->Arg(2)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// A new 2048 x 2048 document, refreshed, and a pen of that radius for it.
+STVD_CONTEXT NewDocumentWithPen(const char* name, long radius, void** pen) {
+    STVD_CONTEXT handle =
+        STVD_OpenDatabaseAndTable2(ScratchPath(name).c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+    STVD_WaitRefreshed2(handle);
+    *pen = STVD_CreateBrushFromPackage(handle, "pen_1.bru");
+    STVD_SetBrushParam(handle, *pen, BRUSH_RADIUS_LOGARITHMIC, std::log(static_cast<float>(radius)));
+    return handle;
+}
+
 // One STVD_StrokeTo on a 2048 x 2048 document: the engine's dabs and every
 // changed cell queued for the writer and noted for display. The second
 // argument adds a frame (STVD_CanvasDisplayPrepare, which draws the noted
@@ -84,11 +94,8 @@ void BM_CanvasStrokeTo(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    STVD_CONTEXT handle =
-        STVD_OpenDatabaseAndTable2(ScratchPath("stroke").c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
-    STVD_WaitRefreshed2(handle);
-    void* pen = STVD_CreateBrushFromPackage(handle, "pen_1.bru");
-    STVD_SetBrushParam(handle, pen, BRUSH_RADIUS_LOGARITHMIC, std::log(static_cast<float>(state.range(0))));
+    void* pen = nullptr;
+    STVD_CONTEXT handle = NewDocumentWithPen("stroke", state.range(0), &pen);
     const long pointsPerFrame = state.range(1);
     int x = 200, y = 300;
     long points = 0;
@@ -131,11 +138,8 @@ void BM_CanvasStrokeEnd(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    STVD_CONTEXT handle =
-        STVD_OpenDatabaseAndTable2(ScratchPath("stroke-end").c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
-    STVD_WaitRefreshed2(handle);
-    void* pen = STVD_CreateBrushFromPackage(handle, "pen_1.bru");
-    STVD_SetBrushParam(handle, pen, BRUSH_RADIUS_LOGARITHMIC, std::log(static_cast<float>(state.range(0))));
+    void* pen = nullptr;
+    STVD_CONTEXT handle = NewDocumentWithPen("stroke-end", state.range(0), &pen);
     long strokes = 0;
     for (auto _ : state) {
         // Scribbles over one photo's part of the canvas, as a user's are.

@@ -78,17 +78,11 @@ TEST(ApplicationCutOut, FineTuneAfterTheRectangleToolAgainStartsFromTheCut) {
     CorvaneView* view = app.view;
     ScribbleView* surface = view->scribbleView();
     const SubjectPhoto subject{480, 320};
-    const QString photo = QString::fromStdString(velmora::test::scratchDir()) + "/framed subject.png";
-    ASSERT_TRUE(subject.image().save(photo));
     NotificationLog log;
-    ASSERT_TRUE(app.controller.applicationOpenFile(photo));
-    ASSERT_TRUE(pumpUntil([&] { return surface->getVelmoraMode() == 1; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(openAndFrameSubject(
+        view, log, [&](const QString& photo) { return app.controller.applicationOpenFile(photo); }, subject,
+        QStringLiteral("framed subject.png")));
     const QRectF frame = subject.frame(25);
-    ASSERT_NO_FATAL_FAILURE(
-        dragTargetRectangle(surface, view->rectangleMarkerView(), frame.left(), frame.top(), frame.right(), frame.bottom()));
-    ASSERT_TRUE(pumpUntil([&] { return log.cutMaskMattingDone() && surface->isEndThreadStatus(); }, 120000));
-    surface->waitUntilWorkerDrained();
-    QCoreApplication::processEvents();
     ASSERT_TRUE(surface->hasTrimapMask());
     expectLooksPressable(view, 204);
 

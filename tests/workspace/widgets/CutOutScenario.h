@@ -76,6 +76,24 @@ inline void dragTargetRectangle(ScribbleView* surface, RectangleMarkerView* mark
     }
 }
 
+// Saves the subject photo under name in the scratch folder, has the
+// application open it and frames the subject with pad pixels around it;
+// the cut of the frame has ended.
+inline void openAndFrameSubject(CorvaneView* view, NotificationLog& log, const std::function<bool(const QString&)>& open,
+                                const SubjectPhoto& subject, const QString& name, double pad = 25) {
+    ScribbleView* surface = view->scribbleView();
+    const QString photo = QString::fromStdString(velmora::test::scratchDir()) + "/" + name;
+    ASSERT_TRUE(subject.image().save(photo));
+    ASSERT_TRUE(open(photo));
+    ASSERT_TRUE(pumpUntil([&] { return surface->getVelmoraMode() == 1; }, 20000));
+    const QRectF frame = subject.frame(pad);
+    ASSERT_NO_FATAL_FAILURE(
+        dragTargetRectangle(surface, view->rectangleMarkerView(), frame.left(), frame.top(), frame.right(), frame.bottom()));
+    ASSERT_TRUE(pumpUntil([&] { return log.cutMaskMattingDone() && surface->isEndThreadStatus(); }, 120000));
+    surface->waitUntilWorkerDrained();
+    QCoreApplication::processEvents();
+}
+
 // open(path) hands the photo to the application the way the test wants.
 inline void runCutOutScenario(CorvaneView* view, NotificationLog& log, const std::function<void(const QString&)>& open,
                               const QString& artefactName = QStringLiteral("cut-out")) {

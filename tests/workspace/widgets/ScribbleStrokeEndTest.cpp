@@ -63,15 +63,11 @@ TEST(ScribbleStrokeEnd, AnUndoneScribbleLeavesNothingForTheNextOne) {
     void* canvas = app.draw->context();
     const SubjectPhoto subject{480, 320};
     const QSize size(subject.w, subject.h);
-    const QString photo = QString::fromStdString(velmora::test::scratchDir()) + "/scribbled subject.png";
-    ASSERT_TRUE(subject.image().save(photo));
     NotificationLog log;
-    ASSERT_TRUE(app.controller.applicationOpenFile(photo));
-    ASSERT_TRUE(pumpUntil([&] { return surface->getVelmoraMode() == 1; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(openAndFrameSubject(
+        view, log, [&](const QString& photo) { return app.controller.applicationOpenFile(photo); }, subject,
+        QStringLiteral("scribbled subject.png")));
     const QRectF frame = subject.frame(25);
-    ASSERT_NO_FATAL_FAILURE(
-        dragTargetRectangle(surface, view->rectangleMarkerView(), frame.left(), frame.top(), frame.right(), frame.bottom()));
-    ASSERT_TRUE(waitForTheCut(surface, log));
 
     // A fast stroke from the disc up and right into the ground above the
     // tab: its last steps lie well away from the subject.
