@@ -11,10 +11,16 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <exception>
-#include <system_error>
+#include <list>
+#include <mutex>
+#include <thread>
 
 namespace {
+
+constexpr int kKeptWaiting = 2;  // threads kept waiting once their reads end; more end with them
 
 // The file as it is shown (a phone photo's orientation applied), reduced to
 // the working size; empty when it cannot be read or when stop was set.
@@ -90,26 +96,130 @@ BackgroundImageReader::Result readBackground(const QString& path, std::shared_pt
 
 }  // namespace
 
+struct BackgroundImageReader::Threads {
+    struct Thread {
+        std::thread thread;
+        bool ended = false;
+    };
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;  // handed to the waiting threads, not taken yet
+    int waiting = 0;       // threads waiting for a job
+    int starting = 0;      // spares being started
+    bool ending = false;
+    // Every thread started; ended ones are joined by the reader's own thread.
+    // A list: a thread's place is made before it starts, and moves without
+    // allocating.
+    std::list<Thread> threads;
+};
+
+BackgroundImageReader::BackgroundImageReader() : m_threads(std::make_shared<Threads>()) {}
+
 BackgroundImageReader::~BackgroundImageReader() { end(); }
 
+void BackgroundImageReader::startThread(const std::shared_ptr<Threads>& threads, std::optional<Job> first) {
+    std::list<Threads::Thread> place(1);
+    Threads::Thread* self = &place.front();
+    self->thread = std::thread([threads, self, first = std::move(first)]() mutable {
+        serve(threads, std::move(first));
+        std::lock_guard<std::mutex> lock(threads->mutex);
+        self->ended = true;
+    });
+    std::lock_guard<std::mutex> lock(threads->mutex);
+    threads->threads.splice(threads->threads.end(), place);
+}
+
+void BackgroundImageReader::serve(const std::shared_ptr<Threads>& threads, std::optional<Job> job) {
+    for (;;) {
+        bool spare = false;
+        {
+            std::unique_lock<std::mutex> lock(threads->mutex);
+            if (!job) {
+                if (threads->ending || threads->waiting >= kKeptWaiting)
+                    return;
+                ++threads->waiting;
+                threads->wake.wait(lock, [&] { return threads->ending || !threads->jobs.empty(); });
+                --threads->waiting;
+                if (threads->ending)
+                    return;
+                job = std::move(threads->jobs.front());
+                threads->jobs.pop_front();
+            }
+            // The next read finds a thread waiting: this one, not the
+            // window, maps the spare's stack.
+            spare = !threads->ending &&
+                    threads->waiting + threads->starting <= static_cast<int>(threads->jobs.size());
+            if (spare)
+                ++threads->starting;
+        }
+        if (spare) {
+            try {
+                startThread(threads, std::nullopt);
+            } catch (const std::exception&) {
+                // None to be had now: the next read starts its own.
+            }
+            std::lock_guard<std::mutex> lock(threads->mutex);
+            --threads->starting;
+        }
+        run(*job);
+        job.reset();  // the files and the answer go before the thread waits again
+    }
+}
+
+void BackgroundImageReader::run(Job& job) {
+    if (job.stop->load())
+        return;  // replaced before it began
+    Result result;
+    try {
+        result = readBackground(job.path, std::move(job.files), job.copy, job.stop.get());
+    } catch (const std::exception&) {
+        result = Result();  // no memory for the picture: it cannot be shown
+        result.error = kPhotoUnreadable;
+    }
+    if (!job.stop->load())
+        job.done(result);
+}
+
 void BackgroundImageReader::end() {
-    for (Read& r : m_reads)
-        r.stop->store(true);
-    for (Read& r : m_reads)
-        r.thread.join();
-    m_reads.clear();
+    stop();
+    // A thread may be starting a spare meanwhile: rounds until none is left.
+    for (;;) {
+        std::list<Threads::Thread> all;
+        std::deque<Job> dropped;  // let go of outside the lock
+        {
+            std::lock_guard<std::mutex> lock(m_threads->mutex);
+            m_threads->ending = true;
+            dropped.swap(m_threads->jobs);
+            all.splice(all.end(), m_threads->threads);
+        }
+        m_threads->wake.notify_all();
+        if (all.empty())
+            break;
+        for (Threads::Thread& thread : all)
+            thread.thread.join();
+    }
+    std::lock_guard<std::mutex> lock(m_threads->mutex);
+    m_threads->ending = false;
 }
 
 void BackgroundImageReader::stop() {
-    if (!m_reads.empty())
-        m_reads.back().stop->store(true);
+    if (m_newest)
+        m_newest->store(true);
 }
 
 void BackgroundImageReader::joinEnded() {
-    auto ended = std::stable_partition(m_reads.begin(), m_reads.end(), [](const Read& r) { return !r.ended->load(); });
-    for (auto it = ended; it != m_reads.end(); ++it)
-        it->thread.join();
-    m_reads.erase(ended, m_reads.end());
+    std::list<Threads::Thread> ended;
+    {
+        std::lock_guard<std::mutex> lock(m_threads->mutex);
+        auto& all = m_threads->threads;
+        for (auto it = all.begin(); it != all.end();)
+            if (it->ended)
+                ended.splice(ended.end(), all, it++);
+            else
+                ++it;
+    }
+    for (Threads::Thread& thread : ended)
+        thread.thread.join();
 }
 
 void BackgroundImageReader::read(const QString& path, std::shared_ptr<const void> files, Done done) {
@@ -121,27 +231,22 @@ void BackgroundImageReader::readCopy(const QString& path, Done done) { start(pat
 void BackgroundImageReader::start(const QString& path, std::shared_ptr<const void> files, bool copy, Done done) {
     stop();
     joinEnded();
-    m_reads.reserve(m_reads.size() + 1);  // the thread, once made, is kept
-    Read r{{}, std::make_shared<std::atomic<bool>>(false), std::make_shared<std::atomic<bool>>(false)};
+    m_newest = std::make_shared<std::atomic<bool>>(false);
+    Job job{path, std::move(files), copy, done, m_newest};
+    {
+        std::lock_guard<std::mutex> lock(m_threads->mutex);
+        if (m_threads->waiting > static_cast<int>(m_threads->jobs.size())) {
+            m_threads->jobs.push_back(std::move(job));
+            m_threads->wake.notify_one();
+            return;
+        }
+    }
+    // None is waiting (the first read, or the spare has not come yet).
     try {
-        r.thread = std::thread([path, files = std::move(files), copy, done, stop = r.stop, ended = r.ended]() mutable {
-            Result result;
-            try {
-                result = readBackground(path, std::move(files), copy, stop.get());
-            } catch (const std::exception&) {
-                result = Result();  // no memory for the picture: it cannot be shown
-                result.error = kPhotoUnreadable;
-            }
-            if (!stop->load())
-                done(result);
-            result = Result();  // the copy goes unless the answer holds it
-            ended->store(true);
-        });
-    } catch (const std::system_error&) {
+        startThread(m_threads, std::move(job));
+    } catch (const std::exception&) {  // no thread, or no memory for one
         Result none;
         none.error = kPhotoUnreadable;
         done(none);
-        return;
     }
-    m_reads.push_back(std::move(r));
 }

@@ -7,15 +7,17 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
-#include <vector>
+#include <optional>
 
-// Reads the result view's background files, each on a thread of its own, so
-// that the window never waits for a file: a newer read does not wait for an
+// Reads the result view's background files on threads of its own, so that
+// the window never waits for a file: a newer read does not wait for an
 // older one, which is stopped and left to end by itself (a decoder cannot be
-// cut short, and a file on a slow disk may take long to come). Threads that
-// have ended are joined as new reads start; the reader's end stops the rest
-// and waits for them. Used from one thread (the main thread).
+// cut short, and a file on a slow disk may take long to come). The threads
+// are kept between reads, and one more is always waiting, started by the
+// reading thread: a read begins without the window starting a thread, whose
+// stack mapping would wait for any other thread's hold on the address space.
+// The reader's end stops the reads and waits for every thread. Used from one
+// thread (the main thread).
 class BackgroundImageReader {
 public:
     // What a read found: the file's pixel size as shown (orientation
@@ -35,7 +37,7 @@ public:
     };
     using Done = std::function<void(const Result&)>;
 
-    BackgroundImageReader() = default;
+    BackgroundImageReader();
     BackgroundImageReader(const BackgroundImageReader&) = delete;
     BackgroundImageReader& operator=(const BackgroundImageReader&) = delete;
     ~BackgroundImageReader();
@@ -60,13 +62,23 @@ public:
     void end();
 
 private:
-    struct Read {
-        std::thread thread;
+    struct Job {
+        QString path;
+        std::shared_ptr<const void> files;
+        bool copy = false;
+        Done done;
         std::shared_ptr<std::atomic<bool>> stop;
-        std::shared_ptr<std::atomic<bool>> ended;
     };
+    struct Threads;
+    // Starts a thread that serves first, if given, then waits for more;
+    // throws std::system_error when no thread can be had, std::bad_alloc
+    // when no memory for one.
+    static void startThread(const std::shared_ptr<Threads>& threads, std::optional<Job> first);
+    static void serve(const std::shared_ptr<Threads>& threads, std::optional<Job> job);
+    static void run(Job& job);
     void start(const QString& path, std::shared_ptr<const void> files, bool copy, Done done);
     void joinEnded();
 
-    std::vector<Read> m_reads;  // the newest last
+    std::shared_ptr<Threads> m_threads;
+    std::shared_ptr<std::atomic<bool>> m_newest;  // the stop of the read started last
 };

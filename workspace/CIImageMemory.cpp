@@ -1,6 +1,7 @@
 #include "CIImageMemory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <mutex>
@@ -12,11 +13,7 @@ namespace {
 constexpr size_t kPooledAtLeast = size_t(4) << 20;   // smaller buffers use malloc
 constexpr size_t kPoolCap = size_t(512) << 20;       // kept for reuse at most
 constexpr size_t kGranule = size_t(2) << 20;
-#ifdef MADV_POPULATE_WRITE
-constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
-#else
-constexpr int kPopulateWrite = 23;  // Linux 5.14; older kernels refuse it
-#endif
+constexpr size_t kPresentPiece = size_t(8) << 20;  // made present between looks at the stop flag
 
 struct Pool {
     std::mutex mutex;
@@ -72,9 +69,29 @@ public:
     }
 };
 
+// Makes the pages of a fresh buffer present by writing to each (fresh
+// memory reads as zero, and zero is written). MADV_POPULATE_WRITE holds the
+// process's address-space lock while it works: over a 400 MB buffer on a
+// virtual machine a second and more, during which every other thread's
+// mmap or munmap (the window's too: a new thread's stack, a large malloc or
+// free) waited; in pieces of 2 to 32 MiB a waiting mmap still lost the lock
+// to the next piece for 30 to 500 ms. A page fault locks the buffer's own
+// mapping only (before Linux 6.4, the address space for one page).
+void makePresent(char* buffer, size_t bytes, const std::atomic<bool>* stop) {
+    static const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    volatile char* const pages = buffer;
+    for (size_t piece = 0; piece < bytes; piece += kPresentPiece) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return;  // the caller no longer wants it: the rest comes on first touch
+        const size_t end = std::min(bytes, piece + kPresentPiece);
+        for (size_t at = piece; at < end; at += page)
+            pages[at] = 0;
+    }
+}
+
 }  // namespace
 
-void* acquireImageBuffer(size_t bytes, size_t* capacity) {
+void* acquireImageBuffer(size_t bytes, size_t* capacity, const std::atomic<bool>* stop) {
     if (bytes < kPooledAtLeast) {
         void* p = cv::fastMalloc(std::max<size_t>(bytes, 1));
         *capacity = bytes;
@@ -105,12 +122,11 @@ void* acquireImageBuffer(size_t bytes, size_t* capacity) {
         if (buffer == MAP_FAILED)
             throw std::bad_alloc();
     }
-    // Every byte of an image is written: large pages, made present at once,
-    // cost a fraction of a fault per small page (on a virtual machine the
-    // faults of a 400 MB image took seconds). Both are hints; without them
-    // the pages come on first touch.
+    // Every byte of an image is written: large pages cost a fraction of a
+    // fault per small page (on a virtual machine the faults of a 400 MB
+    // image took seconds). A hint: without it the pages come small.
     madvise(buffer, wanted, MADV_HUGEPAGE);
-    madvise(buffer, wanted, kPopulateWrite);
+    makePresent(static_cast<char*>(buffer), wanted, stop);
     *capacity = wanted;
     return buffer;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <opencv2/core.hpp>
 
+#include <atomic>
 #include <cstddef>
 
 // Memory for the large images of the filters and the result export. Fresh
@@ -10,8 +11,10 @@
 // up to 512 MB) and gives them back to the system on trimImageMemory().
 
 // A buffer of at least bytes; capacity receives its real size. Throws
-// std::bad_alloc when memory cannot be had.
-void* acquireImageBuffer(size_t bytes, size_t* capacity);
+// std::bad_alloc when memory cannot be had. Fresh memory is made present
+// before it is given; once stop (when given) is set, the rest comes on
+// first touch instead.
+void* acquireImageBuffer(size_t bytes, size_t* capacity, const std::atomic<bool>* stop = nullptr);
 // Gives a buffer from acquireImageBuffer back (to the pool, or the system).
 void releaseImageBuffer(void* buffer, size_t capacity);
 // Returns every pooled buffer to the system.

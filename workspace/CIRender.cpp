@@ -187,7 +187,7 @@ void RenderCIImage(QPainter& painter, const CIImageRef& image, const QRectF& dst
     painter.restore();
 }
 
-QImage newPooledImage(QSize size, QImage::Format format) {
+QImage newPooledImage(QSize size, QImage::Format format, const std::atomic<bool>* stop) {
     if (size.isEmpty() || format == QImage::Format_Invalid)
         return {};
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
@@ -195,7 +195,7 @@ QImage newPooledImage(QSize size, QImage::Format format) {
     const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
     auto* pixels = new PooledPixels{nullptr, 0};
     try {
-        pixels->buffer = acquireImageBuffer(bytes, &pixels->capacity);
+        pixels->buffer = acquireImageBuffer(bytes, &pixels->capacity, stop);
     } catch (const std::bad_alloc&) {
         delete pixels;
         return {};
@@ -215,7 +215,7 @@ QImage readPooledImage(const QString& path, const std::atomic<bool>* stop) {
     file.peek(kProbeBytes);
     QImageReader reader(&file);
     reader.setAutoTransform(false);
-    QImage image = newPooledImage(reader.size(), reader.imageFormat());
+    QImage image = newPooledImage(reader.size(), reader.imageFormat(), stop);
     // The reader fills an image of the right size and format in place.
     if (!reader.read(&image) || (stop && stop->load()))
         return {};

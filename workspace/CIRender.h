@@ -31,8 +31,9 @@ void StoreCIPixels(const cv::Mat& pixels, QImage& target, QPoint at);
 void RenderCIImage(QPainter& painter, const CIImageRef& image, const QRectF& dst, const QRectF& src);
 
 // A Qt image whose pixels live in the image memory pool (see
-// CIImageMemory.h); null when memory cannot be had.
-QImage newPooledImage(QSize size, QImage::Format format);
+// CIImageMemory.h); null when memory cannot be had. stop, when given, ends
+// making fresh memory present early.
+QImage newPooledImage(QSize size, QImage::Format format, const std::atomic<bool>* stop = nullptr);
 // An image file read into pooled memory as it is shown: its orientation
 // (EXIF) applied. Null when it cannot be read, or when stop was set while it
 // was read (the read then ends early).

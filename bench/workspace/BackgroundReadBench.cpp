@@ -15,6 +15,17 @@
 // ran before: 300 ms finds its reader decoding, 1000 ms later on.
 // shown_ms is the wall time of the phase. Target: no hold over 250 ms; a run
 // that misses it ends with an error.
+//
+// BM_BackgroundReplacedWhileRead: the big one chosen, and while its reader
+// makes the picture's memory present (the process has grown by 64 MiB)
+// another of 108 megapixels (9000 x 12000) read in its place, as the
+// window's timer starts it: how long that call held the window, at the
+// median of the runs (replace_ms; target under 100 ms, a miss ends with an
+// error) and at their worst. Each run comes after a rest of 3 s, which lets
+// the memory freed before go back to a virtual machine's host, as it does
+// between a user's choices; and other threads hold the stacks glibc keeps
+// from ended threads, as the program's busy workers do, so that a thread
+// started then maps a stack of its own.
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -26,7 +37,9 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <thread>
+#include <vector>
 
 #include "CIRender.h"
 #include "NotificationCenter.h"
@@ -44,6 +57,7 @@ using workspace_bench::resetPeakResident;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kHoldTargetMs = 250.0;
+constexpr double kReplaceTargetMs = 100.0;
 
 // A photo is open, as far as the result view asks.
 class OpenPhoto : public ScribbleSurfaceLink {
@@ -66,6 +80,11 @@ QTemporaryDir& folder() {
 
 const QString& bigImage() {
     static const QString path = generatedPhoto(folder().path() + "/big.jpg", 12000, 9000);
+    return path;
+}
+
+const QString& tallImage() {
+    static const QString path = generatedPhoto(folder().path() + "/tall.jpg", 9000, 12000);
     return path;
 }
 
@@ -103,27 +122,66 @@ struct MainThread {
     }
 };
 
-void BM_BackgroundImageRead(benchmark::State& state) {
-    application();
-    // As the program has it once a photo was opened.
-    readPooledImage(smallImage());
-    const int which = int(state.range(0));
-    bigImage();
+// The result view as the window has it once a photo was opened; shows(size)
+// tells when a background of that working size has come in.
+struct ResultWindow {
     OpenPhoto photo;
     ShowImageView view;
-    view.resize(800, 600);
-    QResizeEvent resized(QSize(800, 600), QSize());
-    QCoreApplication::sendEvent(&view, &resized);
-    view.setScribbleView(&photo);
-    // The status line empties once a background has come in (or is no longer read).
     bool statusCleared = false;
-    velmora::NotificationCenter::defaultCenter().addObserver(
-        &view, QStringLiteral("refreshInfoStatus"), nullptr, [&](const velmora::Notification& n) {
-            statusCleared = n.userInfo.value(QStringLiteral("object")).toString().isEmpty();
-        });
-    auto shows = [&](QSizeF source) {
-        return [&, source] { return statusCleared && view.bgImageRect().size() == source; };
-    };
+
+    ResultWindow() {
+        readPooledImage(smallImage());
+        view.resize(800, 600);
+        QResizeEvent resized(QSize(800, 600), QSize());
+        QCoreApplication::sendEvent(&view, &resized);
+        view.setScribbleView(&photo);
+        // The status line empties once a background has come in (or is no longer read).
+        velmora::NotificationCenter::defaultCenter().addObserver(
+            &view, QStringLiteral("refreshInfoStatus"), nullptr, [this](const velmora::Notification& n) {
+                statusCleared = n.userInfo.value(QStringLiteral("object")).toString().isEmpty();
+            });
+    }
+    ~ResultWindow() { velmora::NotificationCenter::defaultCenter().removeObserver(&view); }
+
+    std::function<bool()> shows(QSizeF source) {
+        return [this, source] { return statusCleared && view.bgImageRect().size() == source; };
+    }
+};
+
+// While it lives, threads that hold every stack glibc keeps for reuse (up
+// to 40 MiB of them).
+class StackHolders {
+public:
+    StackHolders() {
+        const std::shared_future<void> released = m_release.get_future().share();
+        for (int i = 0; i < 8; ++i)
+            m_threads.emplace_back([released] { released.wait(); });
+    }
+    ~StackHolders() {
+        m_release.set_value();
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+
+private:
+    std::promise<void> m_release;
+    std::vector<std::thread> m_threads;
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+void BM_BackgroundImageRead(benchmark::State& state) {
+    application();
+    const int which = int(state.range(0));
+    bigImage();
+    ResultWindow window;
+    ShowImageView& view = window.view;
+    bool& statusCleared = window.statusCleared;
+    auto shows = [&](QSizeF source) { return window.shows(source); };
     const QSizeF big(1472, 1104), small(1200, 800);
 
     double longest = 0.0, total = 0.0, wall = 0.0, peak = 0.0;
@@ -160,7 +218,6 @@ void BM_BackgroundImageRead(benchmark::State& state) {
         longest = std::max(longest, main.longest);
         total += main.total;
     }
-    velmora::NotificationCenter::defaultCenter().removeObserver(&view);
     const double n = double(state.iterations());
     state.counters["hold_ms"] = longest;
     state.counters["main_ms"] = total / n;
@@ -189,5 +246,43 @@ BENCHMARK(BM_BackgroundImageRead)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_BackgroundReplacedWhileRead(benchmark::State& state) {
+    application();
+    bigImage();
+    tallImage();
+    ResultWindow window;
+    const QSizeF tall(1104, 1472);
+    std::vector<double> calls;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.view.onTransparentBackground();
+        MainThread idle;
+        idle.during(3000);  // every earlier read ends, and the memory rests
+        window.view.endBackgroundReads();  // their stacks too, before the holders take them
+        StackHolders busy;
+        state.ResumeTiming();
+
+        MainThread main;
+        const double before = residentMiB();
+        const auto chosen = Clock::now();
+        main.run([&] { window.view.setBackgroundImageFile(bigImage()); });
+        main.until([&] { return residentMiB() - before >= 64.0 || msSince(chosen) > 5000.0; });
+        window.statusCleared = false;
+        MainThread replacing;
+        replacing.run([&] { window.view.dealOpenBgImage(tallImage(), nullptr, true); });
+        main.until(window.shows(tall));
+        calls.push_back(replacing.longest);
+    }
+    const double middle = median(calls), worst = *std::max_element(calls.begin(), calls.end());
+    state.counters["replace_ms"] = middle;
+    state.counters["worst_replace_ms"] = worst;
+    std::printf("replacing a 108-megapixel background being read: %.1f ms at the median, %.1f ms at worst\n", middle,
+                worst);
+    if (middle >= kReplaceTargetMs)
+        state.SkipWithError("replacing the background held the window longer than the target");
+}
+
+BENCHMARK(BM_BackgroundReplacedWhileRead)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

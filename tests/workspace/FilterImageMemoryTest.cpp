@@ -3,7 +3,26 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <new>
+#include <vector>
+
 namespace {
+
+// How many of the buffer's pages are present.
+size_t presentPages(void* buffer, size_t bytes, size_t* pages) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> present((bytes + page - 1) / page);
+    EXPECT_EQ(mincore(buffer, bytes, present.data()), 0);
+    *pages = present.size();
+    size_t n = 0;
+    for (unsigned char p : present)
+        n += p & 1;
+    return n;
+}
 
 TEST(ImageMemory, LargeBuffersAreReusedUntilTrimmed) {
     trimImageMemory();
@@ -26,6 +45,28 @@ TEST(ImageMemory, LargeBuffersAreReusedUntilTrimmed) {
     releaseImageBuffer(reused, again);
     releaseImageBuffer(other, small);
     trimImageMemory();
+    EXPECT_EQ(pooledImageMemory(), 0u);
+}
+
+// Fresh memory comes present, all of it, unless the caller stops meanwhile:
+// the pages then come on first touch. Memory that cannot be had is reported.
+TEST(ImageMemory, FreshBuffersComePresentUnlessStopped) {
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "not stopped");
+        trimImageMemory();
+        const std::atomic<bool> stop{stopped};
+        size_t capacity = 0;
+        void* buffer = acquireImageBuffer((size_t(40) << 20) + 12345, &capacity, &stop);
+        ASSERT_NE(buffer, nullptr);
+        size_t pages = 0;
+        const size_t present = presentPages(buffer, capacity, &pages);
+        EXPECT_EQ(present, stopped ? 0u : pages);
+        static_cast<char*>(buffer)[capacity - 1] = 1;  // usable all the same
+        releaseImageBuffer(buffer, capacity);
+    }
+    trimImageMemory();
+    size_t capacity = 0;
+    EXPECT_THROW(acquireImageBuffer(size_t(1) << 60, &capacity), std::bad_alloc);
     EXPECT_EQ(pooledImageMemory(), 0u);
 }
 

@@ -515,6 +515,83 @@ const SlowChoice kSlowChoices[] = {
 INSTANTIATE_TEST_SUITE_P(Choices, ResultViewSlowImage, ::testing::ValuesIn(kSlowChoices),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The backgrounds a view shows, in order, as it shows them: each file's name
+// and picture size.
+class ShownBackgrounds {
+public:
+    explicit ShownBackgrounds(const ShowImageView& view) {
+        velmora::NotificationCenter::defaultCenter().addObserver(
+            this, QStringLiteral("refreshInfoStatus"), nullptr, [this, &view](const velmora::Notification& n) {
+                // A background shown ends the import's status, its file set.
+                const QString name = QFileInfo(view.backgroundFile()).fileName();
+                if (!n.userInfo.value(QStringLiteral("object")).toString().isEmpty() || name.isEmpty())
+                    return;
+                const QSizeF size = view.bgImageRect().size();
+                const QString entry = QStringLiteral("%1 %2x%3").arg(name).arg(size.width()).arg(size.height());
+                if (list.isEmpty() || list.back() != entry)
+                    list << entry;
+            });
+    }
+    ~ShownBackgrounds() { velmora::NotificationCenter::defaultCenter().removeObserver(this); }
+    QStringList list;
+};
+
+// A background replaced while it is read shows the newer file, and never
+// the older, however the reader's threads served reads before: the file
+// chosen first is a pipe that sends its picture only once the others show.
+struct Replacement {
+    const char* label;
+    bool shownBefore;  // another file was read and shown before the pipe
+    int others;        // files chosen, each once the one before shows, while the pipe is read
+};
+
+void PrintTo(const Replacement& r, std::ostream* os) { *os << r.label; }
+
+class ResultViewReplacedRead : public ResultView, public ::testing::WithParamInterface<Replacement> {};
+
+TEST_P(ResultViewReplacedRead, ShowsTheNewerFileAndNeverTheOlder) {
+    const Replacement& replacement = GetParam();
+    openPhoto(rampImage(80, 60));
+    ShownBackgrounds shown(*view);
+    QStringList expected;
+    QString last;
+    auto choose = [&](const QString& name, const QImage& image) {
+        last = writeImage(name, image);
+        view->setBackgroundImageFile(last);
+        expected << QStringLiteral("%1 %2x%3").arg(name).arg(image.width()).arg(image.height());
+        return QTest::qWaitFor([&] { return shown.list == expected; }, kBackgroundReadMs);
+    };
+    if (replacement.shownBefore) {
+        ASSERT_TRUE(choose(QStringLiteral("before.png"), rampImage(200, 100)));
+    }
+    const QString slowPath = dir.filePath(QStringLiteral("slow.png"));
+    SlowPhoto slow(slowPath);
+    ASSERT_TRUE(slow.made());
+    view->setBackgroundImageFile(slowPath);
+    const bool readerCame = slow.readerCame();
+    // Neither square nor the other's mirror image or transpose.
+    const QImage others[] = {rampImage(300, 500), rampImage(420, 140).mirrored(true, false)};
+    for (int i = 0; readerCame && i < replacement.others; ++i)
+        EXPECT_TRUE(choose(QStringLiteral("other%1.png").arg(i), others[i]))
+            << "shown so far: " << shown.list.join(QStringLiteral(", ")).toStdString();
+    slow.release();
+    ASSERT_TRUE(readerCame);
+    EXPECT_TRUE(slow.releasedInTime);
+    QTest::qWait(500);  // long enough for the pipe's read to answer, had it not been dropped
+    EXPECT_EQ(shown.list.join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString());
+    EXPECT_EQ(view->backgroundPath().toStdString(), last.toStdString());
+    EXPECT_FALSE(view->isReadingBackground());
+}
+
+const Replacement kReplacements[] = {
+    {"Replaced", false, 1},
+    {"ReplacedTwice", false, 2},
+    {"ReplacedAfterAnotherShowed", true, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reads, ResultViewReplacedRead, ::testing::ValuesIn(kReplacements),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // Save and Copy pressed right after a background was chosen, before it is
 // read: they say to wait and write nothing, rather than mixing the new
 // background's file with the old one's pixels and place. Once read, the
