@@ -4,6 +4,7 @@
 #include "CIFilterCatalog.h"
 #include "CIImageMemory.h"
 #include "CIRender.h"
+#include "ParallelFor.h"
 
 #include <opencv2/core.hpp>
 
@@ -133,8 +134,8 @@ bool replayFilterRecordsOnRows(const QImage& source, int sourceTop, QSize pictur
         uchar* const bits = dst.bits();
         const qsizetype bytesPerLine = dst.bytesPerLine();
         std::atomic<bool> failed{false};
-        cv::parallel_for_(cv::Range(0, (y1 - y0 + kStripRows - 1) / kStripRows), [&](const cv::Range& range) {
-            for (int strip = range.start; strip < range.end && !failed; ++strip) {
+        parallelFor((y1 - y0 + kStripRows - 1) / kStripRows, 1, [&](int begin, int end) {
+            for (int strip = begin; strip < end && !failed; ++strip) {
                 const int a = y0 + strip * kStripRows, b = std::min(y1, a + kStripRows);
                 CIImageRef piece = CIImageFromQImage(source, QRect(0, a - sourceTop, W, b - a));
                 if (piece) {

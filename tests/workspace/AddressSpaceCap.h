@@ -9,7 +9,9 @@
 #include <opencv2/core/utility.hpp>
 #include <tbb/global_control.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <sys/resource.h>
 
 #include "ParallelFor.h"
@@ -46,9 +48,11 @@ private:
 };
 
 // Every thread pool of the process (OpenCV's TBB pool, the loops' own,
-// Qt's) asked for count threads, so a machine with few cores starts as many
-// threads as a big one would. For the rest of the process.
+// Qt's, PoCL's before its first use) asked for count threads, so a machine
+// with few cores starts as many threads as a big one would. For the rest of
+// the process.
 inline void raiseParallelThreads(int count) {
+    setenv("POCL_MAX_PTHREAD_COUNT", std::to_string(count).c_str(), 1);
     static std::unique_ptr<tbb::global_control> control;
     control = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, count);
     cv::setNumThreads(count);

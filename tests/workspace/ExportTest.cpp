@@ -7,6 +7,7 @@
 #include "ResultFilterChain.h"
 #include "ResultImageWriter.h"
 #include "ResultViewFixture.h"
+#include "WorkerThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -698,16 +699,16 @@ TEST_F(FullSizeExport, RunningOutOfMemoryFailsTheSaveAndTheProcessGoesOn) {
 
 // A big save on as many threads as a many-core machine runs, with the
 // address space capped at what the process has mapped and 400 MB more: a
-// thread that cannot be started, like a buffer that cannot be had, fails the
-// save with its reason or leaves the save to fewer threads, and never ends
-// the program. Written means the whole picture is in the file. Run in a
-// child; its exit status tells.
+// buffer that cannot be had fails the save with its reason, and no thread
+// has to be started for it, so none can end the program. Written means the
+// whole picture is in the file. Run in a child; its exit status tells.
 int saveUnderACap(const QTemporaryDir& dir, const QString& path) {
     ResultExportState state = stateWithForeground(cutOutImage(400, 600));
     state.originalCutOut = result_test::discCutOut(dir.filePath(QStringLiteral("photo.png")), 4000, 6000);
     state.foregroundRecords = {{9, 0, {}}};  // Color Invert
     writeFile(path, "earlier");
     address_cap::raiseParallelThreads(32);
+    startWorkerThreads();  // as the application does at start-up
     QString error;
     SaveOutcome outcome = SaveOutcome::Failed;
     {
