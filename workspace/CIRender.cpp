@@ -180,15 +180,18 @@ void StoreCIPixels(const cv::Mat& pixels, QImage& target, QPoint at) {
     });
 }
 
-void RenderCIImage(QPainter& painter, const CIImageRef& image, const QRectF& dst, const QRectF& src) {
+bool RenderCIImage(QPainter& painter, const CIImageRef& image, const QRectF& dst, const QRectF& src) {
     if (!image || image->pixels().empty() || dst.isEmpty() || src.isEmpty())
-        return;
+        return true;
     const QImage pixels = QImageFromCIImage(*image);
+    if (pixels.isNull())
+        return false;
     const QRectF qtSource(src.x(), image->height() - src.y() - src.height(), src.width(), src.height());
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(dst, pixels, qtSource);
     painter.restore();
+    return true;
 }
 
 QImage newPooledImage(QSize size, QImage::Format format) {
