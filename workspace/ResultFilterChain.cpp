@@ -9,6 +9,7 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -52,13 +53,14 @@ CIImageRef applyFilterRecords(CIImageRef image, const FilterRecords& records, co
             current = extendEdges(current, margin, clamped);
         // The stage gets the only reference to the images the chain made
         // itself, so it may filter them in place; the caller's image stays.
-        void* handle = CreateFilterForImage(std::move(current), record.filterIndex);
+        // Held so that a stage failing for want of memory lets its input go.
+        const std::unique_ptr<void, void (*)(void*)> handle(
+            CreateFilterForImage(std::move(current), record.filterIndex), DestroyImageFilter);
         const int n = std::min({record.filterParaCount, GetFilterParaCount(record.filterIndex),
                                 int(record.filterParaIndex.size())});
         for (int j = 0; j < n; ++j)
-            ModifyImageFilterParm(handle, j, record.filterParaIndex[j]);
-        current = TakeOutImage(handle, stop);
-        DestroyImageFilter(handle);
+            ModifyImageFilterParm(handle.get(), j, record.filterParaIndex[j]);
+        current = TakeOutImage(handle.get(), stop);
         if (!current)
             return nullptr;  // stopped
         if (margin > 0)
