@@ -19,7 +19,7 @@ thread_local int t_threadIndex = 0;
 // Loops come in quick runs (a filter is several, each a few milliseconds):
 // a thread whose work is done looks for more this long before it sleeps,
 // and a sleeping thread costs a wake-up of the scheduler's.
-constexpr auto kSpinBeforeSleep = std::chrono::microseconds(100);
+constexpr auto kSpinBeforeSleep = std::chrono::microseconds(500);
 
 // Calls ready() until it holds or the spin time is up; whether it held.
 template <typename Ready>
