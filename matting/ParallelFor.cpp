@@ -1,7 +1,10 @@
 #include "ParallelFor.h"
 
+#include "OpenCvParallelBackend.h"
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -10,39 +13,91 @@
 
 namespace {
 
+// Set on a pool thread for its life: its place in the pool, from 1.
+thread_local int t_threadIndex = 0;
+
+// Loops come in quick runs (a filter is several, each a few milliseconds):
+// a thread whose work is done looks for more this long before it sleeps,
+// and a sleeping thread costs a wake-up of the scheduler's.
+constexpr auto kSpinBeforeSleep = std::chrono::microseconds(500);
+
+// Calls ready() until it holds or the spin time is up; whether it held.
+template <typename Ready>
+bool spinUntil(Ready ready)
+{
+    const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+    for (int round = 0;; ++round) {
+        if (ready())
+            return true;
+        if ((round & 63) == 63) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::yield();
+        }
+    }
+}
+
 // Worker threads that wait for one job at a time. The caller of a job works
 // on it too, so count - 1 workers give count threads. The caller waits only
 // for the job's chunks, never for a worker to wake: on a busy machine a
 // worker may come late, find every chunk taken and go back to sleep.
 class WorkerPool {
 public:
-    ~WorkerPool() { resize(0); }
+    ~WorkerPool()
+    {
+        std::lock_guard<std::mutex> job(m_jobMutex);
+        keep(0);
+    }
 
-    // Runs the job when the pool is free; false (nothing run) when it is busy.
-    bool tryRun(int count, int grain, const std::function<void(int, int)>& body, int threads)
+    int start(int workers)
+    {
+        std::lock_guard<std::mutex> job(m_jobMutex);
+        fit(workers);
+        return static_cast<int>(m_workers.size()) + 1;
+    }
+
+    // Runs the job when the pool is free and has a worker; false (nothing
+    // run) otherwise.
+    bool tryRun(int count, int grain, const std::function<void(int, int)>& body, int workers)
     {
         std::unique_lock<std::mutex> job(m_jobMutex, std::try_to_lock);
         if (!job.owns_lock())
             return false;
-        if (static_cast<int>(m_workers.size()) != threads - 1)
-            resize(threads - 1);
+        // Threads are started only for a count not tried yet: a start that
+        // failed for want of memory is not tried again with every loop.
+        if (workers != m_tried)
+            fit(workers);
+        const int chunks = (count + grain - 1) / grain;
+        const int helpers = std::min(static_cast<int>(m_workers.size()), chunks - 1);
+        if (helpers <= 0)
+            return false;
 
         Job current;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_generation;
-            m_job = Job{m_generation, &body, count, grain, (count + grain - 1) / grain};
+            const unsigned generation = m_generation.load() + 1;
+            m_job = Job{generation, &body, count, grain, chunks};
             current = m_job;
-            m_completed = 0;
+            m_completed.store(0);
             m_error = nullptr;
             // Chunk claims carry the job's generation: a late worker cannot
             // take a chunk of a later job for this one.
-            m_claim.store(static_cast<unsigned long long>(current.generation) << 32);
+            m_claim.store(static_cast<unsigned long long>(generation) << 32);
+            m_generation.store(generation);
         }
-        m_wake.notify_all();
+        // A job of few chunks wakes only the workers it can keep busy.
+        if (helpers == static_cast<int>(m_workers.size()))
+            m_wake.notify_all();
+        else
+            for (int k = 0; k < helpers; ++k)
+                m_wake.notify_one();
         work(current);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [&] { return m_completed == current.chunks; });
+        const auto done = [&] { return m_completed.load() == current.chunks; };
+        if (!spinUntil(done)) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_done.wait(lock, done);
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (m_error)
             std::rethrow_exception(m_error);
         return true;
@@ -57,34 +112,57 @@ private:
         int chunks = 0;
     };
 
-    void resize(int workers)
+    // Ends the workers beyond count, then starts workers up to count, as
+    // many as the system lets start now. Called with m_jobMutex held.
+    void fit(int count)
+    {
+        m_tried = count;
+        keep(std::min(count, static_cast<int>(m_workers.size())));
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_kept.store(count);
+        }
+        // A new worker waits for the job after the current one, however late
+        // it starts.
+        const unsigned current = m_generation.load();
+        try {
+            m_workers.reserve(static_cast<size_t>(count));
+            while (static_cast<int>(m_workers.size()) < count) {
+                const int index = static_cast<int>(m_workers.size());
+                m_workers.emplace_back([this, index, current] { workerLoop(index, current); });
+            }
+        } catch (const std::exception&) {
+            // No memory for a stack (std::system_error) or for the thread's
+            // state (std::bad_alloc): the threads there are do the work.
+        }
+    }
+
+    // Ends and joins the workers from index count on.
+    void keep(int count)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_quit = true;
+            m_kept.store(count);
         }
         m_wake.notify_all();
-        for (std::thread& t : m_workers)
-            t.join();
-        m_workers.clear();
-        m_quit = false;
-        // A new worker waits for the job after the current one, however late
-        // it starts.
-        const unsigned current = m_generation;
-        for (int k = 0; k < workers; ++k)
-            m_workers.emplace_back([this, current] { workerLoop(current); });
+        for (size_t k = static_cast<size_t>(count); k < m_workers.size(); ++k)
+            m_workers[k].join();
+        m_workers.resize(static_cast<size_t>(count));
     }
 
-    void workerLoop(unsigned seen)
+    void workerLoop(int index, unsigned seen)
     {
+        t_threadIndex = index + 1;
+        const auto called = [&] { return m_kept.load() <= index || m_generation.load() != seen; };
         for (;;) {
+            spinUntil(called);
             Job job;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_wake.wait(lock, [&] { return m_quit || m_generation != seen; });
-                if (m_quit)
+                m_wake.wait(lock, called);
+                if (m_kept.load() <= index)
                     return;
-                seen = m_generation;
+                seen = m_generation.load();
                 job = m_job;
             }
             work(job);
@@ -107,17 +185,18 @@ private:
 
             const int begin = chunk * job.grain;
             const int end = std::min(job.count, begin + job.grain);
-            std::exception_ptr error;
             try {
                 (*job.body)(begin, end);
             } catch (...) {
-                error = std::current_exception();
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!m_error)
+                    m_error = std::current_exception();
             }
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (error && !m_error)
-                m_error = error;
-            if (++m_completed == job.chunks)
+            if (m_completed.fetch_add(1) + 1 == job.chunks) {
+                // Under the lock: the caller may be between its check and its wait.
+                std::lock_guard<std::mutex> lock(m_mutex);
                 m_done.notify_all();
+            }
         }
     }
 
@@ -126,10 +205,11 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::vector<std::thread> m_workers;
-    bool m_quit = false;
-    unsigned m_generation = 0;
+    int m_tried = -1;               // the worker count last started for
+    std::atomic<int> m_kept{0};     // workers with a lower index stay; set under m_mutex
+    std::atomic<unsigned> m_generation{0};  // the job's; set under m_mutex, with m_job
     Job m_job;
-    int m_completed = 0;
+    std::atomic<int> m_completed{0};
     std::atomic<unsigned long long> m_claim{0};
     std::exception_ptr m_error;
 };
@@ -145,6 +225,10 @@ std::atomic<int> g_threads{0};
 // Set while a thread runs a body: a nested call must not wait for the pool
 // its own job holds.
 thread_local bool t_inJob = false;
+
+// OpenCV's loops go to the pool from the program's start, before any of them
+// could start a thread of OpenCV's own.
+const bool g_openCvLoopsHandedOver = (runOpenCvLoopsOnOwnThreads(), true);
 
 }  // namespace
 
@@ -162,13 +246,23 @@ int mattingThreads()
     return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
+int startMattingThreads()
+{
+    return pool().start(mattingThreads() - 1);
+}
+
+int parallelThreadIndex()
+{
+    return t_threadIndex;
+}
+
 void parallelFor(int count, int grain, const std::function<void(int, int)>& body)
 {
     if (count <= 0)
         return;
     grain = std::max(1, grain);
-    const int threads = std::min(mattingThreads(), (count + grain - 1) / grain);
-    if (threads > 1 && !t_inJob) {
+    const int threads = mattingThreads();
+    if (threads > 1 && count > grain && !t_inJob) {
         const std::function<void(int, int)> marked = [&body](int begin, int end) {
             t_inJob = true;
             try {
@@ -179,7 +273,7 @@ void parallelFor(int count, int grain, const std::function<void(int, int)>& body
             }
             t_inJob = false;
         };
-        if (pool().tryRun(count, grain, marked, threads))
+        if (pool().tryRun(count, grain, marked, threads - 1))
             return;
     }
     for (int begin = 0; begin < count; begin += grain)

@@ -104,6 +104,7 @@ int VirtualMatting::callbackTrimapMask(cv::Mat trimap)
 int VirtualMatting::cutWithScibbleInRect(int x, int y, int width, int height, unsigned char* scribbles,
                                          int scribbleWidth, int scribbleHeight, int algorithm)
 {
+    m_cutFailure = nullptr;
     if (!m_pImage || !scribbles)
         return -1;
     const IplImage* photo = m_pSourceImage ? m_pSourceImage : m_pImage;
@@ -147,6 +148,7 @@ int VirtualMatting::cutWithScibbleInRect(int x, int y, int width, int height, un
                 }
             } catch (...) {
                 printf("grabCut error\n");
+                m_cutFailure = std::current_exception();
                 return -1;
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <exception>
 
 #include <opencv2/core.hpp>
 #include <opencv2/core/core_c.h>
@@ -111,6 +112,10 @@ public:
     // a loaded image, or when the segmentation failed ("grabCut error").
     int cutWithScibbleInRect(int x, int y, int width, int height, unsigned char* scribbles,
                              int scribbleWidth, int scribbleHeight, int algorithm);
+    // What ended the last cut's segmentation ("grabCut error"), so its caller
+    // can say why (memory that could not be had, above all); null when the
+    // last cut's segmentation did not fail.
+    std::exception_ptr cutFailure() const { return m_cutFailure; }
 
 protected:
     // Helpers of the cut.
@@ -147,6 +152,8 @@ protected:
     static cv::Mat threeChannelCopy(const IplImage* image);
 
 private:
+    std::exception_ptr m_cutFailure;
+
     void replaceWorkingImage(IplImage* image);
     void recreateAlphaAndForeground();
     void computeCutStatistics();

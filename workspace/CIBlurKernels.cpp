@@ -1,6 +1,7 @@
 #include "CIBlurKernels.h"
 
 #include "CIImageMemory.h"
+#include "ParallelFor.h"
 
 #include <opencv2/core/hal/intrin.hpp>
 
@@ -18,8 +19,8 @@ bool stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::mem
 template <typename Body>
 bool forBands(int rows, int bandRows, const std::atomic<bool>* stop, Body body) {
     const int bands = (rows + bandRows - 1) / bandRows;
-    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
-        for (int b = range.start; b < range.end; ++b) {
+    parallelFor(bands, 1, [&](int begin, int end) {
+        for (int b = begin; b < end; ++b) {
             if (stopped(stop))
                 return;
             const int y0 = b * bandRows;

@@ -1,6 +1,7 @@
 #include "CIColorKernels.h"
 
 #include "CIImageMemory.h"
+#include "ParallelFor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,9 @@ namespace {
 
 constexpr float kY709[3] = {0.2125f, 0.7154f, 0.0721f};
 
+// Rows a parallel chunk takes: enough to outweigh the hand-over.
+constexpr int kKernelRowsPerChunk = 8;
+
 float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 // Applies fn(c[3]) to the straight colour of every visible pixel.
@@ -18,8 +22,8 @@ cv::Mat perPixel(const cv::Mat& src, const std::atomic<bool>* stop, bool inPlace
     CV_Assert(src.type() == CV_32FC4);
     cv::Mat out = inPlace ? src : newFloatImage(src.size());
     const int W = src.cols;
-    cv::parallel_for_(cv::Range(0, src.rows), [&](const cv::Range& range) {
-        for (int y = range.start; y < range.end; ++y) {
+    parallelFor(src.rows, kKernelRowsPerChunk, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
             if (stop && stop->load(std::memory_order_relaxed))
                 return;
             const float* in = src.ptr<float>(y);
@@ -132,8 +136,8 @@ cv::Mat vignette(const cv::Mat& src, cv::Point origin, cv::Size frameSize, float
     const double halfDiagonal = 0.5 * std::hypot(double(frameSize.width), double(frameSize.height));
     const double inv = halfDiagonal > 0.0 ? 1.0 / halfDiagonal : 0.0;
     const int W = src.cols;
-    cv::parallel_for_(cv::Range(0, src.rows), [&](const cv::Range& range) {
-        for (int y = range.start; y < range.end; ++y) {
+    parallelFor(src.rows, kKernelRowsPerChunk, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
             if (stop && stop->load(std::memory_order_relaxed))
                 return;
             const float* in = src.ptr<float>(y);

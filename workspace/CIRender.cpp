@@ -1,6 +1,7 @@
 #include "CIRender.h"
 
 #include "CIImageMemory.h"
+#include "ParallelFor.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -10,6 +11,9 @@
 #include <new>
 
 namespace {
+
+// Rows a parallel chunk of a conversion takes: enough to outweigh the hand-over.
+constexpr int kConversionRowsPerChunk = 8;
 
 // Straight or premultiplied 8-bit pixels with their byte order.
 struct Layout {
@@ -91,8 +95,8 @@ QImage oriented(QImage image, QImageIOHandler::Transformations t) {
     const int blockRows = (W + kBlock - 1) / kBlock;
     uchar* const bits = turned.bits();
     const qsizetype bytesPerLine = turned.bytesPerLine();
-    cv::parallel_for_(cv::Range(0, blockRows), [&](const cv::Range& range) {
-        for (int b = range.start; b < range.end; ++b) {
+    parallelFor(blockRows, 1, [&](int begin, int end) {
+        for (int b = begin; b < end; ++b) {
             const int y0 = b * kBlock, y1 = std::min(W, y0 + kBlock);
             for (int x0 = 0; x0 < H; x0 += kBlock) {
                 const int x1 = std::min(H, x0 + kBlock);
@@ -123,8 +127,8 @@ CIImageRef CIImageFromQImage(const QImage& image, const QRect& wanted) {
         return CIImageFromQImage(image.copy(rect).convertToFormat(QImage::Format_RGBA8888_Premultiplied));
     cv::Mat pixels = newFloatImage(rect.height(), rect.width());
     const float k = 1.0f / 255.0f, k2 = 1.0f / (255.0f * 255.0f);
-    cv::parallel_for_(cv::Range(0, rect.height()), [&](const cv::Range& rows) {
-        for (int y = rows.start; y < rows.end; ++y) {
+    parallelFor(rect.height(), kConversionRowsPerChunk, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
             const uchar* in = image.constScanLine(rect.y() + y) + size_t(rect.x()) * 4;
             float* out = pixels.ptr<float>(y);
             for (int x = 0; x < rect.width(); ++x, in += 4, out += 4) {
@@ -162,8 +166,8 @@ void StoreCIPixels(const cv::Mat& pixels, QImage& target, QPoint at) {
         const float scaled = v * 255.0f + 0.5f;
         return uchar(scaled <= 0.0f ? 0 : (scaled >= 255.0f ? 255 : int(scaled)));
     };
-    cv::parallel_for_(cv::Range(0, area.height()), [&](const cv::Range& rows) {
-        for (int y = rows.start; y < rows.end; ++y) {
+    parallelFor(area.height(), kConversionRowsPerChunk, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
             const float* in = pixels.ptr<float>(area.y() - at.y() + y) + size_t(area.x() - at.x()) * 4;
             uchar* out = bits + (area.y() + y) * bytesPerLine + size_t(area.x()) * 4;
             for (int x = 0; x < area.width(); ++x, in += 4, out += 4) {
@@ -176,15 +180,18 @@ void StoreCIPixels(const cv::Mat& pixels, QImage& target, QPoint at) {
     });
 }
 
-void RenderCIImage(QPainter& painter, const CIImageRef& image, const QRectF& dst, const QRectF& src) {
+bool RenderCIImage(QPainter& painter, const CIImageRef& image, const QRectF& dst, const QRectF& src) {
     if (!image || image->pixels().empty() || dst.isEmpty() || src.isEmpty())
-        return;
+        return true;
     const QImage pixels = QImageFromCIImage(*image);
+    if (pixels.isNull())
+        return false;
     const QRectF qtSource(src.x(), image->height() - src.y() - src.height(), src.width(), src.height());
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(dst, pixels, qtSource);
     painter.restore();
+    return true;
 }
 
 QImage newPooledImage(QSize size, QImage::Format format, const std::atomic<bool>* stop) {

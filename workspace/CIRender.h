@@ -27,8 +27,9 @@ void StoreCIPixels(const cv::Mat& pixels, QImage& target, QPoint at);
 
 // Draws the part src of image into dst of the painter. dst is in the
 // painter's coordinates; src in the image's pixels measured, as Core Image
-// does, from its bottom-left corner with y up.
-void RenderCIImage(QPainter& painter, const CIImageRef& image, const QRectF& dst, const QRectF& src);
+// does, from its bottom-left corner with y up. False, with nothing drawn,
+// when memory for the 8-bit pixels could not be had.
+bool RenderCIImage(QPainter& painter, const CIImageRef& image, const QRectF& dst, const QRectF& src);
 
 // A Qt image whose pixels live in the image memory pool (see
 // CIImageMemory.h); null when memory cannot be had. stop, when given, ends

@@ -2,6 +2,7 @@
 
 #include "CIRender.h"
 #include "FullSizeCutOut.h"
+#include "ParallelFor.h"
 #include "ResultFilterChain.h"
 
 #include <QFileInfo>
@@ -25,8 +26,8 @@ constexpr int kRowsPerPiece = 32;
 template <typename Body>
 void forRows(int rows, Body body) {
     const int pieces = (rows + kRowsPerPiece - 1) / kRowsPerPiece;
-    cv::parallel_for_(cv::Range(0, pieces), [&](const cv::Range& range) {
-        for (int p = range.start; p < range.end; ++p)
+    parallelFor(pieces, 1, [&](int begin, int end) {
+        for (int p = begin; p < end; ++p)
             body(p * kRowsPerPiece, std::min(rows, (p + 1) * kRowsPerPiece));
     });
 }

@@ -1,5 +1,7 @@
 #include "FullSizeCutOut.h"
 
+#include "ParallelFor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -57,8 +59,8 @@ bool FullSizeCutOut::makeRows(const QImage& photo, int photoTop, int y0, int y1,
         y1 > photoTop + photo.height())
         return false;
     const int pieces = (y1 - y0 + kCutOutRowsPerPiece - 1) / kCutOutRowsPerPiece;
-    cv::parallel_for_(cv::Range(0, pieces), [&](const cv::Range& range) {
-        for (int piece = range.start; piece < range.end; ++piece) {
+    parallelFor(pieces, 1, [&](int begin, int end) {
+        for (int piece = begin; piece < end; ++piece) {
             const int r0 = y0 + piece * kCutOutRowsPerPiece, r1 = std::min(y1, r0 + kCutOutRowsPerPiece);
             for (int y = r0; y < r1; ++y) {
                 const QRgb* in = reinterpret_cast<const QRgb*>(photo.constScanLine(y - photoTop));

@@ -4,6 +4,7 @@
 #include "SharedMatting.h"
 
 #include <cstddef>
+#include <exception>
 
 void unpremultiplyBitmap(unsigned char* rgba, int width, int height) {
     if (!rgba || width <= 0 || height <= 0) return;
@@ -137,9 +138,11 @@ int MatteManager::cutWithScibbleInRect(double x, double y, double width, double 
                                        int cutAlgorithm) {
     VirtualMatting* low = getMattingLowResolutionInstance(m_nMatteAlgrithm);
     if (!low) return -1;
-    return low->cutWithScibbleInRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
-                                     static_cast<int>(height), labels, labelWidth, labelHeight,
-                                     cutAlgorithm);
+    const int cut = low->cutWithScibbleInRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                                              static_cast<int>(height), labels, labelWidth, labelHeight,
+                                              cutAlgorithm);
+    if (cut != 0 && low->cutFailure()) std::rethrow_exception(low->cutFailure());
+    return cut;
 }
 
 int MatteManager::dealMattingWithTrimp(unsigned char* trimap, int width, int height, bool small) {

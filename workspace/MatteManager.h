@@ -60,6 +60,9 @@ public:
     VirtualMatting* getMattingLowResolutionInstance(int algorithm) const;
     VirtualMatting* getMattingHighResolutionInstance(int algorithm) const;
 
+    // The low-resolution object's cut; a segmentation that failed with an
+    // exception (memory that could not be had) throws it on, so the request
+    // can say why.
     int cutWithScibbleInRect(double x, double y, double width, double height,
                              unsigned char* labels, int labelWidth, int labelHeight,
                              int cutAlgorithm);

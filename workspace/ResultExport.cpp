@@ -2,6 +2,7 @@
 
 #include "CIImageMemory.h"
 #include "CIRender.h"
+#include "FailureReason.h"
 #include "FullSizeComposition.h"
 #include "ResultImageWriter.h"
 
@@ -263,6 +264,11 @@ SaveOutcome saveOriginalResultImage(const ResultExportState& state, const QStrin
     } catch (const std::bad_alloc&) {
         outcome = SaveOutcome::Failed;
         report(nullptr, error, outcome, QStringLiteral("Not enough memory for the full-size image."));
+    } catch (const std::exception& e) {
+        // An encoder's buffers or threads (Qt's, OpenCV's) that could not be
+        // had: the save fails with the reason, the target as it was.
+        outcome = SaveOutcome::Failed;
+        report(nullptr, error, outcome, failureReason(e));
     }
     // A full-size save is rare; its buffers go back to the system.
     trimImageMemory();

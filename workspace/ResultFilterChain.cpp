@@ -4,10 +4,12 @@
 #include "CIFilterCatalog.h"
 #include "CIImageMemory.h"
 #include "CIRender.h"
+#include "ParallelFor.h"
 
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -51,13 +53,14 @@ CIImageRef applyFilterRecords(CIImageRef image, const FilterRecords& records, co
             current = extendEdges(current, margin, clamped);
         // The stage gets the only reference to the images the chain made
         // itself, so it may filter them in place; the caller's image stays.
-        void* handle = CreateFilterForImage(std::move(current), record.filterIndex);
+        // Held so that a stage failing for want of memory lets its input go.
+        const std::unique_ptr<void, void (*)(void*)> handle(
+            CreateFilterForImage(std::move(current), record.filterIndex), DestroyImageFilter);
         const int n = std::min({record.filterParaCount, GetFilterParaCount(record.filterIndex),
                                 int(record.filterParaIndex.size())});
         for (int j = 0; j < n; ++j)
-            ModifyImageFilterParm(handle, j, record.filterParaIndex[j]);
-        current = TakeOutImage(handle, stop);
-        DestroyImageFilter(handle);
+            ModifyImageFilterParm(handle.get(), j, record.filterParaIndex[j]);
+        current = TakeOutImage(handle.get(), stop);
         if (!current)
             return nullptr;  // stopped
         if (margin > 0)
@@ -133,8 +136,8 @@ bool replayFilterRecordsOnRows(const QImage& source, int sourceTop, QSize pictur
         uchar* const bits = dst.bits();
         const qsizetype bytesPerLine = dst.bytesPerLine();
         std::atomic<bool> failed{false};
-        cv::parallel_for_(cv::Range(0, (y1 - y0 + kStripRows - 1) / kStripRows), [&](const cv::Range& range) {
-            for (int strip = range.start; strip < range.end && !failed; ++strip) {
+        parallelFor((y1 - y0 + kStripRows - 1) / kStripRows, 1, [&](int begin, int end) {
+            for (int strip = begin; strip < end && !failed; ++strip) {
                 const int a = y0 + strip * kStripRows, b = std::min(y1, a + kStripRows);
                 CIImageRef piece = CIImageFromQImage(source, QRect(0, a - sourceTop, W, b - a));
                 if (piece) {

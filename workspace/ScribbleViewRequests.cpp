@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CutOutWorker.h"
+#include "FailureReason.h"
 #include "FullSizeCutOut.h"
 #include "MatteManager.h"
 #include "NotificationCenter.h"
@@ -31,6 +32,13 @@ const char* statusTextOf(int code) {
     default:
         return nullptr;
     }
+}
+
+// The status line's words for a cut or matting that ended with reason.
+QString failureTextOf(int code, const QString& reason) {
+    const QString what = code == kRequestCut ? QStringLiteral("The object could not be cut out.")
+                                             : QStringLiteral("Fine-tuning could not be done.");
+    return reason.isEmpty() ? what : what + QLatin1Char(' ') + reason;
 }
 
 }  // namespace
@@ -185,6 +193,7 @@ void ScribbleView::runRequest(const CutOutRequest& request) {
     setComputeStops(false);
     if (m_worker->isStopped()) setComputeStops(true);
     if (const char* text = statusTextOf(c)) postStatus(QString::fromUtf8(text));
+    QString failure;  // what the status line says at the end; nothing when all went well
     try {
         if (request.pixels) {
             switch (c) {
@@ -208,15 +217,19 @@ void ScribbleView::runRequest(const CutOutRequest& request) {
                 postFullSizeFailure(QStringLiteral("The full-size picture could not be made."));
         }
     } catch (const std::exception& e) {
+        // Memory running short (a buffer, a thread) ends the request, never
+        // the program: the save hears why, a cut or matting says so.
         std::printf("cut-out request %d failed: %s\n", c, e.what());
-        if (c == kRequestFullSize) postFullSizeFailure(QString::fromUtf8(e.what()));
+        if (c == kRequestFullSize) postFullSizeFailure(failureReason(e));
+        else failure = failureTextOf(c, failureReason(e));
     } catch (...) {
         std::printf("cut-out request %d failed\n", c);
         if (c == kRequestFullSize) postFullSizeFailure(QStringLiteral("The full-size picture could not be made."));
+        else failure = failureTextOf(c, QString());
     }
     // Every cut reports its end, with its mask or without one.
     if (c == kRequestCut && request.pixels) handOverCutMask(request.serial);
-    postStatus(QString());
+    postStatus(failure);
 }
 
 void ScribbleView::dealcutWithScribble(const CutOutRequest& request) {

@@ -190,10 +190,22 @@ private:
     QRectF toQt(const QRectF& rect) const;
 
     // Filters (ShowImageViewFilters.cpp).
-    void dealFilterImage();
-    void dealFilterForegroundImage();
-    void renderBackground();
-    void renderForeground();
+    // False, told on the status line, when the stage could not be made (no
+    // memory for it): the picture and the recorded chain stay as they were.
+    bool dealFilterImage();
+    bool dealFilterForegroundImage();
+    // The chain's end rendered for the screen; false, told, when memory for
+    // the picture could not be had (the picture shown stays).
+    bool renderBackground();
+    bool renderForeground();
+    // end made the chain's end and shown; false, told, with the chain's end
+    // as it was, when it cannot be shown.
+    bool showBackgroundStage(const std::shared_ptr<const CIImage>& end);
+    // The same for a stage made of the foreground of; Replaced, with nothing
+    // changed, when the worker has handed over another foreground since.
+    enum class StageShown { Shown, Replaced, NotShown };
+    StageShown showForegroundStage(const std::shared_ptr<const CIImage>& end,
+                                   const std::shared_ptr<const CIImage>& of);
     void updateBackgroundFilterUI(int filterIndex, int paraIndex);
     void updateForegroundFilterUI(int filterIndex, int paraIndex);
     void updateBackgroundFiltersInfo(int filterIndex);

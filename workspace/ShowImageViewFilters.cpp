@@ -6,25 +6,64 @@
 #include "CIFilterCatalog.h"
 #include "CIImage.h"
 #include "CIRender.h"
+#include "FailureReason.h"
+#include "NotificationCenter.h"
 #include "ResultFilterChain.h"
 #include "ResultFloatSlider.h"
 #include "ScribbleSurfaceLink.h"
+#include "WorkspaceNotifications.h"
 
 #include <QComboBox>
 #include <QPainter>
 
+#include <exception>
+#include <functional>
+
 namespace {
 
-// The chain output rendered at size from the source rectangle src (y up).
-QImage renderChain(const std::shared_ptr<const CIImage>& output, QSizeF size, const QRectF& src) {
+// The chain output rendered at size from the source rectangle src (y up)
+// into rendered (null when there is nothing to render); false when memory
+// for the picture could not be had.
+bool renderChain(const std::shared_ptr<const CIImage>& output, QSizeF size, const QRectF& src, QImage* rendered) {
+    *rendered = QImage();
     const QSize pixels = size.toSize();
     if (!output || pixels.isEmpty())
-        return {};
+        return true;
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return false;
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    RenderCIImage(painter, output, QRectF(QPointF(0, 0), size), src);
-    return image;
+    if (!RenderCIImage(painter, output, QRectF(QPointF(0, 0), size), src))
+        return false;
+    painter.end();
+    *rendered = image;
+    return true;
+}
+
+// A stage that could not be computed or shown: the status line says why;
+// the picture stays as it was.
+void tellFilterFailure(const QString& reason) {
+    velmora::NotificationCenter::defaultCenter().post(
+        workspace_notifications::kRefreshInfoStatus, nullptr,
+        {{workspace_notifications::kNotificationObjectKey,
+          QStringLiteral("The filter could not be applied. %1").arg(reason)}});
+}
+
+const QString& noMemoryForThePicture() {
+    static const QString text = QStringLiteral("Not enough memory for the picture.");
+    return text;
+}
+
+// The output of a stage; false, told, when memory (or anything else) failed it.
+bool computeStage(const std::function<CIImageRef()>& compute, CIImageRef* output) {
+    try {
+        *output = compute();
+        return true;
+    } catch (const std::exception& e) {
+        tellFilterFailure(failureReason(e));
+        return false;
+    }
 }
 
 void fillParameterPopup(QComboBox* popup, int filterIndex) {
@@ -144,7 +183,8 @@ void ShowImageView::onFilter() {
             m_filterParaPopBtn->setEnabled(false);
             m_sliderFilter->setEnabled(false);
         }
-        dealFilterImage();
+        if (!dealFilterImage())
+            return;  // not made: choosing the filter again tries again
         if (backgroundIsReduced())
             onFilterSlider();
     } else {
@@ -162,7 +202,7 @@ void ShowImageView::onFilter() {
     updateBackgroundFiltersInfo(item - 1);
 }
 
-void ShowImageView::dealFilterImage() {
+bool ShowImageView::dealFilterImage() {
     DestroyImageFilter(m_imageFilterHandle);
     m_imageFilterHandle = nullptr;
     std::shared_ptr<const CIImage> input, unfiltered;
@@ -175,17 +215,36 @@ void ShowImageView::dealFilterImage() {
     // (as far as the filter can reach), so a blur keeps the edges opaque.
     const int k = m_filterPopBtn->currentIndex() - 1;
     m_nBackgroundStageMargin = largestFilterReach(k);
-    m_imageFilterHandle = CreateFilterForImage(extendEdges(input, m_nBackgroundStageMargin), k);
-    std::shared_ptr<const CIImage> output = cropEdges(GetOutImage(m_imageFilterHandle), m_nBackgroundStageMargin);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_filterCiimage = output ? output : unfiltered;
-    }
-    renderBackground();
+    std::shared_ptr<const CIImage> output;
+    if (!computeStage(
+            [&] {
+                m_imageFilterHandle = CreateFilterForImage(extendEdges(input, m_nBackgroundStageMargin), k);
+                return cropEdges(GetOutImage(m_imageFilterHandle), m_nBackgroundStageMargin);
+            },
+            &output))
+        return false;
+    if (!showBackgroundStage(output ? output : unfiltered))
+        return false;
     update();
+    return true;
 }
 
-void ShowImageView::renderBackground() {
+bool ShowImageView::showBackgroundStage(const std::shared_ptr<const CIImage>& end) {
+    std::shared_ptr<const CIImage> previous;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        previous = m_filterCiimage;
+        m_filterCiimage = end;
+    }
+    if (renderBackground())
+        return true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_filterCiimage == end)
+        m_filterCiimage = previous;
+    return false;
+}
+
+bool ShowImageView::renderBackground() {
     std::shared_ptr<const CIImage> output;
     QRectF target, source;
     {
@@ -194,9 +253,14 @@ void ShowImageView::renderBackground() {
         target = m_scaleBgImageRect;
         source = m_bgImageRect;
     }
-    QImage rendered = renderChain(output, target.size(), source);
+    QImage rendered;
+    if (!renderChain(output, target.size(), source, &rendered)) {
+        tellFilterFailure(noMemoryForThePicture());
+        return false;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_cgFilterImage = rendered;
+    return true;
 }
 
 void ShowImageView::onFilterPara() {
@@ -214,12 +278,17 @@ void ShowImageView::onFilterSlider() {
     if (!m_sliderFilter->isEnabled())
         return;
     ModifyImageFilterParm(m_imageFilterHandle, m_filterParaPopBtn->currentIndex(), m_sliderFilter->floatValue());
-    std::shared_ptr<const CIImage> output = cropEdges(GetOutImage(m_imageFilterHandle), m_nBackgroundStageMargin);
+    std::shared_ptr<const CIImage> output;
+    if (!computeStage([&] { return cropEdges(GetOutImage(m_imageFilterHandle), m_nBackgroundStageMargin); },
+                      &output))
+        return;
+    std::shared_ptr<const CIImage> unfiltered;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_filterCiimage = output ? output : m_ciimage;
+        unfiltered = m_ciimage;
     }
-    renderBackground();
+    if (!showBackgroundStage(output ? output : unfiltered))
+        return;
     update();
     updateBackgroundFiltersInfo(m_filterPopBtn->currentIndex() - 1);
 }
@@ -266,7 +335,10 @@ void ShowImageView::onForegroundFilter() {
             m_filterParaPopBtnForeground->setEnabled(false);
             m_sliderFilterForeground->setEnabled(false);
         }
-        dealFilterForegroundImage();
+        if (!dealFilterForegroundImage()) {
+            update();
+            return;  // not made: choosing the filter again tries again
+        }
         if (foregroundIsReduced())
             onForegroundFilterSlider();
     } else {
@@ -282,7 +354,7 @@ void ShowImageView::onForegroundFilter() {
     updateForegroundFiltersInfo(item - 1);
 }
 
-void ShowImageView::dealFilterForegroundImage() {
+bool ShowImageView::dealFilterForegroundImage() {
     DestroyImageFilter(m_imageFilterHandleForeground);
     m_imageFilterHandleForeground = nullptr;
     std::shared_ptr<const CIImage> input, unfiltered;
@@ -291,20 +363,43 @@ void ShowImageView::dealFilterForegroundImage() {
         input = m_filterciImageForeground ? m_filterciImageForeground : m_ciimageForeground;
         unfiltered = m_ciimageForeground;
     }
-    m_imageFilterHandleForeground = CreateFilterForImage(input, m_filterPopBtnForeground->currentIndex() - 1);
-    std::shared_ptr<const CIImage> output = GetOutImage(m_imageFilterHandleForeground);
+    std::shared_ptr<const CIImage> output;
+    if (!computeStage(
+            [&] {
+                m_imageFilterHandleForeground =
+                    CreateFilterForImage(input, m_filterPopBtnForeground->currentIndex() - 1);
+                return GetOutImage(m_imageFilterHandleForeground);
+            },
+            &output))
+        return false;
+    const StageShown shown = showForegroundStage(output ? output : unfiltered, unfiltered);
+    if (shown == StageShown::NotShown)
+        return false;
+    if (shown == StageShown::Shown)
+        update();
+    return true;
+}
+
+ShowImageView::StageShown ShowImageView::showForegroundStage(const std::shared_ptr<const CIImage>& end,
+                                                             const std::shared_ptr<const CIImage>& of) {
+    std::shared_ptr<const CIImage> previous;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         // A foreground the worker handed over meanwhile restarts the chain itself.
-        if (m_ciimageForeground != unfiltered)
-            return;
-        m_filterciImageForeground = output ? output : unfiltered;
+        if (m_ciimageForeground != of)
+            return StageShown::Replaced;
+        previous = m_filterciImageForeground;
+        m_filterciImageForeground = end;
     }
-    renderForeground();
-    update();
+    if (renderForeground())
+        return StageShown::Shown;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_filterciImageForeground == end)
+        m_filterciImageForeground = previous;
+    return StageShown::NotShown;
 }
 
-void ShowImageView::renderForeground() {
+bool ShowImageView::renderForeground() {
     std::shared_ptr<const CIImage> output;
     QSizeF size;
     {
@@ -313,18 +408,23 @@ void ShowImageView::renderForeground() {
         size = m_imageSize;
     }
     if (!output)
-        return;
+        return true;
     // Rendered from the foreground's own extent, so a result smaller than
     // the working size is stretched as the unfiltered drawing does.
     if (size.isEmpty())
         size = QSizeF(output->width(), output->height());
-    QImage rendered = renderChain(output, size, QRectF(0, 0, output->width(), output->height()));
+    QImage rendered;
+    if (!renderChain(output, size, QRectF(0, 0, output->width(), output->height()), &rendered)) {
+        tellFilterFailure(noMemoryForThePicture());
+        return false;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     // A foreground replaced meanwhile (from the worker) wins over this stage.
     if (m_filterciImageForeground != output)
-        return;
+        return true;
     m_cgFilterImageForeground = rendered;
     m_bForegroundFilterShown = m_filterPopBtnForeground->currentIndex() > 0;
+    return true;
 }
 
 void ShowImageView::onForegroundFilterPara() {
@@ -348,14 +448,12 @@ void ShowImageView::onForegroundFilterSlider() {
     }
     ModifyImageFilterParm(m_imageFilterHandleForeground, m_filterParaPopBtnForeground->currentIndex(),
                           m_sliderFilterForeground->floatValue());
-    std::shared_ptr<const CIImage> output = GetOutImage(m_imageFilterHandleForeground);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_ciimageForeground != unfiltered)
-            return;  // replaced meanwhile: this stage belonged to the old foreground
-        m_filterciImageForeground = output ? output : unfiltered;
-    }
-    renderForeground();
+    std::shared_ptr<const CIImage> output;
+    if (!computeStage([&] { return GetOutImage(m_imageFilterHandleForeground); }, &output))
+        return;
+    // Replaced meanwhile, the stage belonged to the old foreground.
+    if (showForegroundStage(output ? output : unfiltered, unfiltered) != StageShown::Shown)
+        return;
     update();
     updateForegroundFiltersInfo(m_filterPopBtnForeground->currentIndex() - 1);
 }

@@ -9,6 +9,7 @@
 #include "AppController.h"
 #include "Paths.h"
 #include "TerminationSignals.h"
+#include "WorkerThreads.h"
 
 int main(int argc, char** argv) {
     velmora::dropTemporaryFolderSettingThatNamesNoFolder();
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
     // Large photos are the point of the program.
     QImageReader::setAllocationLimit(1024);
+    // Every thread the heavy work runs on, now, while memory is there.
+    startWorkerThreads();
 
     // Made now, which also clears away what killed runs left behind.
     velmora::temporaryDirectory();

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -23,22 +25,30 @@ constexpr double kGuidedEps = 5.0;
 constexpr int kBackgroundBelow = 20;
 constexpr int kForegroundAbove = 240;
 
-IMAGE_BUFFER* newBuffer(int width, int height)
-{
-    IMAGE_BUFFER* buffer = static_cast<IMAGE_BUFFER*>(malloc(sizeof(IMAGE_BUFFER)));
-    buffer->width = width;
-    buffer->height = height;
-    buffer->data = static_cast<unsigned char*>(malloc(static_cast<size_t>(width) * height * 4));
-    memset(buffer->data, 255, static_cast<size_t>(width) * height * 4);
-    return buffer;
-}
-
 void freeBuffer(IMAGE_BUFFER* buffer)
 {
     if (!buffer)
         return;
     free(buffer->data);
     free(buffer);
+}
+
+using BufferRef = std::unique_ptr<IMAGE_BUFFER, void (*)(IMAGE_BUFFER*)>;
+
+// Memory that cannot be had throws std::bad_alloc, as the solve's own
+// containers do, so the caller hears of it.
+BufferRef newBuffer(int width, int height)
+{
+    BufferRef buffer(static_cast<IMAGE_BUFFER*>(malloc(sizeof(IMAGE_BUFFER))), freeBuffer);
+    if (!buffer)
+        throw std::bad_alloc();
+    buffer->width = width;
+    buffer->height = height;
+    buffer->data = static_cast<unsigned char*>(malloc(static_cast<size_t>(width) * height * 4));
+    if (!buffer->data)
+        throw std::bad_alloc();
+    memset(buffer->data, 255, static_cast<size_t>(width) * height * 4);
+    return buffer;
 }
 
 } // namespace
@@ -124,7 +134,7 @@ int KNNMatting::comAlpha()
     const int width = m_pImage->width;
     const int height = m_pImage->height;
 
-    IMAGE_BUFFER* image = newBuffer(width, height);
+    const BufferRef image = newBuffer(width, height);
     for (int y = 0; y < height && !isStopped(); ++y) {
         const unsigned char* src = reinterpret_cast<const unsigned char*>(m_pImage->imageData)
             + static_cast<size_t>(y) * m_pImage->widthStep;
@@ -137,7 +147,7 @@ int KNNMatting::comAlpha()
         }
     }
 
-    IMAGE_BUFFER* trimap = newBuffer(m_pTrimap->width, m_pTrimap->height);
+    const BufferRef trimap = newBuffer(m_pTrimap->width, m_pTrimap->height);
     for (int y = 0; y < height && !isStopped(); ++y) {
         const unsigned char* src = reinterpret_cast<const unsigned char*>(m_pTrimap->imageData)
             + static_cast<size_t>(y) * m_pTrimap->widthStep;
@@ -156,12 +166,10 @@ int KNNMatting::comAlpha()
     IMAGE_BUFFER* result = nullptr;
     KnnSolveStats stats;
     if (!isStopped())
-        result = knnMatting(image, trimap, kLambda, kPositionScale, &m_nStop, &stats);
+        result = knnMatting(image.get(), trimap.get(), kLambda, kPositionScale, &m_nStop, &stats);
     printf("    over!!!\n%f\n", static_cast<double>(clock() - start) / 2500000);
     fflush(stdout);
 
-    freeBuffer(image);
-    freeBuffer(trimap);
     if (result) {
         if (result->data) {
             free(m_pResultBuffer);

@@ -80,3 +80,15 @@ bool prepareKnnSolveBackend()
     }
     return false;
 }
+
+void startOpenCLDevices()
+{
+    cl_platform_id platforms[kMaxPlatforms];
+    cl_uint platformCount = 0;
+    if (clGetPlatformIDs(kMaxPlatforms, platforms, &platformCount) != CL_SUCCESS)
+        return;
+    for (cl_uint i = 0; i < platformCount && i < kMaxPlatforms; ++i) {
+        cl_uint deviceCount = 0;
+        clGetDeviceIDs(platforms[i], CL_DEVICE_TYPE_ALL, 0, nullptr, &deviceCount);
+    }
+}

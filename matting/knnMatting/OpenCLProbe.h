@@ -20,3 +20,9 @@ bool testSupportOpenCLGPU();
 // Applies the chosen backend before a solve; returns true when the solve
 // will run through OpenCL.
 bool prepareKnnSolveBackend();
+
+// Lists the devices of every OpenCL platform, which makes a platform that
+// runs threads of its own for them (PoCL starts one a core) start them now.
+// Called at start-up, while memory is there: such a platform ends the
+// program when it cannot start them at a later solve's probe.
+void startOpenCLDevices();

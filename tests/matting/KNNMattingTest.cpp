@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <new>
 #include <string>
+#include <sys/resource.h>
 
 using solvertest::callerBuffer;
 using solvertest::makeScene;
@@ -116,6 +121,47 @@ TEST(KNNMatting, StoppedRunKeepsThePreviousAlphaAndResult)
     EXPECT_EQ(0, cv::norm(stopped, matOf(matting.getAlphaMatte()), cv::NORM_INF));
     EXPECT_GT(cv::norm(before, stopped, cv::NORM_INF), 0);
     EXPECT_NE(std::string::npos, out.find("knnmatting solveAlpha...    over!!!\n"));
+}
+
+// A solve whose buffers cannot be had, in a child with the address space
+// capped just above what it maps: the solve fails with an exception the
+// workspace can report, and the program goes on. 0 when it does.
+int solveShortOfMemory()
+{
+    const solvertest::SyntheticScene scene = makeScene(600, 400);
+    std::vector<unsigned char> buffer = callerBuffer(scene.rgba);
+    KNNMatting matting(nullptr, nullptr, nullptr, nullptr);
+    if (matting.loadImageWithBuffer(buffer.data(), 600, 400, 4) != 0
+        || matting.loadTrimap(scene.trimap.data, 600, 400, 1, true) != 0)
+        return 2;
+    std::ifstream status("/proc/self/status");
+    long long mapped = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            mapped = std::stoll(line.substr(7)) * 1024;
+    rlimit cap{};
+    getrlimit(RLIMIT_AS, &cap);
+    cap.rlim_cur = rlim_t(mapped + (256 << 10));
+    setrlimit(RLIMIT_AS, &cap);
+    try {
+        matting.comAlpha();
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "told\n");
+        return 0;
+    } catch (const cv::Exception& e) {
+        std::fprintf(stderr, "told\n");
+        return e.code == cv::Error::StsNoMem ? 0 : 3;
+    }
+    return 4;
+}
+
+TEST(KNNMatting, ASolveShortOfMemoryThrowsInsteadOfEndingTheProgram)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers map more address space than a cap leaves";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(solveShortOfMemory()), ::testing::ExitedWithCode(0), "told");
 }
 
 TEST(KNNMatting, BackgroundIsKeptAtTheWorkingSize)

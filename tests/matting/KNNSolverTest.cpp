@@ -13,13 +13,16 @@
 #include <opencv2/imgproc.hpp>
 #include <viennacl/backend/mem_handle.hpp>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -320,6 +323,38 @@ TEST(KNNSolverDeathTest, MachineWithoutOpenCLPlatformSolvesOnTheHost)
             exit(!gpu && result ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// PoCL, the OpenCL platform of machines without a GPU, starts a thread a
+// core (here 32) when its devices are first listed, and ends the program
+// when one cannot be started. With its devices listed first, the probe of
+// a solve under an address-space cap (what is mapped and 400 MB more) is
+// answered. Run in a child: 0 when it is.
+int probeUnderACap()
+{
+    setenv("POCL_MAX_PTHREAD_COUNT", "32", 1);
+    startOpenCLDevices();
+    std::ifstream status("/proc/self/status");
+    long long mapped = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            mapped = std::stoll(line.substr(7)) * 1024;
+    rlimit cap{};
+    getrlimit(RLIMIT_AS, &cap);
+    cap.rlim_cur = rlim_t(mapped + (400LL << 20));
+    setrlimit(RLIMIT_AS, &cap);
+    testSupportOpenCLGPU();
+    std::fprintf(stderr, "probed\n");
+    return 0;
+}
+
+TEST(KNNSolverDeathTest, DevicesListedAtStartUpKeepTheProbeUnderACap)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers map more address space than a cap leaves";
+#endif
+    testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    EXPECT_EXIT(std::exit(probeUnderACap()), ::testing::ExitedWithCode(0), "probed");
 }
 
 // The tridiagonal system of a chain: 3 on the diagonal, -1 beside it.

@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <opencv2/core/utility.hpp>
+#include <tbb/global_control.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <set>
 #include <stdexcept>
+#include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -63,6 +73,93 @@ TEST(ParallelFor, NestedAndConcurrentCallsFinishAndErrorsReachTheCaller)
                  }),
                  std::runtime_error);
     EXPECT_EQ(40, ran.load());
+}
+
+// The address space capped at what is mapped now and extra bytes more.
+void capAddressSpace(long long extra)
+{
+    std::ifstream status("/proc/self/status");
+    long long mapped = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            mapped = std::stoll(line.substr(7)) * 1024;
+    rlimit cap{};
+    getrlimit(RLIMIT_AS, &cap);
+    cap.rlim_cur = rlim_t(mapped + extra);
+    setrlimit(RLIMIT_AS, &cap);
+}
+
+// Whether parallelFor and OpenCV's loops ran every item of [0, count) once.
+bool everyItemOnce(int count)
+{
+    std::vector<std::atomic<int>> ours(count), openCv(count);
+    parallelFor(count, 7, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            ++ours[i];
+    });
+    cv::parallel_for_(cv::Range(0, count), [&](const cv::Range& range) {
+        for (int i = range.start; i < range.end; ++i)
+            ++openCv[i];
+    });
+    return std::all_of(ours.begin(), ours.end(), [](const std::atomic<int>& n) { return n == 1; }) &&
+           std::all_of(openCv.begin(), openCv.end(), [](const std::atomic<int>& n) { return n == 1; });
+}
+
+// The threads that served a loop of slow chunks, the caller's included.
+size_t threadsOfASlowLoop()
+{
+    std::mutex mutex;
+    std::set<std::thread::id> seen;
+    parallelFor(64, 1, [&](int, int) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::lock_guard<std::mutex> lock(mutex);
+        seen.insert(std::this_thread::get_id());
+    });
+    return seen.size();
+}
+
+// Eight threads asked for, OpenCV's and ours, where no thread stack can be
+// mapped any more: the loops run on the threads there are, the caller's at
+// least, and the program goes on. Threads started while memory was there
+// stay for the loops after, whatever their size. Run in a child: 0 when all
+// holds.
+int loopsUnderACap()
+{
+    const tbb::global_control control(tbb::global_control::max_allowed_parallelism, 8);
+    cv::setNumThreads(8);
+    setMattingThreads(8);
+    rlimit usual{};
+    getrlimit(RLIMIT_AS, &usual);
+    capAddressSpace(1 << 20);
+    if (!everyItemOnce(1000))
+        return 2;
+    setrlimit(RLIMIT_AS, &usual);
+    if (startMattingThreads() != 8)
+        return 3;
+    capAddressSpace(1 << 20);
+    // Loops of fewer chunks than threads first: none ends a thread it does not need.
+    if (!everyItemOnce(2) || !everyItemOnce(3) || threadsOfASlowLoop() < 2)
+        return 4;
+    // OpenCV's loops are the pool's work too.
+    std::atomic<bool> onThePool{false};
+    cv::parallel_for_(cv::Range(0, 64), [&](const cv::Range&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (parallelThreadIndex() > 0)
+            onThePool = true;
+    });
+    if (!onThePool)
+        return 5;
+    std::fprintf(stderr, "loops ran\n");
+    return 0;
+}
+
+TEST(ParallelFor, ThreadsThatCannotBeStartedLeaveTheWorkToThoseThereAre)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers map more address space than a cap leaves";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(loopsUnderACap()), ::testing::ExitedWithCode(0), "loops ran");
 }
 
 } // namespace

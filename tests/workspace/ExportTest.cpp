@@ -1,3 +1,4 @@
+#include "AddressSpaceCap.h"
 #include "CIFilter.h"
 #include "CIRender.h"
 #include "FullSizeCutOut.h"
@@ -6,6 +7,7 @@
 #include "ResultFilterChain.h"
 #include "ResultImageWriter.h"
 #include "ResultViewFixture.h"
+#include "WorkerThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -652,17 +654,6 @@ TEST_F(FullSizeExport, AJpegPhotoIsReadAsTheBandsNeedIt) {
     EXPECT_LE(worst, 3);
 }
 
-// The address space the process has mapped, in bytes (0 when unknown).
-long long mappedBytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
 // Memory running out anywhere in a PNG save (a band, a filter, the encoder's
 // thread): each save fails with its reason, the earlier file stays and the
 // process goes on. In a child whose address space is capped, step by step
@@ -683,7 +674,7 @@ TEST_F(FullSizeExport, RunningOutOfMemoryFailsTheSaveAndTheProcessGoesOn) {
                 std::exit(2);
             rlimit usual{};
             getrlimit(RLIMIT_AS, &usual);
-            const long long base = mappedBytes();
+            const long long base = address_cap::mappedBytes();
             int forWantOfMemory = 0;
             for (long long extra = 8 << 20;; extra += 1 << 20) {
                 rlimit cap = usual;
@@ -705,6 +696,47 @@ TEST_F(FullSizeExport, RunningOutOfMemoryFailsTheSaveAndTheProcessGoesOn) {
         },
         ::testing::ExitedWithCode(0), "saves failed for want of memory");
 }
+
+// A big save on as many threads as a many-core machine runs, with the
+// address space capped at what the process has mapped and 400 MB more: a
+// buffer that cannot be had fails the save with its reason, and no thread
+// has to be started for it, so none can end the program. Written means the
+// whole picture is in the file. Run in a child; its exit status tells.
+int saveUnderACap(const QTemporaryDir& dir, const QString& path) {
+    ResultExportState state = stateWithForeground(cutOutImage(400, 600));
+    state.originalCutOut = result_test::discCutOut(dir.filePath(QStringLiteral("photo.png")), 4000, 6000);
+    state.foregroundRecords = {{9, 0, {}}};  // Color Invert
+    writeFile(path, "earlier");
+    address_cap::raiseParallelThreads(32);
+    startWorkerThreads();  // as the application does at start-up
+    QString error;
+    SaveOutcome outcome = SaveOutcome::Failed;
+    {
+        const address_cap::Cap cap(400LL << 20);
+        outcome = saveOriginalResultImage(state, path, nullptr, &error);
+    }
+    if (outcome == SaveOutcome::Written)
+        return QImageReader(path).size() == QSize(4000, 6000) && !QImage(path).isNull() ? 0 : 3;
+    std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
+    return outcome == SaveOutcome::Failed && error.contains(QStringLiteral("memory")) && contentOf(path) == "earlier"
+               ? 0
+               : 4;
+}
+
+class CappedSave : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CappedSave, ABigSaveOnManyThreadsIsWrittenOrToldNeverAnAbort) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers map more address space than a cap leaves";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cut.") + QString::fromLatin1(GetParam()));
+    EXPECT_EXIT(std::exit(saveUnderACap(dir, path)), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CappedSave, ::testing::Values("png", "jpg", "bmp", "tiff", "gif"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(FullSizeExport, OverTheOriginalPhotoAtItsSize) {
     const QString photo = dir.filePath(QStringLiteral("ramp.png"));
