@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential g++ cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-image-formats-plugins libgl-dev
-  libopencv-dev libarmadillo-dev libviennacl-dev
+  libopencv-dev libtbb-dev libarmadillo-dev libviennacl-dev
   libopencv-contrib-dev
   ocl-icd-opencl-dev opencl-headers pocl-opencl-icd
   libsqlite3-dev zlib1g-dev libminizip-dev zip
