@@ -2,6 +2,7 @@
 #include "SharedMatting.h"
 
 #include "SyntheticMatte.h"
+#include "AddressSpaceLimit.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -134,15 +135,7 @@ int solveShortOfMemory()
     if (matting.loadImageWithBuffer(buffer.data(), 600, 400, 4) != 0
         || matting.loadTrimap(scene.trimap.data, 600, 400, 1, true) != 0)
         return 2;
-    std::ifstream status("/proc/self/status");
-    long long mapped = 0;
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0)
-            mapped = std::stoll(line.substr(7)) * 1024;
-    rlimit cap{};
-    getrlimit(RLIMIT_AS, &cap);
-    cap.rlim_cur = rlim_t(mapped + (256 << 10));
-    setrlimit(RLIMIT_AS, &cap);
+    velmora::test::capAddressSpace(256 << 10);
     try {
         matting.comAlpha();
     } catch (const std::bad_alloc&) {

@@ -8,6 +8,7 @@
 #include "SyntheticMatte.h"
 
 #include "ScratchHome.h"
+#include "AddressSpaceLimit.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -334,15 +335,7 @@ int probeUnderACap()
 {
     setenv("POCL_MAX_PTHREAD_COUNT", "32", 1);
     startOpenCLDevices();
-    std::ifstream status("/proc/self/status");
-    long long mapped = 0;
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0)
-            mapped = std::stoll(line.substr(7)) * 1024;
-    rlimit cap{};
-    getrlimit(RLIMIT_AS, &cap);
-    cap.rlim_cur = rlim_t(mapped + (400LL << 20));
-    setrlimit(RLIMIT_AS, &cap);
+    velmora::test::capAddressSpace(400LL << 20);
     testSupportOpenCLGPU();
     std::fprintf(stderr, "probed\n");
     return 0;

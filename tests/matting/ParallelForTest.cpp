@@ -1,4 +1,5 @@
 #include "ParallelFor.h"
+#include "AddressSpaceLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -75,19 +76,7 @@ TEST(ParallelFor, NestedAndConcurrentCallsFinishAndErrorsReachTheCaller)
     EXPECT_EQ(40, ran.load());
 }
 
-// The address space capped at what is mapped now and extra bytes more.
-void capAddressSpace(long long extra)
-{
-    std::ifstream status("/proc/self/status");
-    long long mapped = 0;
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0)
-            mapped = std::stoll(line.substr(7)) * 1024;
-    rlimit cap{};
-    getrlimit(RLIMIT_AS, &cap);
-    cap.rlim_cur = rlim_t(mapped + extra);
-    setrlimit(RLIMIT_AS, &cap);
-}
+using velmora::test::capAddressSpace;
 
 // Whether parallelFor and OpenCV's loops ran every item of [0, count) once.
 bool everyItemOnce(int count)

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-#include <QFile>
-#include <QIODevice>
-#include <QList>
 #include <QThreadPool>
 
 #include <opencv2/core/utility.hpp>
@@ -14,31 +10,16 @@
 #include <string>
 #include <sys/resource.h>
 
+#include "AddressSpaceLimit.h"
 #include "ParallelFor.h"
 
 namespace address_cap {
-
-// The address space the process has mapped, in bytes (0 when unknown).
-inline long long mappedBytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
 
 // The address space capped at what is mapped now and extra bytes more, as
 // `ulimit -v` caps it on a shared machine, for the object's life.
 class Cap {
 public:
-    explicit Cap(long long extra) {
-        getrlimit(RLIMIT_AS, &m_usual);
-        rlimit cap = m_usual;
-        cap.rlim_cur = rlim_t(mappedBytes() + extra);
-        setrlimit(RLIMIT_AS, &cap);
-    }
+    explicit Cap(long long extra) : m_usual(velmora::test::capAddressSpace(extra)) {}
     ~Cap() { setrlimit(RLIMIT_AS, &m_usual); }
     Cap(const Cap&) = delete;
     Cap& operator=(const Cap&) = delete;

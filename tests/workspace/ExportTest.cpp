@@ -674,7 +674,7 @@ TEST_F(FullSizeExport, RunningOutOfMemoryFailsTheSaveAndTheProcessGoesOn) {
                 std::exit(2);
             rlimit usual{};
             getrlimit(RLIMIT_AS, &usual);
-            const long long base = address_cap::mappedBytes();
+            const long long base = velmora::test::mappedBytes();
             int forWantOfMemory = 0;
             for (long long extra = 8 << 20;; extra += 1 << 20) {
                 rlimit cap = usual;
