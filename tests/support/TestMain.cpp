@@ -5,10 +5,6 @@
 
 #include "ScratchHome.h"
 
-#if defined(__SANITIZE_THREAD__)
-#include <opencv2/core/utility.hpp>
-#endif
-
 namespace {
 
 // Mesa unloads its driver when the last context goes, and LeakSanitizer can
@@ -40,12 +36,6 @@ int main(int argc, char** argv) {
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     setenv("LC_NUMERIC", "C", 0);
     pinGLDrivers();
-#if defined(__SANITIZE_THREAD__)
-    // OpenCV hands parallel loops to TBB's pool, built without the thread
-    // sanitizer, which then cannot see the hand-over and reports races it
-    // cannot even place; the loops run on the calling thread instead.
-    cv::setNumThreads(0);
-#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
