@@ -199,6 +199,8 @@ void CPaintCanvas::AddEvent(myeventinfo& event, int eventClass, bool raiseLast) 
 
 int CPaintCanvas::SaveDocumentCopy(const char* path) {
     if (!m_pDatabase) return -1;
+    // The copy holds whole strokes only.
+    EndOpenStroke();
     // The copy ends where the document is shown, as closing ends it.
     return m_pDatabase->SaveCopyTo(path, HasUndoneSteps() ? m_nCurrentEventIndex : -1);
 }

@@ -395,6 +395,11 @@ protected:
     // The end of a stroke on layer: the brush's waiting last point is painted
     // as one more point of the stroke (recorded, so a replay paints it too).
     void FinishStrokePoints(CPaintLayer* layer);
+    // A change that arrives while a stroke is open (an undo or redo, a layer
+    // operation, another stroke) first ends that stroke where it got to, as
+    // one whole step: nothing may keep part of a stroke, or paint one stroke
+    // with two tools. Playing a recording leaves it to the recorded events.
+    void EndOpenStroke();
 
     // The stroke in progress: the brush and values of its last point, so its
     // end can reach a point the brush keeps waiting.
@@ -412,6 +417,8 @@ protected:
     // recorded end points instead, and documents recorded before them left
     // the waiting point to the next stroke, as the replay must too.
     bool m_bFinishStrokes = true;
+    // The layer of the stroke begun and not ended yet, -1 when none is open.
+    int m_nOpenStrokeLayerID = -1;
 
     int m_nCurrentStrokeID = 0;
     int m_nCurrentEventIndex = 0;

@@ -17,6 +17,7 @@ const int kTileSide = 1024;
 }  // namespace
 
 int CPaintCanvas::Layer_Convert(int layerID, int type, int newID, int historyPosition) {
+    EndOpenStroke();
     CVirtualLayer* source = GetLayerFromLayerID(layerID);
     if (!source || !m_pDatabase) return -1;
     if (type == source->GetLayerType()) return Layer_Copy(layerID, newID, historyPosition);

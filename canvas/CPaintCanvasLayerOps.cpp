@@ -21,6 +21,7 @@ CPaintLayer* AsPaintLayer(CVirtualLayer* layer) {
 }  // namespace
 
 int CPaintCanvas::Layer_Delete(int layerID, bool) {
+    EndOpenStroke();
     CVirtualLayer* layer = GetLayerFromLayerID(layerID);
     if (!layer || !m_pDatabase) return -1;
     const int position = PositionOf(layer);
@@ -59,6 +60,7 @@ int CPaintCanvas::Layer_Delete(int layerID, bool) {
 }
 
 int CPaintCanvas::Layer_SetActive(int layerID) {
+    EndOpenStroke();
     CVirtualLayer* layer = GetLayerFromLayerID(layerID);
     const int previous = Layer_GetActive();
     if (!layer || layerID == previous) return -1;
@@ -76,6 +78,7 @@ int CPaintCanvas::Layer_SetActive(int layerID) {
 }
 
 int CPaintCanvas::Layer_ChangeOrder(int layerID, int position) {
+    EndOpenStroke();
     CVirtualLayer* layer = GetLayerFromLayerID(layerID);
     const int count = static_cast<int>(m_vectorPaintLayer.size());
     if (!layer || position < 0 || position >= count || count < 2) return -1;
@@ -161,6 +164,7 @@ int CPaintCanvas::Layer_GetAlpha(int layerID) {
 }
 
 int CPaintCanvas::Layer_SetOffset(int layerID, int x, int y) {
+    EndOpenStroke();
     CVirtualLayer* layer = GetLayerFromLayerID(layerID);
     if (!layer) return -1;
     // A layer row with an offset past the range would not be read again.
@@ -197,6 +201,7 @@ int CPaintCanvas::Layer_PreviewMovingOffset(int layerID, int x, int y) {
 }
 
 int CPaintCanvas::Layer_SetLimited(int layerID, STV_RECT rect) {
+    EndOpenStroke();
     CVirtualLayer* layer = GetLayerFromLayerID(layerID);
     if (!layer) return -1;
     const bool none = rect.x == 0 && rect.y == 0 && rect.width == 0 && rect.height == 0;
@@ -228,6 +233,7 @@ STV_RECT CPaintCanvas::Layer_GetLimited(int layerID) {
 }
 
 int CPaintCanvas::Layer_Clear(int layerID) {
+    EndOpenStroke();
     CVirtualLayer* layer = GetLayerFromLayerID(layerID);
     if (!layer) return -1;
     if (layer->GetLayerType() == TEXT_LAYER) return ClearTextLayer(layer);
@@ -249,6 +255,7 @@ int CPaintCanvas::Layer_Clear(int layerID) {
 }
 
 int CPaintCanvas::Layer_Copy(int layerID, int newID, int historyPosition) {
+    EndOpenStroke();
     CVirtualLayer* source = GetLayerFromLayerID(layerID);
     if (!source || !m_pDatabase || m_pDatabase->GetMaxStroke(layerID) < 0) return -1;
     if (newID == -1) {

@@ -131,6 +131,7 @@ CVirtualLayer* CPaintCanvas::CreateLayerObject(const lk_layer_info& row, int his
 }
 
 int CPaintCanvas::Layer_Add(int position, int type, int id, int historyPosition, int mode) {
+    EndOpenStroke();
     if (!m_pDatabase) return -1;
     lk_layer_info row;
     row.layerType = type;

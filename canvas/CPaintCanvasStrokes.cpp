@@ -107,10 +107,18 @@ void CPaintCanvas::FinishStrokePoints(CPaintLayer* layer) {
     StrokeTo(last.brush, last.colour, last.x, last.y, last.pressure, kFinishInterval, cells);
 }
 
+void CPaintCanvas::EndOpenStroke() {
+    if (!m_bFinishStrokes || m_nOpenStrokeLayerID < 0) return;
+    LayerEndOneStroke(m_nOpenStrokeLayerID);
+    m_nOpenStrokeLayerID = -1;  // also when its layer has gone
+}
+
 int CPaintCanvas::BeginOneStroke() {
+    EndOpenStroke();
     CPaintLayer* layer = AsPaintLayer(GetRealActiveLayer());
     if (!layer) return 0;
     layer->BeginOneStroke(m_nCurrentStrokeID);
+    m_nOpenStrokeLayerID = layer->GetLayerID();
     StartStrokePoints(m_nCurrentStrokeID);
     myeventinfo event;
     event.Para1 = layer->GetLayerID();
@@ -157,8 +165,13 @@ void CPaintCanvas::StrokeTo(void* brush, unsigned colour, int x, int y, float pr
 }
 
 int CPaintCanvas::EndOneStroke() {
+    // An end with no stroke open (one that a change in between ended
+    // already) records nothing: an end of its own would be a redo step
+    // that does nothing.
+    if (m_bFinishStrokes && m_nOpenStrokeLayerID < 0) return 1;
     CPaintLayer* layer = AsPaintLayer(GetRealActiveLayer());
     if (!layer) return 0;
+    m_nOpenStrokeLayerID = -1;
     FinishStrokePoints(layer);
     const bool refused = layer->EndOneStroke() != 0;
     myeventinfo event;
@@ -172,6 +185,7 @@ int CPaintCanvas::EndOneStroke() {
 }
 
 void CPaintCanvas::LayerBeginOneStroke(int layerID, const int* offset) {
+    EndOpenStroke();
     CVirtualLayer* found = GetLayerFromLayerID(layerID);
     if (!found) {
         printf("Error: no layer %d to paint on.\n", layerID);
@@ -180,6 +194,7 @@ void CPaintCanvas::LayerBeginOneStroke(int layerID, const int* offset) {
     CPaintLayer* layer = AsPaintLayer(found);
     if (!layer) return;
     layer->BeginOneStroke(m_nCurrentStrokeID);
+    m_nOpenStrokeLayerID = layerID;
     StartStrokePoints(m_nCurrentStrokeID);
     myeventinfo event;
     event.Para1 = layerID;
@@ -189,6 +204,8 @@ void CPaintCanvas::LayerBeginOneStroke(int layerID, const int* offset) {
 }
 
 void CPaintCanvas::LayerEndOneStroke(int layerID, const int* offset) {
+    if (m_bFinishStrokes && m_nOpenStrokeLayerID != layerID) return;
+    m_nOpenStrokeLayerID = -1;
     CVirtualLayer* found = GetLayerFromLayerID(layerID);
     if (!found) {
         printf("Error: no layer %d to paint on.\n", layerID);

@@ -115,6 +115,7 @@ void CPaintCanvas::ShowSteppedStroke(CPaintLayer* layer, int strokeID, const mye
 }
 
 int CPaintCanvas::UndoStroke() {
+    EndOpenStroke();
     if (!m_pDatabase || m_nCurrentEventIndex < kFirstUndoableEvent) return -1;
     // A step taken right after a change must see that change.
     m_pDatabase->WaitFinfishSaving();
@@ -159,6 +160,7 @@ void CPaintCanvas::RedoCompanions() {
 }
 
 int CPaintCanvas::RedoStroke() {
+    EndOpenStroke();
     if (!m_pDatabase || m_nCurrentEventIndex < 1 || m_nCurrentEventIndex >= m_nLastEventIndex) return -1;
     m_pDatabase->WaitFinfishSaving();
     int cursor = m_nCurrentEventIndex;

@@ -41,6 +41,7 @@ void CorvaneView::showImportControls() {
 }
 
 void CorvaneView::startImport(const QString& path, std::shared_ptr<const QTemporaryDir> pasted) {
+    m_scribbleView->endHeldStroke();
     showImportControls();
     laterImport(100, [this, path, pasted] { dealOpenImage(path, pasted); });
 }
@@ -54,6 +55,7 @@ void CorvaneView::laterImport(int delayMs, std::function<void()> import) {
 }
 
 void CorvaneView::onOpen() {
+    m_scribbleView->endHeldStroke();
     if (modalWindowOpen()) return;
     QStringList patterns;
     for (const QString& type : readableImageTypes()) patterns << QStringLiteral("*.") + type;
@@ -112,6 +114,7 @@ int CorvaneView::dealOpenImage(const QString& path, std::shared_ptr<const QTempo
 }
 
 void CorvaneView::onPaste() {
+    m_scribbleView->endHeldStroke();
     if (modalWindowOpen()) return;
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data || !data->hasImage()) return;
@@ -136,6 +139,7 @@ void CorvaneView::onPaste() {
 // --- Samples ---------------------------------------------------------------------
 
 void CorvaneView::onSamples() {
+    m_scribbleView->endHeldStroke();
     if (modalWindowOpen()) return;
     m_scribbleView->cancelCutOutImageThread();
     auto* controller = new NQSampleWindowController();

@@ -76,6 +76,7 @@ bool CorvaneView::refuseWhileBusy() {
 }
 
 void CorvaneView::onSave() {
+    m_scribbleView->endHeldStroke();
     if (modalWindowOpen() || refuseWhileBusy() || !hasPhoto()) return;
     m_formatPopUp->setCurrentIndex(0);
     const QString base = QFileInfo(m_scribbleView->getImageFilePath()).completeBaseName();

@@ -160,7 +160,19 @@ std::shared_ptr<const QTemporaryDir> ScribbleView::newImportCopies(QString* why)
 
 // --- Tools -------------------------------------------------------------------
 
+void ScribbleView::changeColor(uint32_t colour) {
+    if (beResponsingMouseEvents()) m_pendingColor = colour;
+    else m_nColor = colour;
+}
+
 void ScribbleView::changeBrush(const char* name) {
+    if (beResponsingMouseEvents()) {
+        // Re-creating the brush under a held stroke would paint the rest of
+        // it with another tool, and join it to the stroke's start.
+        m_pendingBrush = std::string(name ? name : "");
+        m_pendingRadius.reset();
+        return;
+    }
     if (!m_LKContext) return;
     cocos2d::CCGLContextGuard guard;
     if (m_hBrush) STVD_DestroyBursh(m_LKContext, m_hBrush);
@@ -175,6 +187,10 @@ void ScribbleView::changeBrush(const char* name) {
 }
 
 void ScribbleView::changeBrushRadius(float value) {
+    if (beResponsingMouseEvents()) {
+        m_pendingRadius = value;
+        return;
+    }
     if (!m_LKContext || !m_hBrush || m_fScale <= 0) return;
     STVD_SetBrushParam(m_LKContext, m_hBrush, kBrushLogRadius, value - std::log(m_fScale));
 }
@@ -220,8 +236,20 @@ void ScribbleView::mouseDownAt(QPointF windowPoint) {
     }
     if (!m_hBrush) return;
     STVD_BeginOneStroke(m_LKContext);
+    // A new stroke drops the document's undone steps: there is nothing left
+    // to redo from here on.
+    m_nRedoable = 0;
     strokeAt(windowPoint, 5.1f);
     m_dPrevTime = secondsNow();
+    watchWindow();
+}
+
+void ScribbleView::watchWindow() {
+    QWidget* top = window();
+    if (!top || top == this || top == m_watchedWindow) return;
+    if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = top;
+    top->installEventFilter(this);
 }
 
 void ScribbleView::mouseDraggedAt(QPointF windowPoint) {
@@ -233,20 +261,34 @@ void ScribbleView::mouseDraggedAt(QPointF windowPoint) {
     m_dPrevTime = now;
 }
 
-void ScribbleView::mouseUpAt(QPointF) {
-    if (!m_LKContext || m_sImageFilePath.isEmpty() || m_paintStatus == 0 || m_dPrevTime == 0) return;
-    {
-        cocos2d::CCGLContextGuard guard;
-        STVD_EndOneStroke(m_LKContext);
-    }
-    ++m_nUndoable;
-    m_nRedoable = 0;
-    if (m_nVelmoraMode == 1) {
-        cutWithScribble();
-    } else if (m_nVelmoraMode == 2) {
-        secondModeMatting();
-    }
+void ScribbleView::mouseUpAt(QPointF) { endHeldStroke(); }
+
+void ScribbleView::endHeldStroke() {
+    if (m_dPrevTime == 0) return;
     m_dPrevTime = 0;
+    if (m_LKContext && !m_sImageFilePath.isEmpty()) {
+        {
+            cocos2d::CCGLContextGuard guard;
+            STVD_EndOneStroke(m_LKContext);
+        }
+        ++m_nUndoable;
+        m_nRedoable = 0;
+        if (m_nVelmoraMode == 1) {
+            cutWithScribble();
+        } else if (m_nVelmoraMode == 2) {
+            secondModeMatting();
+        }
+    }
+    // The tools chosen during the stroke, from the next one on.
+    const std::optional<std::string> brush = std::move(m_pendingBrush);
+    const std::optional<uint32_t> colour = m_pendingColor;
+    const std::optional<float> radius = m_pendingRadius;
+    m_pendingBrush.reset();
+    m_pendingColor.reset();
+    m_pendingRadius.reset();
+    if (colour) m_nColor = *colour;
+    if (brush) changeBrush(brush->empty() ? nullptr : brush->c_str());
+    if (radius) changeBrushRadius(*radius);
 }
 
 void ScribbleView::mousePressEvent(QMouseEvent* event) {
@@ -296,6 +338,7 @@ void ScribbleView::wheelEvent(QWheelEvent* event) {
 // --- Modes -------------------------------------------------------------------
 
 void ScribbleView::setVelmoraMode(int mode) {
+    endHeldStroke();
     m_nVelmoraMode = mode;
     m_bAwaitingCutTrimap = false;
     if (mode == 2) {
@@ -329,6 +372,7 @@ void ScribbleView::setVelmoraMode(int mode) {
 }
 
 void ScribbleView::clearScribble() {
+    endHeldStroke();
     if (!m_LKContext) return;
     stopCutOutImageThread();
     cocos2d::CCGLContextGuard guard;
@@ -346,6 +390,7 @@ void ScribbleView::clearScribble() {
 }
 
 void ScribbleView::undo() {
+    endHeldStroke();
     if (!m_LKContext || (m_nVelmoraMode != 1 && m_nVelmoraMode != 2) || m_bAwaitingCutTrimap) return;
     cocos2d::CCGLContextGuard guard;
     if (STVD_UndoStroke(m_LKContext) != 0) return;
@@ -363,6 +408,7 @@ void ScribbleView::undo() {
 void ScribbleView::redo() {
     // Only what this surface undid since its last new action: a stroke or a
     // rectangle change made after an undo ends what can be redone.
+    endHeldStroke();
     if (!m_LKContext || (m_nVelmoraMode != 1 && m_nVelmoraMode != 2) || m_bAwaitingCutTrimap || m_nRedoable <= 0)
         return;
     cocos2d::CCGLContextGuard guard;

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "CutOutRequest.h"
@@ -66,7 +68,9 @@ public:
     QWidget* surfaceWidget() override { return this; }
 
     // --- Tools --------------------------------------------------------------
-    void changeColor(uint32_t colour) { m_nColor = colour; }
+    // While a scribble is held, tool and size changes wait for its release:
+    // the held stroke goes on as it began.
+    void changeColor(uint32_t colour);
     void changeBrush(const char* name);
     void changeBrushRadius(float value);
     void setPaintStatus(int status) { m_paintStatus = status; }
@@ -74,6 +78,10 @@ public:
     void setPan(bool pan) { m_bPan = pan; }
     bool isPanningCanvas() const { return m_bPan; }
     bool beResponsingMouseEvents() const { return m_dPrevTime != 0; }
+    // Ends a held scribble where it got to, as its release would: one whole
+    // undo step, with the cut it asks for. Whatever changes the marks or
+    // opens a window calls it first.
+    void endHeldStroke();
     void* brush() const { return m_hBrush; }
 
     // --- Modes ----------------------------------------------------------------
@@ -214,6 +222,7 @@ private:
     float radiusSliderValue(bool* found) const;
     void forwardAsRightMouse(QMouseEvent* event);
     void strokeAt(QPointF windowPoint, float interval);
+    void watchWindow();
     int activeTargetLayer() const;
 
     ShowImageView* m_showImageView = nullptr;
@@ -236,6 +245,11 @@ private:
     float m_fMinScale = 0;
     float m_fMaxScale = 0;
     bool m_bPan = false;
+    // Tool changes made while a scribble was held.
+    std::optional<std::string> m_pendingBrush;
+    std::optional<uint32_t> m_pendingColor;
+    std::optional<float> m_pendingRadius;
+    QPointer<QWidget> m_watchedWindow;  // its dialogs and focus end a held scribble
     int m_nUndoable = 0;
     int m_nRedoable = 0;
 

@@ -118,6 +118,12 @@ void ScribbleView::followCanvasDisplay() {
 }
 
 bool ScribbleView::eventFilter(QObject* watched, QEvent* event) {
+    // A dialog or alert over the window takes the button's release, and a
+    // window that loses the focus may never see it: the held scribble ends
+    // here, whole.
+    if (watched == m_watchedWindow &&
+        (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowDeactivate))
+        endHeldStroke();
     // A frame of the canvas: if the photo is no longer where the result view
     // and the marker think, they follow it.
     if (watched == m_followedDisplay && event->type() == QEvent::Paint && m_nImageLayerID >= 0 && m_fScale > 0 &&

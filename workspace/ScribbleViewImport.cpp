@@ -31,7 +31,9 @@ constexpr int kImageLayerType = 2;
 int ScribbleView::importImage(const QString& path, std::shared_ptr<const QTemporaryDir> adopted) {
     // The photo is read and decoded once, and everything that can fail on
     // the file is checked before anything of the current photo is touched:
-    // a bad file leaves the photo and the marks.
+    // a bad file leaves the photo and the marks. A scribble still held ends
+    // on the photo it was drawn on.
+    endHeldStroke();
     LoadedPhoto photo = loadPhoto(path);
     if (photo.error != kPhotoOk) return photo.error;
     const int originalWidth = photo.image.width();

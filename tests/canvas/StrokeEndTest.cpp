@@ -300,6 +300,117 @@ TEST_F(StrokeEndTest, ARecordingWithoutEndPointsPlaysAsBefore) {
     EXPECT_EQ(0, storetest::RawDb(fresh).Int("SELECT COUNT(*) FROM EventDataInfo WHERE EventClass = 5 AND Para6 < 0"));
 }
 
+// A change that arrives while a stroke is still open: the stroke ends first,
+// where it got to, as one whole step, and the change then runs. Points that
+// follow paint nothing unless a new stroke took them; no paint lies away
+// from the strokes that stand; playing, seeking and reopening show what was
+// shown live; undoing everything leaves the layer empty.
+enum class Interruption { Undo, UndoTwice, RedoAfterAnEarlierUndo, UndoThenRedo, SecondBegin, Clear };
+
+struct HeldCase {
+    const char* name;
+    Interruption interruption;
+    bool earlierKept;  // the stroke before the held one stands at the end
+    bool heldKept;     // the held stroke's first part stands at the end
+    bool restKept;     // the points after the interruption stand (a new stroke took them)
+};
+
+class HeldStrokeTest : public StrokeEndTest, public ::testing::WithParamInterface<HeldCase> {
+protected:
+    // Pixels with paint that lie outside every standing path's band.
+    static int PaintedOutside(const Pixels& pixels, const std::vector<Path>& standing) {
+        int count = 0;
+        for (int row = 0; row < kArea.height; ++row)
+            for (int col = 0; col < kArea.width; ++col) {
+                if (pixels[(static_cast<size_t>(row) * kArea.width + col) * 4 + 3] == 0) continue;
+                const double x = kArea.x + col + 0.5, y = kArea.y + kArea.height - 1 - row + 0.5;
+                bool near = false;
+                for (const Path& path : standing) near = near || DistanceToPath(x, y, path) <= kBand;
+                count += !near;
+            }
+        return count;
+    }
+};
+
+TEST_P(HeldStrokeTest, AChangeDuringAStrokeEndsItWholeFirst) {
+    const HeldCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const int layer = STVD_Layer_GetIDWithOrder(m_doc, 0);
+    void* pen = Brush("pen_1.bru");
+    ASSERT_NE(nullptr, pen);
+    const Path earlier = FastDrag({160, 170}, 26, 12, 10);
+    const Path held = FastDrag({200, 520}, 30, 8, 12);
+    const Path first(held.begin(), held.begin() + 6), rest(held.begin() + 6, held.end());
+    const Path next = FastDrag({840, 880}, -10, -25, 7);
+
+    if (c.interruption == Interruption::RedoAfterAnEarlierUndo) {
+        Paint(m_doc, pen, 0x000000FF, FastDrag({600, 300}, 20, 15, 6));
+        ASSERT_EQ(0, STVD_UndoStroke(m_doc));
+    }
+    Paint(m_doc, pen, 0x0000FF00, earlier);
+    STVD_BeginOneStroke(m_doc);
+    for (size_t i = 0; i < first.size(); ++i)
+        STVD_StrokeTo(m_doc, pen, 0x0000FF00, first[i].x, first[i].y, 1.0f, i == 0 ? kFirstInterval : kStepInterval);
+    switch (c.interruption) {
+        case Interruption::Undo: EXPECT_EQ(0, STVD_UndoStroke(m_doc)); break;
+        case Interruption::UndoTwice:
+            EXPECT_EQ(0, STVD_UndoStroke(m_doc));
+            EXPECT_EQ(0, STVD_UndoStroke(m_doc));
+            break;
+        case Interruption::RedoAfterAnEarlierUndo: EXPECT_NE(0, STVD_RedoStroke(m_doc)); break;
+        case Interruption::UndoThenRedo:
+            EXPECT_EQ(0, STVD_UndoStroke(m_doc));
+            EXPECT_EQ(0, STVD_RedoStroke(m_doc));
+            break;
+        case Interruption::SecondBegin: STVD_BeginOneStroke(m_doc); break;
+        case Interruption::Clear: EXPECT_EQ(0, STVD_Layer_Clear(m_doc, layer)); break;
+    }
+    for (const Point& p : rest) STVD_StrokeTo(m_doc, pen, 0x0000FF00, p.x, p.y, 1.0f, kStepInterval);
+    STVD_EndOneStroke(m_doc);
+    Paint(m_doc, pen, 0x000000FF, next);
+
+    const Pixels live = LayerPixels(m_doc, layer);
+    std::vector<Path> standing{next};
+    if (c.earlierKept) standing.push_back(earlier);
+    if (c.heldKept) standing.push_back(first);
+    if (c.restKept) standing.push_back(rest);
+    EXPECT_EQ(0, PaintedOutside(live, standing)) << "paint away from the strokes that stand";
+    EXPECT_GT(AlphaAt(live, next.back()), 0) << "the next stroke is not whole";
+    EXPECT_EQ(c.earlierKept, AlphaAt(live, earlier.back()) > 0);
+    EXPECT_EQ(c.heldKept, AlphaAt(live, first.back()) > 0) << "the held stroke is neither whole nor gone";
+    EXPECT_EQ(c.restKept, AlphaAt(live, rest.back()) > 0);
+    STVD_DestroyBursh(m_doc, pen);
+    STVD_CloseDatabase(m_doc);
+    m_doc = nullptr;
+
+    STVD_CONTEXT player = STVD_PB_OpenDatabaseAndTable2(storetest::NewDocPath("played").c_str(), m_path.c_str(),
+                                                        nullptr, 0, 0, kSide, kSide);
+    ASSERT_NE(nullptr, player);
+    while (STVD_PB_PlayBackNextEvent(player, true) != -1) {
+    }
+    EXPECT_EQ(0, PixelsDiffering(live, LayerPixels(player, layer))) << "played event by event";
+    STVD_PB_PlayBackSeekTo(player, 0);
+    STVD_PB_PlayBackSeekTo(player, STVD_PB_GetMaxEventIndex(player));
+    EXPECT_EQ(0, PixelsDiffering(live, LayerPixels(player, layer))) << "seeked to the end";
+    STVD_PB_Close_Database(player);
+
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(0, PixelsDiffering(live, LayerPixels(m_doc, layer))) << "reopened";
+    for (int steps = 0; steps < 40 && STVD_UndoStroke(m_doc) == 0; ++steps) {
+    }
+    EXPECT_EQ(0, PaintedOutside(LayerPixels(m_doc, layer), {})) << "undoing everything leaves paint";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interruptions, HeldStrokeTest,
+    ::testing::Values(HeldCase{"Undo", Interruption::Undo, true, false, false},
+                      HeldCase{"UndoTwice", Interruption::UndoTwice, false, false, false},
+                      HeldCase{"RedoAfterAnEarlierUndo", Interruption::RedoAfterAnEarlierUndo, true, true, false},
+                      HeldCase{"UndoThenRedo", Interruption::UndoThenRedo, true, true, false},
+                      HeldCase{"SecondBegin", Interruption::SecondBegin, true, true, true},
+                      HeldCase{"Clear", Interruption::Clear, false, false, false}),
+    [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Brushes, PlaybackSessionTest, ::testing::Values("pen_1.bru", "brush_1.bru", "deco_spray.bru"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;

@@ -14,13 +14,16 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "CorvaneView.h"
 #include "MyCustomButton.h"
 #include "NotificationCenter.h"
 #include "RectangleMarkerView.h"
 #include "ScratchHome.h"
+#include "STVD.h"
 #include "ScribbleView.h"
+#include "platform/linux/CCGLContextGuard.h"
 #include "../WorkspaceFixture.h"
 #include "TestArtefacts.h"
 
@@ -49,6 +52,41 @@ inline QPoint windowPointOfPhotoPixel(ScribbleView* surface, double px, double p
     const double s = surface->getCanvasScale();
     const double yUp = r.y() + (surface->imageHeight() - py) * s;
     return surface->mapTo(surface->window(), QPoint(std::lround(r.x() + px * s), std::lround(surface->height() - yUp)));
+}
+
+// The scribble layer over the photo, rows bottom first (the layer's y runs up).
+inline std::vector<unsigned char> scribbleLayerPixels(void* canvas, ScribbleView* surface, QSize photo) {
+    cocos2d::CCGLContextGuard guard;
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    EXPECT_EQ(STVD_GetBoundRect(canvas, surface->imageLayerID(), &x0, &y0, &w, &h), 0);
+    EXPECT_EQ(QSize(w, h), photo);
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4, 0);
+    STVD_PaintLayer_CopyToContinuousMemory(canvas, surface->scribbleLayerID(), STV_RECT{x0, y0, w, h}, pixels.data());
+    return pixels;
+}
+
+// The most opaque pixel within radius of the photo point (top-left origin).
+inline int alphaNear(const std::vector<unsigned char>& pixels, QSize size, QPointF p, int radius) {
+    int best = 0;
+    for (int y = int(p.y()) - radius; y <= int(p.y()) + radius; ++y)
+        for (int x = int(p.x()) - radius; x <= int(p.x()) + radius; ++x)
+            if (x >= 0 && y >= 0 && x < size.width() && y < size.height())
+                best = std::max<int>(best, pixels[(static_cast<size_t>(size.height() - 1 - y) * size.width() + x) * 4 + 3]);
+    return best;
+}
+
+inline void dragPhotoPath(ScribbleView* surface, const std::vector<QPointF>& photoPoints) {
+    std::vector<QPoint> points;
+    for (const QPointF& p : photoPoints) points.push_back(windowPointOfPhotoPixel(surface, p.x(), p.y()));
+    dragInWindow(surface, points);
+}
+
+// Until the cut and the matting it asks for have ended.
+inline bool waitForTheCut(ScribbleView* surface, NotificationLog& log) {
+    const bool done = pumpUntil([&] { return log.cutMaskMattingDone() && surface->isEndThreadStatus(); }, 120000);
+    surface->waitUntilWorkerDrained();
+    QCoreApplication::processEvents();
+    return done;
 }
 
 // Drags the marker's left-top and right-bottom handles so the target

@@ -7,53 +7,10 @@
 
 #include <QAction>
 
-#include <cmath>
-#include <vector>
-
 #include "CutOutScenario.h"
 #include "LaunchedApplication.h"
-#include "STVD.h"
-#include "platform/linux/CCGLContextGuard.h"
 
 using namespace workspace_test;
-
-namespace {
-
-// The scribble layer over the photo, rows bottom first (the layer's y runs up).
-std::vector<unsigned char> scribbleLayer(void* canvas, ScribbleView* surface, QSize photo) {
-    cocos2d::CCGLContextGuard guard;
-    int x0 = 0, y0 = 0, w = 0, h = 0;
-    EXPECT_EQ(STVD_GetBoundRect(canvas, surface->imageLayerID(), &x0, &y0, &w, &h), 0);
-    EXPECT_EQ(QSize(w, h), photo);
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4, 0);
-    STVD_PaintLayer_CopyToContinuousMemory(canvas, surface->scribbleLayerID(), STV_RECT{x0, y0, w, h}, pixels.data());
-    return pixels;
-}
-
-// The most opaque pixel within radius of the photo point.
-int alphaNear(const std::vector<unsigned char>& pixels, QSize size, QPointF p, int radius) {
-    int best = 0;
-    for (int y = int(p.y()) - radius; y <= int(p.y()) + radius; ++y)
-        for (int x = int(p.x()) - radius; x <= int(p.x()) + radius; ++x)
-            if (x >= 0 && y >= 0 && x < size.width() && y < size.height())
-                best = std::max<int>(best, pixels[(static_cast<size_t>(size.height() - 1 - y) * size.width() + x) * 4 + 3]);
-    return best;
-}
-
-void drag(ScribbleView* surface, const std::vector<QPointF>& photoPoints) {
-    std::vector<QPoint> points;
-    for (const QPointF& p : photoPoints) points.push_back(windowPointOfPhotoPixel(surface, p.x(), p.y()));
-    dragInWindow(surface, points);
-}
-
-bool waitForTheCut(ScribbleView* surface, NotificationLog& log) {
-    const bool done = pumpUntil([&] { return log.cutMaskMattingDone() && surface->isEndThreadStatus(); }, 120000);
-    surface->waitUntilWorkerDrained();
-    QCoreApplication::processEvents();
-    return done;
-}
-
-}  // namespace
 
 TEST(ScribbleStrokeEnd, AnUndoneScribbleLeavesNothingForTheNextOne) {
     LaunchedApplication app;
@@ -75,9 +32,9 @@ TEST(ScribbleStrokeEnd, AnUndoneScribbleLeavesNothingForTheNextOne) {
     ASSERT_TRUE(subject.outside(290, 58, 20) && subject.outside(318, 50, 20) && frame.contains(318, 50));
     clickInWindow(view->viewWithTag(201));
     log.clear();
-    drag(surface, undone);
+    dragPhotoPath(surface, undone);
     ASSERT_TRUE(waitForTheCut(surface, log));
-    const std::vector<unsigned char> released = scribbleLayer(canvas, surface, size);
+    const std::vector<unsigned char> released = scribbleLayerPixels(canvas, surface, size);
     EXPECT_GT(alphaNear(released, size, undone.back(), 2), 0) << "the scribble stops short of the release point";
 
     QAction* undo = view->menuAction(QStringLiteral("Undo"));
@@ -85,15 +42,15 @@ TEST(ScribbleStrokeEnd, AnUndoneScribbleLeavesNothingForTheNextOne) {
     log.clear();
     undo->trigger();
     ASSERT_TRUE(waitForTheCut(surface, log));
-    EXPECT_EQ(alphaNear(scribbleLayer(canvas, surface, size), size, undone.back(), 12), 0);
+    EXPECT_EQ(alphaNear(scribbleLayerPixels(canvas, surface, size), size, undone.back(), 12), 0);
 
     // Another scribble on the disc, below where the undone one began.
     const std::vector<QPointF> kept{{140, 150}, {165, 172}, {192, 160}, {205, 130}};
     log.clear();
-    drag(surface, kept);
+    dragPhotoPath(surface, kept);
     ASSERT_TRUE(waitForTheCut(surface, log));
     app.controller.window()->grab().save(artefactPath("scribble-after-undo.png"));
-    const std::vector<unsigned char> layer = scribbleLayer(canvas, surface, size);
+    const std::vector<unsigned char> layer = scribbleLayerPixels(canvas, surface, size);
     QImage(layer.data(), size.width(), size.height(), QImage::Format_RGBA8888_Premultiplied)
         .mirrored()
         .save(artefactPath("scribble-after-undo-layer.png"));
