@@ -73,7 +73,12 @@ void CorvaneView::openImage(const QStringList& fileNames) {
     const QString lower = path.toLower();
     bool readable = false;
     for (const QString& type : readableImageTypes()) readable = readable || lower.endsWith(QLatin1Char('.') + type);
-    if (!readable) return;
+    if (!readable) {
+        // A document dropped here is told for what it is; other files are
+        // passed over as before.
+        if (isCanvasDocumentFile(path)) showAlert(QStringLiteral("Attention"), photoImportErrorText(kPhotoIsDocument));
+        return;
+    }
     startImport(path);
 }
 

@@ -149,6 +149,10 @@ QString photoImportErrorText(int error, const QString& reason) {
     case kPhotoNotStored:
         return QStringLiteral("The picture could not be imported: no working copy of it could be written.%1")
             .arg(reason.isEmpty() ? QString() : QStringLiteral(" %1.").arg(reason));
+    case kPhotoIsDocument:
+        return QStringLiteral(
+            "This file is a Velmora canvas document (as Save As writes it), not a photo: the photo window does not "
+            "open documents. Please import a picture.");
     case kPhotoIncomplete:
         return QStringLiteral(
             "The picture is incomplete: its file is cut short or damaged, so part of the picture is missing.");
@@ -157,11 +161,25 @@ QString photoImportErrorText(int error, const QString& reason) {
     }
 }
 
+bool isCanvasDocumentData(const QByteArray& head) {
+    static const QByteArray kDatabaseHeader("SQLite format 3\0", 16);
+    return head.startsWith(kDatabaseHeader);
+}
+
+bool isCanvasDocumentFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && isCanvasDocumentData(file.read(16));
+}
+
 LoadedPhoto loadPhotoData(const QByteArray& bytes) {
     raiseAllocationLimit();
     LoadedPhoto photo;
     if (bytes.isEmpty()) {
         photo.error = kPhotoEmpty;
+        return photo;
+    }
+    if (isCanvasDocumentData(bytes)) {
+        photo.error = kPhotoIsDocument;
         return photo;
     }
     QByteArray data = bytes;

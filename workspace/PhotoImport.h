@@ -24,12 +24,18 @@ enum PhotoImportError : int {
     kPhotoTooLarge = -3,    // over the decoder's limits
     kPhotoNoAccess = -4,    // the file may not be read (its permissions)
     kPhotoNotStored = -5,   // its working copies could not be written (no room, a file size limit)
+    kPhotoIsDocument = -6,  // a canvas document (as Save As writes it), not a photo
     kPhotoIncomplete = 1,   // imported, but the decoder found data missing or damaged
 };
 
 // The message shown for an import error or an incomplete photo; reason, when
 // given, says what kept the copies from being written and where.
 QString photoImportErrorText(int error, const QString& reason = QString());
+
+// Whether the bytes (from the start of a file) or the file at path are a
+// canvas document: its database's header, whatever the name.
+bool isCanvasDocumentData(const QByteArray& head);
+bool isCanvasDocumentFile(const QString& path);
 
 // A photo read for an import: the file is read once, the size the decoder
 // will produce (for a GIF its logical screen, which the decoder allocates

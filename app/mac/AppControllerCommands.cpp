@@ -17,6 +17,7 @@
 #include "MainWindow.h"
 #include "NQHelpWindowController.h"
 #include "NotificationCenter.h"
+#include "PhotoImport.h"
 #include "PluginModule.h"
 #include "SaveTemporary.h"
 #include "Settings.h"
@@ -286,6 +287,8 @@ void AppController::openFileNamedAtLaunch(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     const QString why = !QFileInfo::exists(path)
                             ? QStringLiteral("No such file: %1").arg(QDir::toNativeSeparators(path))
+                        : isCanvasDocumentFile(path)
+                            ? photoImportErrorText(kPhotoIsDocument)
                             : QStringLiteral("It is not a photo Velmora can open (%1).")
                                   .arg(imageFileTypes().join(QStringLiteral(", ")));
     std::fprintf(stderr, "Velmora: %s cannot be opened. %s\n", qPrintable(path), qPrintable(why));
