@@ -107,12 +107,27 @@ int CPlayBackPaintCanvas::PlayBackNextEvent(bool play) {
 
 int CPlayBackPaintCanvas::PlayBackSeekTo(int target) {
     if (!IsReady()) return -1;
-    if (m_nCurrentEvent > target) {
-        DestroyAllLayers();
-        m_nCurrentEvent = 0;
-    }
+    if (m_nCurrentEvent > target) StartOver();
     FastForward(target);
     return m_nCurrentEvent;
+}
+
+void CPlayBackPaintCanvas::StartOver() {
+    DestroyAllLayers();
+    // What the pass before wrote goes with its layers: its cells, under the
+    // ids that pass gave them (a played stroke takes this document's next id,
+    // a seek the recorded one), would stand in for the cells of the steps the
+    // next pass gives those ids, and a clear copied under a later id would
+    // hide the strokes after it.
+    m_pDatabase->DeleteAboveStrokes(-1);
+    m_pDatabase->DeleteAboveAllEvents(0);
+    m_pDatabase->DeleteLayersInfo();
+    m_nCurrentStrokeID = 1;
+    m_nCurrentEventIndex = m_nLastEventIndex = 0;
+    m_ePaintingStatus = PAINTING_STATUS_PAINTING;
+    m_bRecord = true;
+    m_bStrokeCellsReplayed = false;
+    m_nCurrentEvent = 0;
 }
 
 int CPlayBackPaintCanvas::ProcessNoStrokeEvent(int strokeID) {

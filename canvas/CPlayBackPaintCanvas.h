@@ -74,6 +74,9 @@ private:
     // layer, else the number of cells.
     int ReplayStoredCells(const myeventinfo& event, bool play);
     void DestroyAllLayers();
+    // Back to the start for a seek: the new document as the playback found
+    // it, so that a second pass writes and shows what the first did.
+    void StartOver();
     void ResetBrushValues();
     // The pictures after a change of the layer: seeking, one refresh at the
     // end draws them all.

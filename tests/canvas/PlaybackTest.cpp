@@ -328,6 +328,69 @@ TEST_F(PlaybackTest, SeekingBackReplaysFromTheStartAndBeyondTheEndStopsAtTheLast
     EXPECT_EQ(1, canvas->Layer_GetCountNoMask());
 }
 
+// Going back to the start and on to the end again, after a seek or after
+// playing every event, shows what reopening the recording shows: a step that
+// stores cells of its own (a clear) and the strokes after it keep their
+// order, and no cell a first pass wrote stands in for one of the second.
+TEST_F(PlaybackTest, SeekingBackToTheStartAndOnAgainShowsWhatReopeningShows) {
+    {
+        STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_NE(nullptr, doc);
+        void* pen = STVD_CreateBrushFromPackage(doc, "pen_1.bru");
+        const auto stroke = [&](int x, int y, unsigned colour) {
+            STVD_BeginOneStroke(doc);
+            // A first point that starts a new brush stroke, as the tools give.
+            for (int i = 0; i < 6; ++i)
+                STVD_StrokeTo(doc, pen, colour, x + 23 * i, y + 9 * i - i * i, 1.0f, i == 0 ? 5.1f : 0.02f);
+            STVD_EndOneStroke(doc);
+        };
+        stroke(40, 60, 0x00FF00);
+        ASSERT_EQ(0, STVD_Layer_Clear(doc, 1));
+        stroke(50, 70, 0x0000FF);
+        stroke(300, 90, 0x00FF00);
+        ASSERT_EQ(0, STVD_UndoStroke(doc));
+        STVD_DestroyBursh(doc, pen);
+        pen = STVD_CreateBrushFromPackage(doc, "pen_1.bru");
+        stroke(120, 160, 0xFF0000);
+        STVD_DestroyBursh(doc, pen);
+        STVD_CloseDatabase(doc);
+    }
+    const STV_RECT area{0, 0, 512, 512};
+    std::vector<unsigned char> expected(512 * 512 * 4);
+    {
+        STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(doc, 1, area, expected.data()));
+        STVD_CloseDatabase(doc);
+    }
+    const auto differing = [&] {
+        std::vector<unsigned char> shown(expected.size());
+        EXPECT_EQ(0, STVD_PaintLayer_CopyToContinuousMemory(m_handle, 1, area, shown.data()));
+        int count = 0;
+        for (size_t i = 0; i < shown.size(); ++i) count += shown[i] != expected[i];
+        return count;
+    };
+    for (const bool playFirst : {false, true}) {
+        SCOPED_TRACE(playFirst ? "played event by event first" : "seeked first");
+        if (m_handle) STVD_PB_Close_Database(m_handle);
+        m_handle = nullptr;
+        m_fresh = storetest::NewDocPath(playFirst ? "played" : "seeked");
+        ASSERT_NE(nullptr, Open());
+        const int last = STVD_PB_GetMaxEventIndex(m_handle);
+        if (playFirst) {
+            while (STVD_PB_PlayBackNextEvent(m_handle, true) != -1) {
+            }
+        } else {
+            STVD_PB_PlayBackSeekTo(m_handle, last);
+        }
+        EXPECT_EQ(0, differing()) << "the first pass";
+        for (int round = 0; round < 2; ++round) {
+            STVD_PB_PlayBackSeekTo(m_handle, 0);
+            EXPECT_EQ(last, STVD_PB_PlayBackSeekTo(m_handle, last));
+            EXPECT_EQ(0, differing()) << "back to the start and on to the end, " << round + 1 << " times";
+        }
+    }
+}
+
 TEST_F(PlaybackTest, LayerAndTextEventsReplayIntoTheNewDocument) {
     int textID = -1, paintID = -1;
     {

@@ -19,6 +19,7 @@
 
 #include "CutOutScenario.h"
 #include "LaunchedApplication.h"
+#include "STVDPlayBack.h"
 
 using namespace workspace_test;
 
@@ -188,6 +189,43 @@ TEST_P(HeldScribble, IsWholeOrGoneAndTheNextOneIsWhole) {
             EXPECT_LT(qAlpha(matte.pixel(p.toPoint())), 128) << "the cut keeps " << p.x() << ", " << p.y();
     }
     EXPECT_GE(qAlpha(matte.pixel(next[1].toPoint())), 128);
+
+    // The stored history plays back, event by event and by seeks, and
+    // reopens, to what the window shows.
+    {
+        const std::string copy = velmora::test::scratchDir() + "/held-" + c.name + ".lkdb";
+        cocos2d::CCGLContextGuard guard;
+        ASSERT_EQ(STVD_SaveDocumentCopy(canvas, copy.c_str()), 0);
+        int cw = 0, ch = 0;
+        STVD_GetCanvasSize(canvas, &cw, &ch);
+        const auto differing = [&](STVD_CONTEXT doc) {
+            const std::vector<unsigned char> shown = scribbleLayerPixels(doc, surface, size);
+            int count = 0;
+            for (size_t i = 0; i < shown.size(); ++i) count += shown[i] != layer[i];
+            return count;
+        };
+        for (const bool play : {true, false}) {
+            STVD_CONTEXT player = STVD_PB_OpenDatabaseAndTable2((copy + (play ? ".played" : ".seeked")).c_str(),
+                                                                copy.c_str(), nullptr, 0, 0, cw, ch);
+            ASSERT_NE(player, nullptr);
+            const int last = STVD_PB_GetMaxEventIndex(player);
+            if (play) {
+                while (STVD_PB_PlayBackNextEvent(player, true) != -1) {
+                }
+            } else {
+                STVD_PB_PlayBackSeekTo(player, last);
+            }
+            EXPECT_EQ(differing(player), 0) << (play ? "played event by event" : "seeked to the end");
+            STVD_PB_PlayBackSeekTo(player, 0);
+            STVD_PB_PlayBackSeekTo(player, last);
+            EXPECT_EQ(differing(player), 0) << "seeked back to the start and on to the end";
+            STVD_PB_Close_Database(player);
+        }
+        STVD_CONTEXT reopened = STVD_OpenDatabaseAndTable2(copy.c_str(), nullptr, 0, 0, cw, ch, cw, ch);
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(differing(reopened), 0) << "reopened";
+        STVD_CloseDatabase(reopened);
+    }
 
     // Undo is offered once for every scribble that stands, and then the
     // layer is empty.
