@@ -11,9 +11,8 @@
 
 #include <functional>
 
-#include "CutOutScenario.h"
 #include "DragDropImageView.h"
-#include "LaunchedApplication.h"
+#include "FramedSubject.h"
 
 using namespace workspace_test;
 
@@ -27,15 +26,11 @@ QMessageBox* visibleAlert() {
 
 TEST(DocumentAsPhoto, IsToldForADocumentAndLeavesThePhoto) {
     ScriptedPanels scripted;
-    LaunchedApplication app;
-    ASSERT_NO_FATAL_FAILURE(app.launch());
-    CorvaneView* view = app.view;
-    ScribbleView* surface = view->scribbleView();
-    NotificationLog log;
-    const SubjectPhoto subject{480, 320};
-    ASSERT_NO_FATAL_FAILURE(openAndFrameSubject(
-        view, log, [&](const QString& photo) { return app.controller.applicationOpenFile(photo); }, subject,
-        QStringLiteral("document subject.png")));
+    FramedSubject framed;
+    ASSERT_NO_FATAL_FAILURE(framed.launch(QStringLiteral("document subject.png")));
+    LaunchedApplication& app = framed.app;
+    CorvaneView* view = framed.view;
+    ScribbleView* surface = framed.surface;
     const QString photo = surface->getImageFilePath();
 
     const QString document = QString::fromStdString(velmora::test::scratchDir()) + "/work.lkdb";

@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "CutOutScenario.h"
-#include "LaunchedApplication.h"
+#include "FramedSubject.h"
 #include "STVDPlayBack.h"
 
 using namespace workspace_test;
@@ -102,25 +101,21 @@ class HeldScribble : public ::testing::TestWithParam<HeldCase> {};
 TEST_P(HeldScribble, IsWholeOrGoneAndTheNextOneIsWhole) {
     const HeldCase& c = GetParam();
     ScriptedPanels panels;  // a save panel is cancelled
-    LaunchedApplication app;
-    ASSERT_NO_FATAL_FAILURE(app.launch());
-    CorvaneView* view = app.view;
-    ScribbleView* surface = view->scribbleView();
-    void* canvas = app.draw->context();
+    FramedSubject framed;
+    ASSERT_NO_FATAL_FAILURE(framed.launch(QStringLiteral("held subject.png")));
+    CorvaneView* view = framed.view;
+    ScribbleView* surface = framed.surface;
+    void* canvas = framed.canvas;
     QWindow* window = view->window()->windowHandle();
-    const SubjectPhoto subject{480, 320};
-    const QSize size(subject.w, subject.h);
-    NotificationLog log;
-    ASSERT_NO_FATAL_FAILURE(openAndFrameSubject(
-        view, log, [&](const QString& photo) { return app.controller.applicationOpenFile(photo); }, subject,
-        QStringLiteral("held subject.png")));
+    const QSize size = framed.size;
+    NotificationLog& log = framed.log;
 
     // On the disc; on the disc and on up-right into the ground; along the tab.
     const Path earlier{{140, 150}, {165, 172}, {192, 160}, {205, 130}};
     const Path held{{130, 110}, {150, 100}, {175, 90}, {195, 85}};
     const Path rest{{225, 75}, {255, 65}, {290, 58}, {318, 50}};
     const Path next{{232, 150}, {255, 160}, {280, 152}, {298, 162}};
-    for (const QPointF& p : rest) ASSERT_TRUE(subject.outside(p.x(), p.y(), 8)) << p.x() << ", " << p.y();
+    for (const QPointF& p : rest) ASSERT_TRUE(framed.subject.outside(p.x(), p.y(), 8)) << p.x() << ", " << p.y();
     QAction* undo = view->menuAction(QStringLiteral("Undo"));
     ASSERT_TRUE(undo);
 
@@ -151,7 +146,7 @@ TEST_P(HeldScribble, IsWholeOrGoneAndTheNextOneIsWhole) {
     log.clear();
     dragPhotoPath(surface, next);
     ASSERT_TRUE(waitForTheCut(surface, log));
-    app.controller.window()->grab().save(artefactPath(QStringLiteral("held-%1.png").arg(c.name)));
+    framed.app.controller.window()->grab().save(artefactPath(QStringLiteral("held-%1.png").arg(c.name)));
 
     const std::vector<unsigned char> layer = scribbleLayerPixels(canvas, surface, size);
     QImage(layer.data(), size.width(), size.height(), QImage::Format_RGBA8888_Premultiplied)

@@ -7,26 +7,19 @@
 #include <QApplication>
 #include <QTest>
 
-#include "CutOutScenario.h"
-#include "LaunchedApplication.h"
+#include "FramedSubject.h"
 #include "ShowImageView.h"
 
 using namespace workspace_test;
 
 TEST(QuickSaveAfterModes, KeepsTheScribblesAndTheCut) {
     ScriptedPanels panels;  // a save panel that opens is cancelled
-    LaunchedApplication app;
-    ASSERT_NO_FATAL_FAILURE(app.launch());
-    CorvaneView* view = app.view;
-    ScribbleView* surface = view->scribbleView();
-    void* canvas = app.draw->context();
+    FramedSubject framed;
+    ASSERT_NO_FATAL_FAILURE(framed.launch(QStringLiteral("quick subject.png")));
+    CorvaneView* view = framed.view;
+    ScribbleView* surface = framed.surface;
     QWindow* window = view->window()->windowHandle();
-    const SubjectPhoto subject{480, 320};
-    const QSize size(subject.w, subject.h);
-    NotificationLog log;
-    ASSERT_NO_FATAL_FAILURE(openAndFrameSubject(
-        view, log, [&](const QString& photo) { return app.controller.applicationOpenFile(photo); }, subject,
-        QStringLiteral("quick subject.png")));
+    NotificationLog& log = framed.log;
 
     const std::vector<QPointF> foreground{{140, 150}, {165, 172}, {192, 160}, {205, 130}};
     const std::vector<QPointF> background{{94, 70}, {92, 110}, {95, 150}, {93, 190}};
@@ -51,12 +44,12 @@ TEST(QuickSaveAfterModes, KeepsTheScribblesAndTheCut) {
     pumpUntil([&] { return surface->isEndThreadStatus() && view->showImageView()->hasForeground(); }, 120000);
     surface->waitUntilWorkerDrained();
     QCoreApplication::processEvents();
-    app.controller.window()->grab().save(artefactPath("quick-save-after-modes.png"));
+    framed.app.controller.window()->grab().save(artefactPath("quick-save-after-modes.png"));
 
     EXPECT_EQ(surface->getVelmoraMode(), 2);
     EXPECT_TRUE(view->showImageView()->hasForeground()) << "the cut is gone";
-    const std::vector<unsigned char> layer = scribbleLayerPixels(canvas, surface, size);
-    EXPECT_GT(alphaNear(layer, size, foreground.back(), 2), 0) << "the foreground scribble is gone";
-    EXPECT_GT(alphaNear(layer, size, background[1], 2), 0) << "the background scribble is gone";
+    const std::vector<unsigned char> layer = scribbleLayerPixels(framed.canvas, surface, framed.size);
+    EXPECT_GT(alphaNear(layer, framed.size, foreground.back(), 2), 0) << "the foreground scribble is gone";
+    EXPECT_GT(alphaNear(layer, framed.size, background[1], 2), 0) << "the background scribble is gone";
     EXPECT_TRUE(view->menuAction(QStringLiteral("Undo"))->isEnabled());
 }

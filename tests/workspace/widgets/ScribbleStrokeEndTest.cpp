@@ -7,23 +7,20 @@
 
 #include <QAction>
 
-#include "CutOutScenario.h"
-#include "LaunchedApplication.h"
+#include "FramedSubject.h"
 
 using namespace workspace_test;
 
 TEST(ScribbleStrokeEnd, AnUndoneScribbleLeavesNothingForTheNextOne) {
-    LaunchedApplication app;
-    ASSERT_NO_FATAL_FAILURE(app.launch());
-    CorvaneView* view = app.view;
-    ScribbleView* surface = view->scribbleView();
-    void* canvas = app.draw->context();
-    const SubjectPhoto subject{480, 320};
-    const QSize size(subject.w, subject.h);
-    NotificationLog log;
-    ASSERT_NO_FATAL_FAILURE(openAndFrameSubject(
-        view, log, [&](const QString& photo) { return app.controller.applicationOpenFile(photo); }, subject,
-        QStringLiteral("scribbled subject.png")));
+    FramedSubject framed;
+    ASSERT_NO_FATAL_FAILURE(framed.launch(QStringLiteral("scribbled subject.png")));
+    LaunchedApplication& app = framed.app;
+    CorvaneView* view = framed.view;
+    ScribbleView* surface = framed.surface;
+    void* canvas = framed.canvas;
+    const SubjectPhoto& subject = framed.subject;
+    const QSize size = framed.size;
+    NotificationLog& log = framed.log;
     const QRectF frame = subject.frame(25);
 
     // A fast stroke from the disc up and right into the ground above the
