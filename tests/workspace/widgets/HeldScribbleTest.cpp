@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FramedSubject.h"
+#include "ResultFloatSlider.h"
 #include "STVDPlayBack.h"
 
 using namespace workspace_test;
@@ -267,6 +268,13 @@ const HeldCase kCases[] = {
      [](QWindow* w, CorvaneView* view) {
          key(w, Qt::Key_E);
          EXPECT_EQ(view->scribbleView()->getPaintStatus(), 4) << "the key did not reach the tools";
+     },
+     false, true, false, true},
+    {"BracketKey",
+     [](QWindow* w, CorvaneView* view) {
+         const float before = view->radiusSlider()->floatValue();
+         key(w, Qt::Key_BracketRight);
+         EXPECT_GT(view->radiusSlider()->floatValue(), before) << "the key did not reach the tools";
      },
      false, true, false, true},
     {"SaveCancelled",
