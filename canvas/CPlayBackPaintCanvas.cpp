@@ -106,7 +106,9 @@ int CPlayBackPaintCanvas::PlayBackNextEvent(bool play) {
 }
 
 int CPlayBackPaintCanvas::PlayBackSeekTo(int target) {
-    if (!IsReady()) return -1;
+    // Handed over for editing, the document is the user's: a seek back would
+    // start it afresh, one forward would replay recorded steps over the edits.
+    if (!IsReady() || m_bFinishStrokes) return -1;
     if (m_nCurrentEvent > target) StartOver();
     FastForward(target);
     return m_nCurrentEvent;

@@ -30,7 +30,8 @@ public:
     // returns the new current event index; -1 once every event is replayed.
     int PlayBackNextEvent(bool play);
     // Replays quickly up to target (from the start when target lies behind);
-    // the index reached, at most the recorded file's last.
+    // the index reached, at most the recorded file's last; -1 after the
+    // hand-over to editing.
     int PlayBackSeekTo(int target);
     // Starts again from the first event; the current event index.
     int PlayAgain();

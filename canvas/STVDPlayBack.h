@@ -20,7 +20,8 @@ STVD_CONTEXT STVD_PB_OpenDatabaseAndTable(const char* newPath, const char* recor
 // Replays the next recorded event (true: stroke points one by one) and returns
 // the new event index; -1 when all events are replayed.
 int STVD_PB_PlayBackNextEvent(STVD_CONTEXT handle, bool pointByPoint);
-// Replays quickly up to an event index; the index reached.
+// Replays quickly up to an event index; the index reached, -1 once handed
+// over for editing.
 int STVD_PB_PlayBackSeekTo(STVD_CONTEXT handle, int eventIndex);
 int STVD_PB_PlayBackNext(STVD_CONTEXT handle, int unused);
 int STVD_PB_PlayAgain(STVD_CONTEXT handle);

@@ -389,6 +389,21 @@ TEST_F(PlaybackTest, SeekingBackToTheStartAndOnAgainShowsWhatReopeningShows) {
             EXPECT_EQ(0, differing()) << "back to the start and on to the end, " << round + 1 << " times";
         }
     }
+    // Once handed over for editing the document is the user's: a seek back
+    // would start it afresh, and is refused.
+    int x = 0, y = 0, w = 0, h = 0;
+    char name[BRUSH_NAME_SIZE] = {};
+    float values[5] = {};
+    ASSERT_EQ(m_handle, STVD_PB_EnterEdit(m_handle, "unused", &x, &y, &w, &h, name, values));
+    void* pen = STVD_CreateBrushFromPackage(m_handle, "pen_1.bru");
+    STVD_BeginOneStroke(m_handle);
+    for (int i = 0; i < 6; ++i) STVD_StrokeTo(m_handle, pen, 0x00FF00, 400 + 9 * i, 300 + 4 * i, 1.0f, i == 0 ? 5.1f : 0.02f);
+    STVD_EndOneStroke(m_handle);
+    STVD_DestroyBursh(m_handle, pen);
+    const int edited = differing();
+    EXPECT_GT(edited, 0);
+    EXPECT_EQ(-1, STVD_PB_PlayBackSeekTo(m_handle, 0));
+    EXPECT_EQ(edited, differing()) << "the seek took the edit away";
 }
 
 TEST_F(PlaybackTest, LayerAndTextEventsReplayIntoTheNewDocument) {
