@@ -169,6 +169,10 @@ public:
     int GetEventAfter(myeventinfo* info, int after);
     // 0 with the record filled, -1 when there is none, -2 when the query fails.
     int GetMaxEventFromClass(myeventinfo* info, int eventClass, int layerID, int strokeID);
+    // Of the events of eventClass with index in [low, high] whose parameter
+    // Para1 (field 1) or Para2 (field 2) holds layerID, the newest or the
+    // oldest. The same results.
+    int FindLayerEvent(myeventinfo* info, int eventClass, int field, int layerID, int low, int high, bool newest);
     int GetMaxEventIndex();
     int GetMaxEventIndexStroke(int strokeID);
     int GetStrokeFromEventIndex(int eventIndex);

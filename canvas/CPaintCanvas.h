@@ -194,6 +194,16 @@ public:
     // 0 after a step, -1 nothing to redo (nothing changes then), -10 the
     // layer of a stroke is missing.
     int RedoStroke();
+    // The step the next undo would revert, or the next redo apply, as the
+    // event that undo or redo takes it at, without taking it: 0, or -1 when
+    // there is none.
+    int GetUndoStep(myeventinfo* step);
+    int GetRedoStep(myeventinfo* step);
+    // The nearest step undo (redo) reaches that paints on layerID (a stroke
+    // on it, its clear), passing over every other step: 0 with the step's
+    // event as above, -1 when there is none.
+    int FindUndoStepPainting(int layerID, myeventinfo* step);
+    int FindRedoStepPainting(int layerID, myeventinfo* step);
 
     // ---- Plug-in host (CPaintCanvasPlugins.cpp) ----
     // A second registration under one id replaces the first (which is
@@ -348,6 +358,11 @@ protected:
     void GetExportArea(int& left, int& top, int& right, int& bottom);
 
     // Undo and redo of one recorded event (CPaintCanvasUndo.cpp).
+    // The next step back from (forward from) the cursor, as above: its index
+    // with its event, or -1. passed collects the events that go with the
+    // step before them on the way.
+    int FindUndoEvent(int cursor, myeventinfo& step, std::vector<myeventinfo>* passed);
+    int FindRedoEvent(int cursor, myeventinfo& step);
     int UndoEvent(const myeventinfo& event);
     int RedoEvent(const myeventinfo& event);
     // Shows a layer after an undo or redo moved it across a stroke; event is

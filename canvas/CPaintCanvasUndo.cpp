@@ -114,32 +114,53 @@ void CPaintCanvas::ShowSteppedStroke(CPaintLayer* layer, int strokeID, const mye
     StartRefreshing(layer == GetRealActiveLayer());
 }
 
-int CPaintCanvas::UndoStroke() {
-    EndOpenStroke();
-    if (!m_pDatabase || m_nCurrentEventIndex < kFirstUndoableEvent) return -1;
-    // A step taken right after a change must see that change.
-    m_pDatabase->WaitFinfishSaving();
+int CPaintCanvas::FindUndoEvent(int cursor, myeventinfo& step, std::vector<myeventinfo>* passed) {
     // Events without an undo of their own (brush changes, the end of a
     // stroke and what lies inside it) are passed over: a step reverts
-    // something, or there is none and nothing moves.
-    int cursor = m_nCurrentEventIndex;
-    std::vector<myeventinfo> passed;
+    // something, or there is none.
     while (cursor >= kFirstUndoableEvent) {
         myeventinfo event;
         event.EventIndex = -1;
         const int found = m_pDatabase->GetLastEventInfo(&event, cursor + 1, true);
         if (found < kFirstUndoableEvent || found > cursor) return -1;
         cursor = found - 1;
-        if (!HasUndo(event.EventClass)) {
-            if (GoesWithTheStepBefore(event.EventClass)) passed.push_back(event);
-            continue;
+        if (HasUndo(event.EventClass)) {
+            step = event;
+            return found;
         }
-        setPaintingStatus(PAINTING_STATUS_UNDO);
-        m_nCurrentEventIndex = cursor;
-        for (const myeventinfo& companion : passed) UndoCompanion(companion);
-        return UndoEvent(event);
+        if (passed && GoesWithTheStepBefore(event.EventClass)) passed->push_back(event);
     }
     return -1;
+}
+
+int CPaintCanvas::FindRedoEvent(int cursor, myeventinfo& step) {
+    while (cursor < m_nLastEventIndex) {
+        myeventinfo event;
+        event.EventIndex = -1;
+        const int found = m_pDatabase->GetNextEventInfo(&event, cursor, true);
+        if (found <= cursor || found > m_nLastEventIndex) return -1;
+        cursor = found;
+        if (HasRedo(event.EventClass)) {
+            step = event;
+            return found;
+        }
+    }
+    return -1;
+}
+
+int CPaintCanvas::UndoStroke() {
+    EndOpenStroke();
+    if (!m_pDatabase || m_nCurrentEventIndex < kFirstUndoableEvent) return -1;
+    // A step taken right after a change must see that change.
+    m_pDatabase->WaitFinfishSaving();
+    myeventinfo event;
+    std::vector<myeventinfo> passed;
+    const int found = FindUndoEvent(m_nCurrentEventIndex, event, &passed);
+    if (found < 0) return -1;
+    setPaintingStatus(PAINTING_STATUS_UNDO);
+    m_nCurrentEventIndex = found - 1;
+    for (const myeventinfo& companion : passed) UndoCompanion(companion);
+    return UndoEvent(event);
 }
 
 void CPaintCanvas::UndoCompanion(const myeventinfo& event) {
@@ -163,21 +184,49 @@ int CPaintCanvas::RedoStroke() {
     EndOpenStroke();
     if (!m_pDatabase || m_nCurrentEventIndex < 1 || m_nCurrentEventIndex >= m_nLastEventIndex) return -1;
     m_pDatabase->WaitFinfishSaving();
-    int cursor = m_nCurrentEventIndex;
-    while (cursor < m_nLastEventIndex) {
-        myeventinfo event;
-        event.EventIndex = -1;
-        const int found = m_pDatabase->GetNextEventInfo(&event, cursor, true);
-        if (found <= cursor) return -1;
-        cursor = found;
-        if (!HasRedo(event.EventClass)) continue;
-        setPaintingStatus(PAINTING_STATUS_REDO);
-        m_nCurrentEventIndex = cursor;
-        const int rc = RedoEvent(event);
-        RedoCompanions();
-        return rc;
-    }
-    return -1;
+    myeventinfo event;
+    const int found = FindRedoEvent(m_nCurrentEventIndex, event);
+    if (found < 0) return -1;
+    setPaintingStatus(PAINTING_STATUS_REDO);
+    m_nCurrentEventIndex = found;
+    const int rc = RedoEvent(event);
+    RedoCompanions();
+    return rc;
+}
+
+// ---- What undo and redo would do ----
+
+int CPaintCanvas::GetUndoStep(myeventinfo* step) {
+    if (!m_pDatabase || !step) return -1;
+    m_pDatabase->WaitFinfishSaving();
+    return FindUndoEvent(m_nCurrentEventIndex, *step, nullptr) < 0 ? -1 : 0;
+}
+
+int CPaintCanvas::GetRedoStep(myeventinfo* step) {
+    if (!m_pDatabase || !step || m_nCurrentEventIndex < 1) return -1;
+    m_pDatabase->WaitFinfishSaving();
+    return FindRedoEvent(m_nCurrentEventIndex, *step) < 0 ? -1 : 0;
+}
+
+int CPaintCanvas::FindUndoStepPainting(int layerID, myeventinfo* step) {
+    if (!m_pDatabase || !step) return -1;
+    m_pDatabase->WaitFinfishSaving();
+    // Each stroke is a step of its own, undone at its begin; layer ids are
+    // never given twice in one history.
+    return m_pDatabase->FindLayerEvent(step, BEGIN_ONE_STROKE, 1, layerID, kFirstUndoableEvent, m_nCurrentEventIndex,
+                                       true) == 0
+               ? 0
+               : -1;
+}
+
+int CPaintCanvas::FindRedoStepPainting(int layerID, myeventinfo* step) {
+    if (!m_pDatabase || !step || m_nCurrentEventIndex < 1) return -1;
+    m_pDatabase->WaitFinfishSaving();
+    // A stroke is redone at its end.
+    return m_pDatabase->FindLayerEvent(step, END_ONE_STROKE, 1, layerID, m_nCurrentEventIndex + 1, m_nLastEventIndex,
+                                       false) == 0
+               ? 0
+               : -1;
 }
 
 void CPaintCanvas::GiveBackOrder(int layerID, double order) {

@@ -58,14 +58,16 @@ void CorvaneController::stop() {
     unloadView();
 }
 
+// The workspace's own Undo and Redo: a step over the marks of its mode,
+// with the cut it asks for and the commands' states after it.
 void CorvaneController::undo(const void* eventRecord) {
     LumikotPluginBase::undo(eventRecord);
-    if (m_LKContext) STVD_UndoStroke(m_LKContext);
+    if (m_corvaneView) m_corvaneView->onUndo();
 }
 
 void CorvaneController::redo(const void* eventRecord) {
     LumikotPluginBase::redo(eventRecord);
-    if (m_LKContext) STVD_RedoStroke(m_LKContext);
+    if (m_corvaneView) m_corvaneView->onRedo();
 }
 
 void CorvaneController::play(const void* eventRecord) { LumikotPluginBase::play(eventRecord); }

@@ -73,6 +73,7 @@ CorvaneView::CorvaneView(QWidget* parent) : QWidget(parent) {
 
 CorvaneView::~CorvaneView() {
     velmora::NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_scribbleView) m_scribbleView->setHistoryObserver(nullptr);
     m_alive.reset();
     for (QAction* action : m_menuActions) delete action;
     for (const QPointer<QMenu>& menu : m_menus) delete menu.data();
@@ -118,6 +119,7 @@ void CorvaneView::initView() {
     m_showImageView->placeControlsIn(this);
     m_scribbleView->setShowImageView(m_showImageView);
     m_scribbleView->setRectangleMarkerView(m_rectangleMarkerView);
+    m_scribbleView->setHistoryObserver([this] { updateCommandStates(); });
     m_showImageView->setScribbleView(m_scribbleView);
     m_rectangleMarkerView->setScribbleView(m_scribbleView);
 

@@ -59,8 +59,9 @@ void ScribbleView::initData() {
 void ScribbleView::initView() {
     auto& center = velmora::NotificationCenter::defaultCenter();
     center.addObserver(this, kChangeTrimap, nullptr, [this](const velmora::Notification&) {
-        // A changed rectangle (or cut algorithm) is a new action.
-        m_nRedoable = 0;
+        // A changed rectangle (or cut algorithm) is a new action: what was
+        // undone before it stays undone.
+        if (m_LKContext) STVD_DropUndoneSteps(m_LKContext);
         cutWithScribble();
     });
     center.addObserver(this, kStopCutOutThread, nullptr,
@@ -91,7 +92,6 @@ void ScribbleView::initImageData() {
     m_nImageOriginalWidth = m_nImageOriginalHeight = 0;
     m_bNeedSave = true;
     m_dataTraimapMask.clear();
-    m_nUndoable = m_nRedoable = 0;
     // Called right after the import's cancel moved the serial on: whatever a
     // request queued before hands over from now on is of the previous photo.
     m_nImportSerial = m_nRequestSerial;
@@ -218,6 +218,9 @@ bool ScribbleView::modalWindowOpen() const {
 }
 
 void ScribbleView::mouseDownAt(QPointF windowPoint) {
+    // A press before the release of the last one (the release went to
+    // another window) ends that scribble as the release would have.
+    endHeldStroke();
     if (modalWindowOpen()) return;
     if (!m_LKContext || m_sImageFilePath.isEmpty() || m_paintStatus == 0) return;
     if (m_nVelmoraMode == 2 && m_bAwaitingCutTrimap) {
@@ -235,13 +238,12 @@ void ScribbleView::mouseDownAt(QPointF windowPoint) {
         STVD_Layer_SetActive(m_LKContext, layer);
     }
     if (!m_hBrush) return;
+    // The new stroke drops the document's undone steps.
     STVD_BeginOneStroke(m_LKContext);
-    // A new stroke drops the document's undone steps: there is nothing left
-    // to redo from here on.
-    m_nRedoable = 0;
     strokeAt(windowPoint, 5.1f);
     m_dPrevTime = secondsNow();
     watchWindow();
+    if (m_historyObserver) m_historyObserver();
 }
 
 void ScribbleView::watchWindow() {
@@ -271,8 +273,6 @@ void ScribbleView::endHeldStroke() {
             cocos2d::CCGLContextGuard guard;
             STVD_EndOneStroke(m_LKContext);
         }
-        ++m_nUndoable;
-        m_nRedoable = 0;
         if (m_nVelmoraMode == 1) {
             cutWithScribble();
         } else if (m_nVelmoraMode == 2) {
@@ -289,6 +289,7 @@ void ScribbleView::endHeldStroke() {
     if (colour) m_nColor = *colour;
     if (brush) changeBrush(brush->empty() ? nullptr : brush->c_str());
     if (radius) changeBrushRadius(*radius);
+    if (m_historyObserver) m_historyObserver();
 }
 
 void ScribbleView::mousePressEvent(QMouseEvent* event) {
@@ -342,6 +343,15 @@ void ScribbleView::setVelmoraMode(int mode) {
     m_nVelmoraMode = mode;
     m_bAwaitingCutTrimap = false;
     if (mode == 2) {
+        // The layers of the mode are shown first: an undo that takes back
+        // the trimap made below shows what it showed then, this mode's.
+        if (m_LKContext) {
+            cocos2d::CCGLContextGuard guard;
+            STVD_Layer_SetVisible(m_LKContext, m_nScribbleLayerID, false);
+            STVD_Layer_SetVisible(m_LKContext, m_nTrimapLayerID, true);
+            STVD_Layer_SetActive(m_LKContext, m_nTrimapLayerID);
+            STVD_Layer_SetAlpha(m_LKContext, m_nTrimapLayerID, kMarkLayerAlpha, false);
+        }
         // The second mode starts from the trimap of the current cut; when the
         // cut has not delivered it (still running, or stopped before it
         // ended), the cut runs and its mask is imported when it arrives.
@@ -350,13 +360,6 @@ void ScribbleView::setVelmoraMode(int mode) {
         } else if (m_nCutSerial != 0) {
             m_bAwaitingCutTrimap = true;
             cutWithScribble();
-        }
-        if (m_LKContext) {
-            cocos2d::CCGLContextGuard guard;
-            STVD_Layer_SetVisible(m_LKContext, m_nScribbleLayerID, false);
-            STVD_Layer_SetVisible(m_LKContext, m_nTrimapLayerID, true);
-            STVD_Layer_SetActive(m_LKContext, m_nTrimapLayerID);
-            STVD_Layer_SetAlpha(m_LKContext, m_nTrimapLayerID, kMarkLayerAlpha, false);
         }
         if (m_showImageView) m_showImageView->hideCutAlgorithm(true);
     } else if (mode == 1) {
@@ -371,17 +374,31 @@ void ScribbleView::setVelmoraMode(int mode) {
     }
 }
 
+bool ScribbleView::layerHasMarks(int layerID) const {
+    if (!m_LKContext || layerID < 0) return false;
+    int x = 0, y = 0, w = 0, h = 0;
+    STVD_GetBoundRect(m_LKContext, layerID, &x, &y, &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4, 0);
+    if (STVD_PaintLayer_CopyToContinuousMemory(m_LKContext, layerID, STV_RECT{x, y, w, h}, pixels.data()) != 0)
+        return true;  // unreadable: taken for marked, so that a clear still clears it
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        if (pixels[i] != 0) return true;
+    return false;
+}
+
 void ScribbleView::clearScribble() {
     endHeldStroke();
     if (!m_LKContext) return;
     stopCutOutImageThread();
     cocos2d::CCGLContextGuard guard;
+    // Clearing a layer without marks would be a step that no undo can show.
     if (m_nVelmoraMode == 1) {
-        STVD_Layer_Clear(m_LKContext, m_nScribbleLayerID);
+        if (layerHasMarks(m_nScribbleLayerID)) STVD_Layer_Clear(m_LKContext, m_nScribbleLayerID);
         cutWithScribble();
     } else if (m_nVelmoraMode == 2) {
         m_bAwaitingCutTrimap = false;  // an empty trimap is what was asked for
-        STVD_Layer_Clear(m_LKContext, m_nTrimapLayerID);
+        if (layerHasMarks(m_nTrimapLayerID)) STVD_Layer_Clear(m_LKContext, m_nTrimapLayerID);
         if (m_showImageView) {
             m_showImageView->setImage(QImage(m_sImageFilePath));
             m_showImageView->setNeedsDisplay();
@@ -389,37 +406,56 @@ void ScribbleView::clearScribble() {
     }
 }
 
+bool ScribbleView::canUndo() const {
+    const int layer = activeTargetLayer();
+    if (!m_LKContext || layer < 0 || m_sImageFilePath.isEmpty() || m_bAwaitingCutTrimap) return false;
+    // Undo ends a held scribble and takes it back.
+    if (beResponsingMouseEvents()) return true;
+    STVD_HISTORY_STEP step;
+    return STVD_FindUndoStepPainting(m_LKContext, layer, &step) == 0;
+}
+
+bool ScribbleView::canRedo() const {
+    const int layer = activeTargetLayer();
+    if (!m_LKContext || layer < 0 || m_sImageFilePath.isEmpty() || m_bAwaitingCutTrimap) return false;
+    // A scribble begun dropped what was undone.
+    if (beResponsingMouseEvents()) return false;
+    STVD_HISTORY_STEP step;
+    return STVD_FindRedoStepPainting(m_LKContext, layer, &step) == 0;
+}
+
+void ScribbleView::marksStepped() {
+    if (m_nVelmoraMode == 1) cutWithScribble();
+    else secondModeMatting();
+}
+
 void ScribbleView::undo() {
     endHeldStroke();
-    if (!m_LKContext || (m_nVelmoraMode != 1 && m_nVelmoraMode != 2) || m_bAwaitingCutTrimap) return;
+    const int layer = activeTargetLayer();
+    if (!m_LKContext || layer < 0 || m_sImageFilePath.isEmpty() || m_bAwaitingCutTrimap) return;
     cocos2d::CCGLContextGuard guard;
-    if (STVD_UndoStroke(m_LKContext) != 0) return;
-    const int layer = m_nVelmoraMode == 1 ? m_nScribbleLayerID : m_nTrimapLayerID;
-    if (STVD_Layer_GetActive(m_LKContext) == layer) {
-        if (m_nUndoable > 0) --m_nUndoable;
-        ++m_nRedoable;
-        if (m_nVelmoraMode == 1) cutWithScribble();
-        else secondModeMatting();
-    } else {
-        STVD_RedoStroke(m_LKContext);
+    STVD_HISTORY_STEP target;
+    if (STVD_FindUndoStepPainting(m_LKContext, layer, &target) != 0) return;
+    // The steps after the mark go back with it: the other mode's marks, and
+    // the layers its switches showed and hid. The mark was made in this
+    // mode, so the photo shows what this mode showed then.
+    STVD_HISTORY_STEP next;
+    while (STVD_GetUndoStep(m_LKContext, &next) == 0 && next.eventIndex >= target.eventIndex) {
+        if (STVD_UndoStroke(m_LKContext) == -1) break;
     }
+    marksStepped();
 }
 
 void ScribbleView::redo() {
-    // Only what this surface undid since its last new action: a stroke or a
-    // rectangle change made after an undo ends what can be redone.
     endHeldStroke();
-    if (!m_LKContext || (m_nVelmoraMode != 1 && m_nVelmoraMode != 2) || m_bAwaitingCutTrimap || m_nRedoable <= 0)
-        return;
+    const int layer = activeTargetLayer();
+    if (!m_LKContext || layer < 0 || m_sImageFilePath.isEmpty() || m_bAwaitingCutTrimap) return;
     cocos2d::CCGLContextGuard guard;
-    if (STVD_RedoStroke(m_LKContext) != 0) return;
-    const int layer = m_nVelmoraMode == 1 ? m_nScribbleLayerID : m_nTrimapLayerID;
-    if (STVD_Layer_GetActive(m_LKContext) == layer) {
-        --m_nRedoable;
-        ++m_nUndoable;
-        if (m_nVelmoraMode == 1) cutWithScribble();
-        else secondModeMatting();
-    } else {
-        STVD_UndoStroke(m_LKContext);
+    STVD_HISTORY_STEP target;
+    if (STVD_FindRedoStepPainting(m_LKContext, layer, &target) != 0) return;
+    STVD_HISTORY_STEP next;
+    while (STVD_GetRedoStep(m_LKContext, &next) == 0 && next.eventIndex <= target.eventIndex) {
+        if (STVD_RedoStroke(m_LKContext) == -1) break;
     }
+    marksStepped();
 }

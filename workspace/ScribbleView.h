@@ -88,12 +88,18 @@ public:
     void setVelmoraMode(int mode);
     int getVelmoraMode() const { return m_nVelmoraMode; }
     void clearScribble();
+    // Undo and redo step over the marks of the current mode (the scribbles,
+    // or the trimap): each takes the canvas's history back or on to the
+    // nearest step that paints on the mode's layer, with the steps the mode
+    // does not show on the way. Offered exactly when such a step exists, so
+    // that pressing them always changes the marks; never while the second
+    // mode waits for the cut's trimap. A held scribble counts as a step.
     void undo();
     void redo();
-    // Strokes of this photo that undo or redo can step over (none while the
-    // second mode waits for the cut's trimap).
-    bool canUndo() const { return m_nUndoable > 0 && !m_bAwaitingCutTrimap; }
-    bool canRedo() const { return m_nRedoable > 0 && !m_bAwaitingCutTrimap; }
+    bool canUndo() const;
+    bool canRedo() const;
+    // Called when a scribble begins or ends, which changes what undo offers.
+    void setHistoryObserver(std::function<void()> observer) { m_historyObserver = std::move(observer); }
 
     // --- Worker and requests ---------------------------------------------------
     void cutWithScribble();
@@ -224,6 +230,11 @@ private:
     void strokeAt(QPointF windowPoint, float interval);
     void watchWindow();
     int activeTargetLayer() const;
+    // Whether the layer shows any mark, anywhere.
+    bool layerHasMarks(int layerID) const;
+    // After an undo or redo changed the mode's marks: the cut or the matting
+    // they ask for.
+    void marksStepped();
 
     ShowImageView* m_showImageView = nullptr;
     RectangleMarkerView* m_rectangleMarkerView = nullptr;
@@ -250,8 +261,7 @@ private:
     std::optional<uint32_t> m_pendingColor;
     std::optional<float> m_pendingRadius;
     QPointer<QWidget> m_watchedWindow;  // its dialogs and focus end a held scribble
-    int m_nUndoable = 0;
-    int m_nRedoable = 0;
+    std::function<void()> m_historyObserver;
 
     std::vector<unsigned char> m_dataTraimapMask;      // main thread
     std::vector<unsigned char> m_dataExpandTrimapMask;  // worker

@@ -115,7 +115,6 @@ void ScribbleView::importTrimapMask() {
     rect.height = h;
     setMask(rgba.data(), rect);
     STVD_LayerEndOneStroke(m_LKContext, m_nTrimapLayerID);
-    m_nRedoable = 0;  // a new step: the canvas drops what was undone
     if (STVD_Layer_GetActive(m_LKContext) == m_nTrimapLayerID) STVD_StartRefreshingActiveLayer(m_LKContext);
 }
 

@@ -667,3 +667,67 @@ TEST_F(UndoRedoTest, BackgroundRatioAndSelectionOperation) {
     EXPECT_TRUE(canvas->GetLayerFromLayerID(SELECTION_LAYER_ID)->bActived());
     EXPECT_EQ(-1, STVD_RedoStroke(m_handle));
 }
+
+// What undo and redo would do is told without doing it: the next step of
+// any kind, and the nearest one that paints on a given layer past the
+// steps of other layers and those that only change how a layer shows. Each
+// answer matches what the undo or redo then does.
+TEST_F(UndoRedoTest, TheNextStepsAreToldAsUndoAndRedoTakeThem) {
+    Open();
+    const int bottom = Layer(0);
+    Stroke(20, 20);                                     // on the bottom layer
+    const int top = STVD_Layer_Add(m_handle, 1);        // active from here on
+    Stroke(100, 20);                                    // on the top layer
+    ASSERT_EQ(0, STVD_Layer_SetVisible(m_handle, bottom, false));
+    ASSERT_EQ(0, STVD_Layer_Clear(m_handle, top));
+
+    STVD_HISTORY_STEP next, painting;
+    ASSERT_EQ(0, STVD_GetUndoStep(m_handle, &next));
+    EXPECT_EQ(next.eventClass, BEGIN_ONE_STROKE);  // the clear is a stroke of the top layer
+    EXPECT_EQ(next.layerID, top);
+    EXPECT_TRUE(next.paints);
+    ASSERT_EQ(0, STVD_FindUndoStepPainting(m_handle, bottom, &painting));
+    EXPECT_EQ(painting.layerID, bottom);
+    EXPECT_LT(painting.eventIndex, next.eventIndex);
+    EXPECT_EQ(-1, STVD_FindRedoStepPainting(m_handle, top, &painting));
+    EXPECT_EQ(-1, STVD_GetRedoStep(m_handle, &next));
+
+    // Undo up to the bottom layer's stroke: the clear, the top stroke, the
+    // visibility and the top layer's add are passed on the way.
+    ASSERT_EQ(0, STVD_FindUndoStepPainting(m_handle, bottom, &painting));
+    std::vector<int> classes;
+    while (STVD_GetUndoStep(m_handle, &next) == 0 && next.eventIndex >= painting.eventIndex) {
+        classes.push_back(next.eventClass);
+        ASSERT_NE(-1, STVD_UndoStroke(m_handle));
+    }
+    EXPECT_EQ(classes, (std::vector<int>{BEGIN_ONE_STROKE, LAYER_SET_VISIBLE, BEGIN_ONE_STROKE, LAYER_ADD,
+                                         BEGIN_ONE_STROKE}));
+    EXPECT_EQ(0, Painted(bottom, 0, 0));
+    EXPECT_EQ(-1, STVD_GetUndoStep(m_handle, &next));
+    EXPECT_EQ(-1, STVD_FindUndoStepPainting(m_handle, bottom, &painting));
+
+    // Redo: the top layer's first painting step is its stroke, after the
+    // bottom stroke and the add; the visibility change is no painting.
+    ASSERT_EQ(0, STVD_GetRedoStep(m_handle, &next));
+    EXPECT_EQ(next.eventClass, END_ONE_STROKE);
+    EXPECT_EQ(next.layerID, bottom);
+    ASSERT_EQ(0, STVD_FindRedoStepPainting(m_handle, top, &painting));
+    int redone = 0;
+    while (STVD_GetRedoStep(m_handle, &next) == 0 && next.eventIndex <= painting.eventIndex) {
+        ASSERT_NE(-1, STVD_RedoStroke(m_handle));
+        ++redone;
+    }
+    EXPECT_EQ(redone, 3);
+    EXPECT_GT(Painted(bottom, 0, 0), 0);
+    EXPECT_GT(Painted(top, 64, 0), 0);
+    EXPECT_TRUE(STVD_Layer_IsVisible(m_handle, bottom));
+    ASSERT_EQ(0, STVD_GetRedoStep(m_handle, &next));
+    EXPECT_EQ(next.eventClass, LAYER_SET_VISIBLE);
+    EXPECT_FALSE(next.paints);
+    EXPECT_EQ(-1, STVD_FindRedoStepPainting(m_handle, bottom, &painting));
+
+    // A new change drops the rest: nothing is told for redo any more.
+    Stroke(20, 100);
+    EXPECT_EQ(-1, STVD_GetRedoStep(m_handle, &next));
+    EXPECT_EQ(-1, STVD_FindRedoStepPainting(m_handle, top, &painting));
+}

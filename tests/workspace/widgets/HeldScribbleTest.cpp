@@ -19,7 +19,7 @@
 
 #include "FramedSubject.h"
 #include "ResultFloatSlider.h"
-#include "STVDPlayBack.h"
+#include "StoredHistory.h"
 
 using namespace workspace_test;
 
@@ -188,40 +188,7 @@ TEST_P(HeldScribble, IsWholeOrGoneAndTheNextOneIsWhole) {
 
     // The stored history plays back, event by event and by seeks, and
     // reopens, to what the window shows.
-    {
-        const std::string copy = velmora::test::scratchDir() + "/held-" + c.name + ".lkdb";
-        cocos2d::CCGLContextGuard guard;
-        ASSERT_EQ(STVD_SaveDocumentCopy(canvas, copy.c_str()), 0);
-        int cw = 0, ch = 0;
-        STVD_GetCanvasSize(canvas, &cw, &ch);
-        const auto differing = [&](STVD_CONTEXT doc) {
-            const std::vector<unsigned char> shown = scribbleLayerPixels(doc, surface, size);
-            int count = 0;
-            for (size_t i = 0; i < shown.size(); ++i) count += shown[i] != layer[i];
-            return count;
-        };
-        for (const bool play : {true, false}) {
-            STVD_CONTEXT player = STVD_PB_OpenDatabaseAndTable2((copy + (play ? ".played" : ".seeked")).c_str(),
-                                                                copy.c_str(), nullptr, 0, 0, cw, ch);
-            ASSERT_NE(player, nullptr);
-            const int last = STVD_PB_GetMaxEventIndex(player);
-            if (play) {
-                while (STVD_PB_PlayBackNextEvent(player, true) != -1) {
-                }
-            } else {
-                STVD_PB_PlayBackSeekTo(player, last);
-            }
-            EXPECT_EQ(differing(player), 0) << (play ? "played event by event" : "seeked to the end");
-            STVD_PB_PlayBackSeekTo(player, 0);
-            STVD_PB_PlayBackSeekTo(player, last);
-            EXPECT_EQ(differing(player), 0) << "seeked back to the start and on to the end";
-            STVD_PB_Close_Database(player);
-        }
-        STVD_CONTEXT reopened = STVD_OpenDatabaseAndTable2(copy.c_str(), nullptr, 0, 0, cw, ch, cw, ch);
-        ASSERT_NE(reopened, nullptr);
-        EXPECT_EQ(differing(reopened), 0) << "reopened";
-        STVD_CloseDatabase(reopened);
-    }
+    expectStoredHistoryShowsTheLayer(canvas, surface, size, std::string("held-") + c.name);
 
     // Undo is offered once for every scribble that stands, and then the
     // layer is empty.
@@ -249,9 +216,14 @@ const HeldCase kCases[] = {
          key(w, Qt::Key_Z, Qt::ControlModifier);
      },
      false, false, false, false},
+    // The scribble's begin dropped the undone step: Redo is not offered, and
+    // its key leaves the scribble going on.
     {"RedoAfterAnEarlierUndo",
-     [](QWindow* w, CorvaneView*) { key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }, true, false, true,
-     false},
+     [](QWindow* w, CorvaneView* view) {
+         EXPECT_FALSE(view->menuAction(QStringLiteral("Redo"))->isEnabled());
+         key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+     },
+     true, false, false, true},
     {"UndoThenRedo",
      [](QWindow* w, CorvaneView*) {
          key(w, Qt::Key_Z, Qt::ControlModifier);
