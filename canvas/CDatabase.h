@@ -173,6 +173,10 @@ public:
     // Para1 (field 1) or Para2 (field 2) holds layerID, the newest or the
     // oldest. The same results.
     int FindLayerEvent(myeventinfo* info, int eventClass, int field, int layerID, int low, int high, bool newest);
+    // The newest begin of a stroke on layerID at or below upTo and above the
+    // event that made the layer (its add, or the copy or conversion it is
+    // the result of), in one pass down from upTo. The same results.
+    int GetNewestStrokeSinceMade(myeventinfo* info, int layerID, int upTo);
     int GetMaxEventIndex();
     int GetMaxEventIndexStroke(int strokeID);
     int GetStrokeFromEventIndex(int eventIndex);

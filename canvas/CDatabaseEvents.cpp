@@ -111,6 +111,26 @@ int CDatabase::FindLayerEvent(myeventinfo* info, int eventClass, int field, int 
     return rc == 1 ? 0 : -1;
 }
 
+int CDatabase::GetNewestStrokeSinceMade(myeventinfo* info, int layerID, int upTo) {
+    // Whichever comes first going down: a stroke on the layer, or its making.
+    const std::string where =
+        "EventIndex = (SELECT MAX(EventIndex) FROM SoundEvents WHERE EventIndex <= ? AND "
+        "(((EventClass = ? OR EventClass = ?) AND Para1 > ? AND Para1 < ?) OR "
+        "((EventClass = ? OR EventClass = ?) AND Para2 > ? AND Para2 < ?))) ";
+    myeventinfo found;
+    Reader reader(*this);
+    const int rc = ReadEventWhere(reader.Get(), where,
+                                  {static_cast<double>(upTo), static_cast<double>(BEGIN_ONE_STROKE),
+                                   static_cast<double>(LAYER_ADD), layerID - 0.001, layerID + 0.001,
+                                   static_cast<double>(LAYER_COPY), static_cast<double>(LAYER_CONVERT),
+                                   layerID - 0.001, layerID + 0.001},
+                                  &found);
+    if (rc < 0) return -2;
+    if (rc == 0 || found.EventClass != BEGIN_ONE_STROKE) return -1;
+    if (info) *info = found;
+    return 0;
+}
+
 int CDatabase::GetMaxEventIndex() {
     return ReadInt("SELECT MAX(EventIndex) AS MAXVALUE FROM SoundEvents", {}, 0, 0);
 }

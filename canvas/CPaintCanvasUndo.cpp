@@ -211,12 +211,15 @@ int CPaintCanvas::GetRedoStep(myeventinfo* step) {
 int CPaintCanvas::FindUndoStepPainting(int layerID, myeventinfo* step) {
     if (!m_pDatabase || !step) return -1;
     m_pDatabase->WaitFinfishSaving();
-    // Each stroke is a step of its own, undone at its begin; layer ids are
-    // never given twice in one history.
-    return m_pDatabase->FindLayerEvent(step, BEGIN_ONE_STROKE, 1, layerID, kFirstUndoableEvent, m_nCurrentEventIndex,
-                                       true) == 0
-               ? 0
-               : -1;
+    // Each stroke is a step of its own, undone at its begin. None lies below
+    // the step that made the layer, which bounds the search to the layer's
+    // own part of a long history.
+    myeventinfo stroke;
+    if (m_pDatabase->GetNewestStrokeSinceMade(&stroke, layerID, m_nCurrentEventIndex) != 0 ||
+        stroke.EventIndex < kFirstUndoableEvent)
+        return -1;
+    *step = stroke;
+    return 0;
 }
 
 int CPaintCanvas::FindRedoStepPainting(int layerID, myeventinfo* step) {

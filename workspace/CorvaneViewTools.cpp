@@ -394,6 +394,9 @@ void CorvaneView::updateCommandStates() {
     const bool photo = hasPhoto();
     const int mode = m_scribbleView->getVelmoraMode();
     const bool result = m_showImageView->hasForeground() && mode != 0;
+    // Asked of the canvas's history once for the tool bar and the menu.
+    const bool undoable = photo && m_scribbleView->canUndo();
+    const bool redoable = photo && m_scribbleView->canRedo();
     for (int tag : {200, 201, 202, 203, 204}) {
         if (QWidget* w = viewWithTag(tag)) w->setEnabled(photo && mode != 0);
     }
@@ -411,8 +414,8 @@ void CorvaneView::updateCommandStates() {
         const QString command = b->property("command").toString();
         if (command == "save") b->setEnabled(result);
         else if (command == "clear") b->setEnabled(photo && mode != 0);
-        else if (command == "undo") b->setEnabled(photo && m_scribbleView->canUndo());
-        else if (command == "redo") b->setEnabled(photo && m_scribbleView->canRedo());
+        else if (command == "undo") b->setEnabled(undoable);
+        else if (command == "redo") b->setEnabled(redoable);
         else if (command == "zoom") b->setEnabled(photo);
     }
     m_panBtn->setEnabled(photo);
@@ -422,8 +425,8 @@ void CorvaneView::updateCommandStates() {
     for (QAction* action : m_menuActions) {
         const QString command = action->property("command").toString();
         if (command == "save" || command == "copy") action->setEnabled(result);
-        else if (command == "undo") action->setEnabled(photo && m_scribbleView->canUndo());
-        else if (command == "redo") action->setEnabled(photo && m_scribbleView->canRedo());
+        else if (command == "undo") action->setEnabled(undoable);
+        else if (command == "redo") action->setEnabled(redoable);
         else if (command == "zoom") action->setEnabled(photo);
     }
 }

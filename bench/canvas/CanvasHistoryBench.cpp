@@ -153,6 +153,45 @@ void BM_RedoStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_RedoStroke)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// What a scribble's release asks of the history to offer Undo and Redo
+// (STVD_FindUndoStepPainting and STVD_FindRedoStepPainting on the stroked
+// layer), right after the stroke ends, while its rows still wait for the
+// writer, on the 10,000-stroke history. Argument 0: the layer the stroke
+// was on; 1: a layer added after the history, with no stroke of its own.
+void BM_UndoOfferAfterAStroke(benchmark::State& state) {
+    canvasbench::GLScope gl;
+    if (!Prepare(state, gl)) return;
+    const std::string path = canvasbench::ScratchPath("offer");
+    if (!WriteHistory(path, kLayers, kHistoryStrokes)) {
+        state.SkipWithError("the history cannot be written");
+        return;
+    }
+    STVD_CONTEXT handle = STVD_OpenDatabaseAndTable2(path.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+    STVD_WaitRefreshed2(handle);
+    void* pen = STVD_CreateBrushFromPackage(handle, "pen_1.bru");
+    const int stroked = STVD_Layer_GetActive(handle);
+    const int empty = STVD_Layer_Add(handle, 0);
+    STVD_Layer_SetActive(handle, stroked);
+    const int asked = state.range(0) == 0 ? stroked : empty;
+    long strokes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        int x = 700 + static_cast<int>(strokes % 8) * 40, y = 800 + static_cast<int>(strokes % 5) * 60;
+        ++strokes;
+        STVD_BeginOneStroke(handle);
+        STVD_StrokeTo(handle, pen, 0x0000FF, x, y, 1.0f, 5.1f);
+        for (int i = 0; i < 12; ++i) STVD_StrokeTo(handle, pen, 0x0000FF, x += 30, y += 10, 1.0f, 1.0f / 60.0f);
+        STVD_EndOneStroke(handle);
+        state.ResumeTiming();
+        STVD_HISTORY_STEP step;
+        benchmark::DoNotOptimize(STVD_FindUndoStepPainting(handle, asked, &step));
+        benchmark::DoNotOptimize(STVD_FindRedoStepPainting(handle, asked, &step));
+    }
+    STVD_DestroyBursh(handle, pen);
+    STVD_CloseDatabase(handle);
+}
+BENCHMARK(BM_UndoOfferAfterAStroke)->ArgName("emptyLayer")->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMicrosecond);
+
 // STVD_Layer_Copy of a layer whose 1024 cells are all painted, until the
 // copied rows are in the file; the copy is deleted again untimed.
 void BM_LayerCopyFull(benchmark::State& state) {

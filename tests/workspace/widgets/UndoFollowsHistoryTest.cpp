@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "CPaintCanvas.h"
 #include "FramedSubject.h"
+#include "STVDHandle.h"
 #include "StoredHistory.h"
 
 using namespace workspace_test;
@@ -251,3 +253,43 @@ INSTANTIATE_TEST_SUITE_P(SetUps, UndoFollowsHistory, ::testing::ValuesIn(kCases)
                          [](const ::testing::TestParamInfo<HistoryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The plug-in's undo and redo, as the canvas's plug-in host calls them, are
+// the workspace's own commands: the same step over the marks, the cut it
+// asks for, and the commands' states after it.
+TEST(UndoFollowsHistoryPlugin, ThePluginsUndoAndRedoAreTheWorkspaces) {
+    ScriptedPanels panels;
+    FramedSubject framed;
+    ASSERT_NO_FATAL_FAILURE(framed.launch(QStringLiteral("history plug-in.png")));
+    const Session session{framed, framed.view->window()->windowHandle()};
+    QAction* undoItem = framed.view->menuAction(QStringLiteral("Undo"));
+    QAction* redoItem = framed.view->menuAction(QStringLiteral("Redo"));
+    session.scribble(201, kOnTheDisc);
+    session.scribble(202, kBeside);
+    const Pixels both = session.marks();
+
+    myeventinfo record;
+    record.EventClass = PLUGIN_EVENT;
+    record.Para2 = 3;  // the workspace's plug-in id
+    const auto route = [&](int direction) {
+        framed.log.clear();
+        {
+            cocos2d::CCGLContextGuard guard;
+            CanvasOf(framed.canvas)->RoutePluginEvent(record, direction);
+        }
+        ASSERT_TRUE(waitForTheCut(framed.surface, framed.log)) << "no cut after the plug-in's step";
+    };
+    ASSERT_NO_FATAL_FAILURE(route(0));
+    const Pixels one = session.marks();
+    EXPECT_GT(alphaNear(one, framed.size, kOnTheDisc.back(), 2), 0);
+    EXPECT_EQ(alphaNear(one, framed.size, kBeside.back(), 2), 0) << "the plug-in's undo took back no scribble";
+    EXPECT_TRUE(redoItem->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(route(0));
+    EXPECT_EQ(marked(session.marks()), 0);
+    EXPECT_FALSE(undoItem->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(route(1));
+    ASSERT_NO_FATAL_FAILURE(route(1));
+    EXPECT_EQ(session.marks(), both);
+    EXPECT_TRUE(undoItem->isEnabled());
+    EXPECT_FALSE(redoItem->isEnabled());
+}
