@@ -141,6 +141,10 @@ TEST_P(UndoFollowsHistory, EveryOfferedPressChangesTheMarksAndRedoBringsThemAllB
         session.settle();
         EXPECT_NE(session.marks(), before) << "Undo press " << undone + 1 << " changed nothing";
         EXPECT_TRUE(modeShown()) << "after Undo press " << undone + 1;
+        // With undone steps after it, the stored history ends where the window is.
+        if (undone == 0 && c.mode == 1)
+            expectStoredHistoryShowsTheLayer(framed.canvas, surface, framed.size,
+                                             std::string("history-") + c.name + "-undone");
     }
     EXPECT_FALSE(undoTool->isEnabled());
     view->window()->grab().save(artefactPath(QStringLiteral("history-%1-undone.png").arg(c.name)));
