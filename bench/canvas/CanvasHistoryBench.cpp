@@ -101,19 +101,27 @@ bool Prepare(benchmark::State& state, canvasbench::GLScope& gl) {
     return true;
 }
 
+// A new document with the 10,000-stroke history, open and refreshed; null
+// (the benchmark skipped) when it cannot be written.
+STVD_CONTEXT OpenHistory(benchmark::State& state, const char* name) {
+    const std::string path = canvasbench::ScratchPath(name);
+    if (!WriteHistory(path, kLayers, kHistoryStrokes)) {
+        state.SkipWithError("the history cannot be written");
+        return nullptr;
+    }
+    STVD_CONTEXT handle = STVD_OpenDatabaseAndTable2(path.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+    STVD_WaitRefreshed2(handle);
+    return handle;
+}
+
 // Undo (direction 0) or redo (1) of a 200-point stroke, each measured until
 // the refresh it starts has reached the display textures; the other
 // direction runs untimed in between.
 void UndoRedo(benchmark::State& state, int direction) {
     canvasbench::GLScope gl;
     if (!Prepare(state, gl)) return;
-    const std::string path = canvasbench::ScratchPath(direction == 0 ? "undo" : "redo");
-    if (!WriteHistory(path, kLayers, kHistoryStrokes)) {
-        state.SkipWithError("the history cannot be written");
-        return;
-    }
-    STVD_CONTEXT handle = STVD_OpenDatabaseAndTable2(path.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
-    STVD_WaitRefreshed2(handle);
+    STVD_CONTEXT handle = OpenHistory(state, direction == 0 ? "undo" : "redo");
+    if (!handle) return;
     void* pen = STVD_CreateBrushFromPackage(handle, "pen_1.bru");
     STVD_BeginOneStroke(handle);
     for (int i = 0; i < 200; ++i) STVD_StrokeTo(handle, pen, 0x0000FF, 300 + 6 * i, 1200 + (i % 40), 1.0f, 0.01f);
@@ -161,13 +169,8 @@ BENCHMARK(BM_RedoStroke)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 void BM_UndoOfferAfterAStroke(benchmark::State& state) {
     canvasbench::GLScope gl;
     if (!Prepare(state, gl)) return;
-    const std::string path = canvasbench::ScratchPath("offer");
-    if (!WriteHistory(path, kLayers, kHistoryStrokes)) {
-        state.SkipWithError("the history cannot be written");
-        return;
-    }
-    STVD_CONTEXT handle = STVD_OpenDatabaseAndTable2(path.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
-    STVD_WaitRefreshed2(handle);
+    STVD_CONTEXT handle = OpenHistory(state, "offer");
+    if (!handle) return;
     void* pen = STVD_CreateBrushFromPackage(handle, "pen_1.bru");
     const int stroked = STVD_Layer_GetActive(handle);
     const int empty = STVD_Layer_Add(handle, 0);
