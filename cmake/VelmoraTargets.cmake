@@ -70,7 +70,9 @@ endfunction()
 function(velmora_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE benchmark::benchmark_main ${ARG_LIBS})
+  # Any benchmark can load the GL driver (its own context, Qt's, OpenCV's GL
+  # library): each destroys mutexes through the engine's guard.
+  target_link_libraries(${name} PRIVATE benchmark::benchmark_main ${ARG_LIBS} engine_mutex_destroy)
   add_dependencies(${name} resources)
   set_property(GLOBAL APPEND PROPERTY VELMORA_BENCHMARKS ${name})
 endfunction()
