@@ -167,6 +167,9 @@ TEST(MutexDestroyTest, AMutexTheCallerHoldsIsBusyAtOnce)
 // it out: the holder is waited for all the same.
 TEST(MutexDestroyTest, AWallClockStepDoesNotEndTheWait)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "under the thread sanitizer the wait goes by the wall clock";
+#endif
     pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
     std::atomic<bool> locked{false}, released{false};
     std::thread holder([&] {

@@ -42,7 +42,8 @@ void waitForHolder(pthread_mutex_t* mutex)
         pthread_mutex_unlock(mutex);
         return;
     }
-    // Held for good (ENOTRECOVERABLE, or a type that refuses a try): no wait.
+    // Taken over from a holder that ended, held for good (ENOTRECOVERABLE) or
+    // refused (EDEADLK on the caller's own, EINVAL on one destroyed): no wait.
     if (tookFromDeadHolder(mutex, rc) || rc != EBUSY)
         return;
     // The caller's own lock is its own affair: waiting for it would never
@@ -50,14 +51,21 @@ void waitForHolder(pthread_mutex_t* mutex)
     if (mutex->__data.__owner == gettid())
         return;
     // Counted on the clock that is never stepped, so a change of the wall
-    // clock neither cuts the wait short nor draws it out.
+    // clock neither cuts the wait short nor draws it out. The thread
+    // sanitizer does not see that lock, and would take the unlock after it
+    // for one of a free mutex: under it the wait goes by the wall clock.
     timespec until;
+#if defined(__SANITIZE_THREAD__)
+    rc = EINVAL;
+#else
     clock_gettime(CLOCK_MONOTONIC, &until);
     until.tv_sec += kHolderWaitSeconds;
     rc = pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &until);
+#endif
     if (rc == EINVAL)
     {
-        // A mutex type whose wait goes by the wall clock only.
+        // A mutex type whose wait goes by the wall clock only (or the
+        // sanitizer's build).
         clock_gettime(CLOCK_REALTIME, &until);
         until.tv_sec += kHolderWaitSeconds;
         rc = pthread_mutex_timedlock(mutex, &until);
