@@ -411,9 +411,12 @@ protected:
     // as one more point of the stroke (recorded, so a replay paints it too).
     void FinishStrokePoints(CPaintLayer* layer);
     // A change that arrives while a stroke is open (an undo or redo, a layer
-    // operation, another stroke) first ends that stroke where it got to, as
-    // one whole step: nothing may keep part of a stroke, or paint one stroke
-    // with two tools. Playing a recording leaves it to the recorded events.
+    // operation, another stroke, a recorded setting of a layer, a filter,
+    // the background or a text, the selection mask switched, a brush made or
+    // destroyed) first ends that stroke where it got to, as one whole step:
+    // nothing may keep part of a stroke, or paint one stroke with two tools.
+    // A brush's settings may change within a stroke. Playing a recording
+    // leaves it to the recorded events.
     void EndOpenStroke();
 
     // The stroke in progress: the brush and values of its last point, so its

@@ -5,6 +5,7 @@
 #include "CPaintCanvas.h"
 
 int CPaintCanvas::SetBackground(const char* name, bool fromResource, bool tile, bool record) {
+    if (record) EndOpenStroke();
     if (!m_pMovingBackgroundTexture || !name) return -1;
     const std::string previousName = m_pMovingBackgroundTexture->GetName();
     const bool previousTile = m_pMovingBackgroundTexture->IsTile();
@@ -26,6 +27,8 @@ int CPaintCanvas::SetBackground(const char* name, bool fromResource, bool tile, 
 }
 
 int CPaintCanvas::SetBackgroundRatio(float ratio, bool record) {
+    // A slider drag records nothing until its last call.
+    if (record) EndOpenStroke();
     if (!m_pMovingBackgroundTexture) return -1;
     m_pMovingBackgroundTexture->SetBackgroundRatio(ratio);
     if (record && m_bRecord) {

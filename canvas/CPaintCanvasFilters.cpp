@@ -11,6 +11,7 @@ int CPaintCanvas::Layer_GetImageFiltersCount(int layerID) {
 }
 
 int CPaintCanvas::Layer_AddImageFilter(int layerID, const std::string& name) {
+    EndOpenStroke();
     CVirtualLayer* layer = GetLayerFromLayerID(layerID);
     if (!layer) return -1;
     const std::string before = layer->GetImgFiltersSerialString();
@@ -20,6 +21,7 @@ int CPaintCanvas::Layer_AddImageFilter(int layerID, const std::string& name) {
 }
 
 int CPaintCanvas::Layer_RemoveImageFilter(int layerID, int index) {
+    EndOpenStroke();
     CVirtualLayer* layer = GetLayerFromLayerID(layerID);
     if (!layer) return -1;
     const std::string before = layer->GetImgFiltersSerialString();
@@ -34,6 +36,7 @@ std::string CPaintCanvas::Layer_GetFilterName(int layerID, int index) {
 }
 
 int CPaintCanvas::Layer_SetFilterParam(int layerID, int index, int param, VARIABLE_VALUE value, bool record) {
+    if (record) EndOpenStroke();
     CVirtualLayer* layer = GetLayerFromLayerID(layerID);
     if (!layer) return -1;
     // A slider drag records nothing until its last call, which records one

@@ -116,6 +116,7 @@ int CPaintCanvas::Layer_ChangeOrder(int layerID, int position) {
 }
 
 int CPaintCanvas::Layer_SetVisible(int layerID, bool visible) {
+    EndOpenStroke();
     CVirtualLayer* layer = GetLayerFromLayerID(layerID);
     if (!layer) return -1;
     if (layer->bVisible() == visible) return 0;
@@ -134,6 +135,8 @@ bool CPaintCanvas::Layer_IsVisible(int layerID) {
 }
 
 int CPaintCanvas::Layer_SetAlpha(int layerID, int alpha, bool commit) {
+    // A preview records nothing: the stroke goes on until the change is kept.
+    if (commit) EndOpenStroke();
     CVirtualLayer* layer = GetLayerFromLayerID(layerID);
     if (!layer) return -1;
     const int saved = layer->GetLastSavedAlpha();

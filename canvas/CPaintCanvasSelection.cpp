@@ -27,6 +27,8 @@ int CPaintCanvas::Layer_CreateSelectionMask(int historyPosition) {
 }
 
 void CPaintCanvas::EnableSeletionLayerOperation(bool on) {
+    // The points after it go to the mask, or back to the layer.
+    EndOpenStroke();
     if (!GetLayerFromLayerID(SELECTION_LAYER_ID) && Layer_CreateSelectionMask(-1) == -1) return;
     CVirtualLayer* mask = GetLayerFromLayerID(SELECTION_LAYER_ID);
     if (!mask || mask->bActived() == on) return;

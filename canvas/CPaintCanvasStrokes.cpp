@@ -34,6 +34,9 @@ void CarryOffset(myeventinfo& event, const int* offset) {
 }  // namespace
 
 void* CPaintCanvas::CreateBrush(const char* path) {
+    // A stroke is painted with one brush: the one it began with reaches its
+    // last point first.
+    EndOpenStroke();
     myeventinfo event;
     event.FileName = path ? path : "";
     // Recorded before the brush is made, and kept when making it fails.
@@ -44,6 +47,7 @@ void* CPaintCanvas::CreateBrush(const char* path) {
 }
 
 void* CPaintCanvas::CreateBrushFromPackage(const char* entryName) {
+    EndOpenStroke();
     myeventinfo event;
     event.FileName = entryName ? entryName : "";
     AddEvent(event, CREATE_BRUSH, true);
@@ -74,6 +78,10 @@ void CPaintCanvas::DestroyBursh(void* brush) {
     auto named = m_mapBrush.find(brush);
     // Brushes this canvas did not make are not its to destroy.
     if (named == m_mapBrush.end()) return;
+    // A brush going ends the stroke first: the stroke's own reaches its last
+    // point, and a replay, which paints with one brush, never loses it in the
+    // middle of a stroke.
+    EndOpenStroke();
     Brush* engineBrush = static_cast<Brush*>(brush);
     myeventinfo event;
     event.FileName = named->second;

@@ -19,6 +19,7 @@ int FindTextLayer(CPaintCanvas* canvas, int layerID, CTextLayer*& text) {
 }  // namespace
 
 int CPaintCanvas::LayerText_SetText(int layerID, const std::string& text) {
+    EndOpenStroke();
     CTextLayer* layer;
     const int rc = FindTextLayer(this, layerID, layer);
     if (rc != 0) return rc;
@@ -30,6 +31,7 @@ int CPaintCanvas::LayerText_SetText(int layerID, const std::string& text) {
 }
 
 int CPaintCanvas::LayerText_SetFont(int layerID, const std::string& path, int size, int encoding) {
+    EndOpenStroke();
     CTextLayer* layer;
     const int rc = FindTextLayer(this, layerID, layer);
     if (rc != 0) return rc;
@@ -44,6 +46,8 @@ int CPaintCanvas::LayerText_SetFont(int layerID, const std::string& path, int si
 }
 
 int CPaintCanvas::LayerText_SetDrawingTextFormat(int layerID, const DRAWING_TEXT_FORMAT* format, bool commit) {
+    // A preview records nothing: the stroke goes on until the change is kept.
+    if (commit) EndOpenStroke();
     CTextLayer* layer;
     const int rc = FindTextLayer(this, layerID, layer);
     if (rc != 0) return rc;

@@ -99,16 +99,20 @@ int CPlayBackPaintCanvas::GetMaxEventIndex() {
     return m_pRecordedDatabase ? m_pRecordedDatabase->GetMaxEventIndex() : -1;
 }
 
+bool CPlayBackPaintCanvas::MayMove() const {
+    // Handed over for editing, the document is the user's: a replayed step
+    // would go over the edits, a start afresh would take them away.
+    return IsReady() && !m_bFinishStrokes;
+}
+
 int CPlayBackPaintCanvas::PlayBackNextEvent(bool play) {
-    if (!IsReady() || m_nCurrentEvent >= GetMaxEventIndex()) return -1;
+    if (!MayMove() || m_nCurrentEvent >= GetMaxEventIndex()) return -1;
     ProcessEvent(play);
     return m_nCurrentEvent;
 }
 
 int CPlayBackPaintCanvas::PlayBackSeekTo(int target) {
-    // Handed over for editing, the document is the user's: a seek back would
-    // start it afresh, one forward would replay recorded steps over the edits.
-    if (!IsReady() || m_bFinishStrokes) return -1;
+    if (!MayMove()) return -1;
     if (m_nCurrentEvent > target) StartOver();
     FastForward(target);
     return m_nCurrentEvent;
@@ -133,7 +137,7 @@ void CPlayBackPaintCanvas::StartOver() {
 }
 
 int CPlayBackPaintCanvas::ProcessNoStrokeEvent(int strokeID) {
-    if (!IsReady()) return -1;
+    if (!MayMove()) return -1;
     FastForward(m_pRecordedDatabase->GetMaxEventIndexStroke(strokeID));
     return m_nCurrentEvent;
 }
@@ -149,7 +153,7 @@ void CPlayBackPaintCanvas::FastForward(int target) {
 }
 
 int CPlayBackPaintCanvas::PlayAgain() {
-    if (!IsReady()) return -1;
+    if (!MayMove()) return -1;
     m_nCurrentStrokeID = 0;
     m_nCurrentEvent = 0;
     SetBackground("null", false, true, false);

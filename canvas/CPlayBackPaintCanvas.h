@@ -26,16 +26,20 @@ public:
     bool IsReady() const { return m_pRecordedDatabase != nullptr && IsOpen(); }
     const std::string& GetError() const { return m_strError; }
 
+    // After the hand-over to editing (Edit) the calls that move the playback
+    // (PlayBackNextEvent, PlayBackSeekTo, PlayAgain, PlayBackNext and
+    // ProcessNoStrokeEvent) are refused: each returns -1 and changes nothing.
+
     // Replays the next event (play: stroke points painted one by one) and
     // returns the new current event index; -1 once every event is replayed.
     int PlayBackNextEvent(bool play);
     // Replays quickly up to target (from the start when target lies behind);
-    // the index reached, at most the recorded file's last; -1 after the
-    // hand-over to editing.
+    // the index reached, at most the recorded file's last.
     int PlayBackSeekTo(int target);
     // Starts again from the first event; the current event index.
     int PlayAgain();
-    int PlayBackNext(int) { return 0; }
+    // Does nothing: 0.
+    int PlayBackNext(int) { return MayMove() ? 0 : -1; }
     int GetMaxStroke();
     int GetMaxEventIndex();
     // The hand-over to editing: the view rectangle, the brush entry name
@@ -43,7 +47,8 @@ public:
     // never set); ends a stroke the replay left open and turns the selection
     // operation off. path is not used. 0.
     int Edit(const char* path, int* x, int* y, int* width, int* height, char* brushName, float* brushValues);
-    // Replays quickly up to the last event of stroke strokeID.
+    // Replays quickly up to the last event of stroke strokeID; the current
+    // event index.
     int ProcessNoStrokeEvent(int strokeID);
     // Moves the view so the stroke's cells are shown; 1 when it moved.
     int StrokeRequireMoving(int strokeID);
@@ -55,6 +60,8 @@ public:
     void* GetPlaybackBrush() const { return m_pBrush; }
 
 private:
+    // Ready, and not handed over to editing.
+    bool MayMove() const;
     int ProcessEvent(bool play);
     // Replays events in fast mode until the current index reaches target.
     void FastForward(int target);

@@ -406,6 +406,87 @@ TEST_F(PlaybackTest, SeekingBackToTheStartAndOnAgainShowsWhatReopeningShows) {
     EXPECT_EQ(edited, differing()) << "the seek took the edit away";
 }
 
+// Handed over for editing, the playback moves no more: every call that would
+// replay, start again or seek is refused and leaves the user's layer and the
+// new document's history as they were.
+struct MovingCall {
+    const char* name;
+    int (*call)(STVD_CONTEXT handle, CPlayBackPaintCanvas* canvas);
+};
+
+void PrintTo(const MovingCall& c, std::ostream* os) { *os << c.name; }
+
+class HandedOverPlaybackTest : public PlaybackTest, public ::testing::WithParamInterface<MovingCall> {
+protected:
+    // Every stored event of the new document, whole.
+    std::vector<std::string> FreshEvents(CPlayBackPaintCanvas* canvas) {
+        EXPECT_EQ(0, canvas->GetDatabase()->WaitFinfishSaving());
+        return RawDb(m_fresh).Texts(
+            "SELECT EventIndex || ':' || EventClass || ':' || StrokeID || ':' || Para1 || ':' || Para2 || ':' || "
+            "Para3 || ':' || Para4 || ':' || FileName FROM EventDataInfo ORDER BY EventIndex");
+    }
+    static int AlphaAt(const std::vector<unsigned char>& pixels, int x, int y) {
+        return pixels[((kSide - 1 - y) * kSide + x) * 4 + 3];
+    }
+};
+
+TEST_P(HandedOverPlaybackTest, EveryCallThatMovesThePlaybackIsRefused) {
+    int endOfFirst = -1;
+    {
+        STVD_CONTEXT doc = STVD_OpenDatabaseAndTable2(m_recorded.c_str(), nullptr, 0, 0, kSide, kSide, kSide, kSide);
+        ASSERT_NE(nullptr, doc);
+        void* pen = STVD_CreateBrushFromPackage(doc, "pen_1.bru");
+        Stroke(doc, pen, 20, 30);
+        endOfFirst = CanvasOf(doc)->GetCurrentEventIndex();
+        Stroke(doc, pen, 120, 180);
+        Stroke(doc, pen, 60, 215);
+        STVD_DestroyBursh(doc, pen);
+        STVD_CloseDatabase(doc);
+    }
+    CPlayBackPaintCanvas* canvas = Open();
+    ASSERT_NE(nullptr, canvas);
+    ASSERT_EQ(endOfFirst, STVD_PB_PlayBackSeekTo(m_handle, endOfFirst));
+    int x = 0, y = 0, w = 0, h = 0;
+    char name[BRUSH_NAME_SIZE] = {};
+    float values[5] = {};
+    ASSERT_EQ(m_handle, STVD_PB_EnterEdit(m_handle, "unused", &x, &y, &w, &h, name, values));
+    void* pen = STVD_CreateBrushFromPackage(m_handle, "pen_1.bru");
+    Stroke(m_handle, pen, 170, 90);
+    STVD_DestroyBursh(m_handle, pen);
+
+    const int layer = STVD_Layer_GetIDWithOrder(m_handle, 0);
+    const std::vector<unsigned char> edited = Pixels(m_handle, layer);
+    ASSERT_NE(0, AlphaAt(edited, 20, 30));    // the first recorded stroke
+    ASSERT_NE(0, AlphaAt(edited, 170, 90));   // the user's
+    ASSERT_EQ(0, AlphaAt(edited, 120, 180));  // not the second recorded one
+    const std::vector<std::string> events = FreshEvents(canvas);
+    const int index = canvas->GetCurrentPlayIndex();
+
+    EXPECT_EQ(-1, GetParam().call(m_handle, canvas));
+    EXPECT_TRUE(edited == Pixels(m_handle, layer)) << "the edited layer changed";
+    EXPECT_EQ(1, canvas->Layer_GetCountNoMask());
+    EXPECT_EQ(events, FreshEvents(canvas)) << "the new document's history changed";
+    EXPECT_EQ(index, canvas->GetCurrentPlayIndex());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, HandedOverPlaybackTest,
+    ::testing::Values(
+        MovingCall{"PlayNextEvent", [](STVD_CONTEXT pb, CPlayBackPaintCanvas*) { return STVD_PB_PlayBackNextEvent(pb, true); }},
+        MovingCall{"FastNextEvent", [](STVD_CONTEXT pb, CPlayBackPaintCanvas*) { return STVD_PB_PlayBackNextEvent(pb, false); }},
+        MovingCall{"PlayAgain", [](STVD_CONTEXT pb, CPlayBackPaintCanvas*) { return STVD_PB_PlayAgain(pb); }},
+        MovingCall{"PlayBackNext", [](STVD_CONTEXT pb, CPlayBackPaintCanvas*) { return STVD_PB_PlayBackNext(pb, 0); }},
+        MovingCall{"SeekBack", [](STVD_CONTEXT pb, CPlayBackPaintCanvas*) { return STVD_PB_PlayBackSeekTo(pb, 0); }},
+        MovingCall{"SeekToTheEnd",
+                   [](STVD_CONTEXT pb, CPlayBackPaintCanvas*) {
+                       return STVD_PB_PlayBackSeekTo(pb, STVD_PB_GetMaxEventIndex(pb));
+                   }},
+        MovingCall{"ReplayUpToTheLastStroke",
+                   [](STVD_CONTEXT pb, CPlayBackPaintCanvas* canvas) {
+                       return canvas->ProcessNoStrokeEvent(STVD_PB_GetMaxStroke(pb));
+                   }}),
+    [](const ::testing::TestParamInfo<MovingCall>& info) { return std::string(info.param.name); });
+
 TEST_F(PlaybackTest, LayerAndTextEventsReplayIntoTheNewDocument) {
     int textID = -1, paintID = -1;
     {

@@ -411,6 +411,210 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCase{"Clear", Interruption::Clear, false, false, false}),
     [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
+// A call that records a step of its own (the painting editor's panels call
+// the canvas at any time), made while a stroke is open. No step that undo
+// takes back may lie inside a stroke, or an undo would take back part of a
+// stroke; nor may one stroke be painted with two brushes, when the first
+// one's last dab would never be painted. Such a call ends the stroke first,
+// where it got to, and the points after it paint nothing. A change of the
+// brush's settings is neither, and a replay changes its brush where the
+// stroke did: the stroke goes on. Either way playing, seeking and reopening
+// show what was shown live, also after undoing everything and redoing it,
+// and after going back two steps and painting anew.
+enum class Call {
+    HideALayer,
+    LayerOpacity,
+    ImportAPicture,
+    AddAFilter,
+    RemoveAFilter,
+    FilterValue,
+    Background,
+    BackgroundRatio,
+    Text,
+    TextFont,
+    TextFormat,
+    SelectionMask,
+    NewBrush,
+    DestroyTheBrush,
+    BrushSize,
+};
+
+struct CallCase {
+    const char* name;
+    Call call;
+    bool endsTheStroke;  // the points after the call paint nothing
+};
+
+void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name; }
+
+class StepDuringAStrokeTest : public StrokeEndTest, public ::testing::WithParamInterface<CallCase> {
+protected:
+    // The first step found between a stroke's begin and its end (anything
+    // but its points, an import's picture and a brush's setting), -1 when
+    // none.
+    static int StepInsideAStroke(const std::vector<int>& classes) {
+        bool open = false;
+        for (const int c : classes) {
+            if (c == BEGIN_ONE_STROKE) {
+                open = true;
+            } else if (c == END_ONE_STROKE) {
+                open = false;
+            } else if (open && c != STROKE_TO && c != LAYER_IMPORT_IMAGE && c != SET_BRUSH_PARAM) {
+                return c;
+            }
+        }
+        return -1;
+    }
+    // Closes the document, then checks that playing it event by event,
+    // seeking to its end and reopening it show the layer as expected. The
+    // document is open again at the end.
+    void ExpectShownAgain(int layer, const Pixels& expected, const char* when) {
+        STVD_CloseDatabase(m_doc);
+        m_doc = nullptr;
+        STVD_CONTEXT player = STVD_PB_OpenDatabaseAndTable2(storetest::NewDocPath("played").c_str(), m_path.c_str(),
+                                                            nullptr, 0, 0, kSide, kSide);
+        ASSERT_NE(nullptr, player);
+        while (STVD_PB_PlayBackNextEvent(player, true) != -1) {
+        }
+        EXPECT_EQ(0, PixelsDiffering(expected, LayerPixels(player, layer))) << when << ": played event by event";
+        STVD_PB_PlayBackSeekTo(player, 0);
+        STVD_PB_PlayBackSeekTo(player, STVD_PB_GetMaxEventIndex(player));
+        EXPECT_EQ(0, PixelsDiffering(expected, LayerPixels(player, layer))) << when << ": seeked to the end";
+        STVD_PB_Close_Database(player);
+        ASSERT_NO_FATAL_FAILURE(Open());
+        EXPECT_EQ(0, PixelsDiffering(expected, LayerPixels(m_doc, layer))) << when << ": reopened";
+    }
+    // A 40 x 24 picture whose every pixel tells where it is.
+    static std::vector<unsigned char> Picture() {
+        std::vector<unsigned char> picture(40 * 24 * 4);
+        for (int r = 0; r < 24; ++r)
+            for (int c = 0; c < 40; ++c) {
+                unsigned char* p = &picture[(r * 40 + c) * 4];
+                p[0] = static_cast<unsigned char>(c * 6);
+                p[1] = static_cast<unsigned char>(r * 10);
+                p[2] = 90;
+                p[3] = 255;
+            }
+        return picture;
+    }
+};
+
+TEST_P(StepDuringAStrokeTest, EndsTheStrokeOrStaysOutOfIt) {
+    const CallCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CPaintCanvas* canvas = CanvasOf(m_doc);
+    const int layer = STVD_Layer_GetIDWithOrder(m_doc, 0);
+    const int other = STVD_Layer_Add2(m_doc, 1, PAINT_LAYER);
+    const int text = STVD_Layer_Add2(m_doc, 2, TEXT_LAYER);
+    ASSERT_GT(other, 0);
+    ASSERT_GT(text, 0);
+    ASSERT_EQ(0, STVD_LayerText_SetText(m_doc, text, "held"));
+    ASSERT_EQ(0, STVD_Layer_AddImageFilter(m_doc, other, "Brightness"));
+    ASSERT_EQ(0, STVD_Layer_SetActive(m_doc, layer));
+    void* pen = Brush("pen_1.bru");
+    ASSERT_NE(nullptr, pen);
+    void* older = nullptr;
+    const Path earlier = FastDrag({160, 170}, 26, 12, 10);
+    const Path held = FastDrag({200, 520}, 30, 8, 12);
+    const Path first(held.begin(), held.begin() + 6), rest(held.begin() + 6, held.end());
+    const Path next = FastDrag({840, 880}, -10, -25, 7);
+    std::vector<unsigned char> picture = Picture();
+
+    Paint(m_doc, pen, 0x0000FF00, earlier);
+    STVD_BeginOneStroke(m_doc);
+    for (size_t i = 0; i < first.size(); ++i)
+        STVD_StrokeTo(m_doc, pen, 0x0000FF00, first[i].x, first[i].y, 1.0f, i == 0 ? kFirstInterval : kStepInterval);
+    void* brush = pen;
+    switch (c.call) {
+        case Call::HideALayer: EXPECT_EQ(0, STVD_Layer_SetVisible(m_doc, other, false)); break;
+        case Call::LayerOpacity: EXPECT_EQ(0, STVD_Layer_SetAlpha(m_doc, other, 100, true)); break;
+        case Call::ImportAPicture:
+            EXPECT_EQ(0, STVD_LayerPaint_ImportImageData(m_doc, layer, picture.data(), 40, 24, 600, 300));
+            break;
+        case Call::AddAFilter: EXPECT_EQ(0, STVD_Layer_AddImageFilter(m_doc, other, "Contrast")); break;
+        case Call::RemoveAFilter: EXPECT_EQ(0, STVD_Layer_RemoveImageFilter(m_doc, other, 0)); break;
+        case Call::FilterValue: {
+            VARIABLE_VALUE value;
+            value.fValue = 0.25f;
+            STVD_Layer_SetFilterParam(m_doc, other, 0, 0, value, true);
+            break;
+        }
+        case Call::Background:
+            EXPECT_EQ(0, STVD_SetBackground(m_doc, "background_checker.png", true, true));
+            break;
+        case Call::BackgroundRatio: EXPECT_EQ(0, STVD_SetBackgroundRatio(m_doc, 2.0f, true)); break;
+        case Call::Text: EXPECT_EQ(0, STVD_LayerText_SetText(m_doc, text, "changed")); break;
+        case Call::TextFont: EXPECT_EQ(0, STVD_LayerText_SetFont(m_doc, text, "Liberation Serif", 48, 0)); break;
+        case Call::TextFormat: {
+            DRAWING_TEXT_FORMAT format = STVD_LayerText_GetDrawingTextFormat(m_doc, text);
+            format.FontColor = 0xff00ff00;
+            EXPECT_EQ(0, STVD_LayerText_SetDrawingTextFormat(m_doc, text, &format, true));
+            break;
+        }
+        case Call::SelectionMask: EXPECT_EQ(0, STVD_EnableSeletionLayerOperation(m_doc, true)); break;
+        case Call::NewBrush:
+            // The rest of the stroke and the next one take the new brush; the
+            // old one goes after the stroke.
+            older = pen;
+            brush = pen = Brush("brush_1.bru");
+            break;
+        case Call::DestroyTheBrush:
+            // The rest of the stroke and the next one take another brush.
+            STVD_DestroyBursh(m_doc, pen);
+            brush = pen = Brush("pen_1.bru");
+            break;
+        case Call::BrushSize: EXPECT_EQ(0, STVD_SetBrushParam(m_doc, pen, kLogRadiusSetting, kLogRadius + 0.4f)); break;
+    }
+    for (const Point& p : rest) STVD_StrokeTo(m_doc, brush, 0x0000FF00, p.x, p.y, 1.0f, kStepInterval);
+    STVD_EndOneStroke(m_doc);
+    if (older) STVD_DestroyBursh(m_doc, older);
+    if (c.call == Call::SelectionMask) EXPECT_EQ(0, STVD_EnableSeletionLayerOperation(m_doc, false));
+    Paint(m_doc, pen, 0x000000FF, next);
+
+    const Pixels live = LayerPixels(m_doc, layer);
+    EXPECT_GT(AlphaAt(live, first.back()), 0) << "the held stroke's first part is gone";
+    EXPECT_EQ(!c.endsTheStroke, AlphaAt(live, rest.back()) > 0) << "the points after the call";
+    EXPECT_GT(AlphaAt(live, next.back()), 0);
+    EXPECT_EQ(-1, StepInsideAStroke(EventClasses(canvas->GetDatabase()))) << "a step recorded inside a stroke";
+    STVD_DestroyBursh(m_doc, pen);
+    ASSERT_NO_FATAL_FAILURE(ExpectShownAgain(layer, live, "as painted"));
+
+    int undone = 0;
+    while (undone < 60 && STVD_UndoStroke(m_doc) == 0) ++undone;
+    EXPECT_EQ(0, PixelsDiffering(Pixels(live.size(), 0), LayerPixels(m_doc, layer))) << "undoing everything";
+    for (int redone = 0; redone < undone && STVD_RedoStroke(m_doc) == 0; ++redone) {
+    }
+    EXPECT_EQ(0, PixelsDiffering(live, LayerPixels(m_doc, layer))) << "undoing everything and redoing it";
+
+    // Two steps back (the next stroke, then the call's step or the held
+    // stroke), and a new stroke that drops what they undid.
+    ASSERT_EQ(0, STVD_UndoStroke(m_doc));
+    ASSERT_EQ(0, STVD_UndoStroke(m_doc));
+    pen = Brush("pen_1.bru");
+    Paint(m_doc, pen, 0x00FF0000, FastDrag({700, 200}, 18, 28, 8));
+    STVD_DestroyBursh(m_doc, pen);
+    ASSERT_NO_FATAL_FAILURE(ExpectShownAgain(layer, LayerPixels(m_doc, layer), "two steps back and a new stroke"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, StepDuringAStrokeTest,
+    ::testing::Values(CallCase{"HideALayer", Call::HideALayer, true},
+                      CallCase{"LayerOpacity", Call::LayerOpacity, true},
+                      CallCase{"ImportAPicture", Call::ImportAPicture, true},
+                      CallCase{"AddAFilter", Call::AddAFilter, true},
+                      CallCase{"RemoveAFilter", Call::RemoveAFilter, true},
+                      CallCase{"FilterValue", Call::FilterValue, true},
+                      CallCase{"Background", Call::Background, true},
+                      CallCase{"BackgroundRatio", Call::BackgroundRatio, true},
+                      CallCase{"Text", Call::Text, true},
+                      CallCase{"TextFont", Call::TextFont, true},
+                      CallCase{"TextFormat", Call::TextFormat, true},
+                      CallCase{"SelectionMask", Call::SelectionMask, true},
+                      CallCase{"NewBrush", Call::NewBrush, true},
+                      CallCase{"DestroyTheBrush", Call::DestroyTheBrush, true},
+                      CallCase{"BrushSize", Call::BrushSize, false}),
+    [](const ::testing::TestParamInfo<CallCase>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Brushes, PlaybackSessionTest, ::testing::Values("pen_1.bru", "brush_1.bru", "deco_spray.bru"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;

@@ -1,13 +1,17 @@
 // Destroying a mutex another thread holds waits until that thread lets go,
-// and the GL driver's rasterizer never signals a fence that was freed under
-// it: the window between a worker completing a fence's count and letting go
-// of the fence's mutex is widened here, so a fence freed in it is seen.
+// counted on a clock that is never stepped, and not for a holder that ended
+// holding it; and the GL driver's rasterizer never signals a fence that was
+// freed under it: the window between a worker completing a fence's count and
+// letting go of the fence's mutex is widened here, so a fence freed in it is
+// seen.
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <errno.h>
 #include <pthread.h>
 #include <sys/prctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -43,10 +47,14 @@ bool OnRasterizerThread()
 }
 
 template <typename Function>
-Function Next(const char* name)
+Function Next(const char* name, const char* version = "GLIBC_2.3.2")
 {
-    return reinterpret_cast<Function>(dlvsym(RTLD_NEXT, name, "GLIBC_2.3.2"));
+    return reinterpret_cast<Function>(dlvsym(RTLD_NEXT, name, version));
 }
+
+// Seconds this thread's readings of the wall clock lag behind it: as if the
+// clock were stepped forward right after each reading.
+thread_local int t_wallClockStep = 0;
 
 // Sets an environment variable for a scope.
 class ScopedEnv
@@ -110,6 +118,18 @@ extern "C" int pthread_cond_destroy(pthread_cond_t* cond)
     return next(cond);
 }
 
+// The test program's own clock reading, which the engine's destroy binds to:
+// pass-through but for a wall-clock step a test sets on its own thread.
+extern "C" int clock_gettime(clockid_t clock, struct timespec* now) noexcept
+{
+    typedef int (*ClockGettime)(clockid_t, struct timespec*);
+    static const ClockGettime next = Next<ClockGettime>("clock_gettime", "GLIBC_2.17");
+    const int rc = next(clock, now);
+    if (rc == 0 && clock == CLOCK_REALTIME)
+        now->tv_sec -= t_wallClockStep;
+    return rc;
+}
+
 TEST(MutexDestroyTest, WaitsForTheThreadThatHoldsIt)
 {
     pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
@@ -127,6 +147,107 @@ TEST(MutexDestroyTest, WaitsForTheThreadThatHoldsIt)
     EXPECT_TRUE(released);
     holder.join();
 }
+
+// The caller's own lock is not waited for: the destroy says at once that the
+// mutex is busy, as the C library's does.
+TEST(MutexDestroyTest, AMutexTheCallerHoldsIsBusyAtOnce)
+{
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    ASSERT_EQ(0, pthread_mutex_lock(&mutex));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(EBUSY, pthread_mutex_destroy(&mutex));
+    const long long tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(tookMs, 1000);
+    ASSERT_EQ(0, pthread_mutex_unlock(&mutex));
+    EXPECT_EQ(0, pthread_mutex_destroy(&mutex));
+}
+
+// A step of the wall clock during the wait neither ends it early nor draws
+// it out: the holder is waited for all the same.
+TEST(MutexDestroyTest, AWallClockStepDoesNotEndTheWait)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "under the thread sanitizer the wait goes by the wall clock";
+#endif
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    std::atomic<bool> locked{false}, released{false};
+    std::thread holder([&] {
+        pthread_mutex_lock(&mutex);
+        locked = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        released = true;
+        pthread_mutex_unlock(&mutex);
+    });
+    while (!locked)
+        std::this_thread::yield();
+    t_wallClockStep = 10;
+    const int rc = pthread_mutex_destroy(&mutex);
+    t_wallClockStep = 0;
+    EXPECT_EQ(0, rc);
+    EXPECT_TRUE(released) << "destroyed while its holder still held it";
+    holder.join();
+}
+
+// A robust mutex whose holder ended holding it is the destroying thread's
+// at its first try (or as its wait ends): it is destroyed at once, not after
+// the bound on waiting for a holder, which would be spent on itself.
+struct DeadHolderCase
+{
+    const char* name;
+    bool endsDuringTheWait;
+};
+
+void PrintTo(const DeadHolderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MutexDestroyDeadHolderTest : public ::testing::TestWithParam<DeadHolderCase>
+{
+};
+
+TEST_P(MutexDestroyDeadHolderTest, IsDestroyedWithoutWaitingForIt)
+{
+    pthread_mutexattr_t robust;
+    pthread_mutexattr_init(&robust);
+    pthread_mutexattr_setrobust(&robust, PTHREAD_MUTEX_ROBUST);
+    pthread_mutex_t mutex;
+    ASSERT_EQ(0, pthread_mutex_init(&mutex, &robust));
+    pthread_mutexattr_destroy(&robust);
+    std::atomic<bool> locked{false};
+    const bool during = GetParam().endsDuringTheWait;
+    std::thread holder([&] {
+        pthread_mutex_lock(&mutex);
+        locked = true;
+        if (during)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Ends holding it.
+    });
+    if (during)
+    {
+        while (!locked)
+            std::this_thread::yield();
+    }
+    else
+    {
+        holder.join();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(0, pthread_mutex_destroy(&mutex));
+    const long long tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    if (holder.joinable())
+        holder.join();
+    EXPECT_LT(tookMs, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, MutexDestroyDeadHolderTest,
+                         ::testing::Values(DeadHolderCase{"EndedBefore", false},
+                                           DeadHolderCase{"EndsDuringTheWait", true}),
+                         [](const ::testing::TestParamInfo<DeadHolderCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(MutexDestroyTest, TheRasterizerNeverSignalsAFreedFence)
 {
