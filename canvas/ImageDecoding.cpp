@@ -60,19 +60,20 @@ int GetImageInfo(const char* path, bool fromResource, int* width, int* height, u
     int headerWidth = 0;
     int headerHeight = 0;
     const ImageHeaderResult header = ReadImageFileHeaderSize(file.c_str(), &headerWidth, &headerHeight);
-    // A damaged header is refused before decoding: some decoders make a
-    // large picture of garbage from a few bytes of one, slowly.
-    if (header == IMAGE_HEADER_INVALID)
+    // Only the formats the header rule takes are decoded, and a damaged
+    // header or one declaring more than the data could fill is refused
+    // before: some decoders make a large picture of garbage from a few
+    // bytes, slowly, and a caller makes room for the size told here.
+    if (header != IMAGE_HEADER_SIZE)
     {
         return -1;
     }
-    if (!buffer && header == IMAGE_HEADER_SIZE)
+    if (!buffer)
     {
         *width = headerWidth;
         *height = headerHeight;
         return 0;
     }
-    // Formats the header reader does not know go to the decoder.
 
     CCImage* image = new CCImage();
     const bool loaded = image->initWithImageFileThreadSafe(file.c_str(), CCImage::kFmtPng) &&

@@ -322,6 +322,13 @@ int main(int argc, char** argv)
                36));
     // A WebP whose extended header declares 27377 x 25009: 2.7 GB of RGBA.
     seed("image_decode", "vast-canvas.webp", Bytes("RIFF\x16\0\0\0WEBPVP8X\x0A\0\0\0\0\0\0\0\xF0\x6A\0\xB0\x61\0", 30));
+    // 110 bytes of an MNG that the platform's MNG reader made a picture of
+    // 8233 x 31564 of, and a PNG of that size whose one data chunk is tiny.
+    copySeed("image_decode", source / "tests/workspace/fixtures/tiny-damaged-mng-8233x31564.png");
+    seed("image_decode", "tiny-idat.png",
+         Bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x20\x29\0\0\x7b\x4c\x08\x06\0\0\0\x98\xaa\x95\x19"
+               "\0\0\0\x07IDATgarbage\0\0\0\0\0\0\0\0IEND\xae\x42\x60\x82",
+               64));
     for (const auto& entry : fs::directory_iterator(g_seeds / "image_decode")) copySeed("photo_import", entry.path());
     // A JPEG cut short.
     const Bytes jpeg = encoded(picture, "jpg", 80);

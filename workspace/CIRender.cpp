@@ -3,12 +3,16 @@
 #include "CIImageMemory.h"
 #include "ParallelFor.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
 #include <mutex>
 #include <new>
+
+#include "platform/CCImageHeaderSize.h"
+#include "platform/linux/CCImageFormatReader.h"
 
 namespace {
 
@@ -216,11 +220,32 @@ QImage readPooledImage(const QString& path, const std::atomic<bool>* stop) {
     StoppableFile file(path, stop);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    // Qt picks a file's decoder under one lock for the whole process, and
-    // some candidates read the file's first bytes to decide: those are read
-    // here first, so a file on a slow disk holds no other image's reading.
-    file.peek(kProbeBytes);
-    QImageReader reader(&file);
+    // The header rule first, on the file opened: another format, a damaged
+    // header or a picture its data could not fill is never given memory.
+    // A pipe has no length to check against: its bytes are taken whole.
+    QByteArray piped;
+    QBuffer pipedBytes(&piped);
+    int width = 0, height = 0;
+    cocos2d::ImageFileFormat format = cocos2d::IMAGE_FILE_NONE;
+    if (file.isSequential()) {
+        piped = file.readAll();
+        if (stop && stop->load())
+            return {};
+        if (cocos2d::ReadImageHeaderSize(reinterpret_cast<const unsigned char*>(piped.constData()),
+                                         size_t(piped.size()), &width, &height, &format) != cocos2d::IMAGE_HEADER_SIZE ||
+            !pipedBytes.open(QIODevice::ReadOnly))
+            return {};
+    } else if (cocos2d::ReadOpenImageFileHeaderSize(file.handle(), &width, &height, &format) !=
+               cocos2d::IMAGE_HEADER_SIZE) {
+        return {};
+    }
+    // Qt picks a file's decoder under one lock for the whole process: the
+    // decoder's first bytes are read here first, so a file on a slow disk
+    // holds no other image's reading.
+    QIODevice* device = file.isSequential() ? static_cast<QIODevice*>(&pipedBytes) : &file;
+    device->peek(kProbeBytes);
+    QImageReader reader(device);
+    cocos2d::ccReadImageAs(reader, format);
     reader.setAutoTransform(false);
     QImage image = newPooledImage(reader.size(), reader.imageFormat(), stop);
     // The reader fills an image of the right size and format in place.
@@ -232,7 +257,13 @@ QImage readPooledImage(const QString& path, const std::atomic<bool>* stop) {
 QSize orientedImageFileSize(const QString& path) {
     if (path.isEmpty())
         return {};
+    int width = 0, height = 0;
+    cocos2d::ImageFileFormat format = cocos2d::IMAGE_FILE_NONE;
+    if (cocos2d::ReadImageFileHeaderSize(QFile::encodeName(path).constData(), &width, &height, &format) !=
+        cocos2d::IMAGE_HEADER_SIZE)
+        return {};
     QImageReader reader(path);
+    cocos2d::ccReadImageAs(reader, format);
     reader.setAutoTransform(false);
     QSize size = reader.size();
     if (!size.isValid())

@@ -36,9 +36,11 @@ bool RenderCIImage(QPainter& painter, const CIImageRef& image, const QRectF& dst
 // making fresh memory present early.
 QImage newPooledImage(QSize size, QImage::Format format, const std::atomic<bool>* stop = nullptr);
 // An image file read into pooled memory as it is shown: its orientation
-// (EXIF) applied. Null when it cannot be read, or when stop was set while it
-// was read (the read then ends early).
+// (EXIF) applied. Only the formats of the header rule are read, by content
+// (see CCImageHeaderSize.h). Null when it cannot be read, when the rule
+// refuses it (before any memory is made for the picture), or when stop was
+// set while it was read (the read then ends early).
 QImage readPooledImage(const QString& path, const std::atomic<bool>* stop = nullptr);
 // The size of an image file as it is shown (orientation applied); empty when
-// it cannot be read.
+// it cannot be read or the header rule refuses it.
 QSize orientedImageFileSize(const QString& path);

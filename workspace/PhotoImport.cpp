@@ -15,6 +15,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/CCImageHeaderSize.h"
+#include "platform/linux/CCImageFormatReader.h"
+
 namespace {
 
 // The decoder refuses sides above 65535 and images over its allocation
@@ -114,6 +117,24 @@ int checkHeader(QImageReader& reader, const QByteArray& bytes, QSize& size) {
     return kPhotoOk;
 }
 
+// The header rule (see CCImageHeaderSize.h) with the reader's own checks:
+// kPhotoOk with the size the decoder will produce, or why not. The reader
+// is set to the decoder of the format the content tells, and no other.
+// Empty and too large come first, as the decoder tells them (16 bits a
+// channel take twice the room); then a damaged header, or one declaring
+// more than the data could fill.
+int checkPhoto(QImageReader& reader, const QByteArray& bytes, QSize& size) {
+    int width = 0, height = 0;
+    cocos2d::ImageFileFormat format = cocos2d::IMAGE_FILE_NONE;
+    const cocos2d::ImageHeaderResult header = cocos2d::ReadImageHeaderSize(
+        reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()), &width, &height, &format);
+    if (header == cocos2d::IMAGE_HEADER_UNKNOWN) return kPhotoUnreadable;
+    cocos2d::ccReadImageAs(reader, format);
+    const int error = checkHeader(reader, bytes, size);
+    if (error != kPhotoOk) return error;
+    return header == cocos2d::IMAGE_HEADER_SIZE ? kPhotoOk : kPhotoUnreadable;
+}
+
 }  // namespace
 
 bool resetImageSize(int& width, int& height) {
@@ -190,7 +211,7 @@ LoadedPhoto loadPhotoData(const QByteArray& bytes) {
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     QSize size;
-    photo.error = checkHeader(reader, bytes, size);
+    photo.error = checkPhoto(reader, bytes, size);
     if (photo.error != kPhotoOk) return photo;
     photo.oriented = reader.transformation() != QImageIOHandler::TransformationNone;
     DecoderWarnings warnings;
@@ -226,7 +247,7 @@ PhotoInfo probePhoto(const QString& path) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     QSize size;
-    result.error = checkHeader(reader, bytes, size);
+    result.error = checkPhoto(reader, bytes, size);
     if (result.error != kPhotoOk) return result;
     const QImageIOHandler::Transformations t = reader.transformation();
     result.oriented = t != QImageIOHandler::TransformationNone;

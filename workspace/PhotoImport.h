@@ -37,11 +37,14 @@ QString photoImportErrorText(int error, const QString& reason = QString());
 bool isCanvasDocumentData(const QByteArray& head);
 bool isCanvasDocumentFile(const QString& path);
 
-// A photo read for an import: the file is read once, the size the decoder
-// will produce (for a GIF its logical screen, which the decoder allocates
-// whatever the size of its frames) is checked against the decoder's limits
-// before a pixel is decoded, and the picture is decoded with its EXIF orientation
-// applied. An incomplete photo (the decoder reported data missing or
+// A photo read for an import: only the formats of the header rule are
+// read, by content (see CCImageHeaderSize.h); other content, a damaged
+// header or one declaring far more pixels than its data could fill is
+// kPhotoUnreadable, whatever the file's name. The file is read once, the
+// size the decoder will produce (for a GIF its logical screen, which the
+// decoder allocates whatever the size of its frames) is checked against the
+// decoder's limits before a pixel is decoded, and the picture is decoded
+// with its EXIF orientation applied. An incomplete photo (the decoder reported data missing or
 // damaged) keeps what could be decoded.
 struct LoadedPhoto {
     int error = kPhotoUnreadable;

@@ -11,6 +11,9 @@
 
 #include <jpeglib.h>
 
+#include "platform/CCImageHeaderSize.h"
+#include "platform/linux/CCImageFormatReader.h"
+
 // libjpeg reports a fatal error by jumping back to the setjmp of the function
 // that called it; those functions hold no C++ object a jump would skip.
 struct PhotoRows::Decoder {
@@ -63,9 +66,20 @@ PhotoRows::~PhotoRows() = default;
 bool PhotoRows::open(const QString& path, int windowRows, const std::atomic<bool>* stop) {
     close();
     m_stop = stop;
-    QImageReader probe(path);
-    if (windowRows > 0 && probe.format() == "jpeg" &&
-        probe.transformation() == QImageIOHandler::TransformationNone) {
+    // A JPEG by the header rule (other files go to readPooledImage, which
+    // keeps it too) is decoded a window of rows at a time.
+    int width = 0, height = 0;
+    cocos2d::ImageFileFormat format = cocos2d::IMAGE_FILE_NONE;
+    const bool jpeg = windowRows > 0 &&
+                      cocos2d::ReadImageFileHeaderSize(QFile::encodeName(path).constData(), &width, &height,
+                                                       &format) == cocos2d::IMAGE_HEADER_SIZE &&
+                      format == cocos2d::IMAGE_FILE_JPEG;
+    QImageReader probe;
+    if (jpeg) {
+        probe.setFileName(path);
+        cocos2d::ccReadImageAs(probe, format);
+    }
+    if (jpeg && probe.transformation() == QImageIOHandler::TransformationNone) {
         auto decoder = std::make_unique<Decoder>();
         decoder->file.setFileName(path);
         if (decoder->file.open(QIODevice::ReadOnly) &&

@@ -1,6 +1,7 @@
 #include "AppController.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMessageBox>
@@ -23,7 +24,9 @@
 #include "Settings.h"
 #include "WorkspacePlugin.h"
 #include "platform/CCCommon.h"
+#include "platform/CCImageHeaderSize.h"
 #include "platform/linux/CCGLContextGuard.h"
+#include "platform/linux/CCImageFormatReader.h"
 
 namespace {
 
@@ -240,9 +243,23 @@ void AppController::importImage() {
     const QString path = velmora::DialogProvider::current().openFile(m_window.get(), QStringLiteral("Import Image"),
                                                                      imageNameFilters());
     if (path.isEmpty()) return;
-    // The document keeps pictures up to a side: a larger one is refused
-    // before it is copied or decoded, with the reason.
-    const QSize size = QImageReader(path).size();
+    // The header rule (CCImageHeaderSize.h) before the file is copied or
+    // decoded: another format, a damaged header or one declaring far more
+    // than its data could fill is refused as a damaged photo is. The
+    // document keeps pictures up to a side: a larger one is refused with the
+    // reason.
+    int width = 0, height = 0;
+    cocos2d::ImageFileFormat format = cocos2d::IMAGE_FILE_NONE;
+    const cocos2d::ImageHeaderResult header =
+        cocos2d::ReadImageFileHeaderSize(QFile::encodeName(path).constData(), &width, &height, &format);
+    QSize size(width, height);
+    // Over the decoders' limits, or damaged: their reading of the header
+    // tells which (not a GIF's, which decodes the first frame to tell).
+    if (header == cocos2d::IMAGE_HEADER_INVALID && format != cocos2d::IMAGE_FILE_GIF) {
+        QImageReader reader(path);
+        cocos2d::ccReadImageAs(reader, format);
+        size = reader.size();
+    }
     if (size.width() > doclimits::kMaxPictureSide || size.height() > doclimits::kMaxPictureSide) {
         openAlert(QMessageBox::Warning, QStringLiteral("Import failed"),
                   QStringLiteral("The image is too large to import."),
@@ -250,6 +267,10 @@ void AppController::importImage() {
                       .arg(doclimits::kMaxPictureSide)
                       .arg(size.width())
                       .arg(size.height()));
+        return;
+    }
+    if (header != cocos2d::IMAGE_HEADER_SIZE) {
+        openAlert(QMessageBox::Warning, QStringLiteral("Import failed"), photoImportErrorText(kPhotoUnreadable), path);
         return;
     }
     bool imported = false;

@@ -143,14 +143,16 @@ bool CCImage::initWithImageData(void* pData, int nDataLen, EImageFormat eFmt,
 bool CCImage::_initWithWebpData(void* pData, int nDataLen)
 {
     const uint8_t* bytes = static_cast<const uint8_t*>(pData);
-    // The header check every decoding path makes: a damaged header, or a
-    // picture over the limits, is refused before room is made for it. A few
-    // bytes may declare gigabytes; libwebp would take them.
+    // The header check every decoding path makes: another format, a damaged
+    // header, a picture over the limits or one its data could not fill is
+    // refused before room is made for it. A few bytes may declare gigabytes;
+    // libwebp would take them.
     int headerWidth = 0;
     int headerHeight = 0;
+    ImageFileFormat format = IMAGE_FILE_NONE;
     const ImageHeaderResult header =
-        ReadImageHeaderSize(bytes, static_cast<size_t>(nDataLen), &headerWidth, &headerHeight);
-    if (header == IMAGE_HEADER_INVALID)
+        ReadImageHeaderSize(bytes, static_cast<size_t>(nDataLen), &headerWidth, &headerHeight, &format);
+    if (header != IMAGE_HEADER_SIZE || format != IMAGE_FILE_WEBP)
     {
         return false;
     }
@@ -163,12 +165,10 @@ bool CCImage::_initWithWebpData(void* pData, int nDataLen)
     {
         return false;
     }
-    // A bare bitstream has no header the reader knows: its own size meets
-    // the same limits. Where the header gave a size, the decoder's must be it.
+    // The decoder's size must be the header's.
     const int width = config.input.width;
     const int height = config.input.height;
-    if (!ImageSizeAllowed(width, height) ||
-        (header == IMAGE_HEADER_SIZE && (width != headerWidth || height != headerHeight)) ||
+    if (width != headerWidth || height != headerHeight ||
         static_cast<unsigned int>(width) > m_uMaxImageSide ||
         static_cast<unsigned int>(height) > m_uMaxImageSide)
     {

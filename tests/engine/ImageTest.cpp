@@ -203,6 +203,27 @@ TEST(ImageDecoding, OtherFormatsGoThroughThePlatformReader)
     }
 }
 
+// The platform has readers for more formats; the engine decodes none of
+// them, whatever format the caller names, from bytes or from a file.
+TEST(ImageDecoding, OnlyTheSixFormatsAreDecoded)
+{
+    QImage opaque(5, 4, QImage::Format_RGB32);
+    opaque.fill(QColor(200, 10, 60));
+    for (const char* format : {"PPM", "XPM", "ICNS", "ICO", "WBMP"}) {
+        SCOPED_TRACE(format);
+        const Bytes bytes = encodeImage(opaque, format);
+        ASSERT_FALSE(bytes.empty());
+        for (CCImage::EImageFormat kind : {CCImage::kFmtPng, CCImage::kFmtJpg, CCImage::kFmtUnKnown}) {
+            EXPECT_FALSE(decode(bytes, kind).ok);
+        }
+        const std::string path = scratchFile(std::string("other.") + format);
+        writeFile(path, bytes);
+        CCImage* image = new CCImage();
+        EXPECT_FALSE(image->initWithImageFileThreadSafe(path.c_str(), CCImage::kFmtPng));
+        image->release();
+    }
+}
+
 TEST(ImageDecoding, BadInputFailsCleanly)
 {
     const Bytes png = encodeImage(smallPicture(), "PNG");

@@ -125,6 +125,39 @@ TEST_F(PhotoFiles, BadFilesAreRefusedWithTheirReason) {
     for (int e : {kPhotoUnreadable, kPhotoEmpty, kPhotoTooLarge}) EXPECT_FALSE(photoImportErrorText(e).isEmpty());
 }
 
+// Only PNG, JPEG, GIF, BMP, WebP and TIFF are read, told by their content:
+// pictures the platform has other readers for are refused as damaged,
+// whatever their names, and a header declaring far more than its data could
+// fill is refused as damaged before anything is decoded (a picture over the
+// limits is still too large).
+TEST_F(PhotoFiles, OnlyTheFormatsReadAreTakenWhateverTheName) {
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 90));
+    const auto encoded = [&](const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(picture.save(&buffer, format)) << format;
+        return bytes;
+    };
+    for (const char* format : {"ppm", "icns", "ico", "wbmp", "xpm"}) {
+        for (const QString& name : {QStringLiteral("other.png"), QStringLiteral("other.") + format}) {
+            const QString path = write(name, encoded(format));
+            EXPECT_EQ(loadPhoto(path).error, kPhotoUnreadable) << format << " " << name.toStdString();
+            EXPECT_EQ(probePhoto(path).error, kPhotoUnreadable) << format << " " << name.toStdString();
+        }
+    }
+    const LoadedPhoto named = loadPhoto(write(QStringLiteral("a-png.jpg"), encoded("png")));
+    EXPECT_EQ(named.error, kPhotoOk);
+    EXPECT_EQ(named.image.size(), QSize(30, 20));
+
+    const QString tiny = write(QStringLiteral("tiny-data.png"), pngHeaderOnly(8233, 31564));
+    EXPECT_EQ(probePhoto(tiny).error, kPhotoUnreadable);
+    EXPECT_EQ(loadPhoto(tiny).error, kPhotoUnreadable);
+    EXPECT_EQ(probePhoto(write(QStringLiteral("tiny-data-huge.png"), pngHeaderOnly(70000, 31564))).error,
+              kPhotoTooLarge);
+}
+
 TEST_F(PhotoFiles, DecodesPremultipliedBottomRowFirst) {
     QImage image(4, 2, QImage::Format_RGBA8888);
     image.fill(QColor(255, 0, 0, 255));

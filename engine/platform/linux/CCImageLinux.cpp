@@ -11,6 +11,7 @@
 #include <new>
 
 #include "platform/CCImageHeaderSize.h"
+#include "platform/linux/CCImageFormatReader.h"
 
 NS_CC_BEGIN
 
@@ -73,26 +74,21 @@ bool ccDecodeImageData(const void* data, size_t length, unsigned int maxSide,
     {
         return false;
     }
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-
-    // Refuse damaged and oversized images from the header, before decoding a
-    // pixel. The reader's own size is the first frame's for a GIF, not the
-    // picture it makes, so the header is read here for the formats it knows.
+    // Refuse other formats, damaged and oversized images from the header,
+    // before decoding a pixel. The reader's own size is the first frame's
+    // for a GIF, not the picture it makes: the header's is the one checked.
     int headerWidth = 0;
     int headerHeight = 0;
+    ImageFileFormat format = IMAGE_FILE_NONE;
     const ImageHeaderResult header = ReadImageHeaderSize(static_cast<const unsigned char*>(data), length,
-                                                         &headerWidth, &headerHeight);
-    if (header == IMAGE_HEADER_INVALID)
+                                                         &headerWidth, &headerHeight, &format);
+    if (header != IMAGE_HEADER_SIZE || !sideAllowed(headerWidth, maxSide) || !sideAllowed(headerHeight, maxSide))
     {
         return false;
     }
-    const QSize declared = header == IMAGE_HEADER_SIZE ? QSize(headerWidth, headerHeight) : reader.size();
-    if (declared.isValid() && (!sideAllowed(declared.width(), maxSide) ||
-                               !sideAllowed(declared.height(), maxSide)))
-    {
-        return false;
-    }
+    QImageReader reader(&buffer);
+    ccReadImageAs(reader, format);
+    reader.setAutoTransform(false);
 
     QImage decoded;
     if (!reader.read(&decoded) || decoded.isNull())

@@ -20,8 +20,9 @@ struct tImageInfo
     unsigned char* data = nullptr;
 };
 
-// Decodes any format the platform's image reader knows. Images with a side
-// over maxSide are refused from their header, before decoding. Colour is
+// Decodes the formats the header rule takes (CCImageHeaderSize.h), by their
+// content; anything else, a damaged header, or a picture its data could not
+// fill is refused before decoding, as is a side over maxSide. Colour is
 // premultiplied by alpha when asked; opaque images carry alpha 255.
 // Safe on any thread.
 bool ccDecodeImageData(const void* data, size_t length, unsigned int maxSide,

@@ -966,6 +966,43 @@ TEST_F(DocumentTest, ImportOfAPictureWiderThanALayerKeepsIsRefusedWithTheReason)
     EXPECT_EQ(0, copies);
 }
 
+// A tiny damaged picture (another format whatever its name, or a header
+// declaring far more than its data could fill) is refused before it is
+// copied or decoded, and the alert says the file is damaged.
+TEST_F(DocumentTest, ImportOfADamagedPictureIsRefusedAsDamaged) {
+    REQUIRE_CANVAS("STVD_Layer_Add_ImageData");
+    std::ifstream in(VELMORA_SOURCE_DIR "/tests/workspace/fixtures/tiny-damaged-mng-8233x31564.png", std::ios::binary);
+    const std::string mng((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(110u, mng.size());
+    // A PNG of 8233 x 31564 RGBA whose data is seven bytes.
+    const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x20\x29\0\0\x7b\x4c\x08\x06\0\0\0\0\0\0\0", 33) +
+                            std::string("\0\0\0\x07IDATgarbage\0\0\0\0", 19) + std::string("\0\0\0\0IEND\0\0\0\0", 12);
+    const int layers = STVD_Layer_GetCount(context());
+    const auto copies = [] {
+        const std::string documents = scratchDir() + "/Documents";
+        return fs::exists(documents) ? std::distance(fs::directory_iterator(documents), fs::directory_iterator()) : 0;
+    };
+    const auto copiesBefore = copies();
+    for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"damaged.png", mng},
+                                      {"damaged.jpg", mng},
+                                      {"tiny-data.png", png}}) {
+        SCOPED_TRACE(name);
+        const std::string photo = scratchDir() + "/" + name;
+        std::ofstream(photo, std::ios::binary) << bytes;
+        scriptDialogs({QString::fromStdString(photo)});
+        controller().importImage();
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            return (box = visibleMessageBox(
+                        "The picture is likely to be damaged, please import the correct picture.")) != nullptr;
+        }));
+        box->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(layers, STVD_Layer_GetCount(context()));
+    EXPECT_EQ(copiesBefore, copies());
+}
+
 TEST_F(DocumentTest, UndoAndRedoFromTheMenuWalkTheHistory) {
     REQUIRE_CANVAS("STVD_UndoStroke", "STVD_RedoStroke");
     paintStroke(-100, 100, 0);
