@@ -39,7 +39,8 @@ QString ScriptedDialogProvider::next(const QString& title) {
     return answer;
 }
 
-QString ScriptedDialogProvider::openFile(QWidget*, const QString& title, const QStringList&) {
+QString ScriptedDialogProvider::openFile(QWidget*, const QString& title, const QStringList& nameFilters) {
+    filters = nameFilters;
     return next(title);
 }
 

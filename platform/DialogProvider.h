@@ -28,8 +28,9 @@ class ScriptedDialogProvider : public DialogProvider {
 public:
     std::deque<QString> answers;  // popped front first; empty queue cancels
     QStringList titles;           // every title asked, for assertions
+    QStringList filters;          // the name filters of the last open panel
 
-    QString openFile(QWidget*, const QString& title, const QStringList&) override;
+    QString openFile(QWidget*, const QString& title, const QStringList& nameFilters) override;
     QString saveFile(QWidget*, const QString& title, const QString&, const QStringList&) override;
 
 private:

@@ -7,7 +7,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -23,13 +22,9 @@
 #include "WorkspaceResources.h"
 #include "ClickThroughViews.h"
 #include "DragDropImageView.h"
+#include "platform/linux/CCImageFormatReader.h"
 
-QStringList CorvaneView::readableImageTypes() {
-    QStringList types;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        types << QString::fromLatin1(format).toLower();
-    return types;
-}
+QStringList CorvaneView::readableImageTypes() { return cocos2d::ccImageFileSuffixes(); }
 
 void CorvaneView::showImportControls() {
     m_helpLeftView->hide();
@@ -70,10 +65,7 @@ void CorvaneView::openImage(const QStringList& fileNames) {
     const QString path = fileNames.first();
     if (!QFileInfo(path).isFile()) return;
     // The type test ignores the case of the extension.
-    const QString lower = path.toLower();
-    bool readable = false;
-    for (const QString& type : readableImageTypes()) readable = readable || lower.endsWith(QLatin1Char('.') + type);
-    if (!readable) {
+    if (!cocos2d::ccHasImageFileSuffix(path)) {
         // A document dropped here is told for what it is; other files are
         // passed over as before.
         if (isCanvasDocumentFile(path)) showAlert(QStringLiteral("Attention"), photoImportErrorText(kPhotoIsDocument));

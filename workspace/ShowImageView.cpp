@@ -11,13 +11,13 @@
 #include "DialogProvider.h"
 #include "NotificationCenter.h"
 #include "ResourceRoot.h"
+#include "platform/linux/CCImageFormatReader.h"
 
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -51,13 +51,6 @@ QImage bundleImage(const QString& name) {
 }
 
 bool onMainThread(const QObject* object) { return QThread::currentThread() == object->thread(); }
-
-QStringList readableImageTypes() {
-    QStringList types;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        types << QString::fromLatin1(format).toLower();
-    return types;
-}
 
 QPushButton* makeButton(QWidget* parent, const QString& text) {
     auto* button = new QPushButton(text, parent);
@@ -472,7 +465,7 @@ void ShowImageView::onImageBackground() {
 
 void ShowImageView::onDragedBackgroundPhoto() {
     QStringList patterns;
-    for (const QString& type : readableImageTypes())
+    for (const QString& type : cocos2d::ccImageFileSuffixes())
         patterns << QStringLiteral("*.") + type;
     const QString path = velmora::DialogProvider::current().openFile(
         this, tr("Choose a Background Image"), {tr("Images (%1)").arg(patterns.join(QLatin1Char(' ')))});
@@ -501,11 +494,7 @@ void ShowImageView::setBackgroundImageFile(const QString& path) {
     const QFileInfo file(path);
     if (!file.exists() || file.isDir())
         return;
-    const QString lower = path.toLower();
-    bool readableType = false;
-    for (const QString& type : readableImageTypes())
-        readableType = readableType || lower.endsWith(type);
-    if (!readableType)
+    if (!cocos2d::ccHasImageFileSuffix(path))
         return;
     askBackgroundRead(BackgroundImageFile, path, 100);
 }

@@ -33,12 +33,7 @@ namespace {
 const int kOpenFileDelayMs = 1000;
 const int kDelayedSaveMs = 500;
 
-QStringList imageFileTypes() {
-    QStringList types;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        types << QString::fromLatin1(format).toLower();
-    return types;
-}
+QStringList imageFileTypes() { return cocos2d::ccImageFileSuffixes(); }
 
 QStringList imageNameFilters() {
     QStringList patterns;
@@ -285,16 +280,7 @@ void AppController::importImage() {
 
 bool AppController::applicationOpenFile(const QString& path) {
     if (!QFileInfo::exists(path)) return false;
-    const QStringList types = imageFileTypes();
-    if (types.isEmpty()) return false;
-    const QString lower = path.toLower();
-    bool isImage = false;
-    for (const QString& type : types)
-        if (lower.endsWith(type)) {
-            isImage = true;
-            break;
-        }
-    if (!isImage) return false;
+    if (!cocos2d::ccHasImageFileSuffix(path)) return false;
 
     const QVariantMap userInfo{{QStringLiteral("fileNames"), QStringList{path}}};
     QTimer::singleShot(kOpenFileDelayMs, m_window.get(), [userInfo] {

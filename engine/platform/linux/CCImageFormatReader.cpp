@@ -9,4 +9,21 @@ void ccReadImageAs(QImageReader& reader, ImageFileFormat format)
     reader.setFormat(ImageFileFormatName(format));
 }
 
+QStringList ccImageFileSuffixes()
+{
+    return {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
+            QStringLiteral("bmp"), QStringLiteral("webp"), QStringLiteral("tif"), QStringLiteral("tiff")};
+}
+
+bool ccHasImageFileSuffix(const QString& fileName)
+{
+    const QString lower = fileName.toLower();
+    for (const QString& suffix : ccImageFileSuffixes())
+    {
+        if (lower.endsWith(QLatin1Char('.') + suffix))
+            return true;
+    }
+    return false;
+}
+
 NS_CC_END

@@ -15,6 +15,12 @@ NS_CC_BEGIN
 // (with IMAGE_FILE_NONE it reads nothing).
 void ccReadImageAs(QImageReader& reader, ImageFileFormat format);
 
+// The name suffixes of the files of those formats, lower case, without the
+// dot: what open panels offer and name checks take. The content decides.
+QStringList ccImageFileSuffixes();
+// Whether a file name ends in one of them, in any case.
+bool ccHasImageFileSuffix(const QString& fileName);
+
 NS_CC_END
 
 #endif // CC_IMAGE_FORMAT_READER_LINUX_H
