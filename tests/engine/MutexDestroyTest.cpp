@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "BriefMutexHolder.h"
 #include "CCDirector.h"
 #include "GLContext.h"
 #include "cocoa/CCAutoreleasePool.h"
@@ -133,19 +134,9 @@ extern "C" int clock_gettime(clockid_t clock, struct timespec* now) noexcept
 TEST(MutexDestroyTest, WaitsForTheThreadThatHoldsIt)
 {
     pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
-    std::atomic<bool> locked{false}, released{false};
-    std::thread holder([&] {
-        pthread_mutex_lock(&mutex);
-        locked = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        released = true;
-        pthread_mutex_unlock(&mutex);
-    });
-    while (!locked)
-        std::this_thread::yield();
+    BriefMutexHolder holder(&mutex);
     EXPECT_EQ(0, pthread_mutex_destroy(&mutex));
-    EXPECT_TRUE(released);
-    holder.join();
+    EXPECT_TRUE(holder.released());
 }
 
 // The caller's own lock is not waited for: the destroy says at once that the
@@ -171,22 +162,12 @@ TEST(MutexDestroyTest, AWallClockStepDoesNotEndTheWait)
     GTEST_SKIP() << "under the thread sanitizer the wait goes by the wall clock";
 #endif
     pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
-    std::atomic<bool> locked{false}, released{false};
-    std::thread holder([&] {
-        pthread_mutex_lock(&mutex);
-        locked = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        released = true;
-        pthread_mutex_unlock(&mutex);
-    });
-    while (!locked)
-        std::this_thread::yield();
+    BriefMutexHolder holder(&mutex);
     t_wallClockStep = 10;
     const int rc = pthread_mutex_destroy(&mutex);
     t_wallClockStep = 0;
     EXPECT_EQ(0, rc);
-    EXPECT_TRUE(released) << "destroyed while its holder still held it";
-    holder.join();
+    EXPECT_TRUE(holder.released()) << "destroyed while its holder still held it";
 }
 
 // A robust mutex whose holder ended holding it is the destroying thread's

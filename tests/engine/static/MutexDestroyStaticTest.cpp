@@ -7,9 +7,7 @@
 #include <errno.h>
 #include <pthread.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include "../BriefMutexHolder.h"
 
 TEST(MutexDestroyStaticTest, ADestroyedMutexRefusesToBeLocked)
 {
@@ -32,17 +30,7 @@ TEST(MutexDestroyStaticTest, AMutexTheCallerHoldsIsBusy)
 TEST(MutexDestroyStaticTest, WaitsForTheThreadThatHoldsIt)
 {
     pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
-    std::atomic<bool> locked{false}, released{false};
-    std::thread holder([&] {
-        pthread_mutex_lock(&mutex);
-        locked = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        released = true;
-        pthread_mutex_unlock(&mutex);
-    });
-    while (!locked)
-        std::this_thread::yield();
+    BriefMutexHolder holder(&mutex);
     EXPECT_EQ(0, pthread_mutex_destroy(&mutex));
-    EXPECT_TRUE(released);
-    holder.join();
+    EXPECT_TRUE(holder.released());
 }
