@@ -143,6 +143,9 @@ TEST(MutexDestroyTest, WaitsForTheThreadThatHoldsIt)
 // mutex is busy, as the C library's does.
 TEST(MutexDestroyTest, AMutexTheCallerHoldsIsBusyAtOnce)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer reports the destroy of a locked mutex, which this test makes";
+#endif
     pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
     ASSERT_EQ(0, pthread_mutex_lock(&mutex));
     const auto start = std::chrono::steady_clock::now();
@@ -198,6 +201,12 @@ TEST_P(MutexDestroyDeadHolderTest, IsDestroyedWithoutWaitingForIt)
     pthread_mutexattr_destroy(&robust);
     std::atomic<bool> locked{false};
     const bool during = GetParam().endsDuringTheWait;
+#if defined(__SANITIZE_THREAD__)
+    // Its wait goes by the wall clock, whose lock taken from a dead holder the
+    // sanitizer does not count as taken.
+    if (during)
+        GTEST_SKIP() << "the thread sanitizer does not see a lock taken from a holder that ended";
+#endif
     std::thread holder([&] {
         pthread_mutex_lock(&mutex);
         locked = true;
