@@ -169,10 +169,9 @@ public:
     int GetEventAfter(myeventinfo* info, int after);
     // 0 with the record filled, -1 when there is none, -2 when the query fails.
     int GetMaxEventFromClass(myeventinfo* info, int eventClass, int layerID, int strokeID);
-    // Of the events of eventClass with index in [low, high] whose parameter
-    // Para1 (field 1) or Para2 (field 2) holds layerID, the newest or the
-    // oldest. The same results.
-    int FindLayerEvent(myeventinfo* info, int eventClass, int field, int layerID, int low, int high, bool newest);
+    // The oldest end of a stroke on layerID with index in [low, high]. The
+    // same results.
+    int GetOldestStrokeEndOn(myeventinfo* info, int layerID, int low, int high);
     // The newest begin of a stroke on layerID at or below upTo and above the
     // event that made the layer (its add, or the copy or conversion it is
     // the result of), in one pass down from upTo. The same results.

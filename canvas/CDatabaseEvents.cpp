@@ -94,17 +94,15 @@ int CDatabase::GetMaxEventFromClass(myeventinfo* info, int eventClass, int layer
     return rc == 1 ? 0 : -1;
 }
 
-int CDatabase::FindLayerEvent(myeventinfo* info, int eventClass, int field, int layerID, int low, int high,
-                              bool newest) {
+int CDatabase::GetOldestStrokeEndOn(myeventinfo* info, int layerID, int low, int high) {
     if (low > high) return -1;
-    const std::string para = field == 2 ? "Para2" : "Para1";
     // Layer ids travel in floats: match within a thousandth.
-    const std::string where = std::string("EventIndex = (SELECT ") + (newest ? "MAX" : "MIN") +
-                              "(EventIndex) FROM SoundEvents WHERE EventClass = ? AND EventIndex >= ? AND "
-                              "EventIndex <= ? AND " + para + " > ? AND " + para + " < ?) ";
+    const std::string where =
+        "EventIndex = (SELECT MIN(EventIndex) FROM SoundEvents WHERE EventClass = ? AND EventIndex >= ? AND "
+        "EventIndex <= ? AND Para1 > ? AND Para1 < ?) ";
     Reader reader(*this);
     const int rc = ReadEventWhere(reader.Get(), where,
-                                  {static_cast<double>(eventClass), static_cast<double>(low),
+                                  {static_cast<double>(END_ONE_STROKE), static_cast<double>(low),
                                    static_cast<double>(high), layerID - 0.001, layerID + 0.001},
                                   info);
     if (rc < 0) return -2;

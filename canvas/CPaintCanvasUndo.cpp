@@ -226,8 +226,7 @@ int CPaintCanvas::FindRedoStepPainting(int layerID, myeventinfo* step) {
     if (!m_pDatabase || !step || m_nCurrentEventIndex < 1) return -1;
     m_pDatabase->WaitFinfishSaving();
     // A stroke is redone at its end.
-    return m_pDatabase->FindLayerEvent(step, END_ONE_STROKE, 1, layerID, m_nCurrentEventIndex + 1, m_nLastEventIndex,
-                                       false) == 0
+    return m_pDatabase->GetOldestStrokeEndOn(step, layerID, m_nCurrentEventIndex + 1, m_nLastEventIndex) == 0
                ? 0
                : -1;
 }

@@ -118,7 +118,6 @@ public:
     void dealOpenSamples(const QString& path);
     void onTutorial();
     bool setMainWindowTitle(const QString& path);
-    static QStringList readableImageTypes();
 
     // --- Save and copy (CorvaneViewSave.cpp) --------------------------------
     void onSave();

@@ -24,8 +24,6 @@
 #include "DragDropImageView.h"
 #include "platform/linux/CCImageFormatReader.h"
 
-QStringList CorvaneView::readableImageTypes() { return cocos2d::ccImageFileSuffixes(); }
-
 void CorvaneView::showImportControls() {
     m_helpLeftView->hide();
     m_helpRightView->hide();
@@ -52,10 +50,8 @@ void CorvaneView::laterImport(int delayMs, std::function<void()> import) {
 void CorvaneView::onOpen() {
     m_scribbleView->endHeldStroke();
     if (modalWindowOpen()) return;
-    QStringList patterns;
-    for (const QString& type : readableImageTypes()) patterns << QStringLiteral("*.") + type;
-    const QString path = velmora::DialogProvider::current().openFile(
-        this, QStringLiteral("Open"), {QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')))});
+    const QString path =
+        velmora::DialogProvider::current().openFile(this, QStringLiteral("Open"), {cocos2d::ccImageNameFilter()});
     if (path.isEmpty()) return;
     startImport(path);
 }

@@ -44,8 +44,8 @@ bool isCanvasDocumentFile(const QString& path);
 // size the decoder will produce (for a GIF its logical screen, which the
 // decoder allocates whatever the size of its frames) is checked against the
 // decoder's limits before a pixel is decoded, and the picture is decoded
-// with its EXIF orientation applied. An incomplete photo (the decoder reported data missing or
-// damaged) keeps what could be decoded.
+// with its EXIF orientation applied. An incomplete photo (the decoder
+// reported data missing or damaged) keeps what could be decoded.
 struct LoadedPhoto {
     int error = kPhotoUnreadable;
     QImage image;

@@ -464,11 +464,8 @@ void ShowImageView::onImageBackground() {
 }
 
 void ShowImageView::onDragedBackgroundPhoto() {
-    QStringList patterns;
-    for (const QString& type : cocos2d::ccImageFileSuffixes())
-        patterns << QStringLiteral("*.") + type;
-    const QString path = velmora::DialogProvider::current().openFile(
-        this, tr("Choose a Background Image"), {tr("Images (%1)").arg(patterns.join(QLatin1Char(' ')))});
+    const QString path = velmora::DialogProvider::current().openFile(this, tr("Choose a Background Image"),
+                                                                      {cocos2d::ccImageNameFilter()});
     if (!path.isEmpty())
         setBackgroundImageFile(path);
 }

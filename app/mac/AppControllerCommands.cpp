@@ -33,14 +33,6 @@ namespace {
 const int kOpenFileDelayMs = 1000;
 const int kDelayedSaveMs = 500;
 
-QStringList imageFileTypes() { return cocos2d::ccImageFileSuffixes(); }
-
-QStringList imageNameFilters() {
-    QStringList patterns;
-    for (const QString& type : imageFileTypes()) patterns << QStringLiteral("*.") + type;
-    return {QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')))};
-}
-
 }  // namespace
 
 QString AppController::titleForDocument(const QString& path) {
@@ -236,7 +228,7 @@ bool AppController::maySaveTo(const QString& path, bool panelAsked) {
 
 void AppController::importImage() {
     const QString path = velmora::DialogProvider::current().openFile(m_window.get(), QStringLiteral("Import Image"),
-                                                                     imageNameFilters());
+                                                                     {cocos2d::ccImageNameFilter()});
     if (path.isEmpty()) return;
     // The header rule (CCImageHeaderSize.h) before the file is copied or
     // decoded: another format, a damaged header or one declaring far more
@@ -297,7 +289,7 @@ void AppController::openFileNamedAtLaunch(const QString& path) {
                         : isCanvasDocumentFile(path)
                             ? photoImportErrorText(kPhotoIsDocument)
                             : QStringLiteral("It is not a photo Velmora can open (%1).")
-                                  .arg(imageFileTypes().join(QStringLiteral(", ")));
+                                  .arg(cocos2d::ccImageFileSuffixes().join(QStringLiteral(", ")));
     std::fprintf(stderr, "Velmora: %s cannot be opened. %s\n", qPrintable(path), qPrintable(why));
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Velmora"),
                                 QStringLiteral("The file \u201c%1\u201d could not be opened.").arg(name),

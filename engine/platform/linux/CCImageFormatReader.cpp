@@ -26,4 +26,12 @@ bool ccHasImageFileSuffix(const QString& fileName)
     return false;
 }
 
+QString ccImageNameFilter()
+{
+    QStringList patterns;
+    for (const QString& suffix : ccImageFileSuffixes())
+        patterns << QStringLiteral("*.") + suffix;
+    return QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
 NS_CC_END

@@ -20,6 +20,8 @@ void ccReadImageAs(QImageReader& reader, ImageFileFormat format);
 QStringList ccImageFileSuffixes();
 // Whether a file name ends in one of them, in any case.
 bool ccHasImageFileSuffix(const QString& fileName);
+// An open panel's name filter for them: "Images (*.png *.jpg ...)".
+QString ccImageNameFilter();
 
 NS_CC_END
 
