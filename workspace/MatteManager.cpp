@@ -184,6 +184,18 @@ int MatteManager::dealMattingWithTrimpByKnnMatting(unsigned char* trimap, int wi
     return 0;
 }
 
+int MatteManager::matteUncut() {
+    VirtualMatting* working = getMattingInstance(m_nMatteAlgrithm);
+    IplImage* current = working ? working->getAlphaMatte() : nullptr;
+    if (!current) return -1;
+    cv::Mat opaque(current->height, current->width, CV_8UC1, cv::Scalar(255));
+    // No pixel shows the background through an opaque matte.
+    cv::Mat background(current->height, current->width, CV_8UC3, cv::Scalar::all(0));
+    IplImage alpha = cvIplImage(opaque);
+    IplImage behind = cvIplImage(background);
+    return working->matteWithAlphaAndBackground(&alpha, &behind);
+}
+
 int MatteManager::dealMattingOriginalWithAlphaAndBackground() {
     const int algorithm = m_nMatteAlgrithm;
     VirtualMatting* working = getMattingInstance(algorithm);

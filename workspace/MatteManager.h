@@ -67,6 +67,9 @@ public:
                              unsigned char* labels, int labelWidth, int labelHeight,
                              int cutAlgorithm);
     int dealMattingWithTrimp(unsigned char* trimap, int width, int height, bool small);
+    // The working result of the current algorithm without a cut: alpha 255
+    // everywhere, the composite the photo itself, sent as a matte is.
+    int matteUncut();
     int dealMattingOriginalWithAlphaAndBackground();
     void setKnnMattingBackgroundImage();
     void comKnnMattingBackgroundImageWithShareMatting();

@@ -399,10 +399,8 @@ void ScribbleView::clearScribble() {
     } else if (m_nVelmoraMode == 2) {
         m_bAwaitingCutTrimap = false;  // an empty trimap is what was asked for
         if (layerHasMarks(m_nTrimapLayerID)) STVD_Layer_Clear(m_LKContext, m_nTrimapLayerID);
-        if (m_showImageView) {
-            m_showImageView->setImage(QImage(m_sImageFilePath));
-            m_showImageView->setNeedsDisplay();
-        }
+        // The result, and every save of it, follows the trimap, as after an undo.
+        secondModeMatting();
     }
 }
 

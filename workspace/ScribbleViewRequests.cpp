@@ -248,6 +248,14 @@ void ScribbleView::dealSharedMattingWithTrimp(const CutOutRequest& request, bool
     if (w <= 0 || h <= 0 || !m_matteManager) return;
     std::vector<unsigned char> trimap(static_cast<size_t>(w) * h, 128);
     convertTrimp32To8(request.pixels->data(), trimap.data(), w, h, true, &m_worker->stopFlag());
+    if (m_worker->isStopped()) return;
+    // Matting propagates from both sides: a trimap without one would give
+    // its prior everywhere, a ghost of the whole photo. What it gives instead
+    // is what Clear leaves, the photo uncut, at every size the save makes.
+    if (!trimapKnowsBothSides(trimap.data(), trimap.size())) {
+        m_matteManager->matteUncut();
+        return;
+    }
     m_matteManager->dealMattingWithTrimp(trimap.data(), w, h, small);
     if (small) {
         // Code 3 follows on the same trimap, unless the request was stopped

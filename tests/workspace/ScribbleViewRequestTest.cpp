@@ -136,15 +136,23 @@ TEST_F(SurfaceRequests, RequestsWithoutAPhotoOnlyPostTheirStatus) {
     EXPECT_EQ(log.words(), (std::vector<std::string>{"status:The object is being cut out.", "status:"}));
 }
 
-TEST_F(SurfaceRequests, LowResolutionMattingIsFollowedByTheWorkingSize) {
+// Without a canvas the trimap reads back empty: nothing known on either side
+// is not matted (a matte of it would be half transparent everywhere); the
+// photo is shown uncut at once, with no working-size pass after it.
+TEST_F(SurfaceRequests, AnEmptyTrimapShowsThePhotoUncutWithoutAWorkingSizePass) {
     ASSERT_EQ(surface->importImage(photo("disc.png", 240, 160)), 0);
     NotificationLog log;
     surface->sharedMattingWithTrimp(true);
     ASSERT_TRUE(drained());
-    const std::vector<std::string> w = log.words();
-    ASSERT_GE(w.size(), 4u);
-    EXPECT_EQ(w.front(), "status:The object is being cut out.");
-    EXPECT_NE(std::find(w.begin(), w.end(), "status:Fine-tuning is in processing. "), w.end());
+    EXPECT_EQ(log.words(),
+              (std::vector<std::string>{"status:The object is being cut out.", kDisplayMattImage, "status:"}));
+    const QImage shown = log.lastImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), QSize(240, 160));
+    const QImage photo = discPhoto(240, 160).convertToFormat(QImage::Format_ARGB32);
+    for (const QPoint p : {QPoint(3, 5), QPoint(120, 80), QPoint(230, 150)}) {
+        EXPECT_EQ(qAlpha(shown.pixel(p)), 255) << p.x() << "," << p.y();
+        EXPECT_EQ(shown.pixel(p), photo.pixel(p)) << p.x() << "," << p.y();
+    }
 }
 
 TEST_F(SurfaceRequests, ImportReducesALargePhotoIntoAPrivateCopy) {

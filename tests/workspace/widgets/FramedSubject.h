@@ -8,6 +8,8 @@
 namespace workspace_test {
 
 struct FramedSubject {
+    explicit FramedSubject(QSize photo = {480, 320}) : subject{photo.width(), photo.height()}, size(photo) {}
+
     void launch(const QString& photoName) {
         ASSERT_NO_FATAL_FAILURE(app.launch());
         view = app.view;
@@ -20,8 +22,8 @@ struct FramedSubject {
 
     LaunchedApplication app;
     NotificationLog log;
-    const SubjectPhoto subject{480, 320};
-    const QSize size{subject.w, subject.h};
+    const SubjectPhoto subject;
+    const QSize size;
     CorvaneView* view = nullptr;
     ScribbleView* surface = nullptr;
     void* canvas = nullptr;
