@@ -1,8 +1,9 @@
 // Photos through the workspace's import: the header probe, the one read and
 // decode with orientation, the reduction to the working size and the pixels
 // the layers and the matting take. What the probe refuses the load refuses
-// too, nothing the header rule refuses is probed or loaded, and a loaded
-// photo is within the decoder's limits.
+// too, nothing the header rule refuses is probed or loaded, a file is told
+// another format exactly when the rule knows none of its formats, and a
+// loaded photo is within the decoder's limits.
 
 #include <QGuiApplication>
 
@@ -27,15 +28,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = QString::fromStdString(WriteInput("photo", data, size));
     int headerWidth = 0;
     int headerHeight = 0;
-    const bool ruled =
-        cocos2d::ReadImageHeaderSize(data, size, &headerWidth, &headerHeight) == cocos2d::IMAGE_HEADER_SIZE;
+    const cocos2d::ImageHeaderResult header = cocos2d::ReadImageHeaderSize(data, size, &headerWidth, &headerHeight);
+    const bool ruled = header == cocos2d::IMAGE_HEADER_SIZE;
+    const bool otherFormat = header == cocos2d::IMAGE_HEADER_UNKNOWN && size > 0;
     const PhotoInfo info = probePhoto(path);
     if (info.error == kPhotoOk && !ruled) Fail("a photo the header rule refuses is probed");
+    if ((info.error == kPhotoOtherFormat) != otherFormat) Fail("the probe tells another format falsely");
     // Photos within the limits but over 16 million pixels decode for longer
     // than the harness's time-out under the sanitizers: probed only.
     if (info.error == kPhotoOk && static_cast<long long>(info.width) * info.height > 16000000) return 0;
     const LoadedPhoto photo = loadPhoto(path);
     if (info.error == kPhotoTooLarge && photo.error == kPhotoOk) Fail("a photo the probe refuses as too large loads");
+    if ((photo.error == kPhotoOtherFormat) != (otherFormat && photo.error != kPhotoIsDocument))
+        Fail("the load tells another format falsely");
     if (photo.error != kPhotoOk) return 0;
     if (!ruled) Fail("a photo the header rule refuses loads");
     if (photo.image.isNull()) Fail("a loaded photo has no picture");

@@ -23,12 +23,16 @@ namespace {
 constexpr int kKeptWaiting = 2;  // threads kept waiting once their reads end; more end with them
 
 // The file as it is shown (a phone photo's orientation applied), reduced to
-// the working size; empty when it cannot be read or when stop was set.
+// the working size; without a source, and with why, when it cannot be read,
+// or when stop was set.
 BackgroundImageReader::Result readReduced(const QString& path, const std::atomic<bool>* stop) {
-    QImage file = readPooledImage(path, stop);
-    if (file.isNull() || stop->load())
-        return {};
+    PooledImageRead read;
+    QImage file = readPooledImage(path, stop, &read);
     BackgroundImageReader::Result result;
+    result.error = read.error;
+    if (file.isNull() || stop->load())
+        return result;
+    result.incomplete = read.incomplete;
     result.fileSize = file.size();
     int width = file.width(), height = file.height();
     if (resetImageSize(width, height)) {
@@ -39,7 +43,7 @@ BackgroundImageReader::Result readReduced(const QString& path, const std::atomic
     }
     result.source = CIImageFromQImage(file);
     if (!result.source)
-        return {};
+        return {};  // no memory for the picture
     return result;
 }
 
@@ -87,8 +91,11 @@ BackgroundImageReader::Result readBackground(const QString& path, std::shared_pt
         files = folder;
     }
     BackgroundImageReader::Result result = readReduced(file, stop);
-    if (!result.source)
+    if (!result.source) {
+        if (result.error != kPhotoOk)
+            failed.error = result.error;
         return failed;
+    }
     result.file = file;
     result.files = std::move(files);
     return result;

@@ -34,6 +34,9 @@ public:
         // could not be written, the system's reason and where.
         int error = 0;
         QString why;
+        // The decoder reported data missing or damaged: part of the picture
+        // is the decoder's grey.
+        bool incomplete = false;
     };
     using Done = std::function<void(const Result&)>;
 

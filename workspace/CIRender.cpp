@@ -1,7 +1,9 @@
 #include "CIRender.h"
 
 #include "CIImageMemory.h"
+#include "DecoderWarnings.h"
 #include "ParallelFor.h"
+#include "PhotoImport.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -10,6 +12,7 @@
 
 #include <mutex>
 #include <new>
+#include <optional>
 
 #include "platform/CCImageHeaderSize.h"
 #include "platform/linux/CCImageFormatReader.h"
@@ -215,8 +218,13 @@ QImage newPooledImage(QSize size, QImage::Format format, const std::atomic<bool>
                   releasePooledPixels, pixels);
 }
 
-QImage readPooledImage(const QString& path, const std::atomic<bool>* stop) {
+QImage readPooledImage(const QString& path, const std::atomic<bool>* stop, PooledImageRead* read) {
     allowLargePhotos();
+    PooledImageRead unasked;
+    const bool asked = read != nullptr;
+    if (!asked)
+        read = &unasked;
+    *read = PooledImageRead{kPhotoUnreadable, false};
     StoppableFile file(path, stop);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -231,14 +239,16 @@ QImage readPooledImage(const QString& path, const std::atomic<bool>* stop) {
         piped = file.readAll();
         if (stop && stop->load())
             return {};
-        if (cocos2d::ReadImageHeaderSize(reinterpret_cast<const unsigned char*>(piped.constData()),
-                                         size_t(piped.size()), &width, &height, &format) != cocos2d::IMAGE_HEADER_SIZE ||
-            !pipedBytes.open(QIODevice::ReadOnly))
-            return {};
-    } else if (cocos2d::ReadOpenImageFileHeaderSize(file.handle(), &width, &height, &format) !=
-               cocos2d::IMAGE_HEADER_SIZE) {
-        return {};
+        read->error = imageHeaderError(cocos2d::ReadImageHeaderSize(
+            reinterpret_cast<const unsigned char*>(piped.constData()), size_t(piped.size()), &width, &height, &format));
+        if (read->error == kPhotoOk && !pipedBytes.open(QIODevice::ReadOnly))
+            read->error = kPhotoUnreadable;
+    } else {
+        read->error = imageHeaderError(cocos2d::ReadOpenImageFileHeaderSize(file.handle(), &width, &height, &format));
     }
+    if (read->error != kPhotoOk)
+        return {};
+    read->error = kPhotoUnreadable;
     // Qt picks a file's decoder under one lock for the whole process: the
     // decoder's first bytes are read here first, so a file on a slow disk
     // holds no other image's reading.
@@ -249,8 +259,13 @@ QImage readPooledImage(const QString& path, const std::atomic<bool>* stop) {
     reader.setAutoTransform(false);
     QImage image = newPooledImage(reader.size(), reader.imageFormat(), stop);
     // The reader fills an image of the right size and format in place.
+    std::optional<DecoderWarnings> warnings;
+    if (asked)
+        warnings.emplace();  // else the decoder's warnings are printed, as ever
     if (!reader.read(&image) || (stop && stop->load()))
         return {};
+    read->error = kPhotoOk;
+    read->incomplete = warnings && warnings->count() > 0;
     return oriented(std::move(image), reader.transformation());
 }
 

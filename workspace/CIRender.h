@@ -35,12 +35,18 @@ bool RenderCIImage(QPainter& painter, const CIImageRef& image, const QRectF& dst
 // CIImageMemory.h); null when memory cannot be had. stop, when given, ends
 // making fresh memory present early.
 QImage newPooledImage(QSize size, QImage::Format format, const std::atomic<bool>* stop = nullptr);
+// What a read into pooled memory found besides the pixels.
+struct PooledImageRead {
+    int error = 0;            // a PhotoImportError when there is no picture
+    bool incomplete = false;  // the decoder reported data missing or damaged
+};
 // An image file read into pooled memory as it is shown: its orientation
 // (EXIF) applied. Only the formats of the header rule are read, by content
 // (see CCImageHeaderSize.h). Null when it cannot be read, when the rule
 // refuses it (before any memory is made for the picture), or when stop was
-// set while it was read (the read then ends early).
-QImage readPooledImage(const QString& path, const std::atomic<bool>* stop = nullptr);
+// set while it was read (the read then ends early); read, when given, says
+// why, and whether a picture is incomplete.
+QImage readPooledImage(const QString& path, const std::atomic<bool>* stop = nullptr, PooledImageRead* read = nullptr);
 // The size of an image file as it is shown (orientation applied); empty when
 // it cannot be read or the header rule refuses it.
 QSize orientedImageFileSize(const QString& path);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "DecoderWarnings.h"
 #include "platform/CCImageHeaderSize.h"
 #include "platform/linux/CCImageFormatReader.h"
 
@@ -40,40 +42,6 @@ bool tooLarge(long long w, long long h, int bytesPerPixel = 4) {
 // The GIF decoder refuses a logical screen of 16384 x 16384 pixels or more,
 // whatever the allocation limit.
 constexpr long long kMaxGifPixels = 16384LL * 16384;
-
-// ---- What the decoders report ----
-// The image readers report data they find missing or damaged (a JPEG cut
-// short, a bad marker) as warnings, and decode what they can. While a
-// thread decodes, its warnings are collected instead of printed.
-
-thread_local int* t_decoderWarnings = nullptr;
-QtMessageHandler g_previousHandler = nullptr;
-
-void collectDecoderWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (t_decoderWarnings && (type == QtWarningMsg || type == QtCriticalMsg)) {
-        ++*t_decoderWarnings;
-        return;
-    }
-    if (g_previousHandler) g_previousHandler(type, context, text);
-}
-
-class DecoderWarnings {
-public:
-    DecoderWarnings() {
-        static std::once_flag once;
-        std::call_once(once, [] { g_previousHandler = qInstallMessageHandler(collectDecoderWarnings); });
-        m_previous = t_decoderWarnings;
-        t_decoderWarnings = &m_count;
-    }
-    ~DecoderWarnings() { t_decoderWarnings = m_previous; }
-    DecoderWarnings(const DecoderWarnings&) = delete;
-    DecoderWarnings& operator=(const DecoderWarnings&) = delete;
-    int count() const { return m_count; }
-
-private:
-    int m_count = 0;
-    int* m_previous = nullptr;
-};
 
 // ---- The file ----
 
@@ -128,12 +96,23 @@ int checkPhoto(QImageReader& reader, const QByteArray& bytes, QSize& size) {
     cocos2d::ImageFileFormat format = cocos2d::IMAGE_FILE_NONE;
     const cocos2d::ImageHeaderResult header = cocos2d::ReadImageHeaderSize(
         reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()), &width, &height, &format);
-    if (header == cocos2d::IMAGE_HEADER_UNKNOWN) return kPhotoUnreadable;
+    if (header == cocos2d::IMAGE_HEADER_UNKNOWN) return imageHeaderError(header);
     cocos2d::ccReadImageAs(reader, format);
     const int error = checkHeader(reader, bytes, size);
     if (error != kPhotoOk) return error;
-    return header == cocos2d::IMAGE_HEADER_SIZE ? kPhotoOk : kPhotoUnreadable;
+    return imageHeaderError(header);
 }
+
+// "PNG, JPEG, ... and TIFF", from the header rule's own list.
+QString formatsReadText() {
+    QStringList titles;
+    for (const cocos2d::ImageFileFormat format : cocos2d::kImageFileFormatsRead)
+        titles << QString::fromLatin1(cocos2d::ImageFileFormatTitle(format));
+    const QString last = titles.takeLast();
+    return titles.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+const char* const kIncompleteText = "is incomplete: its file is cut short or damaged, so part of the picture is missing.";
 
 }  // namespace
 
@@ -174,12 +153,32 @@ QString photoImportErrorText(int error, const QString& reason) {
         return QStringLiteral(
             "This file is a Velmora canvas document (as Save As writes it), not a photo: the photo window does not "
             "open documents. Please import a picture.");
-    case kPhotoIncomplete:
+    case kPhotoOtherFormat:
         return QStringLiteral(
-            "The picture is incomplete: its file is cut short or damaged, so part of the picture is missing.");
+                   "Velmora does not read this file\u2019s format: it reads %1 pictures. Please save the picture in "
+                   "one of these formats, or import another picture.")
+            .arg(formatsReadText());
+    case kPhotoIncomplete:
+        return QStringLiteral("The picture %1").arg(QLatin1String(kIncompleteText));
     default:
         return QStringLiteral("The picture is likely to be damaged, please import the correct picture.");
     }
+}
+
+QString incompletePictureText(const QString& fileName) {
+    return QStringLiteral("The picture \u201c%1\u201d %2").arg(fileName, QLatin1String(kIncompleteText));
+}
+
+int imageHeaderError(cocos2d::ImageHeaderResult header) {
+    switch (header) {
+    case cocos2d::IMAGE_HEADER_SIZE:
+        return kPhotoOk;
+    case cocos2d::IMAGE_HEADER_UNKNOWN:
+        return kPhotoOtherFormat;
+    case cocos2d::IMAGE_HEADER_INVALID:
+        break;
+    }
+    return kPhotoUnreadable;
 }
 
 bool isCanvasDocumentData(const QByteArray& head) {

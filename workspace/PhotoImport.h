@@ -7,6 +7,8 @@
 #include <atomic>
 #include <vector>
 
+#include "platform/CCImageHeaderSize.h"
+
 // Longer side of the working photo; larger photos are reduced to it.
 constexpr int kMaxWorkingSide = 1472;
 
@@ -19,18 +21,26 @@ bool resetImageSize(int& width, int& height);
 // one that was (positive).
 enum PhotoImportError : int {
     kPhotoOk = 0,
-    kPhotoUnreadable = -1,  // missing, not an image, or damaged
+    kPhotoUnreadable = -1,  // missing, or of a format read but damaged
     kPhotoEmpty = -2,       // an empty file or an image without pixels
     kPhotoTooLarge = -3,    // over the decoder's limits
     kPhotoNoAccess = -4,    // the file may not be read (its permissions)
     kPhotoNotStored = -5,   // its working copies could not be written (no room, a file size limit)
     kPhotoIsDocument = -6,  // a canvas document (as Save As writes it), not a photo
+    kPhotoOtherFormat = -7, // by its content, none of the formats read (a TGA, a PPM...)
     kPhotoIncomplete = 1,   // imported, but the decoder found data missing or damaged
 };
 
 // The message shown for an import error or an incomplete photo; reason, when
 // given, says what kept the copies from being written and where.
 QString photoImportErrorText(int error, const QString& reason = QString());
+// The incomplete text for a picture other than the photo, which names its file.
+QString incompletePictureText(const QString& fileName);
+
+// What every road that opens a picture tells of the header rule's answer
+// (CCImageHeaderSize.h): kPhotoOk for a picture it takes, kPhotoOtherFormat
+// for a file of none of the formats read, kPhotoUnreadable for a damaged one.
+int imageHeaderError(cocos2d::ImageHeaderResult header);
 
 // Whether the bytes (from the start of a file) or the file at path are a
 // canvas document: its database's header, whatever the name.
@@ -38,13 +48,13 @@ bool isCanvasDocumentData(const QByteArray& head);
 bool isCanvasDocumentFile(const QString& path);
 
 // A photo read for an import: only the formats of the header rule are
-// read, by content (see CCImageHeaderSize.h); other content, a damaged
-// header or one declaring far more pixels than its data could fill is
-// kPhotoUnreadable, whatever the file's name. The file is read once, the
-// size the decoder will produce (for a GIF its logical screen, which the
-// decoder allocates whatever the size of its frames) is checked against the
-// decoder's limits before a pixel is decoded, and the picture is decoded
-// with its EXIF orientation applied. An incomplete photo (the decoder
+// read, by content (see CCImageHeaderSize.h); other content is
+// kPhotoOtherFormat, a damaged header or one declaring far more pixels than
+// its data could fill kPhotoUnreadable, whatever the file's name. The file
+// is read once, the size the decoder will produce (for a GIF its logical
+// screen, which the decoder allocates whatever the size of its frames) is
+// checked against the decoder's limits before a pixel is decoded, and the
+// picture is decoded with its EXIF orientation applied. An incomplete photo (the decoder
 // reported data missing or damaged) keeps what could be decoded.
 struct LoadedPhoto {
     int error = kPhotoUnreadable;

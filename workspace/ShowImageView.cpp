@@ -569,19 +569,28 @@ void ShowImageView::showBackgroundFile(const BackgroundImageReader::Result& read
         return;  // a newer background is on its way, or another was chosen
     const std::shared_ptr<const CIImage>& source = read.source;
     const QSize fileSize = read.fileSize;
-    if (!source || fileSize.isEmpty()) {
+    const int asked = m_nBackgroundMode;
+    // A chosen file cut short would be saved with the decoder's grey for its
+    // missing part: it is refused. The photo's own file was told at import.
+    const bool incomplete = asked == BackgroundImageFile && read.incomplete;
+    if (!source || fileSize.isEmpty() || incomplete) {
         // The background before comes back whole, and a chosen file that
         // could not be read says so.
-        const int asked = m_nBackgroundMode;
+        QString chosen;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            chosen = m_sBackgroundPath;
             m_nBackgroundMode = m_nSettledBackgroundMode;
             m_sBackgroundPath = m_sSettledBackgroundPath;
             m_bBackgroundReadPending = false;
         }
         postStatus(QString());  // nothing is being imported any more
         update();
-        if (asked == BackgroundImageFile)
+        if (incomplete)
+            showAlert(QStringLiteral("Attention"),
+                      incompletePictureText(QFileInfo(chosen).fileName()) +
+                          QStringLiteral(" It is not used: the background stays as it was."));
+        else if (asked == BackgroundImageFile)
             showAlert(QStringLiteral("Attention"),
                       photoImportErrorText(read.error == kPhotoOk ? kPhotoUnreadable : read.error, read.why));
         return;

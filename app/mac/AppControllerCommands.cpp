@@ -231,10 +231,10 @@ void AppController::importImage() {
                                                                      {cocos2d::ccImageNameFilter()});
     if (path.isEmpty()) return;
     // The header rule (CCImageHeaderSize.h) before the file is copied or
-    // decoded: another format, a damaged header or one declaring far more
-    // than its data could fill is refused as a damaged photo is. The
-    // document keeps pictures up to a side: a larger one is refused with the
-    // reason.
+    // decoded: another format is refused as the photo's import refuses it,
+    // and so is a damaged header or one declaring far more than its data
+    // could fill. The document keeps pictures up to a side: a larger one is
+    // refused with the reason.
     int width = 0, height = 0;
     cocos2d::ImageFileFormat format = cocos2d::IMAGE_FILE_NONE;
     const cocos2d::ImageHeaderResult header =
@@ -257,7 +257,8 @@ void AppController::importImage() {
         return;
     }
     if (header != cocos2d::IMAGE_HEADER_SIZE) {
-        openAlert(QMessageBox::Warning, QStringLiteral("Import failed"), photoImportErrorText(kPhotoUnreadable), path);
+        openAlert(QMessageBox::Warning, QStringLiteral("Import failed"), photoImportErrorText(imageHeaderError(header)),
+                  path);
         return;
     }
     bool imported = false;

@@ -147,6 +147,8 @@ const uint64_t kDeflateMaxRatio = 1032;
 ImageHeaderResult readPng(ByteSource& in, int* width, int* height)
 {
     unsigned char b[18];  // IHDR's length and type, width, height, depth, colour type
+    if (!in.Read(0, 8, b) || std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) != 0)
+        return IMAGE_HEADER_INVALID;  // its line ends rewritten in transfer
     if (!in.Read(8, sizeof b, b) || std::memcmp(b + 4, "IHDR", 4) != 0 || be32(b) != 13)
         return IMAGE_HEADER_INVALID;
     const long long w = be32(b + 8);
@@ -507,7 +509,9 @@ ImageFileFormat formatOf(ByteSource& in)
         return IMAGE_FILE_JPEG;
     if (startsWith(in, 0, "BM", 2))
         return IMAGE_FILE_BMP;
-    if (startsWith(in, 0, "\x89PNG\r\n\x1a\n", 8))
+    // The first four bytes name a PNG; the last four are there to show a
+    // file damaged in transfer, which is a damaged PNG, not another format.
+    if (startsWith(in, 0, "\x89PNG", 4))
         return IMAGE_FILE_PNG;
     if (startsWith(in, 0, "GIF87a", 6) || startsWith(in, 0, "GIF89a", 6))
         return IMAGE_FILE_GIF;
@@ -566,6 +570,28 @@ const char* ImageFileFormatName(ImageFileFormat format)
         return "webp";
     case IMAGE_FILE_TIFF:
         return "tiff";
+    case IMAGE_FILE_NONE:
+        break;
+    }
+    return "";
+}
+
+const char* ImageFileFormatTitle(ImageFileFormat format)
+{
+    switch (format)
+    {
+    case IMAGE_FILE_PNG:
+        return "PNG";
+    case IMAGE_FILE_JPEG:
+        return "JPEG";
+    case IMAGE_FILE_GIF:
+        return "GIF";
+    case IMAGE_FILE_BMP:
+        return "BMP";
+    case IMAGE_FILE_WEBP:
+        return "WebP";
+    case IMAGE_FILE_TIFF:
+        return "TIFF";
     case IMAGE_FILE_NONE:
         break;
     }

@@ -5,7 +5,8 @@
 // GIF, BMP, WebP or TIFF, told by their signatures, whatever the file's
 // name), its header states a size within the decoders' limits, and its data
 // could fill a picture of that size at the best compression its coding has.
-// Anything else is refused as damaged: a few bytes must never become a
+// A file of another format is refused as one not read; a file of one of them
+// that breaks the rest is refused as damaged: a few bytes must never become a
 // picture of gigabytes.
 
 #include <cstddef>
@@ -32,9 +33,16 @@ enum ImageFileFormat {
     IMAGE_FILE_TIFF,
 };
 
+// Every format read, in the order the user is told them.
+constexpr ImageFileFormat kImageFileFormatsRead[] = {IMAGE_FILE_PNG, IMAGE_FILE_JPEG, IMAGE_FILE_GIF,
+                                                     IMAGE_FILE_BMP, IMAGE_FILE_WEBP, IMAGE_FILE_TIFF};
+
 // The platform decoder's name of a format ("png", "jpeg", "gif", "bmp",
 // "webp", "tiff"); "" for none.
 const char* ImageFileFormatName(ImageFileFormat format);
+// The name the user knows it by ("PNG", "JPEG", "GIF", "BMP", "WebP",
+// "TIFF"); "" for none.
+const char* ImageFileFormatTitle(ImageFileFormat format);
 
 // Sizes above these are refused, as the image decoder refuses them: sides
 // above 65535, and pictures above its allocation limit of 2048 MiB of RGBA.

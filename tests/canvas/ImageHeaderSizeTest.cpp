@@ -419,6 +419,9 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"PngZeroHigh", pngHeader(5, 0), IMAGE_HEADER_INVALID, 0, 0},
         HeaderCase{"PngOverTheAllocationLimit", pngHeader(40000, 30000), IMAGE_HEADER_INVALID, 0, 0},
         HeaderCase{"PngCutShort", pngHeader(5, 5).substr(0, 20), IMAGE_HEADER_INVALID, 0, 0},
+        // Line ends rewritten in transfer: the signature's own check for it.
+        HeaderCase{"PngSignatureDamagedInTransfer", std::string("\x89PNG\n\x1a\n", 7) + png(300, 200).substr(8),
+                   IMAGE_HEADER_INVALID, 0, 0},
         HeaderCase{"MngOverAPngsChunks", std::string("\x8AMNG\r\n\x1a\n", 8) + png(300, 200).substr(8),
                    IMAGE_HEADER_UNKNOWN, 0, 0},
         HeaderCase{"Gif", gif(640, 480), IMAGE_HEADER_SIZE, 640, 480},
@@ -501,6 +504,7 @@ TEST(ImageHeaderSize, SignaturesTellTheFormat)
     } cases[] = {
         {png(30, 20), IMAGE_FILE_PNG, "png"},
         {pngHeader(30, 20), IMAGE_FILE_PNG, "png"},
+        {std::string("\x89PNG\n\x1a\n", 7) + png(30, 20).substr(8), IMAGE_FILE_PNG, "png"},
         {padTo(jpeg(jpegFrame(30, 20)), 100), IMAGE_FILE_JPEG, "jpeg"},
         {gif(30, 20), IMAGE_FILE_GIF, "gif"},
         {bmp(40, 3, 2, 24, 0, 24), IMAGE_FILE_BMP, "bmp"},

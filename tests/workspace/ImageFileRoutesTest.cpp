@@ -2,7 +2,8 @@
 // tiny damaged image (another format, or a header declaring far more than
 // its data could fill) never becomes a huge picture. Each road refuses it
 // within a second, the process growing by less than 300 MB at its peak, and
-// where the road tells the user anything it tells that the file is damaged.
+// where the road tells the user anything it tells that the file is damaged,
+// or, for another format, which formats are read.
 // Real large pictures still open on every road.
 
 #include <gtest/gtest.h>
@@ -36,8 +37,6 @@ namespace {
 
 // Long enough for a road that takes the file, on the unmended code.
 constexpr int kReadMs = 60000;
-
-const QString kDamaged = QStringLiteral("The picture is likely to be damaged, please import the correct picture.");
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
@@ -176,7 +175,7 @@ long statusKB(const char* field) {
 
 // Run in a process of its own: the road takes the file once, timed, and
 // the process's peak resident size from just before tells what it cost.
-void takeOnce(Road road, const QString& path) {
+void takeOnce(Road road, const QString& path, const QString& told) {
     velmora::test::guiApplication();
     RoadUnderTest under(road);
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
@@ -185,24 +184,26 @@ void takeOnce(Road road, const QString& path) {
     const Outcome outcome = under.take(path);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long grewMB = (statusKB("VmHWM") - before) / 1024;
-    const bool toldDamage = outcome.told.isNull() || outcome.told == kDamaged;
+    const bool toldTruly = outcome.told.isNull() || outcome.told == told;
     std::fprintf(stderr, "%s after %.2f s, the peak %ld MB over the start; told \"%s\"\n",
                  outcome.refused ? "refused" : "taken", seconds, grewMB, qPrintable(outcome.told));
     std::fflush(stderr);
-    std::_Exit(outcome.refused && toldDamage && seconds < 1.0 && grewMB < 300 ? 0 : 1);
+    std::_Exit(outcome.refused && toldTruly && seconds < 1.0 && grewMB < 300 ? 0 : 1);
 }
 
 struct DamagedFile {
     const char* name;
     const char* fileName;
     QByteArray (*bytes)();
+    int told;  // what a road that tells says: the MNG is another format
 };
 
 const DamagedFile kDamagedFiles[] = {
-    {"Reproducer", "tiny-damaged-mng-8233x31564.png", reproducer},
-    {"ReproducerNamedJpg", "tiny-damaged-mng.jpg", reproducer},
-    {"ReproducerOfAnotherSize", "tiny-damaged-mng-9173x29411.png", [] { return reproducerOfSize(9173, 29411); }},
-    {"PngOfATinyIdat", "tiny-idat-8233x31564.png", pngOfATinyIdat},
+    {"Reproducer", "tiny-damaged-mng-8233x31564.png", reproducer, kPhotoOtherFormat},
+    {"ReproducerNamedJpg", "tiny-damaged-mng.jpg", reproducer, kPhotoOtherFormat},
+    {"ReproducerOfAnotherSize", "tiny-damaged-mng-9173x29411.png", [] { return reproducerOfSize(9173, 29411); },
+     kPhotoOtherFormat},
+    {"PngOfATinyIdat", "tiny-idat-8233x31564.png", pngOfATinyIdat, kPhotoUnreadable},
 };
 
 struct Roads {
@@ -217,7 +218,7 @@ const Roads kRoads[] = {{Road::Background, "Background"},
 
 class DamagedFileOnARoad : public ::testing::TestWithParam<std::tuple<Roads, DamagedFile>> {};
 
-TEST_P(DamagedFileOnARoad, IsRefusedAtOnceAsDamaged) {
+TEST_P(DamagedFileOnARoad, IsRefusedAtOnceAndToldTruly) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const Roads roads = std::get<0>(GetParam());
     const DamagedFile file = std::get<1>(GetParam());
@@ -228,7 +229,7 @@ TEST_P(DamagedFileOnARoad, IsRefusedAtOnceAsDamaged) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     ASSERT_GT(out.write(file.bytes()), 0);
     out.close();
-    EXPECT_EXIT(takeOnce(roads.road, path), ::testing::ExitedWithCode(0), "refused");
+    EXPECT_EXIT(takeOnce(roads.road, path, photoImportErrorText(file.told)), ::testing::ExitedWithCode(0), "refused");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedFileOnARoad,

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PhotoFiles, BadFilesAreRefusedWithTheirReason) {
     EXPECT_EQ(probePhoto(dir.filePath("missing.png")).error, kPhotoUnreadable);
     EXPECT_EQ(probePhoto(write("empty.png", {})).error, kPhotoEmpty);
-    EXPECT_EQ(probePhoto(write("text.jpg", "not a picture at all")).error, kPhotoUnreadable);
+    EXPECT_EQ(probePhoto(write("text.jpg", "not a picture at all")).error, kPhotoOtherFormat);
     EXPECT_EQ(probePhoto(write("huge.png", pngHeaderOnly(70000, 20))).error, kPhotoTooLarge);
     EXPECT_EQ(probePhoto(write("vast.png", pngHeaderOnly(60000, 60000))).error, kPhotoTooLarge);
     // Too large for the decoders though under the limits of 8-bit pixels: 16
@@ -126,7 +126,7 @@ TEST_F(PhotoFiles, BadFilesAreRefusedWithTheirReason) {
 }
 
 // Only PNG, JPEG, GIF, BMP, WebP and TIFF are read, told by their content:
-// pictures the platform has other readers for are refused as damaged,
+// pictures the platform has other readers for are refused as another format,
 // whatever their names, and a header declaring far more than its data could
 // fill is refused as damaged before anything is decoded (a picture over the
 // limits is still too large).
@@ -143,8 +143,8 @@ TEST_F(PhotoFiles, OnlyTheFormatsReadAreTakenWhateverTheName) {
     for (const char* format : {"ppm", "icns", "ico", "wbmp", "xpm"}) {
         for (const QString& name : {QStringLiteral("other.png"), QStringLiteral("other.") + format}) {
             const QString path = write(name, encoded(format));
-            EXPECT_EQ(loadPhoto(path).error, kPhotoUnreadable) << format << " " << name.toStdString();
-            EXPECT_EQ(probePhoto(path).error, kPhotoUnreadable) << format << " " << name.toStdString();
+            EXPECT_EQ(loadPhoto(path).error, kPhotoOtherFormat) << format << " " << name.toStdString();
+            EXPECT_EQ(probePhoto(path).error, kPhotoOtherFormat) << format << " " << name.toStdString();
         }
     }
     const LoadedPhoto named = loadPhoto(write(QStringLiteral("a-png.jpg"), encoded("png")));

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "AppDelegate.h"
@@ -968,8 +969,9 @@ TEST_F(DocumentTest, ImportOfAPictureWiderThanALayerKeepsIsRefusedWithTheReason)
 
 // A tiny damaged picture (another format whatever its name, or a header
 // declaring far more than its data could fill) is refused before it is
-// copied or decoded, and the alert says the file is damaged.
-TEST_F(DocumentTest, ImportOfADamagedPictureIsRefusedAsDamaged) {
+// copied or decoded, and the alert says which: another format is told the
+// formats read, never that it is damaged.
+TEST_F(DocumentTest, ImportOfADamagedPictureIsRefusedAndToldWhich) {
     REQUIRE_CANVAS("STVD_Layer_Add_ImageData");
     std::ifstream in(VELMORA_SOURCE_DIR "/tests/workspace/fixtures/tiny-damaged-mng-8233x31564.png", std::ios::binary);
     const std::string mng((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -983,19 +985,20 @@ TEST_F(DocumentTest, ImportOfADamagedPictureIsRefusedAsDamaged) {
         return fs::exists(documents) ? std::distance(fs::directory_iterator(documents), fs::directory_iterator()) : 0;
     };
     const auto copiesBefore = copies();
-    for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"damaged.png", mng},
-                                      {"damaged.jpg", mng},
-                                      {"tiny-data.png", png}}) {
+    const QString damaged = QStringLiteral("The picture is likely to be damaged, please import the correct picture.");
+    const QString otherFormat = QStringLiteral(
+        "Velmora does not read this file\u2019s format: it reads PNG, JPEG, GIF, BMP, WebP and TIFF pictures. Please "
+        "save the picture in one of these formats, or import another picture.");
+    for (const auto& [name, bytes, told] : {std::tuple<std::string, std::string, QString>{"damaged.png", mng, otherFormat},
+                                            {"damaged.jpg", mng, otherFormat},
+                                            {"tiny-data.png", png, damaged}}) {
         SCOPED_TRACE(name);
         const std::string photo = scratchDir() + "/" + name;
         std::ofstream(photo, std::ios::binary) << bytes;
         scriptDialogs({QString::fromStdString(photo)});
         controller().importImage();
         QMessageBox* box = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            return (box = visibleMessageBox(
-                        "The picture is likely to be damaged, please import the correct picture.")) != nullptr;
-        }));
+        ASSERT_TRUE(waitFor([&] { return (box = visibleMessageBox(told)) != nullptr; }));
         box->close();
         QCoreApplication::processEvents();
     }

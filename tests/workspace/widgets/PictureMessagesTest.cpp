@@ -1,0 +1,229 @@
+// What the user is told of a picture that is not taken is true, on every
+// road that opens one (File > Open, a drop, Document > Import Image..., the
+// background's Image...): a sound picture of a format Velmora does not read
+// is told the formats it reads and never called damaged; a damaged file of a
+// format it reads is told it is damaged. A background cut short is told,
+// with its name, and the background stays as it was.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+#include <functional>
+
+#include "DragDropImageView.h"
+#include "FramedSubject.h"
+#include "ShowImageView.h"
+
+using namespace workspace_test;
+
+namespace {
+
+QMessageBox* visibleAlert() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+    return nullptr;
+}
+
+// 5 x 3 pixels, no two alike: red rises to the right, green downwards.
+QRgb pixelAt(int x, int y) { return qRgb(40 + 50 * x, 30 + 90 * y, 200 - 20 * x - 7 * y); }
+
+// A binary PPM, as image tools write it.
+QByteArray ppm() {
+    QByteArray bytes("P6\n5 3\n255\n");
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            bytes.append(char(qRed(pixelAt(x, y)))).append(char(qGreen(pixelAt(x, y)))).append(char(qBlue(pixelAt(x, y))));
+    return bytes;
+}
+
+// An uncompressed 24-bit TGA, rows from the top, with the footer of version 2.
+QByteArray tga() {
+    QByteArray bytes(18, '\0');
+    bytes[2] = 2;   // true colour
+    bytes[12] = 5;  // width, little-endian
+    bytes[14] = 3;  // height
+    bytes[16] = 24;
+    bytes[17] = 0x20;  // top-left origin
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            bytes.append(char(qBlue(pixelAt(x, y)))).append(char(qGreen(pixelAt(x, y)))).append(char(qRed(pixelAt(x, y))));
+    bytes.append(QByteArray(8, '\0')).append("TRUEVISION-XFILE.").append('\0');
+    return bytes;
+}
+
+QByteArray photoFile(const char* name) {
+    QFile file(QString::fromStdString(velmora::test::sourceResource(std::string("photos/") + name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A real PNG up to the end of its header chunk: no picture data at all.
+QByteArray pngCutAfterItsHeader() { return photoFile("chelsea.png").left(8 + 25); }
+
+enum class Told { OtherFormat, Damaged };
+
+struct PictureCase {
+    const char* name;
+    const char* fileName;
+    QByteArray (*bytes)();
+    Told told;
+    // The drop and the background's Image... take only names of the
+    // formats read; others are passed over, as before.
+    bool pictureName;
+};
+
+const PictureCase kCases[] = {
+    {"a PPM", "scan.ppm", ppm, Told::OtherFormat, false},
+    {"a TGA", "render.tga", tga, Told::OtherFormat, false},
+    {"a TGA named as a PNG", "render.png", tga, Told::OtherFormat, true},
+    {"a PNG cut short after its header", "cut.png", pngCutAfterItsHeader, Told::Damaged, true},
+};
+
+TEST(PictureMessages, AnotherFormatIsToldTheFormatsReadAndADamagedPictureIsToldDamaged) {
+    // The fixtures are sound pictures to the toolkit's own readers.
+    const QImage readPpm = QImage::fromData(ppm(), "PPM");
+    ASSERT_EQ(readPpm.size(), QSize(5, 3));
+    EXPECT_EQ(readPpm.pixel(4, 1), pixelAt(4, 1));
+    const QImage readTga = QImage::fromData(tga(), "TGA");
+    if (!readTga.isNull()) EXPECT_EQ(readTga.pixel(4, 1), pixelAt(4, 1));
+
+    ScriptedPanels scripted;
+    FramedSubject framed;
+    ASSERT_NO_FATAL_FAILURE(framed.launch(QStringLiteral("messages subject.png")));
+    CorvaneView* view = framed.view;
+    ScribbleView* surface = framed.surface;
+    ShowImageView* result = view->showImageView();
+    const QString photo = surface->getImageFilePath();
+    const int background = result->getBackgroundMode();
+
+    DragDropImageView* dropView = nullptr;
+    // The drop views have no meta-object of their own: found by their class.
+    for (QWidget* child : view->findChildren<QWidget*>())
+        if (auto* candidate = dynamic_cast<DragDropImageView*>(child);
+            candidate && !dynamic_cast<DragDropBackgroundImageView*>(child))
+            dropView = candidate;
+    ASSERT_TRUE(dropView);
+    QPushButton* imageBackground = nullptr;
+    for (QPushButton* b : view->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Image...")) imageBackground = b;
+    ASSERT_TRUE(imageBackground);
+
+    struct Road {
+        const char* name;
+        bool byPictureName;
+        std::function<void(const QString&)> open;
+    };
+    const Road roads[] = {
+        {"File > Open", false,
+         [&](const QString& path) {
+             scripted.panels->answers.push_back(path);
+             view->menuAction(QStringLiteral("Open..."))->trigger();
+         }},
+        {"a drop", true,
+         [&](const QString& path) {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(path)});
+             dropView->performDragOperation(&data, nullptr);
+         }},
+        {"Document > Import Image...", false,
+         [&](const QString& path) {
+             scripted.panels->answers.push_back(path);
+             framed.app.controller.importImage();
+         }},
+        {"the background's Image...", true,
+         [&](const QString& path) {
+             scripted.panels->answers.push_back(path);
+             imageBackground->click();
+         }},
+    };
+    const int layers = STVD_Layer_GetCount(framed.canvas);
+    for (const PictureCase& c : kCases) {
+        const QString path = QString::fromStdString(velmora::test::scratchDir()) + "/" + c.fileName;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(c.bytes()), c.bytes().size());
+        file.close();
+        for (const Road& road : roads) {
+            if (road.byPictureName && !c.pictureName) continue;
+            SCOPED_TRACE(std::string(c.name) + " by " + road.name);
+            ASSERT_FALSE(visibleAlert());
+            road.open(path);
+            QMessageBox* alert = nullptr;
+            ASSERT_TRUE(pumpUntil([&] { return (alert = visibleAlert()) != nullptr; }, 20000));
+            const QString said = alert->text() + QLatin1Char(' ') + alert->informativeText();
+            if (c.told == Told::OtherFormat) {
+                bool namesTheFormats = true;
+                for (const char* format : {"PNG", "JPEG", "GIF", "BMP", "WebP", "TIFF"})
+                    namesTheFormats = namesTheFormats && said.contains(QLatin1String(format));
+                EXPECT_TRUE(namesTheFormats && !said.contains(QStringLiteral("damaged"), Qt::CaseInsensitive))
+                    << said.toStdString();
+            } else {
+                EXPECT_TRUE(said.contains(QStringLiteral("damaged"))) << said.toStdString();
+            }
+            alert->close();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(surface->getImageFilePath(), photo);
+            EXPECT_EQ(surface->getVelmoraMode(), 1);
+            EXPECT_EQ(result->getBackgroundMode(), background);
+            EXPECT_EQ(STVD_Layer_GetCount(framed.canvas), layers);
+        }
+    }
+}
+
+// A background JPEG cut short is told as the photo is, with its name, and
+// not taken: the background chosen before stays, pixels and file.
+TEST(PictureMessages, ABackgroundCutShortIsToldAndTheBackgroundBeforeStays) {
+    ScriptedPanels scripted;
+    FramedSubject framed;
+    ASSERT_NO_FATAL_FAILURE(framed.launch(QStringLiteral("background subject.png")));
+    ShowImageView* result = framed.view->showImageView();
+    QPushButton* imageBackground = nullptr;
+    for (QPushButton* b : framed.view->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Image...")) imageBackground = b;
+    ASSERT_TRUE(imageBackground);
+
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QImage::fromData(photoFile("coffee.png")).save(&buffer, "JPEG", 90));
+    const QString scratch = QString::fromStdString(velmora::test::scratchDir());
+    const QString whole = scratch + "/coffee.jpg";
+    const QString cut = scratch + "/coffee cut short.jpg";
+    for (const auto& [path, bytes] : {std::pair{whole, jpeg}, std::pair{cut, jpeg.left(jpeg.size() * 3 / 5)}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    scripted.panels->answers.push_back(whole);
+    imageBackground->click();
+    ASSERT_TRUE(pumpUntil([&] { return !result->isReadingBackground(); }, 60000));
+    ASSERT_EQ(result->getBackgroundMode(), ShowImageView::BackgroundImageFile);
+    ASSERT_EQ(result->backgroundPath(), whole);
+    ASSERT_FALSE(visibleAlert());
+    const QImage before = result->composeImage();
+    ASSERT_FALSE(before.isNull());
+
+    scripted.panels->answers.push_back(cut);
+    imageBackground->click();
+    ASSERT_TRUE(pumpUntil([&] { return !result->isReadingBackground(); }, 60000));
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (alert = visibleAlert()) != nullptr; }, 5000));
+    const QString said = alert->text() + QLatin1Char(' ') + alert->informativeText();
+    EXPECT_TRUE(said.contains(QStringLiteral("coffee cut short.jpg"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("missing"))) << said.toStdString();
+    alert->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(result->isReadingBackground());
+    EXPECT_EQ(result->getBackgroundMode(), ShowImageView::BackgroundImageFile);
+    EXPECT_EQ(result->backgroundPath(), whole);
+    EXPECT_EQ(result->composeImage(), before);
+}
+
+}  // namespace
