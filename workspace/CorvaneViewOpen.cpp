@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QUrl>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -110,7 +111,16 @@ void CorvaneView::onPaste() {
     m_scribbleView->endHeldStroke();
     if (modalWindowOpen()) return;
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (!data || !data->hasImage()) return;
+    if (!data) return;
+    if (!data->hasImage()) {
+        // A file copied in a file manager comes as its name: it is opened as
+        // a dropped file is, and its content decides what the user is told.
+        QString file;
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) file = url.toLocalFile();
+        if (!file.isEmpty()) startImport(file);
+        return;
+    }
     const QImage image = qvariant_cast<QImage>(data->imageData());
     if (image.isNull()) return;
     // A paste is stored once, in a folder of its own that its import takes

@@ -1,15 +1,18 @@
 // What the user is told of a picture that is not taken is true, on every
-// road that opens one (File > Open, a drop, Document > Import Image..., the
-// background's Image...): a sound picture of a format Velmora does not read
-// is told the formats it reads and never called damaged; a damaged file of a
-// format it reads is told it is damaged. A background cut short is told,
+// road that opens one (File > Open, a drop, a paste of a copied file,
+// Document > Import Image..., the background's Image...): a sound picture of
+// a format Velmora does not read is told the formats it reads and never
+// called damaged; a damaged file of a format it reads is told it is damaged. A background cut short is told,
 // with its name, and the background stays as it was.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -131,6 +134,13 @@ TEST(PictureMessages, AnotherFormatIsToldTheFormatsReadAndADamagedPictureIsToldD
              data.setUrls({QUrl::fromLocalFile(path)});
              dropView->performDragOperation(&data, nullptr);
          }},
+        {"a paste of the file, copied in a file manager", false,
+         [&](const QString& path) {
+             auto* data = new QMimeData;
+             data->setUrls({QUrl::fromLocalFile(path)});
+             QApplication::clipboard()->setMimeData(data);
+             view->menuAction(QStringLiteral("Paste"))->trigger();
+         }},
         {"Document > Import Image...", false,
          [&](const QString& path) {
              scripted.panels->answers.push_back(path);
@@ -174,6 +184,24 @@ TEST(PictureMessages, AnotherFormatIsToldTheFormatsReadAndADamagedPictureIsToldD
             EXPECT_EQ(STVD_Layer_GetCount(framed.canvas), layers);
         }
     }
+}
+
+// A picture file copied in a file manager comes to the clipboard as its
+// name: pasted, it opens as the photo, as the file dropped would.
+TEST(PictureMessages, APictureFileCopiedInAFileManagerPastesAsThePhoto) {
+    ScriptedPanels scripted;
+    FramedSubject framed;
+    ASSERT_NO_FATAL_FAILURE(framed.launch(QStringLiteral("before the paste.png")));
+    const QString path = QString::fromStdString(velmora::test::sourceResource("photos/coffee.png"));
+    auto* data = new QMimeData;
+    data->setUrls({QUrl(QStringLiteral("https://example.org/elsewhere.png")), QUrl::fromLocalFile(path)});
+    QApplication::clipboard()->setMimeData(data);
+    framed.view->menuAction(QStringLiteral("Paste"))->trigger();
+    ASSERT_TRUE(pumpUntil(
+        [&] { return QFileInfo(framed.surface->getImageFilePath()).fileName() == QStringLiteral("coffee.png"); }, 20000));
+    EXPECT_EQ(QSize(framed.surface->imageOriginalWidth(), framed.surface->imageOriginalHeight()),
+              QImageReader(path).size());
+    EXPECT_FALSE(visibleAlert());
 }
 
 // A background JPEG cut short is told as the photo is, with its name, and
