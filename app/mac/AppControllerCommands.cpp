@@ -257,8 +257,9 @@ void AppController::importImage() {
         return;
     }
     if (header != cocos2d::IMAGE_HEADER_SIZE) {
-        openAlert(QMessageBox::Warning, QStringLiteral("Import failed"), photoImportErrorText(imageHeaderError(header)),
-                  path);
+        // A file without a byte has no format to name.
+        const int error = QFileInfo(path).size() == 0 ? kPhotoEmpty : imageHeaderError(header);
+        openAlert(QMessageBox::Warning, QStringLiteral("Import failed"), photoImportErrorText(error), path);
         return;
     }
     bool imported = false;

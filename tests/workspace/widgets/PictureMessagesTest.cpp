@@ -69,7 +69,7 @@ QByteArray photoFile(const char* name) {
 // A real PNG up to the end of its header chunk: no picture data at all.
 QByteArray pngCutAfterItsHeader() { return photoFile("chelsea.png").left(8 + 25); }
 
-enum class Told { OtherFormat, Damaged };
+enum class Told { OtherFormat, Damaged, Empty };
 
 struct PictureCase {
     const char* name;
@@ -86,6 +86,7 @@ const PictureCase kCases[] = {
     {"a TGA", "render.tga", tga, Told::OtherFormat, false},
     {"a TGA named as a PNG", "render.png", tga, Told::OtherFormat, true},
     {"a PNG cut short after its header", "cut.png", pngCutAfterItsHeader, Told::Damaged, true},
+    {"an empty file", "nothing.png", [] { return QByteArray(); }, Told::Empty, true},
 };
 
 TEST(PictureMessages, AnotherFormatIsToldTheFormatsReadAndADamagedPictureIsToldDamaged) {
@@ -173,8 +174,11 @@ TEST(PictureMessages, AnotherFormatIsToldTheFormatsReadAndADamagedPictureIsToldD
                     namesTheFormats = namesTheFormats && said.contains(QLatin1String(format));
                 EXPECT_TRUE(namesTheFormats && !said.contains(QStringLiteral("damaged"), Qt::CaseInsensitive))
                     << said.toStdString();
-            } else {
+            } else if (c.told == Told::Damaged) {
                 EXPECT_TRUE(said.contains(QStringLiteral("damaged"))) << said.toStdString();
+            } else {
+                EXPECT_TRUE(said.contains(QStringLiteral("empty")) && !said.contains(QStringLiteral("format")))
+                    << said.toStdString();
             }
             alert->close();
             QCoreApplication::processEvents();
