@@ -11,6 +11,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace {
 
 // Set on a pool thread for its life: its place in the pool, from 1.
@@ -240,8 +244,20 @@ void setMattingThreads(int count)
 int mattingThreads()
 {
     const int set = g_threads.load();
-    if (set > 0)
-        return set;
+    return set > 0 ? set : usableCores();
+}
+
+int usableCores()
+{
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) {
+        const int count = CPU_COUNT(&allowed);
+        if (count > 0)
+            return count;
+    }
+#endif
     const unsigned cores = std::thread::hardware_concurrency();
     return cores > 0 ? static_cast<int>(cores) : 1;
 }
