@@ -1,6 +1,7 @@
 #include "RowWavefront.h"
 
 #include "ParallelFor.h"
+#include "SpinPause.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,9 +12,6 @@
 #include <mutex>
 #include <thread>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 namespace {
 
@@ -27,16 +25,6 @@ constexpr auto kStillBeforeSleep = std::chrono::microseconds(1000);
 // Past this a spinning row lets the threads that share its core run first.
 constexpr auto kSpinBeforeYield = std::chrono::microseconds(200);
 constexpr std::chrono::milliseconds kStopPoll(10);
-
-// Tells the core (and a hypervisor) that this thread only waits.
-inline void relax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
 
 // One row's progress, on cache lines of its own: the row's thread writes it
 // at every point, the few rows below read it, and nobody else touches it.
@@ -144,7 +132,7 @@ private:
         auto still = start;
         int last = seen;
         for (int round = 1;; ++round) {
-            relax();
+            spinPause();
             seen = row.done.load(std::memory_order_acquire);
             if (seen >= column)
                 return true;
