@@ -7,11 +7,9 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
-
 
 namespace {
 
@@ -115,8 +113,11 @@ private:
         row.done.store(column);
         const int wanted = row.wanted.load();
         if (wanted != INT_MAX && wanted <= column) {
-            std::lock_guard<std::mutex> lock(row.mutex);
-            row.wanted.store(INT_MAX, std::memory_order_relaxed);
+            {
+                std::lock_guard<std::mutex> lock(row.mutex);
+                row.wanted.store(INT_MAX, std::memory_order_relaxed);
+            }
+            // Outside the lock: the woken need not wait for our unlock.
             row.advanced.notify_all();
         }
     }

@@ -12,8 +12,11 @@
 // reach rows above has visited every point up to reach columns to its right:
 // then it sees exactly the writes of the points before it in the list and
 // none of those after it. Every row publishes its progress on cache lines of
-// its own, and a row that must wait spins briefly, then sleeps until the row
-// it waits for gets far enough (waking at least every 10 ms to see a stop).
+// its own; a row that must wait spins while the row it waits for moves, and
+// sleeps once that row stands still, until it gets far enough (waking at
+// least every 10 ms to see a stop). The rows never outnumber the cores the
+// process may use, and a visit that throws ends the run as a stop does, the
+// error reaching the caller.
 //
 // rowStart (rows + 1 entries) gives each row's range of points, column(n)
 // the column of point n; stop, when it becomes non-zero, ends the run early.
