@@ -14,10 +14,14 @@
 // it runs; a thread that cannot be started (no memory for its stack) leaves
 // the work to the threads there are, the caller's at least.
 
-// Threads the loops use, the caller's included: count, or the machine's
-// cores for 0 (the default). Process-wide.
+// Threads the loops use, the caller's included: count, or for 0 (the
+// default) the cores the calling thread may run on. Process-wide.
 void setMattingThreads(int count);
 int mattingThreads();
+
+// The cores the calling thread may run on now (its affinity; a process
+// confined to a few of the machine's cores gets that few), at least 1.
+int usableCores();
 
 // Starts the pool's threads for mattingThreads() now, as many as can be
 // started, and returns how many threads loops then run on, the caller's

@@ -16,6 +16,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <sched.h>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -149,6 +150,32 @@ TEST(ParallelFor, ThreadsThatCannotBeStartedLeaveTheWorkToThoseThereAre)
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(loopsUnderACap()), ::testing::ExitedWithCode(0), "loops ran");
+}
+
+// A process confined to fewer cores than the machine has (taskset, a
+// container's cpuset) runs its loops on that many threads by default: more
+// would wait for each other's cores.
+TEST(ParallelFor, TheDefaultThreadCountIsTheCoresTheProcessMayUse)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(allowed), &allowed));
+    const int cores = CPU_COUNT(&allowed);
+    ThreadsGuard guard(0);
+    EXPECT_EQ(cores, mattingThreads());
+
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(one), &one));
+    const int confined = mattingThreads();
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(allowed), &allowed));
+    EXPECT_EQ(1, confined);
+    setMattingThreads(3);
+    EXPECT_EQ(3, mattingThreads()) << "a count set is kept whatever the cores";
 }
 
 } // namespace

@@ -273,7 +273,8 @@ TEST(SharedMatting, SameResultOnOneAndOnManyThreads)
     cv::Mat rgb;
     cv::cvtColor(scene.rgba, rgb, cv::COLOR_BGRA2BGR);
     const SharedResult one = solveOn(1, rgb, scene.trimap);
-    for (int threads : {3, 8}) {
+    // 0: every core the process may use.
+    for (int threads : {3, 8, 0}) {
         const SharedResult many = solveOn(threads, rgb, scene.trimap);
         EXPECT_EQ(0, cv::norm(one.alpha, many.alpha, cv::NORM_INF)) << threads;
         EXPECT_EQ(0, cv::norm(one.foreground, many.foreground, cv::NORM_INF)) << threads;
