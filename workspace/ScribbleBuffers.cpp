@@ -38,15 +38,6 @@ void convertTrimp32To8(const unsigned char* rgba, unsigned char* trimap, int wid
     });
 }
 
-bool trimapKnowsBothSides(const unsigned char* trimap, size_t count) {
-    bool background = false, foreground = false;
-    for (size_t i = 0; i < count && !(background && foreground); ++i) {
-        background = background || trimap[i] == 0;
-        foreground = foreground || trimap[i] == 255;
-    }
-    return background && foreground;
-}
-
 void convertTrimp8To32(const unsigned char* trimap, unsigned char* rgba, int width, int height,
                        bool flip) {
     for (int i = 0; i < height; ++i) {

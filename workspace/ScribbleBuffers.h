@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstddef>
 #include <functional>
 
 // Conversions between the scribble and trimap layers' RGBA pixels (red in
@@ -19,11 +18,6 @@ void convertScribbleToLabels(const unsigned char* rgba, unsigned char* labels, i
 // when flip is set.
 void convertTrimp32To8(const unsigned char* rgba, unsigned char* trimap, int width, int height,
                        bool flip, const std::atomic<bool>* stop = nullptr);
-
-// Whether trimap bytes know both sides: some 0 (background) and some 255
-// (foreground). Without one of them matting has nothing to tell the unknown
-// pixels apart by.
-bool trimapKnowsBothSides(const unsigned char* trimap, size_t count);
 
 // Back to layer pixels: 0 opaque red, 255 opaque green, anything else fully
 // transparent; rows flipped when flip is set.

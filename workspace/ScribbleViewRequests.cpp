@@ -13,6 +13,7 @@
 #include "STVD.h"
 #include "ScribbleBuffers.h"
 #include "ShowImageView.h"
+#include "TrimapClasses.h"
 #include "WorkspaceNotifications.h"
 #include "platform/linux/CCGLContextGuard.h"
 
@@ -252,7 +253,10 @@ void ScribbleView::dealSharedMattingWithTrimp(const CutOutRequest& request, bool
     // Matting propagates from both sides: a trimap without one would give
     // its prior everywhere, a ghost of the whole photo. What it gives instead
     // is what Clear leaves, the photo uncut, at every size the save makes.
-    if (!trimapKnowsBothSides(trimap.data(), trimap.size())) {
+    cv::Mat trimapPixels(h, w, CV_8UC1, trimap.data());
+    const IplImage trimapImage = cvIplImage(trimapPixels);
+    const TrimapClasses classes = classifyTrimap(&trimapImage, 0, 255);
+    if (!classes.background || !classes.foreground) {
         m_matteManager->matteUncut();
         return;
     }

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,22 +35,13 @@ QByteArray mng() {
     return fileBytes(QStringLiteral(VELMORA_SOURCE_DIR "/tests/workspace/fixtures/tiny-damaged-mng-8233x31564.png"));
 }
 
-quint32 crc32Of(const QByteArray& bytes) {
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // The same bytes under a PNG signature, the header's checksum made right:
 // a sound PNG header of 8233 x 31564 whose data is one tiny chunk.
 QByteArray damagedPng() {
     QByteArray bytes = mng();
     if (bytes.size() < 33) return {};
     bytes.replace(0, 8, QByteArray("\x89PNG\r\n\x1a\n", 8));
-    const quint32 crc = crc32Of(bytes.mid(12, 17));  // IHDR's type and data
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()) + 12, 17));  // IHDR's type and data
     for (int i = 0; i < 4; ++i) bytes[29 + i] = char(crc >> (24 - 8 * i));
     return bytes;
 }

@@ -13,16 +13,11 @@
 
 #include "DragDropImageView.h"
 #include "FramedSubject.h"
+#include "WindowParts.h"
 
 using namespace workspace_test;
 
 namespace {
-
-QMessageBox* visibleAlert() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
-    return nullptr;
-}
 
 TEST(DocumentAsPhoto, IsToldForADocumentAndLeavesThePhoto) {
     ScriptedPanels scripted;
@@ -38,12 +33,7 @@ TEST(DocumentAsPhoto, IsToldForADocumentAndLeavesThePhoto) {
     app.controller.saveAsButtonPressed();
     ASSERT_TRUE(QFileInfo(document).isFile());
 
-    DragDropImageView* dropView = nullptr;
-    // The drop views have no meta-object of their own: found by their class.
-    for (QWidget* child : view->findChildren<QWidget*>())
-        if (auto* candidate = dynamic_cast<DragDropImageView*>(child);
-            candidate && !dynamic_cast<DragDropBackgroundImageView*>(child))
-            dropView = candidate;
+    DragDropImageView* dropView = photoDropView(view);
     ASSERT_TRUE(dropView);
 
     struct Route {

@@ -13,6 +13,7 @@
 
 #include "FramedSubject.h"
 #include "ShowImageView.h"
+#include "WindowParts.h"
 
 using namespace workspace_test;
 
@@ -21,21 +22,13 @@ namespace {
 const QStringList kRead{"png", "jpg", "jpeg", "gif", "bmp", "webp", "tif", "tiff"};
 const QStringList kNotRead{"mng", "tga", "icns", "ico", "jp2", "ppm", "xpm", "wbmp"};
 
-QMessageBox* visibleAlert() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
-    return nullptr;
-}
-
 TEST(ImageFileTypes, PanelsOfferTheFormatsReadAndALaunchNameIsToldThem) {
     ScriptedPanels scripted;  // every panel is cancelled
     FramedSubject framed;
     ASSERT_NO_FATAL_FAILURE(framed.launch(QStringLiteral("types subject.png")));
     CorvaneView* view = framed.view;
 
-    QPushButton* imageBackground = nullptr;
-    for (QPushButton* b : view->findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("Image...")) imageBackground = b;
+    QPushButton* imageBackground = pushButtonWithText(view, QStringLiteral("Image..."));
     ASSERT_TRUE(imageBackground);
     struct Panel {
         const char* name;

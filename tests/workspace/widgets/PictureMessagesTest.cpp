@@ -23,16 +23,11 @@
 #include "DragDropImageView.h"
 #include "FramedSubject.h"
 #include "ShowImageView.h"
+#include "WindowParts.h"
 
 using namespace workspace_test;
 
 namespace {
-
-QMessageBox* visibleAlert() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
-    return nullptr;
-}
 
 // 5 x 3 pixels, no two alike: red rises to the right, green downwards.
 QRgb pixelAt(int x, int y) { return qRgb(40 + 50 * x, 30 + 90 * y, 200 - 20 * x - 7 * y); }
@@ -106,16 +101,9 @@ TEST(PictureMessages, AnotherFormatIsToldTheFormatsReadAndADamagedPictureIsToldD
     const QString photo = surface->getImageFilePath();
     const int background = result->getBackgroundMode();
 
-    DragDropImageView* dropView = nullptr;
-    // The drop views have no meta-object of their own: found by their class.
-    for (QWidget* child : view->findChildren<QWidget*>())
-        if (auto* candidate = dynamic_cast<DragDropImageView*>(child);
-            candidate && !dynamic_cast<DragDropBackgroundImageView*>(child))
-            dropView = candidate;
+    DragDropImageView* dropView = photoDropView(view);
     ASSERT_TRUE(dropView);
-    QPushButton* imageBackground = nullptr;
-    for (QPushButton* b : view->findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("Image...")) imageBackground = b;
+    QPushButton* imageBackground = pushButtonWithText(view, QStringLiteral("Image..."));
     ASSERT_TRUE(imageBackground);
 
     struct Road {
@@ -215,9 +203,7 @@ TEST(PictureMessages, ABackgroundCutShortIsToldAndTheBackgroundBeforeStays) {
     FramedSubject framed;
     ASSERT_NO_FATAL_FAILURE(framed.launch(QStringLiteral("background subject.png")));
     ShowImageView* result = framed.view->showImageView();
-    QPushButton* imageBackground = nullptr;
-    for (QPushButton* b : framed.view->findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("Image...")) imageBackground = b;
+    QPushButton* imageBackground = pushButtonWithText(framed.view, QStringLiteral("Image..."));
     ASSERT_TRUE(imageBackground);
 
     QByteArray jpeg;
