@@ -158,6 +158,12 @@ QString photoImportErrorText(int error, const QString& reason) {
                    "Velmora does not read this file\u2019s format: it reads %1 pictures. Please save the picture in "
                    "one of these formats, or import another picture.")
             .arg(formatsReadText());
+    case kPhotoMissing:
+        return QStringLiteral(
+            "The picture could not be found: the file was moved, renamed or removed. Please choose it again, or "
+            "import another picture.");
+    case kPhotoIsFolder:
+        return QStringLiteral("This is a folder, not a picture. Please choose a picture file.");
     case kPhotoIncomplete:
         return QStringLiteral("The picture %1").arg(QLatin1String(kIncompleteText));
     default:
@@ -314,11 +320,16 @@ QString writeFileCopy(const QByteArray& bytes, const QString& destination, QStri
 int copyPhotoFile(const QString& source, const QString& destination, const std::atomic<bool>* stop, QString* why) {
     const QByteArray from = QFile::encodeName(source), to = QFile::encodeName(destination);
     const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno == EACCES || errno == EPERM ? kPhotoNoAccess : kPhotoUnreadable;
+    if (in < 0) {
+        if (errno == EACCES || errno == EPERM) return kPhotoNoAccess;
+        if (errno == ENOENT || errno == ENOTDIR) return kPhotoMissing;
+        return errno == EISDIR ? kPhotoIsFolder : kPhotoUnreadable;
+    }
     struct stat info;
     if (fstat(in, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const bool folder = S_ISDIR(info.st_mode);
         ::close(in);
-        return kPhotoUnreadable;
+        return folder ? kPhotoIsFolder : kPhotoUnreadable;
     }
     const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0) {

@@ -28,6 +28,8 @@ enum PhotoImportError : int {
     kPhotoNotStored = -5,   // its working copies could not be written (no room, a file size limit)
     kPhotoIsDocument = -6,  // a canvas document (as Save As writes it), not a photo
     kPhotoOtherFormat = -7, // by its content, none of the formats read (a TGA, a PPM...)
+    kPhotoMissing = -8,     // no file by that name (moved, renamed or removed)
+    kPhotoIsFolder = -9,    // a folder, not a file
     kPhotoIncomplete = 1,   // imported, but the decoder found data missing or damaged
 };
 
@@ -78,8 +80,8 @@ QString writePhotoCopy(const QImage& image, const QString& destination, QString*
 // Writes a file's bytes to destination, as atomically.
 QString writeFileCopy(const QByteArray& bytes, const QString& destination, QString* why = nullptr);
 // Copies the file at source, as it reads now, to destination, a new file
-// (never one that is there). kPhotoOk; kPhotoNoAccess, kPhotoUnreadable or
-// kPhotoEmpty for the source; kPhotoNotStored with the system's reason in
+// (never one that is there). kPhotoOk; kPhotoMissing, kPhotoIsFolder,
+// kPhotoNoAccess, kPhotoUnreadable or kPhotoEmpty for the source; kPhotoNotStored with the system's reason in
 // *why when the copy could not be written (no room, a file size limit).
 // A copy that fails, or that stop ends, is removed.
 int copyPhotoFile(const QString& source, const QString& destination, const std::atomic<bool>* stop = nullptr,

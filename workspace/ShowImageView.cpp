@@ -464,8 +464,9 @@ void ShowImageView::onImageBackground() {
 }
 
 void ShowImageView::onDragedBackgroundPhoto() {
-    const QString path = velmora::DialogProvider::current().openFile(this, tr("Choose a Background Image"),
-                                                                      {cocos2d::ccImageNameFilter()});
+    // Any file may be chosen: what it is, the reader tells.
+    const QString path = velmora::DialogProvider::current().openFile(
+        this, tr("Choose a Background Image"), {cocos2d::ccImageNameFilter(), cocos2d::ccAllFilesNameFilter()});
     if (!path.isEmpty())
         setBackgroundImageFile(path);
 }
@@ -486,13 +487,10 @@ bool ShowImageView::checkDragedImage() {
 void ShowImageView::setBackgroundImageFile(const QString& path) {
     if (!checkDragedImage())
         return;
-    // Only the name is looked at here: the reader reads the file, on a slow
-    // disk or at a hundred megapixels as readily, and says when it cannot.
-    const QFileInfo file(path);
-    if (!file.exists() || file.isDir())
-        return;
-    if (!cocos2d::ccHasImageFileSuffix(path))
-        return;
+    // Nothing is looked at here, not even the name: the reader reads the
+    // file by its content, on a slow disk or at a hundred megapixels as
+    // readily, and what it could not read (a missing file, a folder, another
+    // format) is told when its answer comes.
     askBackgroundRead(BackgroundImageFile, path, 100);
 }
 

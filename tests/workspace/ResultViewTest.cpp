@@ -1,3 +1,5 @@
+#include "OtherFormatPictures.h"
+#include "PhotoImport.h"
 #include "ResultFloatSlider.h"
 #include "ResultViewFixture.h"
 #include "ShowImageView.h"
@@ -11,6 +13,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -286,14 +289,7 @@ TEST_F(ResultView, BackgroundModes) {
     EXPECT_EQ(view->getBackgroundMode(), 2);
     EXPECT_EQ(view->backgroundColor(), QColor(255, 0, 0, 128));
 
-    // Missing files and other types are ignored; a damaged picture says so.
-    view->setBackgroundImageFile(dir.filePath(QStringLiteral("nothing.png")));
-    QFile text(dir.filePath(QStringLiteral("notes.txt")));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("hello");
-    text.close();
-    view->setBackgroundImageFile(text.fileName());
-    EXPECT_EQ(view->findChild<QMessageBox*>(QStringLiteral("resultAlert")), nullptr);
+    // A damaged picture says so (every refusal: EveryFileGivenAsTheBackgroundIsShownOrToldWhyNot).
     QFile broken(dir.filePath(QStringLiteral("broken.PNG")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("\x89PNG not really");
@@ -339,6 +335,98 @@ TEST_F(ResultView, BackgroundModes) {
     view->onTransparentBackground();
     EXPECT_FALSE(view->filterPopBtn()->isEnabled());
     EXPECT_FALSE(view->sliderFilter()->isEnabled());
+}
+
+// Whatever file is given as the background (by Image... or a drop), it is
+// shown, read by its content whatever its name, or the user is told why
+// not; the background before then stays, and nothing is written or removed
+// beside the file.
+TEST_F(ResultView, EveryFileGivenAsTheBackgroundIsShownOrToldWhyNot) {
+    openPhoto(rampImage(80, 60));
+    const QString before = writeImage(QStringLiteral("before.png"), rampImage(40, 30).mirrored(true, false));
+    ASSERT_NO_FATAL_FAILURE(loadBackground(before));
+    ASSERT_EQ(view->getBackgroundMode(), ShowImageView::BackgroundImageFile);
+    const QImage composedBefore = view->composeImage();
+    ASSERT_FALSE(composedBefore.isNull());
+
+    QDir given(dir.filePath(QStringLiteral("given")));
+    ASSERT_TRUE(given.mkpath(QStringLiteral(".")));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        rampImage(20, 10).save(&buffer, "PNG");
+    }
+    enum class Kind { File, Missing, Folder, Locked };
+    const struct {
+        const char* name;
+        const char* fileName;
+        QByteArray bytes;
+        Kind kind;
+        int told;
+        const char* says;
+    } cases[] = {
+        {"a PPM", "scan.ppm", other_format::ppm(), Kind::File, kPhotoOtherFormat, "format"},
+        {"a TGA", "render.tga", other_format::tga(), Kind::File, kPhotoOtherFormat, "format"},
+        {"a text file", "notes.txt", "hello, not a picture", Kind::File, kPhotoOtherFormat, "format"},
+        {"an empty file", "empty.png", QByteArray(), Kind::File, kPhotoEmpty, "empty"},
+        {"a damaged PNG", "broken.png", "\x89PNG\r\n\x1a\n not really", Kind::File, kPhotoUnreadable, "damaged"},
+        {"a missing file", "gone.png", QByteArray(), Kind::Missing, kPhotoMissing, "could not be found"},
+        {"a folder", "album.png", QByteArray(), Kind::Folder, kPhotoIsFolder, "folder"},
+        {"a file that may not be read", "locked.png", png, Kind::Locked, kPhotoNoAccess, "permission"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.kind == Kind::Locked && geteuid() == 0)
+            continue;  // permissions do not hold for the superuser
+        const QString path = given.filePath(QString::fromLatin1(c.fileName));
+        if (c.kind == Kind::Folder) {
+            ASSERT_TRUE(given.mkpath(QString::fromLatin1(c.fileName)));
+        } else if (c.kind != Kind::Missing) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+            file.close();
+            if (c.kind == Kind::Locked)
+                ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+        }
+        const QStringList listed = given.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        view->setBackgroundImageFile(path);
+        QMessageBox* alert = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (alert = view->findChild<QMessageBox*>(QStringLiteral("resultAlert"))) != nullptr; },
+            kBackgroundReadMs));
+        EXPECT_EQ(alert->text(), QStringLiteral("Attention"));
+        EXPECT_EQ(alert->informativeText(), photoImportErrorText(c.told));
+        EXPECT_TRUE(alert->informativeText().contains(QLatin1String(c.says))) << alert->informativeText().toStdString();
+        if (c.told == kPhotoOtherFormat)
+            EXPECT_FALSE(alert->informativeText().contains(QStringLiteral("damaged")));
+        alert->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(view->findChild<QMessageBox*>(QStringLiteral("resultAlert")), nullptr);
+        EXPECT_FALSE(view->isReadingBackground());
+        EXPECT_EQ(view->getBackgroundMode(), ShowImageView::BackgroundImageFile);
+        EXPECT_EQ(view->backgroundPath(), before);
+        EXPECT_EQ(result_test::largestDifference(view->composeImage(), composedBefore), 0);
+        EXPECT_EQ(given.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), listed);
+    }
+
+    // A picture read by its content is taken whatever its name.
+    QImage green(40, 30, QImage::Format_RGB32);
+    green.fill(QColor(12, 200, 99));
+    const QString named = given.filePath(QStringLiteral("exported.dat"));
+    ASSERT_TRUE(green.save(named, "PNG"));
+    view->setBackgroundImageFile(named);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isReadingBackground(); }, kBackgroundReadMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->findChild<QMessageBox*>(QStringLiteral("resultAlert")), nullptr);
+    EXPECT_EQ(view->backgroundPath(), named);
+    const QImage shown = view->filteredBackground();
+    ASSERT_FALSE(shown.isNull());
+    const QColor middle = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    EXPECT_NEAR(middle.red(), 12, 2);
+    EXPECT_NEAR(middle.green(), 200, 2);
+    EXPECT_NEAR(middle.blue(), 99, 2);
 }
 
 // The "Photo" background reads the full-size photo off the main thread: the

@@ -34,4 +34,9 @@ QString ccImageNameFilter()
     return QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
+QString ccAllFilesNameFilter()
+{
+    return QStringLiteral("All files (*)");
+}
+
 NS_CC_END

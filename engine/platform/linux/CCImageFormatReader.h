@@ -22,6 +22,9 @@ QStringList ccImageFileSuffixes();
 bool ccHasImageFileSuffix(const QString& fileName);
 // An open panel's name filter for them: "Images (*.png *.jpg ...)".
 QString ccImageNameFilter();
+// The filter that shows every file: "All files (*)", for a panel whose
+// reader tells by content what a file of another name is.
+QString ccAllFilesNameFilter();
 
 NS_CC_END
 

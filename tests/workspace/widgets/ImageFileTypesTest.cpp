@@ -1,6 +1,7 @@
 // The panels that choose a picture (File > Open, the background's Image...,
-// Document > Import Image...) offer the formats Velmora reads and no other,
-// and a name given at launch in another format is told with that same list.
+// Document > Import Image...) offer the formats Velmora reads and no other
+// first (the background's all files besides), and a name given at launch in
+// another format is told with that same list.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -33,18 +34,22 @@ TEST(ImageFileTypes, PanelsOfferTheFormatsReadAndALaunchNameIsToldThem) {
     struct Panel {
         const char* name;
         std::function<void()> open;
+        // The background's reader tells any file for what it is: its panel
+        // may show every file too.
+        bool allFilesToo;
     };
     const Panel panels[] = {
-        {"File > Open", [&] { view->menuAction(QStringLiteral("Open..."))->trigger(); }},
-        {"the background's Image...", [&] { imageBackground->click(); }},
-        {"Document > Import Image...", [&] { framed.app.controller.importImage(); }},
+        {"File > Open", [&] { view->menuAction(QStringLiteral("Open..."))->trigger(); }, false},
+        {"the background's Image...", [&] { imageBackground->click(); }, true},
+        {"Document > Import Image...", [&] { framed.app.controller.importImage(); }, false},
     };
     for (const Panel& panel : panels) {
         SCOPED_TRACE(panel.name);
         scripted.panels->filters.clear();
         panel.open();
         QCoreApplication::processEvents();
-        ASSERT_EQ(scripted.panels->filters.size(), 1);
+        ASSERT_EQ(scripted.panels->filters.size(), panel.allFilesToo ? 2 : 1);
+        if (panel.allFilesToo) EXPECT_EQ(scripted.panels->filters.back(), QStringLiteral("All files (*)"));
         const QString offered = scripted.panels->filters.front();
         for (const QString& type : kRead)
             EXPECT_TRUE(offered.contains("*." + type + ' ') || offered.contains("*." + type + ')')) << type.toStdString();

@@ -10,18 +10,26 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
 
 #include "DragDropImageView.h"
 #include "FramedSubject.h"
+#include "OtherFormatPictures.h"
+#include "PhotoImport.h"
 #include "ShowImageView.h"
 #include "WindowParts.h"
 
@@ -29,32 +37,9 @@ using namespace workspace_test;
 
 namespace {
 
-// 5 x 3 pixels, no two alike: red rises to the right, green downwards.
-QRgb pixelAt(int x, int y) { return qRgb(40 + 50 * x, 30 + 90 * y, 200 - 20 * x - 7 * y); }
-
-// A binary PPM, as image tools write it.
-QByteArray ppm() {
-    QByteArray bytes("P6\n5 3\n255\n");
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x)
-            bytes.append(char(qRed(pixelAt(x, y)))).append(char(qGreen(pixelAt(x, y)))).append(char(qBlue(pixelAt(x, y))));
-    return bytes;
-}
-
-// An uncompressed 24-bit TGA, rows from the top, with the footer of version 2.
-QByteArray tga() {
-    QByteArray bytes(18, '\0');
-    bytes[2] = 2;   // true colour
-    bytes[12] = 5;  // width, little-endian
-    bytes[14] = 3;  // height
-    bytes[16] = 24;
-    bytes[17] = 0x20;  // top-left origin
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x)
-            bytes.append(char(qBlue(pixelAt(x, y)))).append(char(qGreen(pixelAt(x, y)))).append(char(qRed(pixelAt(x, y))));
-    bytes.append(QByteArray(8, '\0')).append("TRUEVISION-XFILE.").append('\0');
-    return bytes;
-}
+using other_format::pixelAt;
+using other_format::ppm;
+using other_format::tga;
 
 QByteArray photoFile(const char* name) {
     QFile file(QString::fromStdString(velmora::test::sourceResource(std::string("photos/") + name)));
@@ -71,8 +56,8 @@ struct PictureCase {
     const char* fileName;
     QByteArray (*bytes)();
     Told told;
-    // The drop and the background's Image... take only names of the
-    // formats read; others are passed over, as before.
+    // The photo's drop takes only names of the formats read; others are
+    // passed over, as before.
     bool pictureName;
 };
 
@@ -135,10 +120,16 @@ TEST(PictureMessages, AnotherFormatIsToldTheFormatsReadAndADamagedPictureIsToldD
              scripted.panels->answers.push_back(path);
              framed.app.controller.importImage();
          }},
-        {"the background's Image...", true,
+        {"the background's Image...", false,
          [&](const QString& path) {
              scripted.panels->answers.push_back(path);
              imageBackground->click();
+         }},
+        {"a drop on the result view", false,
+         [&](const QString& path) {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(path)});
+             view->dragDropBgView()->performDragOperation(&data, nullptr);
          }},
     };
     const int layers = STVD_Layer_GetCount(framed.canvas);
@@ -245,3 +236,67 @@ TEST(PictureMessages, ABackgroundCutShortIsToldAndTheBackgroundBeforeStays) {
 }
 
 }  // namespace
+
+// The background's chooser, the toolkit's own dialog: a file whose name is
+// not a picture's can be chosen (under "All files"), and the choice is
+// answered: a PPM is told the formats read, the background stays.
+TEST(PictureMessages, TheBackgroundChooserTakesAFileOfAnyNameAndTellsWhatItIs) {
+    FramedSubject framed;  // the real panels
+    ASSERT_NO_FATAL_FAILURE(framed.launch(QStringLiteral("chooser subject.png")));
+    ShowImageView* result = framed.view->showImageView();
+    const int background = result->getBackgroundMode();
+    const QString folder = QString::fromStdString(velmora::test::scratchDir()) + "/chooser";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/scan.ppm";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(ppm()), ppm().size());
+    }
+    QPushButton* imageBackground = pushButtonWithText(framed.view, QStringLiteral("Image..."));
+    ASSERT_TRUE(imageBackground);
+
+    bool openWasOffered = false, allFilesOffered = false, answered = false;
+    QTimer chooser;
+    chooser.setInterval(50);
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        if (!dialog || answered) return;
+        answered = true;
+        allFilesOffered = dialog->nameFilters().contains(QStringLiteral("All files (*)"));
+        dialog->selectNameFilter(QStringLiteral("All files (*)"));
+        dialog->setDirectory(folder);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!name || !buttons) {
+            dialog->reject();
+            return;
+        }
+        QTest::keyClicks(name, QStringLiteral("scan.ppm"));
+        QPushButton* open = buttons->button(QDialogButtonBox::Open);
+        openWasOffered = open && open->isEnabled();
+        dialog->grab().save(artefactPath(QStringLiteral("background-chooser-all-files.png")));
+        if (openWasOffered)
+            open->click();
+        else
+            dialog->reject();
+    });
+    chooser.start();
+    imageBackground->click();  // returns once the dialog is closed
+    chooser.stop();
+    ASSERT_TRUE(answered) << "no file dialog came";
+    EXPECT_TRUE(allFilesOffered);
+    ASSERT_TRUE(openWasOffered) << "the dialog's Open button stayed grey for a file of another name";
+
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (alert = visibleAlert()) != nullptr; }, 20000));
+    const QString said = alert->informativeText();
+    EXPECT_EQ(said, photoImportErrorText(kPhotoOtherFormat));
+    alert->grab().save(artefactPath(QStringLiteral("background-chooser-told.png")));
+    alert->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(result->getBackgroundMode(), background);
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
