@@ -322,14 +322,14 @@ int copyPhotoFile(const QString& source, const QString& destination, const std::
     const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
         if (errno == EACCES || errno == EPERM) return kPhotoNoAccess;
-        if (errno == ENOENT || errno == ENOTDIR) return kPhotoMissing;
-        return errno == EISDIR ? kPhotoIsFolder : kPhotoUnreadable;
+        return errno == ENOENT || errno == ENOTDIR ? kPhotoMissing : kPhotoUnreadable;
     }
+    // A folder opens for reading too: it is told by its kind.
     struct stat info;
-    if (fstat(in, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const bool folder = S_ISDIR(info.st_mode);
+    const bool known = fstat(in, &info) == 0;
+    if (!known || S_ISDIR(info.st_mode)) {
         ::close(in);
-        return folder ? kPhotoIsFolder : kPhotoUnreadable;
+        return known ? kPhotoIsFolder : kPhotoUnreadable;
     }
     const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0) {

@@ -81,8 +81,9 @@ QString writePhotoCopy(const QImage& image, const QString& destination, QString*
 QString writeFileCopy(const QByteArray& bytes, const QString& destination, QString* why = nullptr);
 // Copies the file at source, as it reads now, to destination, a new file
 // (never one that is there). kPhotoOk; kPhotoMissing, kPhotoIsFolder,
-// kPhotoNoAccess, kPhotoUnreadable or kPhotoEmpty for the source; kPhotoNotStored with the system's reason in
-// *why when the copy could not be written (no room, a file size limit).
+// kPhotoNoAccess, kPhotoUnreadable or kPhotoEmpty for the source;
+// kPhotoNotStored with the system's reason in *why when the copy could not
+// be written (no room, a file size limit).
 // A copy that fails, or that stop ends, is removed.
 int copyPhotoFile(const QString& source, const QString& destination, const std::atomic<bool>* stop = nullptr,
                   QString* why = nullptr);

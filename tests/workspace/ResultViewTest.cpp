@@ -387,8 +387,9 @@ TEST_F(ResultView, EveryFileGivenAsTheBackgroundIsShownOrToldWhyNot) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             ASSERT_EQ(file.write(c.bytes), c.bytes.size());
             file.close();
-            if (c.kind == Kind::Locked)
+            if (c.kind == Kind::Locked) {
                 ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+            }
         }
         const QStringList listed = given.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         view->setBackgroundImageFile(path);
@@ -399,8 +400,9 @@ TEST_F(ResultView, EveryFileGivenAsTheBackgroundIsShownOrToldWhyNot) {
         EXPECT_EQ(alert->text(), QStringLiteral("Attention"));
         EXPECT_EQ(alert->informativeText(), photoImportErrorText(c.told));
         EXPECT_TRUE(alert->informativeText().contains(QLatin1String(c.says))) << alert->informativeText().toStdString();
-        if (c.told == kPhotoOtherFormat)
+        if (c.told == kPhotoOtherFormat) {
             EXPECT_FALSE(alert->informativeText().contains(QStringLiteral("damaged")));
+        }
         alert->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(view->findChild<QMessageBox*>(QStringLiteral("resultAlert")), nullptr);

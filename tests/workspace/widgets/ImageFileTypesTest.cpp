@@ -49,7 +49,9 @@ TEST(ImageFileTypes, PanelsOfferTheFormatsReadAndALaunchNameIsToldThem) {
         panel.open();
         QCoreApplication::processEvents();
         ASSERT_EQ(scripted.panels->filters.size(), panel.allFilesToo ? 2 : 1);
-        if (panel.allFilesToo) EXPECT_EQ(scripted.panels->filters.back(), QStringLiteral("All files (*)"));
+        if (panel.allFilesToo) {
+            EXPECT_EQ(scripted.panels->filters.back(), QStringLiteral("All files (*)"));
+        }
         const QString offered = scripted.panels->filters.front();
         for (const QString& type : kRead)
             EXPECT_TRUE(offered.contains("*." + type + ' ') || offered.contains("*." + type + ')')) << type.toStdString();

@@ -75,7 +75,9 @@ TEST(PictureMessages, AnotherFormatIsToldTheFormatsReadAndADamagedPictureIsToldD
     ASSERT_EQ(readPpm.size(), QSize(5, 3));
     EXPECT_EQ(readPpm.pixel(4, 1), pixelAt(4, 1));
     const QImage readTga = QImage::fromData(tga(), "TGA");
-    if (!readTga.isNull()) EXPECT_EQ(readTga.pixel(4, 1), pixelAt(4, 1));
+    if (!readTga.isNull()) {
+        EXPECT_EQ(readTga.pixel(4, 1), pixelAt(4, 1));
+    }
 
     ScriptedPanels scripted;
     FramedSubject framed;
