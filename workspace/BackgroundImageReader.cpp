@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr int kKeptWaiting = 2;  // threads kept waiting once their reads end; more end with them
+// How long the reader's end waits for a read stuck on the user's file.
+constexpr std::chrono::milliseconds kStuckReadBound(1500);
 
 // The file as it is shown (a phone photo's orientation applied), reduced to
 // the working size; without a source, and with why, when it cannot be read,
@@ -66,9 +69,11 @@ std::shared_ptr<const QTemporaryDir> newBackgroundCopyFolder(QString* why) {
     return folder;
 }
 
-// What the read of path (or of a private copy of it) found.
+// What the read of path (or of a private copy of it) found. inUserFile is
+// set while the user's file itself is read: the one step that may be stuck
+// in the system for good (a network mount gone away).
 BackgroundImageReader::Result readBackground(const QString& path, std::shared_ptr<const void> files, bool copy,
-                                             const std::atomic<bool>* stop) {
+                                             const std::atomic<bool>* stop, std::atomic<bool>* inUserFile) {
     BackgroundImageReader::Result failed;
     failed.error = kPhotoUnreadable;
     QString file = path;
@@ -81,12 +86,18 @@ BackgroundImageReader::Result readBackground(const QString& path, std::shared_pt
         // The file's own name: its suffix is the decoder's first guess, as for the file.
         file = QDir(folder->path()).filePath(QFileInfo(path).fileName());
         QString why;
+        inUserFile->store(true);
         failed.error = copyPhotoFile(path, file, stop, &why);
+        inUserFile->store(false);
         if (failed.error != kPhotoOk) {
             if (failed.error == kPhotoNotStored)
                 failed.why = QStringLiteral("\u201c%1\u201d: %2").arg(folder->path(), why);
+            else if (failed.error == kPhotoNotPlainFile)
+                failed.why = why;
             return failed;
         }
+        if (stop->load())
+            return failed;  // ended while the file came: its copy goes unread
         failed.error = kPhotoUnreadable;
         files = folder;
     }
@@ -103,13 +114,22 @@ BackgroundImageReader::Result readBackground(const QString& path, std::shared_pt
 
 }  // namespace
 
+struct BackgroundImageReader::ThreadPlace {
+    std::thread thread;
+    bool ended = false;
+    bool leftBehind = false;              // ends after the read it is in, unjoined
+    std::atomic<bool> inUserFile{false};  // reading the user's file itself
+};
+
 struct BackgroundImageReader::Threads {
-    struct Thread {
-        std::thread thread;
-        bool ended = false;
-    };
+    using Thread = ThreadPlace;
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable threadEnded;
+    // Held while an answer is handed over: once end() has taken it, no done
+    // is running nor will run.
+    std::mutex answering;
+    bool answersDropped = false;
     std::deque<Job> jobs;  // handed to the waiting threads, not taken yet
     int waiting = 0;       // threads waiting for a job
     int starting = 0;      // spares being started
@@ -118,6 +138,9 @@ struct BackgroundImageReader::Threads {
     // A list: a thread's place is made before it starts, and moves without
     // allocating.
     std::list<Thread> threads;
+    // Threads stuck reading a user's file when the reader ended: their
+    // places stay here until the last of them lets go of these threads.
+    std::list<Thread> leftBehind;
 };
 
 BackgroundImageReader::BackgroundImageReader() : m_threads(std::make_shared<Threads>()) {}
@@ -128,21 +151,23 @@ void BackgroundImageReader::startThread(const std::shared_ptr<Threads>& threads,
     std::list<Threads::Thread> place(1);
     Threads::Thread* self = &place.front();
     self->thread = std::thread([threads, self, first = std::move(first)]() mutable {
-        serve(threads, std::move(first));
+        serve(threads, self, std::move(first));
         std::lock_guard<std::mutex> lock(threads->mutex);
         self->ended = true;
+        threads->threadEnded.notify_all();
     });
     std::lock_guard<std::mutex> lock(threads->mutex);
     threads->threads.splice(threads->threads.end(), place);
 }
 
-void BackgroundImageReader::serve(const std::shared_ptr<Threads>& threads, std::optional<Job> job) {
+void BackgroundImageReader::serve(const std::shared_ptr<Threads>& threads, ThreadPlace* self,
+                                  std::optional<Job> job) {
     for (;;) {
         bool spare = false;
         {
             std::unique_lock<std::mutex> lock(threads->mutex);
             if (!job) {
-                if (threads->ending || threads->waiting >= kKeptWaiting)
+                if (threads->ending || self->leftBehind || threads->waiting >= kKeptWaiting)
                     return;
                 ++threads->waiting;
                 threads->wake.wait(lock, [&] { return threads->ending || !threads->jobs.empty(); });
@@ -168,38 +193,70 @@ void BackgroundImageReader::serve(const std::shared_ptr<Threads>& threads, std::
             std::lock_guard<std::mutex> lock(threads->mutex);
             --threads->starting;
         }
-        run(*job);
+        run(threads, self, *job);
         job.reset();  // the files and the answer go before the thread waits again
     }
 }
 
-void BackgroundImageReader::run(Job& job) {
+void BackgroundImageReader::run(const std::shared_ptr<Threads>& threads, ThreadPlace* self, Job& job) {
     if (job.stop->load())
         return;  // replaced before it began
     Result result;
     try {
-        result = readBackground(job.path, std::move(job.files), job.copy, job.stop.get());
+        result = readBackground(job.path, std::move(job.files), job.copy, job.stop.get(), &self->inUserFile);
     } catch (const std::exception&) {
         result = Result();  // no memory for the picture: it cannot be shown
         result.error = kPhotoUnreadable;
     }
-    if (!job.stop->load())
+    self->inUserFile = false;
+    std::lock_guard<std::mutex> answering(threads->answering);
+    if (!job.stop->load() && !threads->answersDropped)
         job.done(result);
 }
 
 void BackgroundImageReader::end() {
     stop();
+    {
+        // From here on no answer is handed over: what done reaches may go.
+        std::lock_guard<std::mutex> answering(m_threads->answering);
+        m_threads->answersDropped = true;
+    }
+    // A read stuck in the system on the user's file (a network mount gone
+    // away) is left behind after a while: its answer is dropped, and its copy
+    // goes with it when it ends, or at the next start. Every other read ends
+    // soon once stopped, and is waited for.
+    const auto bound = std::chrono::steady_clock::now() + kStuckReadBound;
     // A thread may be starting a spare meanwhile: rounds until none is left.
     for (;;) {
         std::list<Threads::Thread> all;
         std::deque<Job> dropped;  // let go of outside the lock
         {
-            std::lock_guard<std::mutex> lock(m_threads->mutex);
+            std::unique_lock<std::mutex> lock(m_threads->mutex);
             m_threads->ending = true;
             dropped.swap(m_threads->jobs);
-            all.splice(all.end(), m_threads->threads);
+            m_threads->wake.notify_all();
+            const auto settled = [&] {
+                for (Threads::Thread& thread : m_threads->threads)
+                    if (!thread.ended && !(thread.inUserFile && std::chrono::steady_clock::now() >= bound))
+                        return false;
+                return true;
+            };
+            while (!settled()) {
+                if (std::chrono::steady_clock::now() < bound)
+                    m_threads->threadEnded.wait_until(lock, bound);
+                else
+                    m_threads->threadEnded.wait_for(lock, std::chrono::milliseconds(50));
+            }
+            for (auto it = m_threads->threads.begin(); it != m_threads->threads.end();) {
+                if (it->ended) {
+                    all.splice(all.end(), m_threads->threads, it++);
+                } else {
+                    it->leftBehind = true;
+                    it->thread.detach();
+                    m_threads->leftBehind.splice(m_threads->leftBehind.end(), m_threads->threads, it++);
+                }
+            }
         }
-        m_threads->wake.notify_all();
         if (all.empty())
             break;
         for (Threads::Thread& thread : all)
@@ -207,6 +264,8 @@ void BackgroundImageReader::end() {
     }
     std::lock_guard<std::mutex> lock(m_threads->mutex);
     m_threads->ending = false;
+    std::lock_guard<std::mutex> answering(m_threads->answering);
+    m_threads->answersDropped = false;
 }
 
 void BackgroundImageReader::stop() {

@@ -60,8 +60,10 @@ public:
     // can, and its done is not called unless it was already on its way (a
     // caller that must never see a stopped read's result numbers its reads).
     void stop();
-    // Stops every read and waits for them to end: nothing they hold is
-    // read any more once it returns.
+    // Stops every read and waits for them to end: no done runs once it
+    // returns. A read stuck in the system on the user's file is not waited
+    // for beyond a second or two: it is left behind, its answer dropped, and
+    // its copy removed when it ends (or at the next start).
     void end();
 
 private:
@@ -77,8 +79,9 @@ private:
     // throws std::system_error when no thread can be had, std::bad_alloc
     // when no memory for one.
     static void startThread(const std::shared_ptr<Threads>& threads, std::optional<Job> first);
-    static void serve(const std::shared_ptr<Threads>& threads, std::optional<Job> job);
-    static void run(Job& job);
+    struct ThreadPlace;
+    static void serve(const std::shared_ptr<Threads>& threads, ThreadPlace* self, std::optional<Job> job);
+    static void run(const std::shared_ptr<Threads>& threads, ThreadPlace* self, Job& job);
     void start(const QString& path, std::shared_ptr<const void> files, bool copy, Done done);
     void joinEnded();
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "UserFileReader.h"
+
 class DragDropBackgroundImageView;
 class DragDropImageView;
 class ElidedLabel;
@@ -109,8 +111,10 @@ public:
     // --- Open, paste, samples, help (CorvaneViewOpen.cpp) -------------------
     void onOpen();
     void openImage(const QStringList& fileNames);
-    // pasted: the folder of newImportCopies that holds a pasted picture at path.
-    int dealOpenImage(const QString& path, std::shared_ptr<const QTemporaryDir> pasted = nullptr);
+    // pasted: the folder of newImportCopies that holds a pasted picture at
+    // path; read: the file as the reader read it, else the file is read here.
+    int dealOpenImage(const QString& path, std::shared_ptr<const QTemporaryDir> pasted = nullptr,
+                      const UserFileReader::Result* read = nullptr);
     void onPaste();
     void onSamples();
     void openSmaples(const QString& samplePath);
@@ -260,6 +264,10 @@ private:
     QString m_sSampleFilePath;
     // Imports started and not yet run: the photo on show is about to go.
     int m_nImportsPending = 0;
+    // The photo's file is read off the main thread; a name that is not a
+    // picture's is looked at there too.
+    UserFileReader m_photoReader;
+    UserFileReader m_droppedFileReader;
     QString m_lastAlertText;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -37,7 +37,13 @@ void CorvaneView::showImportControls() {
 void CorvaneView::startImport(const QString& path, std::shared_ptr<const QTemporaryDir> pasted) {
     m_scribbleView->endHeldStroke();
     showImportControls();
-    laterImport(100, [this, path, pasted] { dealOpenImage(path, pasted); });
+    // The file is read off the main thread: a slow disk or a mount gone away
+    // never holds the window, and a newer choice replaces a read still running.
+    laterImport(100, [this, path, pasted] {
+        m_photoReader.read(path, [this, path, pasted](const UserFileReader::Result& read) {
+            dealOpenImage(path, pasted, &read);
+        });
+    });
 }
 
 void CorvaneView::laterImport(int delayMs, std::function<void()> import) {
@@ -60,26 +66,37 @@ void CorvaneView::onOpen() {
 void CorvaneView::openImage(const QStringList& fileNames) {
     if (fileNames.isEmpty()) return;
     const QString path = fileNames.first();
-    if (!QFileInfo(path).isFile()) return;
-    // The type test ignores the case of the extension.
+    // The type test ignores the case of the extension. What the file is
+    // (missing, a folder, a pipe) its read tells, off the main thread.
     if (!cocos2d::ccHasImageFileSuffix(path)) {
-        // A document dropped here is told for what it is; other files are
-        // passed over as before.
-        if (isCanvasDocumentFile(path)) showAlert(QStringLiteral("Attention"), photoImportErrorText(kPhotoIsDocument));
+        // A document, or a file that is not a plain one, dropped here is told
+        // for what it is; other files are passed over as before.
+        m_droppedFileReader.read(
+            path,
+            [this](const UserFileReader::Result& read) {
+                if (read.error == kPhotoNotPlainFile)
+                    showAlert(QStringLiteral("Attention"), photoImportErrorText(read.error, read.why));
+                else if (read.error == kPhotoOk && isCanvasDocumentData(read.bytes))
+                    showAlert(QStringLiteral("Attention"), photoImportErrorText(kPhotoIsDocument));
+            },
+            16);
         return;
     }
     startImport(path);
 }
 
-int CorvaneView::dealOpenImage(const QString& path, std::shared_ptr<const QTemporaryDir> pasted) {
+int CorvaneView::dealOpenImage(const QString& path, std::shared_ptr<const QTemporaryDir> pasted,
+                               const UserFileReader::Result* read) {
     if (!m_scribbleView) return -1;
     // Importing cancels the running cut first, so nothing of the old photo
-    // lands on the new one.
-    const int result = m_scribbleView->importImage(path, std::move(pasted));
+    // lands on the new one. A file that could not be read touches nothing.
+    const bool unread = read && read->error != kPhotoOk;
+    const int result = unread ? read->error
+                              : m_scribbleView->importImage(path, std::move(pasted), read ? &read->bytes : nullptr);
     dealRefreshInfoStatus(QString());
     if (result < 0) {
         // The current photo and its marks stay as they were.
-        const QString text = photoImportErrorText(result, m_scribbleView->importProblem());
+        const QString text = photoImportErrorText(result, unread ? read->why : m_scribbleView->importProblem());
         qWarning("Velmora: %s could not be imported. %s", qPrintable(path), qPrintable(text));
         showAlert(QStringLiteral("Attention"), text);
         if (!hasPhoto()) {
@@ -115,9 +132,10 @@ void CorvaneView::onPaste() {
     if (!data->hasImage()) {
         // A file copied in a file manager comes as its name: it is opened as
         // a dropped file is, and its content decides what the user is told.
+        // What the file is, its read tells, off the main thread.
         QString file;
         for (const QUrl& url : data->urls())
-            if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) file = url.toLocalFile();
+            if (url.isLocalFile()) file = url.toLocalFile();
         if (!file.isEmpty()) startImport(file);
         return;
     }

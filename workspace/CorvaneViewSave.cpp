@@ -59,8 +59,9 @@ int formatIndexOf(const QString& extension) {
 }  // namespace
 
 bool CorvaneView::refuseWhileBusy() {
-    // An import waiting to run would replace the photo under a save panel.
-    if (m_nImportsPending > 0) {
+    // An import waiting to run, or its file still being read, would replace
+    // the photo under a save panel.
+    if (m_nImportsPending > 0 || m_photoReader.reading()) {
         showAlert(workspaceBundleName(), QString::fromUtf8(kImportingText));
         return true;
     }

@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "DecoderWarnings.h"
+#include "UserFile.h"
 #include "platform/CCImageHeaderSize.h"
 #include "platform/linux/CCImageFormatReader.h"
 
@@ -45,21 +46,33 @@ constexpr long long kMaxGifPixels = 16384LL * 16384;
 
 // ---- The file ----
 
-// The whole file, read once. kPhotoOk or why not.
-int readFile(const QString& path, QByteArray& bytes) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == EACCES || errno == EPERM ? kPhotoNoAccess : kPhotoUnreadable;
-    QFile file;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+// What the user is told of a file that was not opened.
+int kindError(velmora::UserFileKind kind) {
+    switch (kind) {
+    case velmora::UserFileKind::Missing:
+        return kPhotoMissing;
+    case velmora::UserFileKind::Folder:
+        return kPhotoIsFolder;
+    case velmora::UserFileKind::NoAccess:
+        return kPhotoNoAccess;
+    case velmora::UserFileKind::Pipe:
+    case velmora::UserFileKind::Socket:
+    case velmora::UserFileKind::Device:
+    case velmora::UserFileKind::Other:
+        return kPhotoNotPlainFile;
+    default:
         return kPhotoUnreadable;
     }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return kPhotoUnreadable;
-    return bytes.isEmpty() ? kPhotoEmpty : kPhotoOk;
+}
+
+// Opens a user's file for reading, or tells why not.
+int openSource(const QString& path, int& fd, QString* why) {
+    velmora::UserFileKind kind = velmora::UserFileKind::Unreadable;
+    fd = velmora::openUserFile(QFile::encodeName(path).toStdString(), &kind);
+    if (fd >= 0) return kPhotoOk;
+    const int error = kindError(kind);
+    if (error == kPhotoNotPlainFile && why) *why = notPlainFileReason(path, static_cast<int>(kind));
+    return error;
 }
 
 // A GIF's logical screen: the decoder allocates it and composes every
@@ -164,11 +177,21 @@ QString photoImportErrorText(int error, const QString& reason) {
             "import another picture.");
     case kPhotoIsFolder:
         return QStringLiteral("This is a folder, not a picture. Please choose a picture file.");
+    case kPhotoNotPlainFile:
+        return QStringLiteral("%1, not a picture file: Velmora reads pictures from files only, and never waits on "
+                              "a pipe or a device. Please choose a picture file.")
+            .arg(reason.isEmpty() ? QStringLiteral("This is a named pipe, a device or a socket") : reason);
     case kPhotoIncomplete:
         return QStringLiteral("The picture %1").arg(QLatin1String(kIncompleteText));
     default:
         return QStringLiteral("The picture is likely to be damaged, please import the correct picture.");
     }
+}
+
+QString notPlainFileReason(const QString& path, int kind) {
+    return QStringLiteral("\u201c%1\u201d is %2")
+        .arg(QFileInfo(path).fileName(),
+             QString::fromLatin1(velmora::userFileKindWords(static_cast<velmora::UserFileKind>(kind))));
 }
 
 QString incompletePictureText(const QString& fileName) {
@@ -193,8 +216,8 @@ bool isCanvasDocumentData(const QByteArray& head) {
 }
 
 bool isCanvasDocumentFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && isCanvasDocumentData(file.read(16));
+    QByteArray head;
+    return readPhotoFile(path, head, nullptr, 16) == kPhotoOk && isCanvasDocumentData(head);
 }
 
 LoadedPhoto loadPhotoData(const QByteArray& bytes) {
@@ -229,12 +252,28 @@ LoadedPhoto loadPhotoData(const QByteArray& bytes) {
     return photo;
 }
 
+int readPhotoFile(const QString& path, QByteArray& bytes, QString* why, qint64 maxBytes) {
+    int fd = -1;
+    const int opened = openSource(path, fd, why);
+    if (opened != kPhotoOk) return opened;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return kPhotoUnreadable;
+    }
+    bytes = maxBytes < 0 ? file.readAll() : file.read(maxBytes);
+    if (file.error() != QFileDevice::NoError) return kPhotoUnreadable;
+    return bytes.isEmpty() ? kPhotoEmpty : kPhotoOk;
+}
+
 LoadedPhoto loadPhoto(const QString& path) {
     QByteArray bytes;
-    const int read = readFile(path, bytes);
+    QString why;
+    const int read = readPhotoFile(path, bytes, &why);
     if (read != kPhotoOk) {
         LoadedPhoto photo;
         photo.error = read;
+        photo.why = why;
         return photo;
     }
     LoadedPhoto photo = loadPhotoData(bytes);
@@ -246,7 +285,7 @@ PhotoInfo probePhoto(const QString& path) {
     raiseAllocationLimit();
     PhotoInfo result;
     QByteArray bytes;
-    result.error = readFile(path, bytes);
+    result.error = readPhotoFile(path, bytes);
     if (result.error != kPhotoOk) return result;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -318,19 +357,10 @@ QString writeFileCopy(const QByteArray& bytes, const QString& destination, QStri
 }
 
 int copyPhotoFile(const QString& source, const QString& destination, const std::atomic<bool>* stop, QString* why) {
-    const QByteArray from = QFile::encodeName(source), to = QFile::encodeName(destination);
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        if (errno == EACCES || errno == EPERM) return kPhotoNoAccess;
-        return errno == ENOENT || errno == ENOTDIR ? kPhotoMissing : kPhotoUnreadable;
-    }
-    // A folder opens for reading too: it is told by its kind.
-    struct stat info;
-    const bool known = fstat(in, &info) == 0;
-    if (!known || S_ISDIR(info.st_mode)) {
-        ::close(in);
-        return known ? kPhotoIsFolder : kPhotoUnreadable;
-    }
+    const QByteArray to = QFile::encodeName(destination);
+    int in = -1;
+    const int opened = openSource(source, in, why);
+    if (opened != kPhotoOk) return opened;
     const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0) {
         if (why) *why = QString::fromLocal8Bit(std::strerror(errno));

@@ -30,12 +30,18 @@ enum PhotoImportError : int {
     kPhotoOtherFormat = -7, // by its content, none of the formats read (a TGA, a PPM...)
     kPhotoMissing = -8,     // no file by that name (moved, renamed or removed)
     kPhotoIsFolder = -9,    // a folder, not a file
+    kPhotoNotPlainFile = -10,  // a named pipe, a device or a socket: never read
     kPhotoIncomplete = 1,   // imported, but the decoder found data missing or damaged
 };
 
 // The message shown for an import error or an incomplete photo; reason, when
-// given, says what kept the copies from being written and where.
+// given, says what kept the copies from being written and where, or for a
+// file that is not a plain one, which file it is and what (see
+// notPlainFileReason).
 QString photoImportErrorText(int error, const QString& reason = QString());
+// "“pipe.png” is a named pipe": the reason told of a file that is not a
+// plain one, by its name and kind (velmora::UserFileKind).
+QString notPlainFileReason(const QString& path, int kind);
 // The incomplete text for a picture other than the photo, which names its file.
 QString incompletePictureText(const QString& fileName);
 
@@ -64,8 +70,15 @@ struct LoadedPhoto {
     bool oriented = false;    // the file carries a rotation or a mirror
     bool incomplete = false;  // the decoder reported missing or damaged data
     QByteArray file;          // loadPhoto: the file's bytes as they were read
+    QString why;              // for kPhotoNotPlainFile, which file and what it is
 };
+// A file that is not a plain one (a pipe, a device, a socket) is never
+// opened: it is kPhotoNotPlainFile, with why.
 LoadedPhoto loadPhoto(const QString& path);
+// The whole of a user's file, read once: kPhotoOk; kPhotoMissing,
+// kPhotoIsFolder, kPhotoNotPlainFile (with *why), kPhotoNoAccess,
+// kPhotoUnreadable or kPhotoEmpty. Never waits on a pipe.
+int readPhotoFile(const QString& path, QByteArray& bytes, QString* why = nullptr, qint64 maxBytes = -1);
 // The same for the bytes of a file, whose content alone tells the format.
 LoadedPhoto loadPhotoData(const QByteArray& bytes);
 
@@ -81,7 +94,9 @@ QString writePhotoCopy(const QImage& image, const QString& destination, QString*
 QString writeFileCopy(const QByteArray& bytes, const QString& destination, QString* why = nullptr);
 // Copies the file at source, as it reads now, to destination, a new file
 // (never one that is there). kPhotoOk; kPhotoMissing, kPhotoIsFolder,
-// kPhotoNoAccess, kPhotoUnreadable or kPhotoEmpty for the source;
+// kPhotoNotPlainFile (with the reason in *why: a pipe, a device or a socket
+// is never opened, nor copied), kPhotoNoAccess, kPhotoUnreadable or
+// kPhotoEmpty for the source;
 // kPhotoNotStored with the system's reason in *why when the copy could not
 // be written (no room, a file size limit).
 // A copy that fails, or that stop ends, is removed.

@@ -122,7 +122,10 @@ public:
     // imported leaves the current photo and marks untouched, and none of its
     // copies. adopted: a folder of newImportCopies that holds the file at
     // path (a paste), which becomes the import's own copy as it stands.
-    int importImage(const QString& path, std::shared_ptr<const QTemporaryDir> adopted = nullptr);
+    // file: the file's bytes as read already (off the main thread), else
+    // path is read here.
+    int importImage(const QString& path, std::shared_ptr<const QTemporaryDir> adopted = nullptr,
+                    const QByteArray* file = nullptr);
     // What kept the last import's copies from being written, and where.
     QString importProblem() const { return m_sImportProblem; }
     // A folder of its own for an import's copies in the private temporary

@@ -28,14 +28,19 @@ constexpr int kImageLayerType = 2;
 
 }  // namespace
 
-int ScribbleView::importImage(const QString& path, std::shared_ptr<const QTemporaryDir> adopted) {
+int ScribbleView::importImage(const QString& path, std::shared_ptr<const QTemporaryDir> adopted,
+                              const QByteArray* file) {
     // The photo is read and decoded once, and everything that can fail on
     // the file is checked before anything of the current photo is touched:
     // a bad file leaves the photo and the marks. A scribble still held ends
     // on the photo it was drawn on.
     endHeldStroke();
-    LoadedPhoto photo = loadPhoto(path);
-    if (photo.error != kPhotoOk) return photo.error;
+    LoadedPhoto photo = file ? loadPhotoData(*file) : loadPhoto(path);
+    if (photo.error != kPhotoOk) {
+        m_sImportProblem = photo.why;
+        return photo.error;
+    }
+    if (file) photo.file = *file;
     const int originalWidth = photo.image.width();
     const int originalHeight = photo.image.height();
     int w = originalWidth;

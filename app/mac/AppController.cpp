@@ -96,7 +96,7 @@ bool AppController::applicationDidFinishLaunching() {
     // Before the first GL context: the driver sets up its disk cache then.
     velmora::turnDriverCacheOffWithoutRoom();
     m_glView = new CIEAGLView(content);
-    m_glView->setOpenFileHandler([this](const QString& path) { return applicationOpenFile(path); });
+    m_glView->setOpenFileHandler([this](const QString& path) { return openDroppedFile(path); });
     m_window->setCentralWidget(m_glView);
     m_window->setWindowTitle(applicationName());
     // A screen smaller than the minimum keeps the minimum.

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "UserFileReader.h"
+
 class AppDelegate;
 class CIEAGLView;
 class MainWindow;
@@ -43,6 +45,8 @@ public:
     void saveButtonPressed();
     void saveAsButtonPressed();
     void importImage();
+    // Import Image... with the file read: told why not, or a new layer.
+    void importImageRead(const QString& path, const UserFileReader::Result& read);
     void canvasZoomUp();
     void canvasZoomDown();
     void canvasZoomLeft();
@@ -58,8 +62,12 @@ public:
     // it is an image by its extension; "openImage" follows a second later.
     bool applicationOpenFile(const QString& path);
     // A file named on the command line: opened as one handed over, or the
-    // user is told which file could not be opened and why.
+    // user is told which file could not be opened and why (what it is, read
+    // off the main thread).
     void openFileNamedAtLaunch(const QString& path);
+    // A file dropped on the GL view: applicationOpenFile, and a pipe, a
+    // device or a socket is told for what it is.
+    bool openDroppedFile(const QString& path);
     void rateApp();
 
     // The quit confirmation; true when the application is to end.
@@ -127,6 +135,10 @@ private:
     bool m_bCloseWindow = false;
     bool m_bSaveInProgress = false;
     bool m_bTerminating = false;
+    // The user's files are read off the main thread: Import Image...'s, and
+    // what a name given at launch or dropped is.
+    UserFileReader m_importReader;
+    UserFileReader m_namedFileReader;
     bool m_bLaunched = false;
     QString m_pSaveFormat;
     QString m_lastSaveError;

@@ -1,11 +1,13 @@
 #include "AppController.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -18,6 +20,7 @@
 #include "MainWindow.h"
 #include "NQHelpWindowController.h"
 #include "NotificationCenter.h"
+#include "Paths.h"
 #include "PhotoImport.h"
 #include "PluginModule.h"
 #include "SaveTemporary.h"
@@ -230,6 +233,17 @@ void AppController::importImage() {
     const QString path = velmora::DialogProvider::current().openFile(m_window.get(), QStringLiteral("Import Image"),
                                                                      {cocos2d::ccImageNameFilter()});
     if (path.isEmpty()) return;
+    // Read off the main thread: a slow disk never holds the window, and a
+    // pipe or a device is never opened.
+    m_importReader.read(path, [this, path](const UserFileReader::Result& read) { importImageRead(path, read); });
+}
+
+void AppController::importImageRead(const QString& path, const UserFileReader::Result& read) {
+    if (read.error != kPhotoOk) {
+        openAlert(QMessageBox::Warning, QStringLiteral("Import failed"), photoImportErrorText(read.error, read.why),
+                  path);
+        return;
+    }
     // The header rule (CCImageHeaderSize.h) before the file is copied or
     // decoded: another format is refused as the photo's import refuses it,
     // and so is a damaged header or one declaring far more than its data
@@ -238,12 +252,16 @@ void AppController::importImage() {
     int width = 0, height = 0;
     cocos2d::ImageFileFormat format = cocos2d::IMAGE_FILE_NONE;
     const cocos2d::ImageHeaderResult header =
-        cocos2d::ReadImageFileHeaderSize(QFile::encodeName(path).constData(), &width, &height, &format);
+        cocos2d::ReadImageHeaderSize(reinterpret_cast<const unsigned char*>(read.bytes.constData()),
+                                     size_t(read.bytes.size()), &width, &height, &format);
     QSize size(width, height);
     // Over the decoders' limits, or damaged: their reading of the header
     // tells which (not a GIF's, which decodes the first frame to tell).
     if (header == cocos2d::IMAGE_HEADER_INVALID && format != cocos2d::IMAGE_FILE_GIF) {
-        QImageReader reader(path);
+        QByteArray bytes = read.bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
         cocos2d::ccReadImageAs(reader, format);
         size = reader.size();
     }
@@ -257,15 +275,31 @@ void AppController::importImage() {
         return;
     }
     if (header != cocos2d::IMAGE_HEADER_SIZE) {
-        // A file without a byte has no format to name.
-        const int error = QFileInfo(path).size() == 0 ? kPhotoEmpty : imageHeaderError(header);
-        openAlert(QMessageBox::Warning, QStringLiteral("Import failed"), photoImportErrorText(error), path);
+        openAlert(QMessageBox::Warning, QStringLiteral("Import failed"),
+                  photoImportErrorText(imageHeaderError(header)), path);
+        return;
+    }
+    // The document copies what it imports; it copies the bytes read, from a
+    // private copy of ours, never the user's file again.
+    QString why;
+    const QString temporary = velmora::temporaryDirectory();
+    QTemporaryDir folder(QDir(temporary.isEmpty() ? QDir::tempPath() : temporary)
+                             .filePath(QStringLiteral("import-XXXXXX")));
+    const QString copy = folder.isValid()
+                             ? writeFileCopy(read.bytes, QDir(folder.path()).filePath(QFileInfo(path).fileName()), &why)
+                             : QString();
+    if (copy.isEmpty()) {
+        openAlert(QMessageBox::Warning, QStringLiteral("Import failed"),
+                  photoImportErrorText(kPhotoNotStored,
+                                       QStringLiteral("\u201c%1\u201d: %2")
+                                           .arg(temporary, folder.isValid() ? why : folder.errorString())),
+                  path);
         return;
     }
     bool imported = false;
     {
         cocos2d::CCGLContextGuard guard(m_glView);
-        imported = sharedApplication().importImage(path.toUtf8().constData());
+        imported = sharedApplication().importImage(copy.toUtf8().constData());
     }
     if (imported) return;
     openAlert(QMessageBox::Warning, QStringLiteral("Import failed"), QStringLiteral("The image could not be imported."),
@@ -273,8 +307,9 @@ void AppController::importImage() {
 }
 
 bool AppController::applicationOpenFile(const QString& path) {
-    if (!QFileInfo::exists(path)) return false;
-    if (!cocos2d::ccHasImageFileSuffix(path)) return false;
+    // By the name alone: what the file is, the photo's read tells, off the
+    // main thread.
+    if (path.isEmpty() || !cocos2d::ccHasImageFileSuffix(path)) return false;
 
     const QVariantMap userInfo{{QStringLiteral("fileNames"), QStringList{path}}};
     QTimer::singleShot(kOpenFileDelayMs, m_window.get(), [userInfo] {
@@ -283,23 +318,47 @@ bool AppController::applicationOpenFile(const QString& path) {
     return true;
 }
 
+bool AppController::openDroppedFile(const QString& path) {
+    if (applicationOpenFile(path)) return true;
+    m_namedFileReader.read(
+        path,
+        [this](const UserFileReader::Result& read) {
+            if (read.error == kPhotoNotPlainFile)
+                openAlert(QMessageBox::Warning, QStringLiteral("Velmora"), QStringLiteral("The file could not be opened."),
+                          photoImportErrorText(read.error, read.why));
+        },
+        16);
+    return false;
+}
+
 void AppController::openFileNamedAtLaunch(const QString& path) {
-    if (applicationOpenFile(path)) return;
-    const QString name = QFileInfo(path).fileName();
-    const QString why = !QFileInfo::exists(path)
-                            ? QStringLiteral("No such file: %1").arg(QDir::toNativeSeparators(path))
-                        : isCanvasDocumentFile(path)
-                            ? photoImportErrorText(kPhotoIsDocument)
-                            : QStringLiteral("It is not a photo Velmora can open (%1).")
-                                  .arg(cocos2d::ccImageFileSuffixes().join(QStringLiteral(", ")));
-    std::fprintf(stderr, "Velmora: %s cannot be opened. %s\n", qPrintable(path), qPrintable(why));
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Velmora"),
-                                QStringLiteral("The file \u201c%1\u201d could not be opened.").arg(name),
-                                QMessageBox::Ok, m_window.get());
-    box->setInformativeText(why);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
+    // What the file is comes from its first bytes, read off the main thread:
+    // a photo is then opened as one handed over, anything else is told.
+    m_namedFileReader.read(
+        path,
+        [this, path](const UserFileReader::Result& read) {
+            const bool document = read.error == kPhotoOk && isCanvasDocumentData(read.bytes);
+            if ((read.error == kPhotoOk || read.error == kPhotoEmpty) && !document && applicationOpenFile(path))
+                return;
+            const QString name = QFileInfo(path).fileName();
+            const QString why =
+                read.error == kPhotoMissing ? QStringLiteral("No such file: %1").arg(QDir::toNativeSeparators(path))
+                : read.error == kPhotoNotPlainFile ? photoImportErrorText(read.error, read.why)
+                : document                         ? photoImportErrorText(kPhotoIsDocument)
+                : cocos2d::ccHasImageFileSuffix(path)
+                    ? photoImportErrorText(read.error, read.why)
+                    : QStringLiteral("It is not a photo Velmora can open (%1).")
+                          .arg(cocos2d::ccImageFileSuffixes().join(QStringLiteral(", ")));
+            std::fprintf(stderr, "Velmora: %s cannot be opened. %s\n", qPrintable(path), qPrintable(why));
+            auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Velmora"),
+                                        QStringLiteral("The file \u201c%1\u201d could not be opened.").arg(name),
+                                        QMessageBox::Ok, m_window.get());
+            box->setInformativeText(why);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setWindowModality(Qt::WindowModal);
+            box->open();
+        },
+        16);
 }
 
 // ---- alerts -------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "PhotoImport.h"
+#include "UnwrittenPipe.h"
 #include "WidgetFixture.h"
 
 namespace {
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PhotoFiles, BadFilesAreRefusedWithTheirReason) {
-    EXPECT_EQ(probePhoto(dir.filePath("missing.png")).error, kPhotoUnreadable);
+    EXPECT_EQ(probePhoto(dir.filePath("missing.png")).error, kPhotoMissing);
     EXPECT_EQ(probePhoto(write("empty.png", {})).error, kPhotoEmpty);
     EXPECT_EQ(probePhoto(write("text.jpg", "not a picture at all")).error, kPhotoOtherFormat);
     EXPECT_EQ(probePhoto(write("huge.png", pngHeaderOnly(70000, 20))).error, kPhotoTooLarge);
@@ -123,6 +124,45 @@ TEST_F(PhotoFiles, BadFilesAreRefusedWithTheirReason) {
     std::vector<unsigned char> rgba;
     EXPECT_EQ(decodePhoto(cut, 40, 30, rgba), kPhotoUnreadable);
     for (int e : {kPhotoUnreadable, kPhotoEmpty, kPhotoTooLarge}) EXPECT_FALSE(photoImportErrorText(e).isEmpty());
+}
+
+// A named pipe without a writer and an endless device are never read: every
+// way in to a user's file refuses them for what they are, by name, at once,
+// and writes nothing. The pipe is never even opened.
+TEST_F(PhotoFiles, APipeOrADeviceIsRefusedForWhatItIsAndNeverRead) {
+    velmora::test::UnwrittenPipe pipe(QFile::encodeName(dir.filePath("pipe.png")).toStdString());
+    ASSERT_TRUE(pipe.made());
+    const velmora::test::FileSizeCap cap(16 << 20);
+    const struct {
+        QString path;
+        const char* told;
+    } kinds[] = {{dir.filePath("pipe.png"), "\u201cpipe.png\u201d is a named pipe"},
+                 {QStringLiteral("/dev/zero"), "\u201czero\u201d is a device"}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.path.toStdString());
+        const QString told = QString::fromUtf8(kind.told);
+        QByteArray bytes;
+        QString why;
+        EXPECT_EQ(readPhotoFile(kind.path, bytes, &why), kPhotoNotPlainFile);
+        EXPECT_EQ(why, told);
+        EXPECT_TRUE(bytes.isEmpty());
+        const LoadedPhoto loaded = loadPhoto(kind.path);
+        EXPECT_EQ(loaded.error, kPhotoNotPlainFile);
+        EXPECT_EQ(loaded.why, told);
+        EXPECT_EQ(probePhoto(kind.path).error, kPhotoNotPlainFile);
+        EXPECT_FALSE(isCanvasDocumentFile(kind.path));
+        const QString copy = dir.filePath("copy of it");
+        why.clear();
+        EXPECT_EQ(copyPhotoFile(kind.path, copy, nullptr, &why), kPhotoNotPlainFile);
+        EXPECT_EQ(why, told);
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        const QString text = photoImportErrorText(kPhotoNotPlainFile, why);
+        EXPECT_TRUE(text.startsWith(told + QStringLiteral(", not a picture file"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("damaged"))) << text.toStdString();
+    }
+    EXPECT_FALSE(pipe.opened());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList{QStringLiteral("pipe.png")});
 }
 
 // Only PNG, JPEG, GIF, BMP, WebP and TIFF are read, told by their content:

@@ -5,6 +5,7 @@
 #include "ShowImageView.h"
 
 #include "NotificationCenter.h"
+#include "UserFile.h"
 #include "WidgetFixture.h"
 
 #include <gtest/gtest.h>
@@ -491,6 +492,46 @@ private:
     std::thread m_writer;
 };
 
+// A chosen file on a slow disk: a 160 x 120 PNG whose read is held, where the
+// user's file is opened, until release() (a pipe would not be read at all).
+class SlowChosenFile {
+public:
+    explicit SlowChosenFile(const QString& path) : m_path(QFile::encodeName(path).toStdString()) {
+        m_made = rampImage(160, 120).save(path, "PNG");
+        velmora::setUserFileOpenHook([this](const std::string& opening) {
+            if (opening != m_path)
+                return;
+            ++m_inside;
+            opened = true;
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!m_released && std::chrono::steady_clock::now() < bound)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            releasedInTime = m_released.load();
+            --m_inside;
+        });
+    }
+    ~SlowChosenFile() {
+        release();
+        velmora::setUserFileOpenHook(nullptr);
+    }
+    bool made() const { return m_made; }
+    bool readerCame() { return QTest::qWaitFor([&] { return opened.load(); }, 30000); }
+    // Returns once the held read has gone on.
+    void release() {
+        m_released = true;
+        while (m_inside > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    std::atomic<bool> opened{false}, releasedInTime{false};
+
+private:
+    std::string m_path;
+    bool m_made = false;
+    std::atomic<bool> m_released{false};
+    std::atomic<int> m_inside{0};
+};
+
 TEST_F(ResultView, ThePhotoBackgroundIsReadWhileTheWindowAnswers) {
     openPhoto(rampImage(80, 60));
     surface.originalPath = dir.filePath(QStringLiteral("full.png"));
@@ -571,7 +612,7 @@ TEST_P(ResultViewSlowImage, TheFileIsReadWhileTheWindowAnswers) {
     const SlowChoice& choice = GetParam();
     openPhoto(rampImage(80, 60));
     const QString slowPath = dir.filePath(QStringLiteral("slow.png"));
-    SlowPhoto slow(slowPath);
+    SlowChosenFile slow(slowPath);
     ASSERT_TRUE(slow.made());
     view->setBackgroundImageFile(slowPath);
     const bool readerCame = slow.readerCame();
@@ -655,7 +696,7 @@ TEST_P(ResultViewReplacedRead, ShowsTheNewerFileAndNeverTheOlder) {
         ASSERT_TRUE(choose(QStringLiteral("before.png"), rampImage(200, 100)));
     }
     const QString slowPath = dir.filePath(QStringLiteral("slow.png"));
-    SlowPhoto slow(slowPath);
+    SlowChosenFile slow(slowPath);
     ASSERT_TRUE(slow.made());
     view->setBackgroundImageFile(slowPath);
     const bool readerCame = slow.readerCame();
@@ -667,7 +708,7 @@ TEST_P(ResultViewReplacedRead, ShowsTheNewerFileAndNeverTheOlder) {
     slow.release();
     ASSERT_TRUE(readerCame);
     EXPECT_TRUE(slow.releasedInTime);
-    QTest::qWait(500);  // long enough for the pipe's read to answer, had it not been dropped
+    QTest::qWait(500);  // long enough for the held read to answer, had it not been dropped
     EXPECT_EQ(shown.list.join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString());
     EXPECT_EQ(view->backgroundPath().toStdString(), last.toStdString());
     EXPECT_FALSE(view->isReadingBackground());

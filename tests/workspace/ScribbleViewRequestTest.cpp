@@ -204,7 +204,7 @@ TEST_F(SurfaceRequests, ABadPhotoLeavesTheCurrentPhotoAndItsMarks) {
     broken.close();
     EXPECT_EQ(surface->importImage(empty.fileName()), kPhotoEmpty);
     EXPECT_EQ(surface->importImage(broken.fileName()), kPhotoUnreadable);
-    EXPECT_EQ(surface->importImage(dir.filePath("missing.png")), kPhotoUnreadable);
+    EXPECT_EQ(surface->importImage(dir.filePath("missing.png")), kPhotoMissing);
 
     EXPECT_EQ(QFileInfo(surface->getImageFilePath()).fileName(), QStringLiteral("disc.png"));
     EXPECT_EQ(surface->getVelmoraMode(), 1);

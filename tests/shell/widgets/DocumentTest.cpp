@@ -926,7 +926,8 @@ TEST_F(DocumentTest, ImportAddsACentredImageLayerFromACopyInDocuments) {
     scriptDialogs({QString::fromStdString(photo)});
 
     controller().importImage();
-    ASSERT_EQ(layers + 1, STVD_Layer_GetCount(context()));
+    // The file is read off the main thread; the layer comes when it is in.
+    ASSERT_TRUE(waitFor([&] { return STVD_Layer_GetCount(context()) == layers + 1; }));
     const int active = STVD_Layer_GetActive(context());
     EXPECT_EQ(2, STVD_Layer_GetType(context(), active));
     int x = 0, y = 0, w = 0, h = 0;

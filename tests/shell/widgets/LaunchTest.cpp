@@ -205,7 +205,8 @@ TEST_F(ShellTest, PhotosFromOutsideReachTheWorkspaceASecondLater) {
     PlatformPosts openImage("openImage");
 
     EXPECT_FALSE(controller().applicationOpenFile(QString::fromStdString(text)));
-    EXPECT_FALSE(controller().applicationOpenFile(QString::fromStdString(scratchDir() + "/missing.png")));
+    // Taken by its name alone: the window never looks at the file itself.
+    // What it is (here, not a picture) the photo's read tells.
     ASSERT_TRUE(controller().applicationOpenFile(QString::fromStdString(photo)));
     EXPECT_EQ(0, openImage.count);  // not at once
     ASSERT_TRUE(waitFor([&] { return openImage.count > 0; }));
