@@ -209,6 +209,8 @@ void CorvaneView::openWaitingSampleLater(int delayMs) {
 }
 
 void CorvaneView::dealOpenSamples(const QString& path) {
+    // A photo's file still being read would replace the sample when it came.
+    m_photoReader.stop();
     showImportControls();
     if (m_scribbleView) {
         const int result = path.isEmpty() ? -1 : m_scribbleView->openSample(path);

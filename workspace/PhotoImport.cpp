@@ -215,11 +215,6 @@ bool isCanvasDocumentData(const QByteArray& head) {
     return head.startsWith(kDatabaseHeader);
 }
 
-bool isCanvasDocumentFile(const QString& path) {
-    QByteArray head;
-    return readPhotoFile(path, head, nullptr, 16) == kPhotoOk && isCanvasDocumentData(head);
-}
-
 LoadedPhoto loadPhotoData(const QByteArray& bytes) {
     raiseAllocationLimit();
     LoadedPhoto photo;

@@ -50,10 +50,9 @@ QString incompletePictureText(const QString& fileName);
 // for a file of none of the formats read, kPhotoUnreadable for a damaged one.
 int imageHeaderError(cocos2d::ImageHeaderResult header);
 
-// Whether the bytes (from the start of a file) or the file at path are a
-// canvas document: its database's header, whatever the name.
+// Whether the bytes (from the start of a file) are a canvas document: its
+// database's header, whatever the name.
 bool isCanvasDocumentData(const QByteArray& head);
-bool isCanvasDocumentFile(const QString& path);
 
 // A photo read for an import: only the formats of the header rule are
 // read, by content (see CCImageHeaderSize.h); other content is

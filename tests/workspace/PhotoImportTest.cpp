@@ -150,7 +150,6 @@ TEST_F(PhotoFiles, APipeOrADeviceIsRefusedForWhatItIsAndNeverRead) {
         EXPECT_EQ(loaded.error, kPhotoNotPlainFile);
         EXPECT_EQ(loaded.why, told);
         EXPECT_EQ(probePhoto(kind.path).error, kPhotoNotPlainFile);
-        EXPECT_FALSE(isCanvasDocumentFile(kind.path));
         const QString copy = dir.filePath("copy of it");
         why.clear();
         EXPECT_EQ(copyPhotoFile(kind.path, copy, nullptr, &why), kPhotoNotPlainFile);

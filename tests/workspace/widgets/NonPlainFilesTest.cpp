@@ -30,6 +30,7 @@
 #include "FramedSubject.h"
 #include "Paths.h"
 #include "ShowImageView.h"
+#include "TestArtefacts.h"
 #include "UnwrittenPipe.h"
 #include "UserFile.h"
 #include "UserFileReader.h"
@@ -167,6 +168,11 @@ TEST(NonPlainFiles, AreToldForWhatTheyAreOnEveryRoadAndChangeNothing) {
             EXPECT_TRUE(said.contains(QStringLiteral("\u201c%1\u201d is a %2").arg(file.fileName, file.kind)))
                 << said.toStdString();
             EXPECT_FALSE(said.contains(QStringLiteral("damaged"), Qt::CaseInsensitive)) << said.toStdString();
+            if (road.name == std::string("File > Open") || road.name == std::string("a name given at launch"))
+                velmora::test::saveArtefact(alert->grab().toImage(),
+                                            QStringLiteral("non-plain-%1-%2.png")
+                                                .arg(file.fileName.section(QLatin1Char('.'), 0, 0),
+                                                     road.name == std::string("File > Open") ? "open" : "launch"));
             alert->close();
             QCoreApplication::processEvents();
             ASSERT_TRUE(pumpUntil([&] { return !result->isReadingBackground(); }, 20000));
