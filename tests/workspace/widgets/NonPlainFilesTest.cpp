@@ -213,25 +213,36 @@ TEST(NonPlainFiles, AreToldForWhatTheyAreOnEveryRoadAndChangeNothing) {
 
 // A read that never comes back (a network mount gone away): the photo's and
 // the background's reads are held in the system until released. The window
-// goes on meanwhile (a newer photo replaces the one held), its close does not
-// wait for them, and once they end their copies go.
+// goes on meanwhile: a sample opened replaces the photo held, which does not
+// replace the sample when it comes, and a newer photo opens. The close does
+// not wait for the background's read, and once it ends its copy goes.
 TEST(NonPlainFiles, AReadStuckInTheSystemHoldsNeitherTheWindowNorItsClose) {
-    int release[2];
-    ASSERT_EQ(pipe(release), 0);
+    int photoRelease[2], backgroundRelease[2];
+    ASSERT_EQ(pipe(photoRelease), 0);
+    ASSERT_EQ(pipe(backgroundRelease), 0);
     std::atomic<int> held{0};
     velmora::setUserFileOpenHook([&](const std::string& path) {
-        if (path.size() < 9 || path.compare(path.size() - 9, 9, "stuck.png") != 0) return;
+        const auto endsWith = [&](const std::string& end) {
+            return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+        };
+        const int release = endsWith("photo stuck.png")        ? photoRelease[0]
+                            : endsWith("background stuck.png") ? backgroundRelease[0]
+                                                               : -1;
+        if (release < 0) return;
         ++held;
         char byte = 0;
-        static_cast<void>(::read(release[0], &byte, 1));  // held in the system
+        static_cast<void>(::read(release, &byte, 1));  // held in the system
         --held;
     });
     const QString folder = scratch() + "/mount";
     ASSERT_TRUE(QDir().mkpath(folder));
     QImage picture(90, 60, QImage::Format_RGB32);
     picture.fill(QColor(200, 120, 30));
-    for (const char* name : {"photo stuck.png", "background stuck.png", "next.png"})
+    for (const char* name : {"photo stuck.png", "background stuck.png", "next.png", "Sample.png"})
         ASSERT_TRUE(picture.save(folder + "/" + name));
+    QImage trimap(90, 60, QImage::Format_Grayscale8);
+    trimap.fill(128);
+    ASSERT_TRUE(trimap.save(folder + "/Sample_trimap.png"));
 
     ScriptedPanels scripted;
     std::optional<FramedSubject> framed(std::in_place);
@@ -248,22 +259,34 @@ TEST(NonPlainFiles, AReadStuckInTheSystemHoldsNeitherTheWindowNorItsClose) {
     EXPECT_TRUE(result->isReadingBackground());
     EXPECT_FALSE(entriesOf(backgrounds).isEmpty()) << "the background's copy folder is made before the read";
 
-    // The window answers: a newer photo replaces the one held.
+    // A sample opened meanwhile stays when the held photo comes after all.
+    view->openSmaples(folder + "/Sample.png");
+    view->sampleAlertDidEnd(2);
+    for (QMessageBox* box : view->findChildren<QMessageBox*>()) box->close();
+    const auto showing = [&](const char* name) {
+        return framed->surface->getImageFilePath().endsWith(QLatin1String(name));
+    };
+    ASSERT_TRUE(pumpUntil([&] { return showing("Sample.png"); }, 20000));
+    ASSERT_EQ(::write(photoRelease[1], "x", 1), 1);
+    ASSERT_TRUE(pumpUntil([&] { return held == 1 && UserFileReader::running() == 0; }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pumpUntil([&] { return !showing("Sample.png"); }, 1000)) << "the held photo replaced the sample";
+
+    // A newer photo opens while the background's read is still held.
     scripted.panels->answers.push_back(folder + "/next.png");
     view->menuAction(QStringLiteral("Open..."))->trigger();
-    ASSERT_TRUE(pumpUntil(
-        [&] { return framed->surface->getImageFilePath().endsWith(QStringLiteral("next.png")); }, 20000));
-    EXPECT_EQ(held, 2);
+    ASSERT_TRUE(pumpUntil([&] { return showing("next.png"); }, 20000));
+    EXPECT_EQ(held, 1);
 
     EXPECT_LT(closeAndTime(framed), kCloseBoundMs);
-    EXPECT_EQ(held, 2) << "the reads are still held: the close did not wait for them";
+    EXPECT_EQ(held, 1) << "the read is still held: the close did not wait for it";
 
-    // Released, the reads left behind end; their answers go nowhere, and the
+    // Released, the read left behind ends; its answer goes nowhere, and the
     // background's copy goes with its folder.
-    ASSERT_EQ(::write(release[1], "xx", 2), 2);
-    EXPECT_TRUE(pumpUntil([&] { return held == 0 && UserFileReader::running() == 0; }, 20000));
-    EXPECT_TRUE(pumpUntil([&] { return entriesOf(backgrounds).isEmpty(); }, 20000)) << entriesOf(backgrounds).join(", ").toStdString();
+    ASSERT_EQ(::write(backgroundRelease[1], "x", 1), 1);
+    EXPECT_TRUE(pumpUntil([&] { return held == 0; }, 20000));
+    EXPECT_TRUE(pumpUntil([&] { return entriesOf(backgrounds).isEmpty(); }, 20000))
+        << entriesOf(backgrounds).join(", ").toStdString();
     velmora::setUserFileOpenHook(nullptr);
-    ::close(release[0]);
-    ::close(release[1]);
+    for (int fd : {photoRelease[0], photoRelease[1], backgroundRelease[0], backgroundRelease[1]}) ::close(fd);
 }
