@@ -120,9 +120,20 @@ qint64 closeAndTime(std::optional<FramedSubject>& framed) {
     return clock.elapsed();
 }
 
+struct NonPlainFile {
+    const char* label;
+    const char* path;  // under the test's folder when relative
+    const char* fileName;
+    const char* kind;
+};
+
+void PrintTo(const NonPlainFile& file, std::ostream* os) { *os << file.label; }
+
+class NonPlainFiles : public ::testing::TestWithParam<NonPlainFile> {};
+
 }  // namespace
 
-TEST(NonPlainFiles, AreToldForWhatTheyAreOnEveryRoadAndChangeNothing) {
+TEST_P(NonPlainFiles, AreToldForWhatTheyAreOnEveryRoadAndChangeNothing) {
     const QString folder = scratch() + "/files";
     ASSERT_TRUE(QDir().mkpath(folder));
     velmora::test::UnwrittenPipe pipe(QFile::encodeName(folder + "/pipe.png").toStdString());
@@ -148,41 +159,35 @@ TEST(NonPlainFiles, AreToldForWhatTheyAreOnEveryRoadAndChangeNothing) {
     const QString temporary = velmora::temporaryDirectory();
     const qint64 temporaryBytes = bytesUnder(temporary);
 
+    const NonPlainFile& given = GetParam();
     const struct {
-        const char* name;
-        QString path;
-        QString fileName;
-        QString kind;
-    } kFiles[] = {
-        {"a named pipe without a writer", folder + "/pipe.png", QStringLiteral("pipe.png"), QStringLiteral("named pipe")},
-        {"an endless device", QStringLiteral("/dev/zero"), QStringLiteral("zero"), QStringLiteral("device")},
-    };
-    for (const auto& file : kFiles) {
-        for (const Road& road : roadsOf(*framed, scripted)) {
-            SCOPED_TRACE(std::string(file.name) + " by " + road.name);
-            ASSERT_FALSE(visibleAlert());
-            road.open(file.path);
-            QMessageBox* alert = nullptr;
-            ASSERT_TRUE(pumpUntil([&] { return (alert = visibleAlert()) != nullptr; }, 20000));
-            const QString said = alert->text() + QLatin1Char(' ') + alert->informativeText();
-            EXPECT_TRUE(said.contains(QStringLiteral("\u201c%1\u201d is a %2").arg(file.fileName, file.kind)))
-                << said.toStdString();
-            EXPECT_FALSE(said.contains(QStringLiteral("damaged"), Qt::CaseInsensitive)) << said.toStdString();
-            if (road.name == std::string("File > Open") || road.name == std::string("a name given at launch"))
-                velmora::test::saveArtefact(alert->grab().toImage(),
-                                            QStringLiteral("non-plain-%1-%2.png")
-                                                .arg(file.fileName.section(QLatin1Char('.'), 0, 0),
-                                                     road.name == std::string("File > Open") ? "open" : "launch"));
-            alert->close();
-            QCoreApplication::processEvents();
-            ASSERT_TRUE(pumpUntil([&] { return !result->isReadingBackground(); }, 20000));
-            EXPECT_EQ(surface->getImageFilePath(), photo);
-            EXPECT_EQ(surface->getVelmoraMode(), 1);
-            EXPECT_EQ(result->getBackgroundMode(), background);
-            EXPECT_EQ(result->backgroundPath(), backgroundPath);
-            EXPECT_EQ(STVD_Layer_GetCount(framed->canvas), layers);
-            EXPECT_LT(bytesUnder(temporary), temporaryBytes + (1 << 20)) << "copied into the temporary folder";
-        }
+        QString path, fileName, kind;
+    } file{given.path[0] == '/' ? QString::fromLatin1(given.path) : folder + "/" + given.path,
+           QString::fromLatin1(given.fileName), QString::fromLatin1(given.kind)};
+    for (const Road& road : roadsOf(*framed, scripted)) {
+        SCOPED_TRACE(road.name);
+        ASSERT_FALSE(visibleAlert());
+        road.open(file.path);
+        QMessageBox* alert = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return (alert = visibleAlert()) != nullptr; }, 20000));
+        const QString said = alert->text() + QLatin1Char(' ') + alert->informativeText();
+        EXPECT_TRUE(said.contains(QStringLiteral("\u201c%1\u201d is a %2").arg(file.fileName, file.kind)))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("damaged"), Qt::CaseInsensitive)) << said.toStdString();
+        if (road.name == std::string("File > Open") || road.name == std::string("a name given at launch"))
+            velmora::test::saveArtefact(alert->grab().toImage(),
+                                        QStringLiteral("non-plain-%1-%2.png")
+                                            .arg(file.fileName.section(QLatin1Char('.'), 0, 0),
+                                                 road.name == std::string("File > Open") ? "open" : "launch"));
+        alert->close();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(pumpUntil([&] { return !result->isReadingBackground(); }, 20000));
+        EXPECT_EQ(surface->getImageFilePath(), photo);
+        EXPECT_EQ(surface->getVelmoraMode(), 1);
+        EXPECT_EQ(result->getBackgroundMode(), background);
+        EXPECT_EQ(result->backgroundPath(), backgroundPath);
+        EXPECT_EQ(STVD_Layer_GetCount(framed->canvas), layers);
+        EXPECT_LT(bytesUnder(temporary), temporaryBytes + (1 << 20)) << "copied into the temporary folder";
     }
     EXPECT_FALSE(pipe.opened()) << "the pipe was opened: a read of it would have held its thread";
     EXPECT_EQ(entriesOf(folder), besideThePipe);
@@ -211,12 +216,17 @@ TEST(NonPlainFiles, AreToldForWhatTheyAreOnEveryRoadAndChangeNothing) {
     EXPECT_LT(closeAndTime(framed), kCloseBoundMs);
 }
 
+INSTANTIATE_TEST_SUITE_P(Files, NonPlainFiles,
+                         ::testing::Values(NonPlainFile{"NamedPipeWithoutAWriter", "pipe.png", "pipe.png", "named pipe"},
+                                           NonPlainFile{"EndlessDevice", "/dev/zero", "zero", "device"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // A read that never comes back (a network mount gone away): the photo's and
 // the background's reads are held in the system until released. The window
 // goes on meanwhile: a sample opened replaces the photo held, which does not
 // replace the sample when it comes, and a newer photo opens. The close does
 // not wait for the background's read, and once it ends its copy goes.
-TEST(NonPlainFiles, AReadStuckInTheSystemHoldsNeitherTheWindowNorItsClose) {
+TEST(NonPlainFileReads, AReadStuckInTheSystemHoldsNeitherTheWindowNorItsClose) {
     int photoRelease[2], backgroundRelease[2];
     ASSERT_EQ(pipe(photoRelease), 0);
     ASSERT_EQ(pipe(backgroundRelease), 0);
