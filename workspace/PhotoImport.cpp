@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -74,7 +74,8 @@ struct LoadedPhoto {
 // A file that is not a plain one (a pipe, a device, a socket) is never
 // opened: it is kPhotoNotPlainFile, with why.
 LoadedPhoto loadPhoto(const QString& path);
-// The whole of a user's file, read once: kPhotoOk; kPhotoMissing,
+// The whole of a user's file (its first maxBytes when given), read once:
+// kPhotoOk; kPhotoMissing,
 // kPhotoIsFolder, kPhotoNotPlainFile (with *why), kPhotoNoAccess,
 // kPhotoUnreadable or kPhotoEmpty. Never waits on a pipe.
 int readPhotoFile(const QString& path, QByteArray& bytes, QString* why = nullptr, qint64 maxBytes = -1);

@@ -62,7 +62,9 @@ void AppDelegate::saveImage(unsigned char* buffer, int* width, int* height, cons
 }
 void AppDelegate::newImage() { FORWARD(newImage()); }
 void AppDelegate::openImage(const char* path) { FORWARD(openImage(path)); }
-bool AppDelegate::importImage(const char* path) { return m_pMainView && m_pMainView->importImage(path); }
+bool AppDelegate::importImage(const std::string& bytes, const char* name) {
+    return m_pMainView && m_pMainView->importImage(bytes, name);
+}
 bool AppDelegate::importBackgroundImage(const char* path) {
     return m_pMainView && m_pMainView->importBackgroundImage(path);
 }

@@ -32,7 +32,7 @@ public:
     void saveImage(unsigned char* buffer, int* width, int* height, const char** path);
     void newImage();
     void openImage(const char* path);
-    bool importImage(const char* path);
+    bool importImage(const std::string& bytes, const char* name);
     bool importBackgroundImage(const char* path);
     void clearLayer();
     bool doesNeedSave();

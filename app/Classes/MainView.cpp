@@ -89,9 +89,9 @@ void MainView::openImage(const char* path) {
     if (m_pBackgroundPanel) m_pBackgroundPanel->setZoomRatio(-1);
 }
 
-bool MainView::importImage(const char* path) {
+bool MainView::importImage(const std::string& bytes, const char* name) {
     if (!m_pDrawView) return false;
-    const std::string copy = copyIntoDocuments(path);
+    const std::string copy = storeIntoDocuments(bytes, name);
     if (copy.empty()) return false;
     if (m_pDrawView->importImage(copy.c_str(), false) == 0) return true;
     // Nothing refers to a copy that could not be imported.

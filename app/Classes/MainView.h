@@ -105,9 +105,10 @@ public:
     void saveImage(unsigned char* buffer, int* width, int* height, const char** path);
     void newImage();
     void openImage(const char* path);
-    // Copies the file into Documents under a new name and imports the copy
-    // as an image layer. False when nothing was imported.
-    bool importImage(const char* path);
+    // Stores a picture file's bytes into Documents under a new name (see
+    // storeIntoDocuments) and imports that file as an image layer. False
+    // when nothing was imported.
+    bool importImage(const std::string& bytes, const char* name);
     bool importBackgroundImage(const char* path);
     void clearLayer();
     bool doesNeedSave();

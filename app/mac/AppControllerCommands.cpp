@@ -7,7 +7,6 @@
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -20,7 +19,6 @@
 #include "MainWindow.h"
 #include "NQHelpWindowController.h"
 #include "NotificationCenter.h"
-#include "Paths.h"
 #include "PhotoImport.h"
 #include "PluginModule.h"
 #include "SaveTemporary.h"
@@ -279,27 +277,13 @@ void AppController::importImageRead(const QString& path, const UserFileReader::R
                   photoImportErrorText(imageHeaderError(header)), path);
         return;
     }
-    // The document copies what it imports; it copies the bytes read, from a
-    // private copy of ours, never the user's file again.
-    QString why;
-    const QString temporary = velmora::temporaryDirectory();
-    QTemporaryDir folder(QDir(temporary.isEmpty() ? QDir::tempPath() : temporary)
-                             .filePath(QStringLiteral("import-XXXXXX")));
-    const QString copy = folder.isValid()
-                             ? writeFileCopy(read.bytes, QDir(folder.path()).filePath(QFileInfo(path).fileName()), &why)
-                             : QString();
-    if (copy.isEmpty()) {
-        openAlert(QMessageBox::Warning, QStringLiteral("Import failed"),
-                  photoImportErrorText(kPhotoNotStored,
-                                       QStringLiteral("\u201c%1\u201d: %2")
-                                           .arg(temporary, folder.isValid() ? why : folder.errorString())),
-                  path);
-        return;
-    }
     bool imported = false;
     {
         cocos2d::CCGLContextGuard guard(m_glView);
-        imported = sharedApplication().importImage(copy.toUtf8().constData());
+        // The document keeps its own copy of the bytes read: the user's file
+        // is never opened again.
+        imported = sharedApplication().importImage(read.bytes.toStdString(),
+                                                   QFileInfo(path).fileName().toUtf8().constData());
     }
     if (imported) return;
     openAlert(QMessageBox::Warning, QStringLiteral("Import failed"), QStringLiteral("The image could not be imported."),

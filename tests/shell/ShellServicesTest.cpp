@@ -147,6 +147,18 @@ TEST(FileManagementTest, ImportCopiesNeverReplaceAFile) {
     EXPECT_EQ("", copyIntoDocuments((velmora::test::scratchDir() + "/missing.png").c_str(), 1001));
 }
 
+// Import Image... stores the bytes it read, under the same names as a copy.
+TEST(FileManagementTest, StoredBytesTakeTheNextFreeNameAndNeverReplaceAFile) {
+    fs::create_directories(getDocumentPath());
+    const std::string taken = getDocumentPath() + "/3000.250000.jpg";
+    writeAll(taken, "the user's picture");
+    const std::string bytes("read\0bytes", 10);
+    const std::string stored = storeIntoDocuments(bytes, "holiday.2024.jpg", 3000.25);
+    EXPECT_EQ(getDocumentPath() + "/3000.250000-2.jpg", stored);
+    EXPECT_EQ(bytes, readAll(stored));
+    EXPECT_EQ("the user's picture", readAll(taken));
+}
+
 TEST(FileManagementTest, ImportCopyExtensionIsTheTextAfterTheLastPointOfTheName) {
     const std::string folder = velmora::test::scratchDir() + "/dir.with.points";
     fs::create_directories(folder);

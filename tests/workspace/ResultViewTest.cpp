@@ -494,20 +494,22 @@ private:
 
 // A chosen file on a slow disk: a 160 x 120 PNG whose read is held, where the
 // user's file is opened, until release() (a pipe would not be read at all).
+// The hook keeps what it reads alive: a read may reach it as it is removed.
 class SlowChosenFile {
 public:
-    explicit SlowChosenFile(const QString& path) : m_path(QFile::encodeName(path).toStdString()) {
+    explicit SlowChosenFile(const QString& path) : m_held(std::make_shared<Held>()) {
         m_made = rampImage(160, 120).save(path, "PNG");
-        velmora::setUserFileOpenHook([this](const std::string& opening) {
-            if (opening != m_path)
+        velmora::setUserFileOpenHook([held = m_held, file = QFile::encodeName(path).toStdString()](
+                                         const std::string& opening) {
+            if (opening != file)
                 return;
-            ++m_inside;
-            opened = true;
+            ++held->inside;
+            held->opened = true;
             const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!m_released && std::chrono::steady_clock::now() < bound)
+            while (!held->released && std::chrono::steady_clock::now() < bound)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            releasedInTime = m_released.load();
-            --m_inside;
+            held->releasedInTime = held->released.load();
+            --held->inside;
         });
     }
     ~SlowChosenFile() {
@@ -515,21 +517,22 @@ public:
         velmora::setUserFileOpenHook(nullptr);
     }
     bool made() const { return m_made; }
-    bool readerCame() { return QTest::qWaitFor([&] { return opened.load(); }, 30000); }
+    bool readerCame() { return QTest::qWaitFor([&] { return m_held->opened.load(); }, 30000); }
     // Returns once the held read has gone on.
     void release() {
-        m_released = true;
-        while (m_inside > 0)
+        m_held->released = true;
+        while (m_held->inside > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-
-    std::atomic<bool> opened{false}, releasedInTime{false};
+    bool releasedInTime() const { return m_held->releasedInTime; }
 
 private:
-    std::string m_path;
+    struct Held {
+        std::atomic<bool> opened{false}, released{false}, releasedInTime{false};
+        std::atomic<int> inside{0};
+    };
+    std::shared_ptr<Held> m_held;
     bool m_made = false;
-    std::atomic<bool> m_released{false};
-    std::atomic<int> m_inside{0};
 };
 
 TEST_F(ResultView, ThePhotoBackgroundIsReadWhileTheWindowAnswers) {
@@ -629,7 +632,7 @@ TEST_P(ResultViewSlowImage, TheFileIsReadWhileTheWindowAnswers) {
     }
     slow.release();
     ASSERT_TRUE(readerCame);
-    EXPECT_TRUE(slow.releasedInTime);
+    EXPECT_TRUE(slow.releasedInTime());
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->bgImageRect() == expected; }, kBackgroundReadMs));
     QTest::qWait(300);  // a replaced read's late answer is dropped
     EXPECT_EQ(view->bgImageRect(), expected);
@@ -707,7 +710,7 @@ TEST_P(ResultViewReplacedRead, ShowsTheNewerFileAndNeverTheOlder) {
             << "shown so far: " << shown.list.join(QStringLiteral(", ")).toStdString();
     slow.release();
     ASSERT_TRUE(readerCame);
-    EXPECT_TRUE(slow.releasedInTime);
+    EXPECT_TRUE(slow.releasedInTime());
     QTest::qWait(500);  // long enough for the held read to answer, had it not been dropped
     EXPECT_EQ(shown.list.join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString());
     EXPECT_EQ(view->backgroundPath().toStdString(), last.toStdString());

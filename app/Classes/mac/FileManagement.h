@@ -24,3 +24,8 @@ std::string configFavouriteBrushFile();
 std::string copyIntoDocuments(const char* path);
 // The same with the time stamp given.
 std::string copyIntoDocuments(const char* path, double secondsSince1970);
+// Writes bytes into Documents under the name copyIntoDocuments gives a file
+// called name, never over an existing file. The new file's path, or "".
+std::string storeIntoDocuments(const std::string& bytes, const char* name);
+// The same with the time stamp given.
+std::string storeIntoDocuments(const std::string& bytes, const char* name, double secondsSince1970);
